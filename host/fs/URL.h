@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace host::fs {
+
+// A file URL (a path in the program's file tree) or a web address.
+class URL {
+ public:
+  URL() = default;
+  static URL fileURL(std::string path) { return URL(std::move(path), true); }
+  static URL webURL(std::string address) { return URL(std::move(address), false); }
+
+  bool isFileURL() const { return isFile_; }
+  // The path of a file URL; empty for a web address.
+  const std::string& path() const { return isFile_ ? text_ : empty(); }
+  std::string absoluteString() const { return isFile_ ? "file://" + text_ : text_; }
+  bool operator==(const URL&) const = default;
+
+ private:
+  URL(std::string text, bool isFile) : text_(std::move(text)), isFile_(isFile) {}
+  static const std::string& empty() {
+    static const std::string none;
+    return none;
+  }
+  std::string text_;
+  bool isFile_ = false;
+};
+
+}  // namespace host::fs

@@ -1,0 +1,113 @@
+#include "main/app/AppDelegate.h"
+
+#include "host/core/DispatchQueue.h"
+#include "host/ui/Alert.h"
+#include "main/app/AppSettings.h"
+
+namespace velmora {
+namespace {
+std::shared_ptr<AppDelegate> processDelegate;
+}
+
+std::shared_ptr<AppDelegate> sharedAppDelegate() { return processDelegate; }
+void setSharedAppDelegate(std::shared_ptr<AppDelegate> delegate) { processDelegate = std::move(delegate); }
+
+AppDelegate::AppDelegate(std::shared_ptr<VelmoraController> c, std::shared_ptr<host::defaults::Defaults> d)
+    : controller(std::move(c)), velmoraDefaults(std::move(d)) {}
+
+void AppDelegate::applicationDidFinishLaunching() {
+  if (!registerEmergencyQuit()) return;
+
+  host::ui::Application::shared().setActivationPolicy(readShowLauncherInDock(*velmoraDefaults)
+                                                          ? host::ui::ActivationPolicy::Regular
+                                                          : host::ui::ActivationPolicy::Accessory);
+  copySettingsIntoController();
+
+  std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+  controller->mayUseFeatures = [weakSelf] {
+    auto self = weakSelf.lock();
+    return self && self->mayVelmoraFeaturesRun();
+  };
+}
+
+bool AppDelegate::registerEmergencyQuit() {
+  using namespace host::system;
+  auto& hotkey = emergencyQuitHotkey;
+  bool ok = false;
+  EventHandlerRef handler = 0;
+  if (installApplicationEventHandler(emergencyQuitEventHandler, {kEventClassKeyboard, kEventHotKeyPressed}, nullptr,
+                                     &handler) == noErr) {
+    hotkey.handler = handler;
+    EventHotKeyRef key = 0;
+    const OSStatus status =
+        registerEventHotKey(kEmergencyQuitKeyCode, kEmergencyQuitModifiers, kEmergencyQuitHotKeyID, 0, &key);
+    if (status == noErr && key != 0) {
+      hotkey.registeredKey = key;
+      ok = true;
+    } else {
+      if (key != 0) unregisterEventHotKey(key);
+      hotkey.registeredKey.reset();
+      removeEventHandler(handler);
+      hotkey.handler.reset();
+    }
+  }
+  if (ok) return true;
+
+  host::ui::Alert alert;
+  alert.messageText = "Velmora cannot register Emergency Quit";
+  alert.informativeText =
+      "Control + Option + Command + Q is already in use or unavailable. Velmora will quit without starting its "
+      "mouse handler.";
+  alert.alertStyle = host::ui::AlertStyle::Warning;
+  alert.addButton("Quit");
+  alert.runModal();
+  host::ui::Application::shared().terminate();
+  return false;
+}
+
+void AppDelegate::copySettingsIntoController() {
+  const auto& d = *velmoraDefaults;
+  auto& c = *controller;
+  std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+
+  c.focusTargetApplication = readFocusTargetApplication(d);
+  c.mouseButtonLayout = readMouseButtonLayout(d);
+  c.menuTriggerMode = readMenuTriggerMode(d);
+  c.launcherHoldDelay = readLauncherHoldDelay(d);
+  c.showQuickActions = readShowQuickActions(d);
+  c.showFileFolderActions = readShowFileFolderActions(d);
+  c.showDesktopControls = readShowDesktopControls(d);
+  c.menuSectionOrder = loadMenuSectionOrder(d);
+  c.showAppleMenu = readShowAppleMenu(d);
+  c.hideHelp = readHideHelp(d);
+  c.showQuickTagsFlags = readShowQuickTagsFlags(d);
+  c.menuHoldDelay = readMenuHoldDelay(d);
+  c.onRunningStateChanged = [weakSelf](bool running) {
+    host::core::DispatchQueue::main().async([weakSelf, running] {
+      if (auto self = weakSelf.lock()) self->updateStatusLine(running);
+    });
+  };
+}
+
+bool AppDelegate::mayVelmoraFeaturesRun() const { return velmoraFeatureFlags(*velmoraDefaults).anyOn(); }
+
+void AppDelegate::updateStatusLine(bool) {
+  // Without a status item there is no state line to show or hide.
+}
+
+void AppDelegate::applicationWillTerminate() {
+  if (permissionTimer) {
+    permissionTimer->invalidate();
+    permissionTimer.reset();
+  }
+  if (emergencyQuitHotkey.registeredKey) {
+    host::system::unregisterEventHotKey(*emergencyQuitHotkey.registeredKey);
+    emergencyQuitHotkey.registeredKey.reset();
+  }
+  if (emergencyQuitHotkey.handler) {
+    host::system::removeEventHandler(*emergencyQuitHotkey.handler);
+    emergencyQuitHotkey.handler.reset();
+  }
+}
+
+}  // namespace velmora

@@ -1,0 +1,80 @@
+#include "main/app/AppSettings.h"
+
+#include <algorithm>
+#include <set>
+
+namespace velmora {
+namespace {
+
+bool readBool(const host::defaults::Defaults& defaults, const char* key, bool whenAbsent) {
+  if (!defaults.hasObject(key)) return whenAbsent;
+  return defaults.boolForKey(key);
+}
+
+}  // namespace
+
+bool readFocusTargetApplication(const host::defaults::Defaults& d) { return readBool(d, kFocusTargetApplication, false); }
+
+MouseButtonLayout readMouseButtonLayout(const host::defaults::Defaults& d) {
+  auto text = d.stringForKey(kMouseButtonLayout);
+  return text && *text == "threeButton" ? MouseButtonLayout::threeButton : MouseButtonLayout::twoButton;
+}
+
+MenuTriggerMode readMenuTriggerMode(const host::defaults::Defaults& d) {
+  auto text = d.stringForKey(kMenuTriggerMode);
+  return text && *text == "optionRightClick" ? MenuTriggerMode::optionRightClick : MenuTriggerMode::rightClick;
+}
+
+double readLauncherHoldDelay(const host::defaults::Defaults& d) {
+  const double stored = d.doubleForKey(kOstrelHoldDelay);
+  return stored == 0.0 ? 0.75 : stored;
+}
+
+double readMenuHoldDelay(const host::defaults::Defaults& d) {
+  const double stored = d.doubleForKey(kMenuHoldDelay);
+  return stored > 0.0 ? stored : 1.0;
+}
+
+bool readShowQuickActions(const host::defaults::Defaults& d) { return readBool(d, kShowQuickActions, true); }
+bool readShowFileFolderActions(const host::defaults::Defaults& d) { return readBool(d, kShowFileFolderActions, true); }
+bool readShowDesktopControls(const host::defaults::Defaults& d) { return readBool(d, kShowDesktopControls, true); }
+bool readShowAppleMenu(const host::defaults::Defaults& d) { return readBool(d, kShowAppleMenu, false); }
+bool readHideHelp(const host::defaults::Defaults& d) { return readBool(d, kHideHelp, true); }
+bool readShowQuickTagsFlags(const host::defaults::Defaults& d) { return readBool(d, kShowQuickTagsFlags, true); }
+bool readShowLauncherInDock(const host::defaults::Defaults& d) { return readBool(d, kShowLauncherInDock, false); }
+bool readClockForLauncherIcon(const host::defaults::Defaults& d) { return readBool(d, kClockForLauncherIcon, true); }
+
+VelmoraFeatureFlags velmoraFeatureFlags(const host::defaults::Defaults& d) {
+  return {readBool(d, kVelmoraEnabled, true), readBool(d, kOstrelEnabled, true)};
+}
+
+std::vector<MenuSection> repairMenuSectionOrder(const std::vector<std::string>& stored) {
+  std::vector<MenuSection> order;
+  for (const auto& text : stored)
+    if (auto section = menuSectionFromString(text)) order.push_back(*section);
+
+  auto find = [&](MenuSection section) { return std::find(order.begin(), order.end(), section); };
+  if (find(MenuSection::fileFolderActions) == order.end()) {
+    auto quick = find(MenuSection::quickActions);
+    order.insert(quick == order.end() ? order.begin() : quick, MenuSection::fileFolderActions);
+  }
+  if (find(MenuSection::quickTagsFlags) == order.end()) {
+    if (auto menus = find(MenuSection::applicationMenus); menus != order.end())
+      order.insert(menus + 1, MenuSection::quickTagsFlags);
+    else
+      order.insert(find(MenuSection::desktopControls), MenuSection::quickTagsFlags);
+  }
+  if (find(MenuSection::customisedFolders) == order.end()) order.push_back(MenuSection::customisedFolders);
+
+  const std::set<MenuSection> distinct(order.begin(), order.end());
+  if (order.size() != 6 || distinct.size() != 6) return defaultMenuSectionOrder();
+  return order;
+}
+
+std::vector<MenuSection> loadMenuSectionOrder(const host::defaults::Defaults& d) {
+  auto stored = d.stringArrayForKey(kMenuSectionOrder);
+  if (!stored) return defaultMenuSectionOrder();
+  return repairMenuSectionOrder(*stored);
+}
+
+}  // namespace velmora

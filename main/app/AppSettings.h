@@ -1,0 +1,40 @@
+#pragma once
+
+#include <vector>
+
+#include "host/defaults/Defaults.h"
+#include "main/interception/SettingsModel.h"
+
+namespace velmora {
+
+// The application delegate's readers, read afresh from the domain at each use.
+bool readFocusTargetApplication(const host::defaults::Defaults& defaults);
+MouseButtonLayout readMouseButtonLayout(const host::defaults::Defaults& defaults);
+MenuTriggerMode readMenuTriggerMode(const host::defaults::Defaults& defaults);
+// A stored 0, or absence, gives 0.75; a negative value is taken as stored.
+double readLauncherHoldDelay(const host::defaults::Defaults& defaults);
+// Absence, or a stored value of 0 or less, gives 1.0.
+double readMenuHoldDelay(const host::defaults::Defaults& defaults);
+bool readShowQuickActions(const host::defaults::Defaults& defaults);
+bool readShowFileFolderActions(const host::defaults::Defaults& defaults);
+bool readShowDesktopControls(const host::defaults::Defaults& defaults);
+bool readShowAppleMenu(const host::defaults::Defaults& defaults);
+bool readHideHelp(const host::defaults::Defaults& defaults);
+bool readShowQuickTagsFlags(const host::defaults::Defaults& defaults);
+bool readShowLauncherInDock(const host::defaults::Defaults& defaults);
+bool readClockForLauncherIcon(const host::defaults::Defaults& defaults);
+
+struct VelmoraFeatureFlags {
+  bool menu;
+  bool launcher;
+  bool anyOn() const { return menu || launcher; }
+};
+// `VelmoraEnabled` and `OstrelEnabled`, each true when absent.
+VelmoraFeatureFlags velmoraFeatureFlags(const host::defaults::Defaults& defaults);
+
+// `MenuSectionOrder`, repaired: unknown entries dropped, the sections added since older versions
+// put where they belong, and the default order whenever the result is not all six sections once.
+std::vector<MenuSection> loadMenuSectionOrder(const host::defaults::Defaults& defaults);
+std::vector<MenuSection> repairMenuSectionOrder(const std::vector<std::string>& stored);
+
+}  // namespace velmora

@@ -1,0 +1,81 @@
+#include "main/interception/SettingsModel.h"
+
+#include "host/defaults/Defaults.h"
+
+namespace velmora {
+namespace {
+
+template <typename Enum, std::size_t N>
+std::optional<Enum> fromName(std::string_view text, const std::array<const char*, N>& names) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (text == names[i]) return static_cast<Enum>(i);
+  return std::nullopt;
+}
+
+constexpr std::array<const char*, 6> kSectionNames{"fileFolderActions", "quickActions",    "applicationMenus",
+                                                   "quickTagsFlags",    "desktopControls", "customisedFolders"};
+constexpr std::array<const char*, 5> kBehaviourNames{"velmoraFirst", "macOSFirst", "velmoraOnly", "macOSOnly",
+                                                     "ignoreApplication"};
+constexpr std::array<const char*, 2> kLayoutNames{"twoButton", "threeButton"};
+constexpr std::array<const char*, 2> kTriggerNames{"rightClick", "optionRightClick"};
+
+bool readStandardBool(const char* key, bool whenAbsent) {
+  auto defaults = host::defaults::Defaults::standard();
+  if (!defaults->hasObject(key)) return whenAbsent;
+  return defaults->boolForKey(key);
+}
+
+}  // namespace
+
+std::optional<MenuSection> menuSectionFromString(std::string_view text) {
+  return fromName<MenuSection>(text, kSectionNames);
+}
+std::optional<AppMenuBehaviour> appMenuBehaviourFromString(std::string_view text) {
+  return fromName<AppMenuBehaviour>(text, kBehaviourNames);
+}
+std::optional<MouseButtonLayout> mouseButtonLayoutFromString(std::string_view text) {
+  return fromName<MouseButtonLayout>(text, kLayoutNames);
+}
+std::optional<MenuTriggerMode> menuTriggerModeFromString(std::string_view text) {
+  return fromName<MenuTriggerMode>(text, kTriggerNames);
+}
+
+const char* toString(MenuSection section) { return kSectionNames[static_cast<std::size_t>(section)]; }
+const char* toString(AppMenuBehaviour behaviour) { return kBehaviourNames[static_cast<std::size_t>(behaviour)]; }
+const char* toString(MouseButtonLayout layout) { return kLayoutNames[static_cast<std::size_t>(layout)]; }
+const char* toString(MenuTriggerMode mode) { return kTriggerNames[static_cast<std::size_t>(mode)]; }
+
+const std::array<MenuSection, 6>& allMenuSections() {
+  static constexpr std::array<MenuSection, 6> all{MenuSection::fileFolderActions, MenuSection::quickActions,
+                                                  MenuSection::applicationMenus,  MenuSection::quickTagsFlags,
+                                                  MenuSection::desktopControls,   MenuSection::customisedFolders};
+  return all;
+}
+
+const std::array<AppMenuBehaviour, 5>& allAppMenuBehaviours() {
+  static constexpr std::array<AppMenuBehaviour, 5> all{AppMenuBehaviour::velmoraFirst, AppMenuBehaviour::macOSFirst,
+                                                       AppMenuBehaviour::velmoraOnly, AppMenuBehaviour::macOSOnly,
+                                                       AppMenuBehaviour::ignoreApplication};
+  return all;
+}
+
+const std::vector<MenuSection>& defaultMenuSectionOrder() {
+  static const std::vector<MenuSection> order{MenuSection::quickActions,      MenuSection::fileFolderActions,
+                                              MenuSection::applicationMenus,  MenuSection::quickTagsFlags,
+                                              MenuSection::customisedFolders, MenuSection::desktopControls};
+  return order;
+}
+
+bool isMenuEnabledSetting() { return readStandardBool(kVelmoraEnabled, true); }
+
+bool isLauncherTriggerEnabledSetting() { return readStandardBool(kOstrelEnabled, true); }
+
+OstrelTriggerMode launcherTriggerMode() {
+  auto text = host::defaults::Defaults::standard()->stringForKey(kOstrelTriggerMode);
+  if (!text || *text == "off") return OstrelTriggerMode::leftHold;
+  return ostrelTriggerModeFromString(*text).value_or(OstrelTriggerMode::leftHold);
+}
+
+bool readQuickTagsFlagsRowLayout() { return readStandardBool(kQuickTagsFlagsRowLayout, true); }
+
+}  // namespace velmora

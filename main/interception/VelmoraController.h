@@ -1,0 +1,161 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "host/ax/Element.h"
+#include "host/core/RunLoop.h"
+#include "host/core/UUID.h"
+#include "host/fs/URL.h"
+#include "host/gfx/Geometry.h"
+#include "main/interception/SettingsModel.h"
+
+namespace host::events {
+class EventTap;
+}
+namespace host::core {
+class RunLoopSource;
+}
+namespace host::ui {
+class Menu;
+}
+namespace host::fs {
+class FileWatcher;
+}
+
+namespace velmora {
+
+class AXMenuActionTarget;
+class ClosureMenuActionTarget;
+class ButtonClosureActionTarget;
+class PersistentMenuSession;
+class MailFlagColourView;
+struct NativeAdjustWindowDrag;
+
+// Per mouse button, the pass-through decision taken at its down event: true means every event of
+// that button passes untouched until its up event.
+struct PointerGesturePassthrough {
+  std::unordered_map<std::int64_t, bool> gestures;
+
+  std::optional<bool> lookUp(std::int64_t button) const {
+    auto it = gestures.find(button);
+    if (it == gestures.end()) return std::nullopt;
+    return it->second;
+  }
+  void set(std::int64_t button, bool passes) { gestures[button] = passes; }
+  void remove(std::int64_t button) { gestures.erase(button); }
+  void removeAll() { gestures.clear(); }
+};
+
+// The last answer of the game test for the frontmost application.
+struct LauncherGameAppCache {
+  std::int32_t processIdentifier = 0;
+  std::optional<host::fs::URL> bundleURL;
+  bool isGame = false;
+};
+
+// The one central controller: the event tap, the open menu, the gesture in progress, the hold
+// timers, copies of the pointer and menu settings, the kept action targets, two generation tokens
+// and the hooks the application delegate installs. Main thread only; deferred work holds it weakly.
+class VelmoraController : public std::enable_shared_from_this<VelmoraController> {
+ public:
+  struct PendingAXSubmenuBuild {
+    std::shared_ptr<host::ui::Menu> menu;
+    host::ax::Element sourceMenuElement;
+    int depth = 0;
+  };
+
+  VelmoraController();
+  ~VelmoraController();
+  VelmoraController(const VelmoraController&) = delete;
+  VelmoraController& operator=(const VelmoraController&) = delete;
+
+  // 1-3: the tap while interception runs.
+  std::shared_ptr<host::events::EventTap> eventTap;
+  std::shared_ptr<host::core::RunLoopSource> runLoopSource;
+  bool interceptPermissionValid = false;
+  // 4-6: the open menu's targets, which its items hold only weakly.
+  std::vector<std::shared_ptr<AXMenuActionTarget>> actionTargets;
+  std::vector<std::shared_ptr<ClosureMenuActionTarget>> closureActionTargets;
+  std::vector<std::shared_ptr<ButtonClosureActionTarget>> buttonClosureActionTargets;
+  // 7-8
+  bool finderCutPending = false;
+  std::optional<std::int64_t> finderCutPasteboardChangeCount;
+  // 9-14: the open menu.
+  bool isShowingMenu = false;
+  std::shared_ptr<host::ui::Menu> currentMenu;
+  std::shared_ptr<host::ui::Menu> finderOpenWithMenu;
+  std::shared_ptr<host::ui::Menu> finderInfoMenu;
+  std::vector<host::fs::URL> finderInfoURLs;
+  std::shared_ptr<PersistentMenuSession> persistentMenuSession;
+  // 15-16
+  std::unordered_set<std::int64_t> menuBarPassthroughButtons;
+  PointerGesturePassthrough pointerGesturePassthrough;
+  // 17-21: menu building.
+  host::core::UUID menuBuildGeneration = host::core::UUID::make();
+  std::vector<PendingAXSubmenuBuild> pendingAXSubmenuBuilds;
+  std::weak_ptr<host::ui::Menu> axPriorityBranch;
+  bool axSubmenuPumpScheduled = false;
+  bool axSubmenuPumpMayRun = false;
+  // 22-26
+  bool performingCustomisedAdjust = false;
+  std::optional<bool> quickButtonKeepMenuOpen;
+  std::optional<host::gfx::Point> quickButtonAnchorPoint;
+  std::string menuApplicationBundleID;
+  std::optional<host::ax::Element> menuTargetWindow;
+  // 27-31: releases that belong to swallowed presses.
+  bool pendingTriggerMouseUp = false;
+  bool pendingSavedCopyOptionMouseUp = false;
+  std::function<void()> pendingMailFlagRelease;
+  bool pendingAdjustMenuMouseUp = false;
+  bool invokingFinderTrashByAdjust = false;
+  // 32-38: holds.
+  std::shared_ptr<host::core::Timer> menuHoldTimer;
+  int nativeContextSyntheticEventsRemaining = 0;
+  std::shared_ptr<host::core::Timer> launcherHoldTimer;
+  host::gfx::Point launcherHoldStartPoint{0, 0};
+  double launcherHoldMovementTolerance = 3.0;
+  std::optional<LauncherGameAppCache> launcherGameAppCache;
+  bool suppressLauncherOptionClickUntilMouseUp = false;
+  // 39-42: Adjust on windows.
+  std::unordered_map<std::size_t, host::gfx::Rect> originalWindowFrames;
+  std::shared_ptr<NativeAdjustWindowDrag> adjustWindowDrag;
+  bool discardCancelledWindowDrag = false;
+  bool swallowAdjustMouseUp = false;
+  // 43-48: settings copies.
+  bool focusTargetApplication = false;
+  MouseButtonLayout mouseButtonLayout = MouseButtonLayout::twoButton;
+  MenuTriggerMode menuTriggerMode = MenuTriggerMode::rightClick;
+  bool suppressMacOSFirstMouseUp = false;
+  bool nativeContextMenuMayBeOpen = false;
+  double launcherHoldDelay = 1.0;
+  // 49-52: hooks; absent ones behave as described where they are consulted.
+  std::function<void(host::gfx::Point)> onShowLauncher;
+  std::function<bool()> isPointerInsideLauncher;
+  std::function<bool()> shouldSuppressLauncherTriggerAtPointer;
+  std::function<bool()> shouldPassThroughRightButtonGesture;
+  // 53-62: menu settings copies.
+  bool showQuickActions = true;
+  bool showFileFolderActions = true;
+  bool showDesktopControls = true;
+  std::vector<MenuSection> menuSectionOrder = defaultMenuSectionOrder();
+  bool showAppleMenu = false;
+  bool hideHelp = true;
+  bool showQuickTagsFlags = true;
+  std::shared_ptr<host::ui::Menu> retainedQuickTagsFlagsMenu;
+  std::vector<std::shared_ptr<MailFlagColourView>> mailFlagViews;
+  double menuHoldDelay = 0.75;
+  // 63-66
+  std::function<void(bool)> onRunningStateChanged;
+  std::function<bool()> mayUseFeatures = [] { return false; };
+  host::core::UUID quickActionProbeToken = host::core::UUID::make();
+  std::shared_ptr<host::fs::FileWatcher> finderTagWatcher;
+};
+
+}  // namespace velmora

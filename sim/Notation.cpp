@@ -1,0 +1,203 @@
+#include "sim/Notation.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <regex>
+
+namespace sim {
+namespace {
+
+constexpr double kReferenceDateUnix = 978307200.0;  // 2001-01-01T00:00:00Z
+
+std::string base64(const std::vector<std::uint8_t>& bytes) {
+  static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  std::size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    const unsigned n = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
+    out += {alphabet[(n >> 18) & 63], alphabet[(n >> 12) & 63], alphabet[(n >> 6) & 63], alphabet[n & 63]};
+  }
+  if (i + 1 == bytes.size()) {
+    const unsigned n = bytes[i] << 16;
+    out += {alphabet[(n >> 18) & 63], alphabet[(n >> 12) & 63], '=', '='};
+  } else if (i + 2 == bytes.size()) {
+    const unsigned n = (bytes[i] << 16) | (bytes[i + 1] << 8);
+    out += {alphabet[(n >> 18) & 63], alphabet[(n >> 12) & 63], alphabet[(n >> 6) & 63], '='};
+  }
+  return out;
+}
+
+}  // namespace
+
+bool isValidUTF8(const std::string& bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    if (extra < 0 || (extra == 1 && c < 0xC2) || (extra == 3 && c > 0xF4)) return false;
+    if (i + static_cast<std::size_t>(extra) >= bytes.size()) return false;
+    for (int k = 1; k <= extra; ++k)
+      if ((static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]) >> 6) != 0x2) return false;
+    if (extra == 2) {
+      const auto c1 = static_cast<unsigned char>(bytes[i + 1]);
+      if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0)) return false;
+    } else if (extra == 3) {
+      const auto c1 = static_cast<unsigned char>(bytes[i + 1]);
+      if ((c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 >= 0x90)) return false;
+    }
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return true;
+}
+
+std::string realText(double value) {
+  if (!std::isfinite(value)) return "null";
+  char buffer[64];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  std::string text(buffer, result.ptr);
+  if (text.find_first_of(".e") == std::string::npos) text += ".0";
+  return text;
+}
+
+std::string quoted(const std::string& text) {
+  return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::optional<double> parseISO8601(const std::string& text) {
+  static const std::regex pattern(R"((\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(\.\d+)?(Z|([+-])(\d{2}):?(\d{2})))");
+  std::smatch m;
+  if (!std::regex_match(text, m, pattern)) return std::nullopt;
+  std::tm parts{};
+  parts.tm_year = std::stoi(m[1]) - 1900;
+  parts.tm_mon = std::stoi(m[2]) - 1;
+  parts.tm_mday = std::stoi(m[3]);
+  parts.tm_hour = std::stoi(m[4]);
+  parts.tm_min = std::stoi(m[5]);
+  parts.tm_sec = std::stoi(m[6]);
+  if (parts.tm_mon > 11 || parts.tm_mday < 1 || parts.tm_mday > 31 || parts.tm_hour > 23 || parts.tm_min > 59 ||
+      parts.tm_sec > 60)
+    return std::nullopt;
+  double seconds = static_cast<double>(timegm(&parts));
+  if (m[7].matched) seconds += std::stod("0" + m[7].str());
+  if (m[8].str() != "Z") {
+    const double offset = std::stoi(m[10]) * 3600.0 + std::stoi(m[11]) * 60.0;
+    seconds -= (m[9].str() == "+" ? offset : -offset);
+  }
+  return seconds - kReferenceDateUnix;
+}
+
+std::string formatISO8601(double secondsSinceReferenceDate) {
+  const double unix = secondsSinceReferenceDate + kReferenceDateUnix;
+  const double whole = std::floor(unix);
+  const auto time = static_cast<std::time_t>(whole);
+  std::tm parts{};
+  gmtime_r(&time, &parts);
+  char buffer[64];
+  std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%S", &parts);
+  std::string text = buffer;
+  const double fraction = unix - whole;
+  if (fraction > 0) {
+    std::string digits = realText(fraction);  // "0.25"
+    text += digits.substr(1);
+  }
+  return text + "Z";
+}
+
+std::optional<host::defaults::Value> valueFromJSON(const nlohmann::json& json, std::string* error) {
+  using host::defaults::Value;
+  switch (json.type()) {
+    case nlohmann::json::value_t::boolean:
+      return Value(json.get<bool>());
+    case nlohmann::json::value_t::number_integer:
+      return Value(json.get<std::int64_t>());
+    case nlohmann::json::value_t::number_unsigned: {
+      const auto n = json.get<std::uint64_t>();
+      if (n > static_cast<std::uint64_t>(INT64_MAX)) return Value(static_cast<double>(n));
+      return Value(static_cast<std::int64_t>(n));
+    }
+    case nlohmann::json::value_t::number_float:
+      return Value(json.get<double>());
+    case nlohmann::json::value_t::string:
+      return Value(json.get<std::string>());
+    case nlohmann::json::value_t::array: {
+      host::defaults::List list;
+      for (const auto& item : json) {
+        auto value = valueFromJSON(item, error);
+        if (!value) return std::nullopt;
+        list.push_back(std::move(*value));
+      }
+      return Value(std::move(list));
+    }
+    case nlohmann::json::value_t::object: {
+      if (json.size() == 1 && json.contains("$data")) {
+        if (!json["$data"].is_string()) {
+          if (error) *error = "\"$data\" takes a string";
+          return std::nullopt;
+        }
+        const auto text = json["$data"].get<std::string>();
+        return Value(host::defaults::Data{{text.begin(), text.end()}});
+      }
+      if (json.size() == 1 && json.contains("$date")) {
+        auto date = json["$date"].is_string() ? parseISO8601(json["$date"].get<std::string>()) : std::nullopt;
+        if (!date) {
+          if (error) *error = "\"$date\" takes an ISO-8601 date such as \"2026-12-16T10:00:00Z\"";
+          return std::nullopt;
+        }
+        return Value(host::defaults::Date{*date});
+      }
+      host::defaults::Dictionary dictionary;
+      for (const auto& [key, item] : json.items()) {
+        auto value = valueFromJSON(item, error);
+        if (!value) return std::nullopt;
+        dictionary.emplace(key, std::move(*value));
+      }
+      return Value(std::move(dictionary));
+    }
+    default:
+      if (error) *error = "null is not a settings value";
+      return std::nullopt;
+  }
+}
+
+std::string jsonText(const host::defaults::Value& value) {
+  using Kind = host::defaults::Value::Kind;
+  switch (value.kind()) {
+    case Kind::boolean:
+      return *value.asBool() ? "true" : "false";
+    case Kind::integer:
+      return std::to_string(*value.asInteger());
+    case Kind::real:
+      return realText(*value.asReal());
+    case Kind::text:
+      return sim::quoted(*value.asText());
+    case Kind::data: {
+      const auto& bytes = value.asData()->bytes;
+      std::string text(bytes.begin(), bytes.end());
+      if (isValidUTF8(text)) return "{\"$data\":" + sim::quoted(text) + "}";
+      return "{\"$base64\":\"" + base64(bytes) + "\"}";
+    }
+    case Kind::date:
+      return "{\"$date\":\"" + formatISO8601(value.asDate()->secondsSinceReferenceDate) + "\"}";
+    case Kind::list: {
+      std::string text = "[";
+      for (const auto& item : *value.asList()) {
+        if (text.size() > 1) text += ",";
+        text += jsonText(item);
+      }
+      return text + "]";
+    }
+    case Kind::dictionary: {
+      std::string text = "{";
+      for (const auto& [key, item] : *value.asDictionary()) {
+        if (text.size() > 1) text += ",";
+        text += sim::quoted(key) + ":" + jsonText(item);
+      }
+      return text + "}";
+    }
+  }
+  return "null";
+}
+
+}  // namespace sim

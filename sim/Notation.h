@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "host/defaults/Value.h"
+
+namespace sim {
+
+// The runner's JSON notation for settings values: true/false → Bool, integer → integer, other
+// number → real, string → text, array → list, object → dictionary, {"$data": "TEXT"} → data
+// holding TEXT's UTF-8 bytes, {"$date": "ISO-8601"} → date. null is an error.
+std::optional<host::defaults::Value> valueFromJSON(const nlohmann::json& json, std::string* error);
+// The same notation, compact; data that is not UTF-8 prints as {"$base64": "…"}.
+std::string jsonText(const host::defaults::Value& value);
+
+// A real number in shortest round-trip form with at least one decimal: 1.0, 0.75.
+std::string realText(double value);
+// A JSON string literal.
+std::string quoted(const std::string& text);
+
+std::optional<double> parseISO8601(const std::string& text);  // seconds since 2001-01-01 UTC
+std::string formatISO8601(double secondsSinceReferenceDate);
+
+bool isValidUTF8(const std::string& bytes);
+
+}  // namespace sim

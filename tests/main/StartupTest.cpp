@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "host/core/RunLoop.h"
+#include "host/system/HotKeys.h"
+#include "host/ui/Application.h"
+#include "main/interception/AccessibilityTrust.h"
+#include "main/interception/EmergencyQuit.h"
+#include "support/ProgramHarness.h"
+
+using testing_support::ProgramHarness;
+using namespace velmora;
+namespace hs = host::system;
+
+namespace {
+
+TEST(Startup, EmptyDomainGivesTheCodedDefaults) {
+  ProgramHarness harness;
+  harness.launch([&] {
+    auto& c = harness.controller();
+    EXPECT_FALSE(c.focusTargetApplication);
+    EXPECT_EQ(c.mouseButtonLayout, MouseButtonLayout::twoButton);
+    EXPECT_EQ(c.menuTriggerMode, MenuTriggerMode::rightClick);
+    EXPECT_DOUBLE_EQ(c.launcherHoldDelay, 0.75);
+    EXPECT_DOUBLE_EQ(c.menuHoldDelay, 1.0);
+    EXPECT_TRUE(c.showQuickActions && c.showFileFolderActions && c.showDesktopControls && c.showQuickTagsFlags);
+    EXPECT_FALSE(c.showAppleMenu);
+    EXPECT_TRUE(c.hideHelp);
+    EXPECT_EQ(c.menuSectionOrder, defaultMenuSectionOrder());
+    EXPECT_TRUE(c.mayUseFeatures());
+    EXPECT_TRUE(c.onRunningStateChanged != nullptr);
+    // Hooks that belong to later parts stay absent.
+    EXPECT_FALSE(c.onShowLauncher || c.isPointerInsideLauncher || c.shouldSuppressLauncherTriggerAtPointer ||
+                 c.shouldPassThroughRightButtonGesture);
+    EXPECT_EQ(host::ui::Application::shared().activationPolicy(), host::ui::ActivationPolicy::Accessory);
+  });
+}
+
+TEST(Startup, StoredSettingsReachTheController) {
+  ProgramHarness harness(R"({"defaults": {
+      "MenuHoldDelay": 0.5, "OstrelHoldDelay": -1, "MouseButtonLayout": "threeButton",
+      "MenuTriggerMode": "optionRightClick", "FocusTargetApplication": "yes", "HideHelp": 0,
+      "ShowLauncherInDock": true,
+      "MenuSectionOrder": ["desktopControls", "applicationMenus", "quickActions", "customisedFolders"]}})");
+  harness.launch([&] {
+    auto& c = harness.controller();
+    EXPECT_DOUBLE_EQ(c.menuHoldDelay, 0.5);
+    EXPECT_DOUBLE_EQ(c.launcherHoldDelay, -1.0);
+    EXPECT_EQ(c.mouseButtonLayout, MouseButtonLayout::threeButton);
+    EXPECT_EQ(c.menuTriggerMode, MenuTriggerMode::optionRightClick);
+    EXPECT_TRUE(c.focusTargetApplication);
+    EXPECT_FALSE(c.hideHelp);
+    EXPECT_EQ(c.menuSectionOrder.front(), MenuSection::desktopControls);
+    EXPECT_EQ(host::ui::Application::shared().activationPolicy(), host::ui::ActivationPolicy::Regular);
+  });
+}
+
+TEST(Startup, BeforeTheDelegateInstallsItTheFeatureGateRefuses) {
+  VelmoraController controller;
+  EXPECT_FALSE(controller.mayUseFeatures());
+  EXPECT_NE(controller.menuBuildGeneration, controller.quickActionProbeToken);
+}
+
+TEST(Startup, FeatureGateFollowsBothSwitchesAndTheDelegate) {
+  ProgramHarness harness(R"({"defaults": {"VelmoraEnabled": false, "OstrelEnabled": false}})");
+  harness.launch([&] {
+    auto& c = harness.controller();
+    EXPECT_FALSE(c.mayUseFeatures());
+    host::defaults::Defaults::standard()->set("OstrelEnabled", true);
+    EXPECT_TRUE(c.mayUseFeatures());
+  });
+}
+
+TEST(Startup, TrustIsReadWithoutPromptAtStart) {
+  ProgramHarness harness(R"({"trusted": false})");
+  harness.launch([&] { EXPECT_FALSE(accessibilityTrusted()); });
+  EXPECT_EQ(harness.desktop->permissionPromptsShown(), 0);
+}
+
+TEST(EmergencyQuit, HotKeyEndsTheProgramOnALaterTurn) {
+  ProgramHarness harness;
+  bool terminatedDuringHandler = true;
+  harness.launch([&] {
+    auto& hotkey = sharedAppDelegate()->emergencyQuitHotkey;
+    ASSERT_TRUE(hotkey.registeredKey && hotkey.handler);
+    ASSERT_TRUE(hs::pressHotKey(kEmergencyQuitKeyCode, kEmergencyQuitModifiers));
+    terminatedDuringHandler = host::ui::Application::shared().hasTerminated();
+  });
+  EXPECT_FALSE(terminatedDuringHandler);
+  EXPECT_TRUE(host::ui::Application::shared().hasTerminated());
+  // Shutdown let go of the key and its handler.
+  auto& hotkey = sharedAppDelegate()->emergencyQuitHotkey;
+  EXPECT_FALSE(hotkey.registeredKey || hotkey.handler);
+  hs::EventHotKeyRef again = 0;
+  EXPECT_EQ(hs::registerEventHotKey(kEmergencyQuitKeyCode, kEmergencyQuitModifiers, {1, 1}, 0, &again), hs::noErr);
+}
+
+TEST(EmergencyQuit, OtherIdentifiersAndUnreadableEventsAreNotHandled) {
+  ProgramHarness harness;
+  harness.launch([&] {
+    const hs::EventTypeSpec pressed{hs::kEventClassKeyboard, hs::kEventHotKeyPressed};
+    const hs::Event wrongNumber(pressed, hs::EventHotKeyID{hs::fourCharCode("VLMQ"), 2});
+    const hs::Event wrongSignature(pressed, hs::EventHotKeyID{hs::fourCharCode("VLMX"), 1});
+    const hs::Event unreadable(pressed, std::nullopt);
+    for (const auto* event : {&wrongNumber, &wrongSignature, &unreadable}) {
+      EXPECT_EQ(emergencyQuitEventHandler(nullptr, event, nullptr), hs::eventNotHandledErr);
+      EXPECT_EQ(hs::dispatchApplicationEvent(*event), hs::eventNotHandledErr);
+    }
+    host::core::RunLoop::main().advance(1);
+    EXPECT_FALSE(host::ui::Application::shared().hasTerminated());
+    EXPECT_EQ(handleEmergencyQuitHotKey(hs::Event(pressed, kEmergencyQuitHotKeyID)), hs::noErr);
+  });
+  EXPECT_TRUE(host::ui::Application::shared().hasTerminated());
+}
+
+TEST(EmergencyQuit, KeyInUseShowsTheAlertAndQuitsBeforeAnythingStarts) {
+  ProgramHarness harness(R"({"hotKeysInUse": ["control+option+command+q"]})");
+  bool ranAfterLaunch = false;
+  EXPECT_EQ(harness.launch([&] { ranAfterLaunch = true; }), 0);
+  EXPECT_FALSE(ranAfterLaunch);
+  EXPECT_TRUE(host::ui::Application::shared().hasTerminated());
+  auto alerts = harness.desktop->takeAlerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0].message, "Velmora cannot register Emergency Quit");
+  EXPECT_EQ(alerts[0].buttons, std::vector<std::string>{"Quit"});
+  auto& delegate = *sharedAppDelegate();
+  EXPECT_FALSE(delegate.emergencyQuitHotkey.registeredKey || delegate.emergencyQuitHotkey.handler);
+  // Nothing of the launch after the hot key happened.
+  EXPECT_FALSE(delegate.controller->mayUseFeatures());
+  EXPECT_FALSE(delegate.controller->onRunningStateChanged);
+}
+
+}  // namespace

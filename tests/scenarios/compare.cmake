@@ -1,0 +1,16 @@
+# Runs one scenario script through the runner and compares its transcript with the expected one.
+# The exit status must be 1 exactly when the expected transcript reports a failed command.
+execute_process(COMMAND ${RUNNER} run ${SCRIPT} OUTPUT_VARIABLE actual ERROR_VARIABLE errors RESULT_VARIABLE status)
+file(READ ${EXPECTED} expected)
+if(NOT actual STREQUAL expected)
+  message(FATAL_ERROR "transcript differs from ${EXPECTED}\n--- expected\n${expected}--- actual\n${actual}${errors}")
+endif()
+string(REGEX MATCH "(^|\n)error: line [0-9]+:" failed "${expected}")
+if(failed)
+  set(wanted 1)
+else()
+  set(wanted 0)
+endif()
+if(NOT status EQUAL wanted)
+  message(FATAL_ERROR "exit status ${status}, expected ${wanted}\n${errors}")
+endif()
