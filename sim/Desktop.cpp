@@ -177,6 +177,12 @@ int Desktop::answerAlert(const host::ui::Alert& alert) {
   return 0;
 }
 
+std::vector<host::ui::DisplayDescription> Desktop::displays() const {
+  std::vector<host::ui::DisplayDescription> result;
+  for (const auto& screen : screens) result.push_back({screen.frame, screen.menuBarHeight, screen.safeAreaTop});
+  return result;
+}
+
 bool Desktop::isHotKeyTakenElsewhere(std::uint32_t keyCode, std::uint32_t modifiers) const {
   return hotKeysInUse.count({keyCode, modifiers}) > 0;
 }

@@ -60,6 +60,11 @@ class Desktop : public host::ax::Backend, public host::ui::Backend, public host:
   std::set<std::pair<std::uint32_t, std::uint32_t>> hotKeysInUse;  // key code, hot-key modifiers
   std::vector<std::pair<std::string, host::defaults::Value>> initialDefaults;
 
+  // The pointer, in event coordinates (origin top left of the main display), and what is held.
+  host::gfx::Point pointer{720, 450};
+  std::set<int> buttonsDown;        // 0 left, 1 right, 2 middle
+  std::uint64_t modifierFlags = 0;  // event flags of the held modifier keys
+
   // Alerts: the next ones are answered with these buttons, in order; otherwise the first button.
   void queueAlertAnswer(std::string button) { alertAnswers_.push_back(std::move(button)); }
   std::vector<AlertRecord> takeAlerts();
@@ -69,6 +74,8 @@ class Desktop : public host::ax::Backend, public host::ui::Backend, public host:
   bool isProcessTrusted(bool prompt) override;
   // host::ui::Backend
   int answerAlert(const host::ui::Alert& alert) override;
+  std::vector<host::ui::DisplayDescription> displays() const override;
+  host::gfx::Point pointerLocation() const override { return pointer; }
   // host::system::HotKeyBackend
   bool isHotKeyTakenElsewhere(std::uint32_t keyCode, std::uint32_t modifiers) const override;
 

@@ -1,8 +1,19 @@
 #pragma once
 
+#include <vector>
+
+#include "host/gfx/Geometry.h"
+
 namespace host::ui {
 
 class Alert;
+
+// A display as the desktop describes it, in event coordinates (origin top left of the main display).
+struct DisplayDescription {
+  gfx::Rect frame;
+  double menuBarHeight = 24;
+  double safeAreaTop = 0;
+};
 
 // What the desktop behind the host supplies to the toolkit: the user's answers to modal questions,
 // and word of what the program shows.
@@ -12,6 +23,11 @@ class Backend {
   // The alert is on screen; answers the index of the button the user chooses.
   virtual int answerAlert(const Alert& alert) = 0;
   virtual void applicationActivated() {}
+  // The displays, main first.
+  virtual std::vector<DisplayDescription> displays() const = 0;
+  virtual bool menuBarVisible() const { return true; }
+  // The pointer, in event coordinates.
+  virtual gfx::Point pointerLocation() const = 0;
 };
 
 void setBackend(Backend* backend);

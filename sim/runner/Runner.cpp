@@ -1,5 +1,7 @@
 #include "sim/runner/Runner.h"
 
+#include "sim/runner/Commands.h"
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -11,7 +13,6 @@
 #include "host/defaults/Defaults.h"
 #include "host/system/HotKeys.h"
 #include "host/ui/Application.h"
-#include "main/app/AppDelegate.h"
 #include "main/main.h"
 #include "sim/DemoDesktop.h"
 #include "sim/KeyCodes.h"
@@ -74,7 +75,13 @@ std::optional<std::vector<std::string>> splitCommandLine(const std::string& line
   return words;
 }
 
-Runner::Runner(std::ostream& out, Options options) : out_(out), options_(std::move(options)) {}
+Runner::Runner(std::ostream& out, Options options) : out_(out), options_(std::move(options)) {
+  addCoreCommands();
+  registerAllCommands(*this);
+}
+
+void Runner::addCommand(const std::string& name, Handler handler) { commands_[name] = std::move(handler); }
+void Runner::addPrint(const std::string& what, Handler handler) { prints_[what] = std::move(handler); }
 
 Runner::~Runner() {
   host::core::RunLoop::main().setDriver(nullptr);
@@ -122,12 +129,13 @@ bool Runner::requireProgram() {
   return false;
 }
 
-bool Runner::ensureDesktop() {
-  if (desktop_) return true;
-  desktop_ = Desktop::plain();
-  desktop_->install();
-  logMark_ = 0;
-  return true;
+Desktop& Runner::ensureDesktop() {
+  if (!desktop_) {
+    desktop_ = Desktop::plain();
+    desktop_->install();
+    logMark_ = 0;
+  }
+  return *desktop_;
 }
 
 void Runner::execute(const std::string& rawLine) {
@@ -149,54 +157,10 @@ void Runner::execute(const std::string& rawLine) {
 
 bool Runner::executeCommand(const std::vector<std::string>& words, const std::string& line) {
   const std::string& command = words[0];
-  if (command == "desktop") return commandDesktop(words);
-  if (command == "defaults") return commandDefaults(words, line);
-  if (command == "launch") return commandLaunch();
-  if (command == "print") return commandPrint(words);
-  if (command == "status") {
-    if (words.size() != 1) {
-      error("usage: status");
-      return false;
-    }
-    if (programRunning()) {
-      out_ << "running\n";
-    } else if (launched_ && host::ui::Application::shared().hasTerminated()) {
-      out_ << "terminated\n";
-    } else {
-      error("not running");
-      return false;
-    }
-    return true;
-  }
-  if (command == "wait") {
-    auto seconds = words.size() == 2 ? parseSeconds(words[1]) : std::nullopt;
-    if (!seconds) {
-      error("usage: wait SECONDS");
-      return false;
-    }
-    ensureDesktop();
-    host::core::RunLoop::main().advance(*seconds);
-    return true;
-  }
-  if (command == "answer") {
-    if (words.size() != 3 || words[1] != "alert") {
-      error("usage: answer alert \"BUTTON\"");
-      return false;
-    }
-    ensureDesktop();
-    desktop_->queueAlertAnswer(words[2]);
-    return true;
-  }
-  if (command == "hotkey") {
-    std::string why;
-    auto combination = words.size() == 2 ? parseKeyCombination(words[1], &why) : std::nullopt;
-    if (!combination) {
-      error(why.empty() ? "usage: hotkey KEYS" : why);
-      return false;
-    }
-    ensureDesktop();
-    host::system::pressHotKey(combination->keyCode, combination->hotKeyModifiers());
-    return true;
+  if (command == "print") return commandPrint(words, line);
+  if (auto it = commands_.find(command); it != commands_.end()) {
+    auto handler = it->second;
+    return handler(*this, words, line);
   }
   for (const auto& later : kLaterCommands) {
     if (command == later) {
@@ -206,6 +170,75 @@ bool Runner::executeCommand(const std::vector<std::string>& words, const std::st
   }
   error("unknown command \"" + command + "\"");
   return false;
+}
+
+void Runner::addCoreCommands() {
+  addCommand("desktop", [](Runner& r, const auto& words, const auto&) { return r.commandDesktop(words); });
+  addCommand("defaults", [](Runner& r, const auto& words, const auto& line) { return r.commandDefaults(words, line); });
+  addCommand("launch", [](Runner& r, const auto& words, const auto&) {
+    if (words.size() != 1) {
+      r.error("usage: launch");
+      return false;
+    }
+    return r.commandLaunch();
+  });
+  addCommand("status", [](Runner& r, const auto& words, const auto&) {
+    if (words.size() != 1) {
+      r.error("usage: status");
+      return false;
+    }
+    if (r.programRunning()) {
+      r.out() << "running\n";
+    } else if (r.launched_ && host::ui::Application::shared().hasTerminated()) {
+      r.out() << "terminated\n";
+    } else {
+      r.error("not running");
+      return false;
+    }
+    return true;
+  });
+  addCommand("wait", [](Runner& r, const auto& words, const auto&) {
+    auto seconds = words.size() == 2 ? parseSeconds(words[1]) : std::nullopt;
+    if (!seconds) {
+      r.error("usage: wait SECONDS");
+      return false;
+    }
+    r.ensureDesktop();
+    host::core::RunLoop::main().advance(*seconds);
+    return true;
+  });
+  addCommand("answer", [](Runner& r, const auto& words, const auto&) {
+    if (words.size() != 3 || words[1] != "alert") {
+      r.error("usage: answer alert \"BUTTON\"");
+      return false;
+    }
+    r.ensureDesktop().queueAlertAnswer(words[2]);
+    return true;
+  });
+  addCommand("hotkey", [](Runner& r, const auto& words, const auto&) {
+    std::string why;
+    auto combination = words.size() == 2 ? parseKeyCombination(words[1], &why) : std::nullopt;
+    if (!combination) {
+      r.error(why.empty() ? "usage: hotkey KEYS" : why);
+      return false;
+    }
+    r.ensureDesktop();
+    host::system::pressHotKey(combination->keyCode, combination->hotKeyModifiers());
+    return true;
+  });
+  addPrint("log", [](Runner& r, const auto&, const auto&) {
+    for (const auto& entry : host::core::Log::since(r.logMark_)) r.out() << entry << "\n";
+    return true;
+  });
+  addPrint("alerts", [](Runner& r, const auto&, const auto&) {
+    if (!r.desktop_) return true;
+    for (const auto& alert : r.desktop_->takeAlerts()) {
+      r.out() << "alert " << sim::quoted(alert.message) << " " << sim::quoted(alert.informative) << " [";
+      for (std::size_t i = 0; i < alert.buttons.size(); ++i) r.out() << (i ? ", " : "") << alert.buttons[i];
+      r.out() << "]\n";
+    }
+    return true;
+  });
 }
 
 bool Runner::commandDesktop(const std::vector<std::string>& words) {
@@ -313,52 +346,18 @@ bool Runner::commandLaunch() {
   return true;
 }
 
-bool Runner::commandPrint(const std::vector<std::string>& words) {
-  const std::string what = words.size() >= 2 ? words[1] : "";
-  if (what == "log" && words.size() == 2) {
-    for (const auto& entry : host::core::Log::since(logMark_)) out_ << entry << "\n";
-    return true;
-  }
-  if (what == "alerts" && words.size() == 2) {
-    if (!desktop_) return true;
-    for (const auto& alert : desktop_->takeAlerts()) {
-      out_ << "alert " << sim::quoted(alert.message) << " " << sim::quoted(alert.informative) << " [";
-      for (std::size_t i = 0; i < alert.buttons.size(); ++i) out_ << (i ? ", " : "") << alert.buttons[i];
-      out_ << "]\n";
-    }
-    return true;
-  }
-  if (what == "controller" && words.size() == 2) {
-    if (!requireProgram()) return false;
-    printController();
-    return true;
-  }
-  if (what.empty()) {
+bool Runner::commandPrint(const std::vector<std::string>& words, const std::string& line) {
+  if (words.size() < 2) {
     error("usage: print WHAT");
     return false;
   }
-  error("\"print " + what + "\" is not available yet");
-  return false;
-}
-
-void Runner::printController() {
-  const auto& c = *velmora::sharedAppDelegate()->controller;
-  auto boolean = [](bool b) { return b ? "true" : "false"; };
-  std::string order = "[";
-  for (auto section : c.menuSectionOrder) order += (order.size() > 1 ? "," : "") + sim::quoted(velmora::toString(section));
-  order += "]";
-  out_ << "focusTargetApplication = " << boolean(c.focusTargetApplication) << "\n"
-       << "mouseButtonLayout = " << sim::quoted(velmora::toString(c.mouseButtonLayout)) << "\n"
-       << "menuTriggerMode = " << sim::quoted(velmora::toString(c.menuTriggerMode)) << "\n"
-       << "launcherHoldDelay = " << realText(c.launcherHoldDelay) << "\n"
-       << "showQuickActions = " << boolean(c.showQuickActions) << "\n"
-       << "showFileFolderActions = " << boolean(c.showFileFolderActions) << "\n"
-       << "showDesktopControls = " << boolean(c.showDesktopControls) << "\n"
-       << "menuSectionOrder = " << order << "\n"
-       << "showAppleMenu = " << boolean(c.showAppleMenu) << "\n"
-       << "hideHelp = " << boolean(c.hideHelp) << "\n"
-       << "showQuickTagsFlags = " << boolean(c.showQuickTagsFlags) << "\n"
-       << "menuHoldDelay = " << realText(c.menuHoldDelay) << "\n";
+  auto it = prints_.find(words[1]);
+  if (it == prints_.end()) {
+    error("\"print " + words[1] + "\" is not available yet");
+    return false;
+  }
+  auto handler = it->second;
+  return handler(*this, words, line);
 }
 
 }  // namespace sim

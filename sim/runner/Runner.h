@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,20 +32,33 @@ class Runner {
 
   Desktop* desktop() const { return desktop_.get(); }
 
+  // Commands are named by their first word; `print WHAT` by its second. A handler gets the words
+  // of the line (quotes removed) and the line itself, and answers whether the command ran; a
+  // handler that fails reports why through `error`.
+  using Handler = std::function<bool(Runner&, const std::vector<std::string>& words, const std::string& line)>;
+  void addCommand(const std::string& name, Handler handler);
+  void addPrint(const std::string& what, Handler handler);
+
+  // For handlers.
+  std::ostream& out() { return out_; }
+  void error(const std::string& reason);
+  // The desktop, loading the plain one when none is loaded.
+  Desktop& ensureDesktop();
+  bool programRunning() const;
+  // True while the program runs; otherwise reports "not running".
+  bool requireProgram();
+  const Options& options() const { return options_; }
+
  private:
   bool step();
   void execute(const std::string& line);
   bool executeCommand(const std::vector<std::string>& words, const std::string& line);
-  bool ensureDesktop();
-  bool programRunning() const;
-  bool requireProgram();
-  void error(const std::string& reason);
+  void addCoreCommands();
 
   bool commandDesktop(const std::vector<std::string>& words);
   bool commandDefaults(const std::vector<std::string>& words, const std::string& line);
   bool commandLaunch();
-  bool commandPrint(const std::vector<std::string>& words);
-  void printController();
+  bool commandPrint(const std::vector<std::string>& words, const std::string& line);
 
   std::ostream& out_;
   Options options_;
@@ -54,6 +68,8 @@ class Runner {
   bool launched_ = false;
   std::unique_ptr<Desktop> desktop_;
   std::size_t logMark_ = 0;
+  std::map<std::string, Handler> commands_;
+  std::map<std::string, Handler> prints_;
 };
 
 // Splits a command line into words; double quotes group words with spaces and `\"` is a quote.

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "host/gfx/Geometry.h"
+
+namespace host::ui {
+
+// A display. Frames are in framework coordinates: origin at the bottom left of the main display,
+// y growing upwards. Main thread.
+class Screen {
+ public:
+  gfx::Rect frame;
+  // The frame less the menu bar.
+  gfx::Rect visibleFrame;
+  // The top safe-area inset (a camera housing), 0 on most displays.
+  double safeAreaTopInset = 0;
+
+  // Every display, the main one (holding the menu bar's origin) first. Empty without a desktop.
+  static std::vector<Screen> screens();
+  static std::optional<Screen> main();
+};
+
+// The thickness of the system status bar (the menu bar), in points.
+double statusBarThickness();
+// Whether the menu bar is on screen (it is hidden over a full-screen application).
+bool isMenuBarVisible();
+
+// The pointer, in framework coordinates.
+gfx::Point mouseLocation();
+
+// Between event coordinates (origin top left of the main display, y downwards) and framework
+// coordinates (origin bottom left, y upwards). Both flip about the main display's height.
+gfx::Point frameworkPointFromEventPoint(gfx::Point eventPoint);
+gfx::Point eventPointFromFrameworkPoint(gfx::Point frameworkPoint);
+gfx::Rect frameworkRectFromEventRect(gfx::Rect eventRect);
+gfx::Rect eventRectFromFrameworkRect(gfx::Rect frameworkRect);
+
+}  // namespace host::ui
