@@ -4,7 +4,7 @@
 
 namespace host::fs {
 
-// A file URL (a path in the program's file tree) or a web address.
+// A file URL (an absolute path in the program's file tree) or a web address.
 class URL {
  public:
   URL() = default;
@@ -12,9 +12,21 @@ class URL {
   static URL webURL(std::string address) { return URL(std::move(address), false); }
 
   bool isFileURL() const { return isFile_; }
+  bool isEmpty() const { return text_.empty(); }
   // The path of a file URL; empty for a web address.
   const std::string& path() const { return isFile_ ? text_ : empty(); }
-  std::string absoluteString() const { return isFile_ ? "file://" + text_ : text_; }
+  std::string absoluteString() const;
+
+  // The last path component ("" for "/"), its extension (after the last dot that is not the
+  // first character), and the URL without them.
+  std::string lastPathComponent() const;
+  std::string pathExtension() const;
+  URL deletingPathExtension() const;
+  URL deletingLastPathComponent() const;
+  URL appendingPathComponent(const std::string& component) const;
+  // "." and empty components removed, ".." applied, no trailing slash. Lexical only.
+  URL standardized() const;
+
   bool operator==(const URL&) const = default;
 
  private:

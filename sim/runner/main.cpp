@@ -50,7 +50,9 @@ int main(int argc, char** argv) {
       std::cerr << "velmora-sim: cannot read " << args[1] << "\n";
       return 2;
     }
-    sim::Runner runner(std::cout, {.shotsFolder = args.size() == 4 ? args[3] : std::string(), .echoComments = false});
+    sim::Runner runner(std::cout, {.shotsFolder = args.size() == 4 ? args[3] : std::string(),
+                                   .echoComments = false,
+                                   .baseFolder = std::filesystem::path(args[1]).parent_path().string()});
     return runner.run(splitLines(file));
   }
 
