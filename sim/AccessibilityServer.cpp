@@ -5,6 +5,7 @@
 
 #include "host/core/RunLoop.h"
 #include "sim/Desktop.h"
+#include "sim/FinderViews.h"
 
 namespace sim {
 
@@ -18,7 +19,17 @@ using host::gfx::Rect;
 namespace {
 
 constexpr std::int32_t kSystemWidePid = -1;
-constexpr double kTitleBarHeight = 28;
+
+// The deepest node under a point, searching children in order; its index path is appended.
+const GenNode* deepestAt(const GenNode& node, host::gfx::Point p, std::string& path) {
+  for (std::size_t i = 0; i < node.children.size(); ++i) {
+    const auto& child = node.children[i];
+    if (!child.frame || !child.frame->contains(p)) continue;
+    path += "/" + std::to_string(i);
+    return deepestAt(child, p, path);
+  }
+  return &node;
+}
 
 std::vector<std::string> split(const std::string& key) {
   std::vector<std::string> parts;
@@ -132,6 +143,21 @@ Error AccessibilityServer::begin(std::int32_t pid, const std::string& key) {
   return Error::success;
 }
 
+std::shared_ptr<GenNode> AccessibilityServer::generatedRoot(const AppModel& app, const std::string& first) const {
+  if (first == "desktop") return std::make_shared<GenNode>(finderDesktop(desktop_));
+  auto n = number(first.substr(2));
+  for (const auto& w : app.windows)
+    if (n && w.number == *n) {
+      auto root = std::make_shared<GenNode>();
+      if (auto custom = desktop_.customWindowContent.find(w.number); custom != desktop_.customWindowContent.end())
+        root->children = custom->second();
+      else
+        root->children = app.kind == AppKind::finder ? finderWindowChildren(desktop_, w) : plainWindowChildren(w);
+      return root;
+    }
+  return nullptr;
+}
+
 std::optional<AccessibilityServer::Target> AccessibilityServer::resolve(std::int32_t pid,
                                                                         const std::string& key) const {
   Target target;
@@ -175,14 +201,19 @@ std::optional<AccessibilityServer::Target> AccessibilityServer::resolve(std::int
       target.type = Target::Type::window;
       return target;
     }
-    if (parts.size() == 2 && parts[1] == "content") {
-      target.type = Target::Type::windowContent;
-      return target;
-    }
-    return std::nullopt;
   }
-  if (parts[0] == "desktop" && parts.size() == 1 && app->kind == AppKind::finder) {
-    target.type = Target::Type::desktop;
+  if (parts[0].rfind("w:", 0) == 0 || (parts[0] == "desktop" && app->kind == AppKind::finder)) {
+    target.tree = generatedRoot(*app, parts[0]);
+    if (!target.tree) return std::nullopt;
+    const GenNode* node = target.tree.get();
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+      auto n = number(parts[i]);
+      if (!n || *n >= static_cast<int>(node->children.size())) return std::nullopt;
+      node = &node->children[static_cast<std::size_t>(*n)];
+    }
+    target.node = node;
+    target.type = Target::Type::generated;
+    if (parts[0] != "desktop") target.windowKey = parts[0];
     return target;
   }
   if (parts[0] == "dock" && app->kind == AppKind::dock) {
@@ -304,20 +335,43 @@ AccessibilityServer::Attributes AccessibilityServer::attributes(std::int32_t pid
         }
       a["AXMain"] = front;
       a["AXFocused"] = front && desktop_.frontmostPid() == pid;
-      a["AXChildren"] = std::vector<Element>{element(pid, key + "/content")};
+      {
+        std::vector<Element> children;
+        const auto tree = generatedRoot(*t.app, key);
+        for (std::size_t i = 0; tree && i < tree->children.size(); ++i)
+          children.push_back(element(pid, key + "/" + std::to_string(i)));
+        a["AXChildren"] = children;
+      }
+      if (t.app->kind == AppKind::finder) {
+        const auto folder = t.window->folder.empty() ? desktop_.homeFolder() : t.window->folder;
+        // Finder windows report their folder in different forms, as the platform's views do.
+        if (t.window->view == "icon") a["AXDocument"] = host::fs::URL::fileURL(folder).absoluteString() + "/";
+        else if (t.window->view == "list") a["AXDocument"] = folder;
+        else a["AXURL"] = host::fs::URL::fileURL(folder);
+      }
       parent("app");
       break;
     }
-    case Target::Type::windowContent: {
-      const auto& f = t.window->frame;
-      a["AXRole"] = "AXGroup";
-      frameAttributes({{f.origin.x, f.origin.y + kTitleBarHeight},
-                       {f.size.width, std::max(0.0, f.size.height - kTitleBarHeight)}});
-      a["AXChildren"] = std::vector<Element>{};
-      const auto windowKey = parentKey(key);
-      a["AXWindow"] = element(pid, windowKey);
-      a["AXTopLevelUIElement"] = element(pid, windowKey);
-      parent(windowKey);
+    case Target::Type::generated: {
+      const GenNode& node = *t.node;
+      for (const auto& [name, value] : node.attributes) a[name] = value;
+      if (node.frame) frameAttributes(*node.frame);
+      auto indexed = [&](const std::vector<int>& indices) {
+        std::vector<Element> list;
+        for (int i : indices) list.push_back(element(pid, key + "/" + std::to_string(i)));
+        return list;
+      };
+      std::vector<int> all(node.children.size());
+      for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+      a["AXChildren"] = indexed(all);
+      if (node.selectedRows) a["AXSelectedRows"] = indexed(*node.selectedRows);
+      if (node.selectedChildren) a["AXSelectedChildren"] = indexed(*node.selectedChildren);
+      if (node.visibleChildren) a["AXVisibleChildren"] = indexed(*node.visibleChildren);
+      if (!t.windowKey.empty()) {
+        a["AXWindow"] = element(pid, t.windowKey);
+        a["AXTopLevelUIElement"] = element(pid, t.windowKey);
+      }
+      parent(parentKey(key));
       break;
     }
     case Target::Type::menuBar: {
@@ -366,14 +420,6 @@ AccessibilityServer::Attributes AccessibilityServer::attributes(std::int32_t pid
       if (!item.mark.empty()) a["AXMenuItemMarkChar"] = item.mark;
       a["AXChildren"] = item.hasSubmenu ? std::vector<Element>{element(pid, key + "/menu")} : std::vector<Element>{};
       parent(parentKey(key));
-      break;
-    }
-    case Target::Type::desktop: {
-      a["AXRole"] = "AXScrollArea";
-      a["AXDescription"] = "desktop";
-      frameAttributes(desktop_.screens.front().frame);
-      a["AXChildren"] = std::vector<Element>{};
-      parent("app");
       break;
     }
     case Target::Type::dockList: {
@@ -436,6 +482,8 @@ std::vector<std::string> AccessibilityServer::actions(const Target& t) const {
       return {"AXPress", "AXCancel"};
     case Target::Type::window:
       return {"AXRaise"};
+    case Target::Type::generated:
+      return t.node->actions;
     case Target::Type::dockItem:
     case Target::Type::extra:
       return {"AXPress", "AXShowMenu"};
@@ -558,16 +606,23 @@ std::optional<Element> AccessibilityServer::hitTest(Point p, std::optional<std::
     if (onlyPid && w.pid != *onlyPid) continue;
     if (!w.frame.contains(p)) continue;
     switch (w.kind) {
-      case StackWindow::Kind::application: {
-        const std::string key = "w:" + std::to_string(w.number);
-        const Rect content{{w.frame.origin.x, w.frame.origin.y + kTitleBarHeight},
-                           {w.frame.size.width, std::max(0.0, w.frame.size.height - kTitleBarHeight)}};
-        return element(w.pid, content.contains(p) ? key + "/content" : key);
+      case StackWindow::Kind::application:
+      case StackWindow::Kind::desktop: {
+        const AppModel* owner = const_cast<Desktop&>(desktop_).app(w.pid);
+        if (!owner) return std::nullopt;
+        std::string key = w.kind == StackWindow::Kind::desktop ? "desktop" : "w:" + std::to_string(w.number);
+        if (auto tree = generatedRoot(*owner, key)) {
+          if (w.kind == StackWindow::Kind::desktop) return element(w.pid, key + [&] {
+            std::string path;
+            deepestAt(*tree, p, path);
+            return path;
+          }());
+          deepestAt(*tree, p, key);
+        }
+        return element(w.pid, key);
       }
       case StackWindow::Kind::program:
         return element(w.pid, "pw:" + std::to_string(w.number));
-      case StackWindow::Kind::desktop:
-        return element(w.pid, "desktop");
       case StackWindow::Kind::dock: {
         const auto frames = desktop_.dockItemFrames();
         for (std::size_t i = 0; i < frames.size(); ++i)

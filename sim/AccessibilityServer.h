@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "host/ax/Backend.h"
+#include "sim/GeneratedTree.h"
 
 namespace sim {
 
@@ -55,8 +57,8 @@ class AccessibilityServer : public host::ax::Backend {
 
   // What an element names, or nothing once it is gone.
   struct Target {
-    enum class Type { systemWide, application, window, windowContent, menuBar, menuBarItem, menu, menuItem,
-                      desktop, dockList, dockItem, extrasBar, extra, programWindow };
+    enum class Type { systemWide, application, window, generated, menuBar, menuBarItem, menu, menuItem,
+                      dockList, dockItem, extrasBar, extra, programWindow };
     Type type = Type::application;
     AppModel* app = nullptr;
     WindowModel* window = nullptr;
@@ -64,6 +66,10 @@ class AccessibilityServer : public host::ax::Backend {
     std::vector<std::string> titlePath;   // menu titles from the bar down
     int index = 0;
     int programWindowNumber = 0;
+    // A generated view element: the tree it was found in (kept alive here) and the node itself.
+    std::shared_ptr<GenNode> tree;
+    const GenNode* node = nullptr;
+    std::string windowKey;  // the window it lies in, if any
   };
 
   std::optional<Target> resolve(std::int32_t pid, const std::string& key) const;
@@ -71,6 +77,8 @@ class AccessibilityServer : public host::ax::Backend {
   std::vector<std::string> actions(const Target& target) const;
   bool settable(const Target& target, std::string_view attribute) const;
   // The element under a point, searching the whole stack or one application's part of it.
+  // The generated tree a key starts in ("w:N" children, or the Finder desktop), for an application.
+  std::shared_ptr<GenNode> generatedRoot(const AppModel& app, const std::string& first) const;
   std::optional<host::ax::Element> hitTest(host::gfx::Point point, std::optional<std::int32_t> onlyPid) const;
   // Charges and counts a call to an application; an error when it cannot answer.
   host::ax::Error begin(std::int32_t pid, const std::string& key);

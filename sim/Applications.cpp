@@ -110,9 +110,11 @@ bool readRect(const nlohmann::json& json, host::gfx::Rect& rect) {
   return rect.size.width >= 0 && rect.size.height >= 0;
 }
 
-bool readWindow(const nlohmann::json& json, const std::string& path, WindowModel& out, std::string* error) {
+bool readWindow(const nlohmann::json& json, const std::string& path, AppKind kind, WindowModel& out,
+                std::string* error) {
   if (!json.is_object()) return fail(error, path + " must be an object");
-  static const std::set<std::string> later{"folder", "view", "axURLs", "text"};
+  static const std::set<std::string> later{"text"};
+  static const std::set<std::string> finderOnly{"folder", "view", "axURLs", "selection", "editing"};
   for (const auto& [key, value] : json.items()) {
     if (key == "title") {
       if (!value.is_string()) return fail(error, path + ".title must be a string");
@@ -129,6 +131,27 @@ bool readWindow(const nlohmann::json& json, const std::string& path, WindowModel
       if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 1)
         return fail(error, path + ".alpha must be a number from 0 to 1");
       out.alpha = value.get<double>();
+    } else if (finderOnly.count(key) && kind != AppKind::finder) {
+      return fail(error, path + "." + key + " is for Finder windows");
+    } else if (key == "folder" || key == "editing") {
+      if (!value.is_string()) return fail(error, path + "." + key + " must be a string");
+      (key == "folder" ? out.folder : out.editing) = value.get<std::string>();
+      if (key == "folder" && (out.folder.empty() || out.folder[0] != '/'))
+        return fail(error, path + ".folder must be an absolute path");
+    } else if (key == "view") {
+      const auto view = value.is_string() ? value.get<std::string>() : "";
+      if (view != "icon" && view != "list" && view != "column")
+        return fail(error, path + ".view must be icon, list or column");
+      out.view = view;
+    } else if (key == "axURLs") {
+      if (!value.is_boolean()) return fail(error, path + ".axURLs must be true or false");
+      out.axURLs = value.get<bool>();
+    } else if (key == "selection") {
+      if (!value.is_array()) return fail(error, path + ".selection must be an array of names");
+      for (const auto& name : value) {
+        if (!name.is_string()) return fail(error, path + ".selection must be an array of names");
+        out.selection.push_back(name.get<std::string>());
+      }
     } else if (later.count(key)) {
       return fail(error, "fixture key \"" + path + "." + key + "\" is not supported yet");
     } else {
@@ -325,7 +348,7 @@ std::optional<AppModel> appFromFixture(const nlohmann::json& json, const std::st
       for (std::size_t i = 0; i < value.size(); ++i) {
         WindowModel window;
         window.frame = {{100, 100}, {800, 600}};
-        if (!readWindow(value[i], at + "[" + std::to_string(i) + "]", window, error)) return std::nullopt;
+        if (!readWindow(value[i], at + "[" + std::to_string(i) + "]", kind, window, error)) return std::nullopt;
         app.windows.push_back(std::move(window));
       }
     } else {

@@ -37,6 +37,13 @@ struct WindowModel {
   bool movable = true;
   double alpha = 1.0;
   bool minimized = false;
+  // Finder windows: the folder shown, the view ("icon", "list" or "column"), whether rows carry
+  // "AXURL", the selected names and the name being edited.
+  std::string folder;
+  std::string view = "icon";
+  bool axURLs = true;
+  std::vector<std::string> selection;
+  std::string editing;
 };
 
 // A running application of the simulated desktop, with its bundle inside the root.

@@ -100,7 +100,8 @@ bool readFiles(const nlohmann::json& json, std::vector<Desktop::FileEntry>& file
         if (!value.is_boolean()) return fail(error, path + ".dir must be true or false");
         entry.dir = value.get<bool>();
       } else if (key == "hideExtension") {
-        return fail(error, "fixture key \"" + path + ".hideExtension\" is not supported yet");
+        if (!value.is_boolean()) return fail(error, path + ".hideExtension must be true or false");
+        entry.hideExtension = value.get<bool>();
       } else {
         return fail(error, "unknown fixture key \"" + path + "." + key + "\"");
       }
@@ -185,6 +186,18 @@ std::unique_ptr<Desktop> Desktop::fromFixture(const nlohmann::json& fixture, std
             app->pid = pid++;
             desktop->apps_.push_back(std::make_unique<AppModel>(std::move(*app)));
           }
+        }
+      }
+    } else if (key == "desktopSelection") {
+      if (!value.is_array()) {
+        ok = fail(error, "\"desktopSelection\" must be an array of names");
+      } else {
+        for (const auto& name : value) {
+          if (!name.is_string()) {
+            ok = fail(error, "\"desktopSelection\" must be an array of names");
+            break;
+          }
+          desktop->desktopSelection.push_back(name.get<std::string>());
         }
       }
     } else if (key == "volumes" || key == "spaces" || key == "pasteboard") {
@@ -282,6 +295,7 @@ void Desktop::makeFiles() const {
     } else {
       std::ofstream(path, std::ios::binary) << entry.text.value_or("");
     }
+    if (entry.hideExtension) host::fs::setExtensionHidden(host::fs::URL::fileURL(entry.path), true);
   }
 }
 
@@ -305,8 +319,8 @@ void Desktop::install() {
   program.executable = std::string(kProgramBundlePath) + "/Contents/MacOS/Velmora";
   program.info["CFBundleShortVersionString"] = "1.6";
   makeBundle(program);
-  makeFiles();
   host::fs::setRoot(rootPath_);
+  makeFiles();
 
   auto domain = host::defaults::Defaults::atPath(
       hostPath(home + "/Library/Preferences/" + kProgramBundleID + ".plist"));

@@ -21,6 +21,7 @@
 #include "host/windows/WindowList.h"
 #include "host/workspace/Workspace.h"
 #include "sim/Applications.h"
+#include "sim/GeneratedTree.h"
 
 namespace sim {
 
@@ -105,8 +106,11 @@ class Desktop : public host::ui::Backend,
     std::optional<std::string> text;
     bool dir = false;
     std::optional<std::string> symlink;
+    bool hideExtension = false;
   };
   std::vector<FileEntry> files;
+  // Names in the user's Desktop folder that Finder has selected there.
+  std::vector<std::string> desktopSelection;
 
   // The pointer, in event coordinates (origin top left of the main display), and what is held.
   host::gfx::Point pointer{720, 450};
@@ -129,6 +133,9 @@ class Desktop : public host::ui::Backend,
   void setProgramWindowProvider(std::function<std::vector<ProgramWindow>()> provider) {
     programWindows_ = std::move(provider);
   }
+  // Replaces what a window shows with a tree of the test's own making.
+  std::map<int, std::function<std::vector<GenNode>()>> customWindowContent;
+
   std::vector<ProgramWindow> programWindows() const { return programWindows_ ? programWindows_() : std::vector<ProgramWindow>{}; }
 
   // Where each item of the menu bar strip lies (event coordinates): the application menus of the

@@ -1,8 +1,12 @@
 #include "host/fs/FileSystem.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <vector>
 
@@ -94,6 +98,81 @@ bool isExecutableFile(const URL& url) {
   if (!host || ::stat(host->c_str(), &info) != 0) return false;
   // As root, access() grants execution to any file; ask for an execute bit as the platform does.
   return (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0 && ::access(host->c_str(), X_OK) == 0;
+}
+
+std::optional<std::vector<URL>> contentsOfDirectory(const URL& folder) {
+  const auto resolvedFolder = resolvingSymlinksInPath(folder);
+  auto host = folder.isFileURL() ? hostPath(resolvedFolder.path()) : std::nullopt;
+  if (!host) return std::nullopt;
+  DIR* dir = ::opendir(host->c_str());
+  if (!dir) return std::nullopt;
+  std::vector<std::string> names;
+  while (auto entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  std::vector<URL> urls;
+  for (const auto& name : names) urls.push_back(folder.appendingPathComponent(name));
+  return urls;
+}
+
+namespace {
+
+constexpr const char* kFinderInfo = "com.apple.FinderInfo";
+constexpr unsigned char kExtensionHiddenBit = 0x10;  // in the low byte of the Finder flags (offset 9)
+
+std::optional<std::string> hostItem(const URL& url) {
+  if (!url.isFileURL()) return std::nullopt;
+  return hostPath(resolvingSymlinksInPath(url).path());
+}
+
+}  // namespace
+
+std::optional<std::string> extendedAttribute(const URL& url, const std::string& name) {
+  auto host = hostItem(url);
+  if (!host) return std::nullopt;
+  const std::string stored = "user." + name;
+  auto size = ::getxattr(host->c_str(), stored.c_str(), nullptr, 0);
+  if (size < 0) return std::nullopt;
+  std::string value(static_cast<std::size_t>(size), '\0');
+  size = ::getxattr(host->c_str(), stored.c_str(), value.data(), value.size());
+  if (size < 0) return std::nullopt;
+  value.resize(static_cast<std::size_t>(size));
+  return value;
+}
+
+bool setExtendedAttribute(const URL& url, const std::string& name, const std::string& value) {
+  auto host = hostItem(url);
+  return host && ::setxattr(host->c_str(), ("user." + name).c_str(), value.data(), value.size(), 0) == 0;
+}
+
+bool removeExtendedAttribute(const URL& url, const std::string& name) {
+  auto host = hostItem(url);
+  if (!host) return false;
+  return ::removexattr(host->c_str(), ("user." + name).c_str()) == 0 || errno == ENODATA;
+}
+
+bool isExtensionHidden(const URL& url) {
+  auto info = extendedAttribute(url, kFinderInfo);
+  return info && info->size() >= 10 && (static_cast<unsigned char>((*info)[9]) & kExtensionHiddenBit) != 0;
+}
+
+bool setExtensionHidden(const URL& url, bool hidden) {
+  std::string info = extendedAttribute(url, kFinderInfo).value_or(std::string());
+  if (info.size() < 32) info.resize(32, '\0');
+  auto flags = static_cast<unsigned char>(info[9]);
+  flags = hidden ? (flags | kExtensionHiddenBit) : (flags & ~kExtensionHiddenBit);
+  info[9] = static_cast<char>(flags);
+  return setExtendedAttribute(url, kFinderInfo, info);
+}
+
+std::string displayName(const URL& url) {
+  std::string name = url.lastPathComponent();
+  if (isExtensionHidden(url) && !url.pathExtension().empty()) name = url.deletingPathExtension().lastPathComponent();
+  std::replace(name.begin(), name.end(), ':', '/');
+  return name;
 }
 
 }  // namespace host::fs

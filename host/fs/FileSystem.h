@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/fs/URL.h"
 
@@ -26,5 +27,21 @@ bool fileExists(const URL& url, bool* isDirectory = nullptr);
 std::optional<bool> isRegularFile(const URL& url);
 // Whether the current user may execute the item.
 bool isExecutableFile(const URL& url);
+
+// The entries of a folder, in listing order (by name), links not followed; nothing when the folder
+// cannot be listed.
+std::optional<std::vector<URL>> contentsOfDirectory(const URL& folder);
+// The name as the Finder shows it: the last path component, with ":" shown as "/" and without its
+// extension when the item's extension is hidden.
+std::string displayName(const URL& url);
+
+// Extended attributes, by their platform names ("com.apple.FinderInfo"). Reading gives nothing
+// when the item or the attribute is missing or the file system keeps no attributes.
+std::optional<std::string> extendedAttribute(const URL& url, const std::string& name);
+bool setExtendedAttribute(const URL& url, const std::string& name, const std::string& value);
+bool removeExtendedAttribute(const URL& url, const std::string& name);
+// The FinderInfo flag that hides a file's extension.
+bool isExtensionHidden(const URL& url);
+bool setExtensionHidden(const URL& url, bool hidden);
 
 }  // namespace host::fs

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace host::fs {
@@ -10,6 +11,19 @@ class URL {
   URL() = default;
   static URL fileURL(std::string path) { return URL(std::move(path), true); }
   static URL webURL(std::string address) { return URL(std::move(address), false); }
+  // A file reference URL ("file:///.file/id=…"): names the same item as its path URL.
+  static URL fileReferenceURL(std::string path) {
+    URL url(std::move(path), true);
+    url.reference_ = true;
+    return url;
+  }
+  // Parses URL text: "file://" URLs (percent-decoded) become file URLs, any other "scheme:" text
+  // a web URL; text without a scheme (a bare path or name) gives nothing.
+  static std::optional<URL> fromString(const std::string& text);
+
+  bool isFileReferenceURL() const { return reference_; }
+  // The ordinary path form of a file reference URL; other URLs unchanged.
+  URL filePathURL() const { return URL(text_, isFile_); }
 
   bool isFileURL() const { return isFile_; }
   bool isEmpty() const { return text_.empty(); }
@@ -37,6 +51,7 @@ class URL {
   }
   std::string text_;
   bool isFile_ = false;
+  bool reference_ = false;
 };
 
 }  // namespace host::fs
