@@ -13,6 +13,7 @@
 #include "host/core/Clock.h"
 #include "host/core/DispatchQueue.h"
 #include "host/core/Log.h"
+#include "host/core/ProcessGlobals.h"
 #include "host/core/RunLoop.h"
 #include "host/defaults/Defaults.h"
 #include "host/fs/FileSystem.h"
@@ -579,6 +580,7 @@ void resetHost() {
   host::ui::Application::shared().reset();
   host::system::resetHotKeys();
   host::defaults::Defaults::setStandard(nullptr);
+  host::core::ProcessGlobals::reset();
 }
 
 }  // namespace sim

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "host/core/ProcessGlobals.h"
 #include "host/core/UUID.h"
 
 namespace velmora {
@@ -66,9 +67,9 @@ std::string canonicalMenuButtonName(std::string_view title) {
   return std::string(title);
 }
 
-const std::shared_ptr<MenuCustomisation>& MenuCustomisation::shared() {
-  static const std::shared_ptr<MenuCustomisation> instance = std::make_shared<MenuCustomisation>(Defaults::standard());
-  return instance;
+std::shared_ptr<MenuCustomisation> MenuCustomisation::shared() {
+  return host::core::ProcessGlobals::shared<MenuCustomisation>(
+      [] { return std::make_shared<MenuCustomisation>(Defaults::standard()); });
 }
 
 MenuCustomisation::MenuCustomisation(std::shared_ptr<Defaults> store) : defaults(std::move(store)) {

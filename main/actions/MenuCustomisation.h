@@ -41,7 +41,7 @@ std::string canonicalMenuButtonName(std::string_view title);
 class MenuCustomisation {
  public:
   // The one instance over the standard domain, created on first use and kept for the process.
-  static const std::shared_ptr<MenuCustomisation>& shared();
+  static std::shared_ptr<MenuCustomisation> shared();
 
   // Loads pins, folders and the hidden set from `defaults`, then switches the application-menus
   // folder off when one is stored.
