@@ -143,6 +143,13 @@ Error AccessibilityServer::begin(std::int32_t pid, const std::string& key) {
   return Error::success;
 }
 
+bool AccessibilityServer::isFrontWindow(const AppModel& app, const WindowModel& window) const {
+  if (desktop_.frontmostPid() != app.pid) return false;
+  for (const auto& w : app.windows)
+    if (!w.minimized) return w.number == window.number;
+  return false;
+}
+
 std::shared_ptr<GenNode> AccessibilityServer::generatedRoot(const AppModel& app, const std::string& first) const {
   if (first == "desktop") return std::make_shared<GenNode>(finderDesktop(desktop_));
   auto n = number(first.substr(2));
@@ -152,7 +159,9 @@ std::shared_ptr<GenNode> AccessibilityServer::generatedRoot(const AppModel& app,
       if (auto custom = desktop_.customWindowContent.find(w.number); custom != desktop_.customWindowContent.end())
         root->children = custom->second();
       else
-        root->children = app.kind == AppKind::finder ? finderWindowChildren(desktop_, w) : plainWindowChildren(w);
+        root->children = app.kind == AppKind::finder   ? finderWindowChildren(desktop_, w)
+                         : app.kind == AppKind::editor ? editorWindowChildren(w, isFrontWindow(app, w))
+                                                       : plainWindowChildren(w);
       return root;
     }
   return nullptr;
@@ -404,9 +413,13 @@ AccessibilityServer::Attributes AccessibilityServer::attributes(std::int32_t pid
     }
     case Target::Type::menuItem: {
       const auto& item = *t.item;
+      std::string title = item.separator ? std::string() : item.title;
+      bool enabled = item.enabled && !item.separator;
+      if (t.app->kind == AppKind::editor && !item.separator)
+        editorMenuItemState(*t.app, desktop_.clipboard, item, title, enabled);
       a["AXRole"] = "AXMenuItem";
-      a["AXTitle"] = item.separator ? std::string() : item.title;
-      a["AXEnabled"] = item.enabled && !item.separator;
+      a["AXTitle"] = title;
+      a["AXEnabled"] = enabled;
       if (!item.key.empty()) {
         if (auto glyph = menuGlyph(item.key)) {
           a["AXMenuItemCmdGlyph"] = *glyph;
@@ -593,10 +606,15 @@ Error AccessibilityServer::performAction(const Element& e, std::string_view acti
   if (action == "AXRaise") {
     desktop_.raiseWindow(node->pid, target->window->number);
   } else if (action == "AXPress" && target->type == Target::Type::menuItem) {
-    if (!target->item->enabled || target->item->separator || target->item->hasSubmenu) return Error::cannotComplete;
+    const auto& item = *target->item;
+    std::string shownTitle = item.title;
+    bool enabled = item.enabled && !item.separator;
+    if (target->app->kind == AppKind::editor) editorMenuItemState(*target->app, desktop_.clipboard, item, shownTitle, enabled);
+    if (!enabled || item.separator || item.hasSubmenu) return Error::cannotComplete;
     std::string path;
-    for (const auto& title : target->titlePath) path += (path.empty() ? "" : " > ") + title;
-    menuPresses_.push_back(target->app->bundleID.value_or(target->app->name) + ": " + path);
+    for (std::size_t i = 0; i + 1 < target->titlePath.size(); ++i) path += target->titlePath[i] + " > ";
+    menuPresses_.push_back(target->app->bundleID.value_or(target->app->name) + ": " + path + shownTitle);
+    if (target->app->kind == AppKind::editor) editorPerform(*target->app, desktop_.clipboard, item.title);
   }
   return Error::success;
 }

@@ -78,6 +78,7 @@ class AccessibilityServer : public host::ax::Backend {
   bool settable(const Target& target, std::string_view attribute) const;
   // The element under a point, searching the whole stack or one application's part of it.
   // The generated tree a key starts in ("w:N" children, or the Finder desktop), for an application.
+  bool isFrontWindow(const AppModel& app, const WindowModel& window) const;
   std::shared_ptr<GenNode> generatedRoot(const AppModel& app, const std::string& first) const;
   std::optional<host::ax::Element> hitTest(host::gfx::Point point, std::optional<std::int32_t> onlyPid) const;
   // Charges and counts a call to an application; an error when it cannot answer.

@@ -27,6 +27,7 @@ bool kindIsModelled(AppKind kind) {
     case AppKind::generic:
     case AppKind::finder:
     case AppKind::game:
+    case AppKind::editor:
     case AppKind::dock:
     case AppKind::menubar:
     case AppKind::screenshot:
@@ -113,7 +114,7 @@ bool readRect(const nlohmann::json& json, host::gfx::Rect& rect) {
 bool readWindow(const nlohmann::json& json, const std::string& path, AppKind kind, WindowModel& out,
                 std::string* error) {
   if (!json.is_object()) return fail(error, path + " must be an object");
-  static const std::set<std::string> later{"text"};
+  static const std::set<std::string> later{};
   static const std::set<std::string> finderOnly{"folder", "view", "axURLs", "selection", "editing"};
   for (const auto& [key, value] : json.items()) {
     if (key == "title") {
@@ -152,6 +153,10 @@ bool readWindow(const nlohmann::json& json, const std::string& path, AppKind kin
         if (!name.is_string()) return fail(error, path + ".selection must be an array of names");
         out.selection.push_back(name.get<std::string>());
       }
+    } else if (key == "text") {
+      if (kind != AppKind::editor) return fail(error, path + ".text is for editor windows");
+      if (!value.is_string()) return fail(error, path + ".text must be a string");
+      out.text = value.get<std::string>();
     } else if (later.count(key)) {
       return fail(error, "fixture key \"" + path + "." + key + "\" is not supported yet");
     } else {
@@ -181,6 +186,63 @@ std::optional<AppKind> kindFromName(const std::string& name) {
   return std::nullopt;
 }
 
+namespace {
+
+MenuItemModel marked(MenuItemModel m) {
+  m.mark = "\u2713";
+  return m;
+}
+
+MenuItemModel disabled(MenuItemModel m) {
+  m.enabled = false;
+  return m;
+}
+
+}  // namespace
+
+// A text editor's menu bar, deep enough to show how menus are mirrored: submenus three levels down,
+// a repeated item followed by its alternate, marks, disabled items and a title the system left
+// unlocalised.
+std::vector<MenuItemModel> editorMenus(const std::string& name) {
+  return {
+      menu(name, {item("About " + name), separator(), item("Settings…", ","), separator(),
+                  menu("Services", {item("<<Services unlocalized>>"), item("Services Settings")}), separator(),
+                  item("Hide " + name, "h"), item("Hide Others", "h", {"command", "option"}), item("Show All"),
+                  separator(), item("Quit " + name, "q")}),
+      menu("File", {item("New", "n"), item("Open...", "o"), item("Open…", "o"),
+                    menu("Open Recent", {item("Report.txt"), item("Notes.txt"), separator(), item("Clear Menu")}),
+                    separator(), item("Close", "w"), item("Close", "w"), item("Close All", "w", {"command", "option"}),
+                    item("Save…", "s"), item("Duplicate", "s", {"command", "shift"}),
+                    item("Save As…", "s", {"command", "shift", "option"}), separator(),
+                    item("Print…", "p")}),
+      menu("Edit", {item("Undo", "z"), item("Redo", "z", {"command", "shift"}), separator(), item("Cut", "x"),
+                    item("Copy", "c"), item("Paste", "v"),
+                    item("Paste and Match Style", "v", {"command", "option", "shift"}), item("Delete"),
+                    item("Select All", "a"), separator(),
+                    menu("Find", {item("Find…", "f"), item("Find Next", "g"), item("Find Previous", "g", {"command", "shift"}),
+                                  separator(), item("Use Selection for Find", "e")}),
+                    menu("Spelling and Grammar",
+                         {item("Show Spelling and Grammar", ":"), item("Check Document Now", ";"), separator(),
+                          marked(item("Check Spelling While Typing")), item("Check Grammar With Spelling"),
+                          marked(item("Correct Spelling Automatically"))}),
+                    menu("Transformations", {item("Make Upper Case"), item("Make Lower Case"), item("Capitalise")}),
+                    menu("Speech", {item("Start Speaking"), disabled(item("Stop Speaking"))}), separator(),
+                    item("<<Autofill unlocalized>>")}),
+      menu("Format",
+           {menu("Font", {item("Show Fonts", "t"), item("Bold", "b"), item("Italic", "i"), item("Underline", "u"),
+                          separator(),
+                          menu("Kern", {marked(item("Use Default")), item("Use None"), item("Tighten"), item("Loosen")}),
+                          menu("Ligatures", {marked(item("Use Default")), item("Use None"), item("Use All")})}),
+            menu("Text", {marked(item("Align Left")), item("Centre"), item("Justify"), item("Align Right"), separator(),
+                          menu("Writing Direction", {marked(item("Default")), item("Left to Right"),
+                                                     item("Right to Left")})}),
+            separator(), item("Make Plain Text", "t", {"command", "shift"}), disabled(item("Prevent Editing"))}),
+      menu("View", {item("Actual Size", "0"), item("Zoom In", "="), item("Zoom Out", "-"), separator(),
+                    item("Enter Full Screen", "f", {"command", "control"})}),
+      menu("Window", {item("Minimise", "m"), item("Zoom"), separator(), item("Bring All to Front")}),
+      menu("Help", {item(name + " Help", "/", {"command", "shift"})})};
+}
+
 MenuItemModel appleMenu() {
   return menu("Apple", {item("About This Mac"), separator(), item("System Settings…"), separator(),
                         item("Force Quit…", "escape", {"command", "option"}), separator(), item("Sleep"),
@@ -188,6 +250,7 @@ MenuItemModel appleMenu() {
 }
 
 std::vector<MenuItemModel> stockMenus(AppKind kind, const std::string& name) {
+  if (kind == AppKind::editor) return editorMenus(name);
   std::vector<MenuItemModel> menus{
       menu(name, {item("About " + name), separator(), item("Settings…", ","), separator(), item("Hide " + name, "h"),
                   item("Hide Others", "h", {"command", "option"}), item("Show All"), separator(),
@@ -237,6 +300,10 @@ AppModel stockApp(AppKind kind) {
       app.path = "/System/Library/CoreServices/screencaptureui.app";
       app.policy = host::ui::ActivationPolicy::Accessory;
       app.info["LSUIElement"] = true;
+      break;
+    case AppKind::editor:
+      app.bundleID = "com.example.Editor";
+      app.name = "Editor";
       break;
     case AppKind::game:
       app.bundleID = "com.example.Game";

@@ -28,6 +28,13 @@ struct MenuItemModel {
   std::vector<MenuItemModel> items;
 };
 
+// One undoable edit of an editor window.
+struct TextEdit {
+  std::string actionName;  // "Typing", "Cut", "Paste"
+  std::string textBefore, textAfter;
+  std::size_t selectionBefore = 0, selectionAfter = 0;  // the insertion point after each
+};
+
 struct WindowModel {
   int number = 0;
   std::string title;
@@ -44,6 +51,12 @@ struct WindowModel {
   bool axURLs = true;
   std::vector<std::string> selection;
   std::string editing;
+  // Editor windows: the text, the selected range and the edits that can be undone and redone.
+  std::string text;
+  std::size_t selectionStart = 0;
+  std::size_t selectionLength = 0;
+  std::vector<TextEdit> undoStack;
+  std::vector<TextEdit> redoStack;
 };
 
 // A running application of the simulated desktop, with its bundle inside the root.
@@ -75,6 +88,7 @@ std::optional<AppModel> appFromFixture(const nlohmann::json& json, const std::st
 AppModel stockApp(AppKind kind);
 // The menus an application of this kind brings when the fixture gives none.
 std::vector<MenuItemModel> stockMenus(AppKind kind, const std::string& appName);
+std::vector<MenuItemModel> editorMenus(const std::string& appName);
 // The Apple menu every menu bar starts with.
 MenuItemModel appleMenu();
 

@@ -201,7 +201,10 @@ std::unique_ptr<Desktop> Desktop::fromFixture(const nlohmann::json& fixture, std
           desktop->desktopSelection.push_back(name.get<std::string>());
         }
       }
-    } else if (key == "volumes" || key == "spaces" || key == "pasteboard") {
+    } else if (key == "pasteboard") {
+      ok = value.is_string() ? (desktop->clipboard.text = value.get<std::string>(), true)
+                             : fail(error, "\"pasteboard\" must be a string");
+    } else if (key == "volumes" || key == "spaces") {
       ok = fail(error, "fixture key \"" + key + "\" is not supported yet");
     } else {
       ok = fail(error, "unknown fixture key \"" + key + "\"");
@@ -259,6 +262,7 @@ Desktop::~Desktop() {
   host::windows::setBackend(nullptr);
   host::process::setBackend(nullptr);
   host::events::setBackend(nullptr);
+  host::system::setPasteboardBackend(nullptr);
   if (!rootPath_.empty()) {
     std::error_code ignored;
     std::filesystem::remove_all(rootPath_, ignored);
@@ -335,6 +339,7 @@ void Desktop::install() {
   host::workspace::setBackend(this);
   host::process::setBackend(this);
   host::events::setBackend(this);
+  host::system::setPasteboardBackend(this);
 }
 
 AppModel* Desktop::app(std::int32_t pid) {

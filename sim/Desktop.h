@@ -17,10 +17,12 @@
 #include "host/gfx/Geometry.h"
 #include "host/process/Process.h"
 #include "host/system/HotKeys.h"
+#include "host/system/Pasteboard.h"
 #include "host/ui/Backend.h"
 #include "host/windows/WindowList.h"
 #include "host/workspace/Workspace.h"
 #include "sim/Applications.h"
+#include "sim/EditorApp.h"
 #include "sim/GeneratedTree.h"
 
 namespace sim {
@@ -69,7 +71,8 @@ class Desktop : public host::ui::Backend,
                 public host::windows::Backend,
                 public host::workspace::Backend,
                 public host::process::Backend,
-                public host::events::Backend {
+                public host::events::Backend,
+                public host::system::PasteboardBackend {
  public:
   static constexpr std::int32_t kProgramPid = 500;
   static constexpr const char* kProgramBundleID = "local.drelbrook.Velmora";
@@ -109,6 +112,8 @@ class Desktop : public host::ui::Backend,
     bool hideExtension = false;
   };
   std::vector<FileEntry> files;
+  // The general pasteboard.
+  Clipboard clipboard;
   // Names in the user's Desktop folder that Finder has selected there.
   std::vector<std::string> desktopSelection;
 
@@ -172,6 +177,13 @@ class Desktop : public host::ui::Backend,
   std::optional<host::fs::URL> urlForApplication(const std::string& bundleIdentifier) override;
   std::int32_t currentProcessIdentifier() override { return kProgramPid; }
   std::optional<host::fs::URL> mainBundleURL() override;
+  // host::system::PasteboardBackend
+  std::optional<std::string> pasteboardString() const override { return clipboard.text; }
+  std::int64_t setPasteboardString(std::optional<std::string> text) override {
+    clipboard.text = std::move(text);
+    return ++clipboard.changeCount;
+  }
+  std::int64_t pasteboardChangeCount() const override { return clipboard.changeCount; }
   // host::process::Backend
   std::optional<std::string> executablePathOfProcess(std::int32_t processIdentifier) override;
 

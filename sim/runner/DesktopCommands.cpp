@@ -92,6 +92,16 @@ void registerDesktopCommands(Runner& runner) {
     return true;
   });
 
+  runner.addPrint("pasteboard", [](Runner& r, const auto& words, const auto&) {
+    if (words.size() != 2) {
+      r.error("usage: print pasteboard");
+      return false;
+    }
+    const auto& text = r.ensureDesktop().clipboard.text;
+    r.out() << "pasteboard = " << (text ? jsonString(*text) : "null") << "\n";
+    return true;
+  });
+
   runner.addCommand("fault", [](Runner& r, const auto& words, const auto&) {
     auto& desktop = r.ensureDesktop();
     const std::string what = words.size() >= 2 ? words[1] : "";
