@@ -262,6 +262,7 @@ Desktop::~Desktop() {
   host::windows::setBackend(nullptr);
   host::process::setBackend(nullptr);
   host::events::setBackend(nullptr);
+  host::events::setDeliveryBackend(nullptr);
   host::system::setPasteboardBackend(nullptr);
   if (!rootPath_.empty()) {
     std::error_code ignored;
@@ -339,6 +340,7 @@ void Desktop::install() {
   host::workspace::setBackend(this);
   host::process::setBackend(this);
   host::events::setBackend(this);
+  host::events::setDeliveryBackend(this);
   host::system::setPasteboardBackend(this);
 }
 
@@ -586,6 +588,7 @@ void resetHost() {
   host::system::resetHotKeys();
   host::defaults::Defaults::setStandard(nullptr);
   host::core::ProcessGlobals::reset();
+  host::events::TapChain::reset();
 }
 
 }  // namespace sim

@@ -13,7 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "host/defaults/Value.h"
-#include "host/events/Event.h"
+#include "host/events/Backend.h"
+#include "host/events/EventTap.h"
 #include "host/gfx/Geometry.h"
 #include "host/process/Process.h"
 #include "host/system/HotKeys.h"
@@ -54,6 +55,22 @@ struct StackWindow {
   std::string title;
 };
 
+// An event that reached a simulated application.
+struct DeliveredEvent {
+  std::string bundleID;
+  host::events::EventType type;
+  host::gfx::Point location;
+  std::uint64_t flags = 0;
+  bool synthetic = false;
+  std::int64_t keyCode = 0;
+};
+
+// A native context menu an application opened.
+struct NativeMenuRecord {
+  std::string bundleID;
+  host::gfx::Point location;
+};
+
 // A window of the program itself, as the toolkit reports it.
 struct ProgramWindow {
   int number = 0;
@@ -72,6 +89,7 @@ class Desktop : public host::ui::Backend,
                 public host::workspace::Backend,
                 public host::process::Backend,
                 public host::events::Backend,
+                public host::events::DeliveryBackend,
                 public host::system::PasteboardBackend {
  public:
   static constexpr std::int32_t kProgramPid = 500;
@@ -120,7 +138,7 @@ class Desktop : public host::ui::Backend,
   // The pointer, in event coordinates (origin top left of the main display), and what is held.
   host::gfx::Point pointer{720, 450};
   std::set<int> buttonsDown;        // 0 left, 1 right, 2 middle
-  std::uint64_t modifierFlags = 0;  // event flags of the held modifier keys
+  void setModifierFlags(std::uint64_t flags) { modifierFlags_ = flags; }
 
   // Applications, in the order the system lists them (the program itself is not among them).
   std::vector<std::unique_ptr<AppModel>>& apps() { return apps_; }
@@ -155,6 +173,17 @@ class Desktop : public host::ui::Backend,
 
   AccessibilityServer& accessibility() { return *ax_; }
 
+  // Input. Events that leave the tap stream reach the program's window under the pointer (when the
+  // toolkit takes them: the hook answers true) or a simulated application; a button's drags and
+  // release go where its press went.
+  std::function<bool(const std::shared_ptr<host::events::Event>&)> programWindowDelivery;
+  std::vector<DeliveredEvent> takeDeliveredEvents();
+  std::vector<NativeMenuRecord> takeNativeMenus();
+  // The application whose native context menu is open, if any.
+  std::optional<std::int32_t> openNativeMenuPid() const { return openNativeMenu_; }
+  // The owner of the topmost window at a point (the Finder desktop counts), if any.
+  std::optional<std::int32_t> applicationAt(host::gfx::Point point) const;
+
   // Alerts: the next ones are answered with these buttons, in order; otherwise the first button.
   void queueAlertAnswer(std::string button) { alertAnswers_.push_back(std::move(button)); }
   std::vector<AlertRecord> takeAlerts();
@@ -177,6 +206,13 @@ class Desktop : public host::ui::Backend,
   std::optional<host::fs::URL> urlForApplication(const std::string& bundleIdentifier) override;
   std::int32_t currentProcessIdentifier() override { return kProgramPid; }
   std::optional<host::fs::URL> mainBundleURL() override;
+  // host::events::Backend
+  std::uint64_t modifierFlags() const override { return modifierFlags_; }
+  bool isButtonDown(int button) const override { return buttonsDown.count(button) > 0; }
+  // host::events::DeliveryBackend
+  void deliver(const std::shared_ptr<host::events::Event>& event) override;
+  void entered(const host::events::Event& event) override;
+  bool tapsAllowed() const override { return trusted; }
   // host::system::PasteboardBackend
   std::optional<std::string> pasteboardString() const override { return clipboard.text; }
   std::int64_t setPasteboardString(std::optional<std::string> text) override {
@@ -208,6 +244,12 @@ class Desktop : public host::ui::Backend,
   std::deque<std::string> alertAnswers_;
   std::vector<AlertRecord> alerts_;
   int permissionPrompts_ = 0;
+  std::uint64_t modifierFlags_ = 0;
+  std::vector<DeliveredEvent> delivered_;
+  std::vector<NativeMenuRecord> nativeMenus_;
+  std::optional<std::int32_t> openNativeMenu_;
+  std::map<std::int64_t, std::int32_t> pressOwner_;  // button → process (the program's own pid for its windows)
+  void deliverKey(const host::events::Event& event);
 
   friend class AccessibilityServer;
 };

@@ -117,6 +117,25 @@ void RunLoop::addTimer(const std::shared_ptr<Timer>& timer, Modes modes) {
   insertLocked(timer->fireDate_, modes, timer, nullptr);
 }
 
+void RunLoop::addSource(const std::shared_ptr<RunLoopSource>& source, Modes modes) {
+  if (source) source->modes_ = source->modes_ | modes;
+}
+
+void RunLoop::removeSource(const std::shared_ptr<RunLoopSource>& source, Modes modes) {
+  if (!source) return;
+  std::uint8_t bits = 0;
+  for (auto mode : {RunLoopMode::Default, RunLoopMode::EventTracking, RunLoopMode::ModalPanel})
+    if (source->modes_.contains(mode) && !modes.contains(mode)) bits |= static_cast<std::uint8_t>(mode);
+  Modes kept;
+  for (auto mode : {RunLoopMode::Default, RunLoopMode::EventTracking, RunLoopMode::ModalPanel})
+    if (bits & static_cast<std::uint8_t>(mode)) kept = kept | mode;
+  source->modes_ = kept;
+}
+
+bool RunLoop::sourceIsLive(const RunLoopSource& source) const {
+  return source.valid_ && !isStoppedForGood() && source.modes_.contains(currentMode());
+}
+
 void RunLoop::post(std::shared_ptr<WorkItem> work, double delay) {
   {
     std::lock_guard lock(mutex_);

@@ -75,6 +75,20 @@ class WorkItem {
   bool cancelled_ = false;
 };
 
+// An input source of a run loop (an event tap's port). It delivers only while the loop runs in one
+// of the modes it was added in.
+class RunLoopSource {
+ public:
+  Modes modes() const { return modes_; }
+  bool isValid() const { return valid_; }
+  void invalidate() { valid_ = false; }
+
+ private:
+  friend class RunLoop;
+  Modes modes_;
+  bool valid_ = true;
+};
+
 // The main thread's run loop: timers in chosen modes and main-queue work (which runs in every
 // mode), in order of due time and, at one instant, in the order they were scheduled. Nested runs
 // in another mode are how modal loops work. Everything except `post` is for the main thread.
@@ -89,6 +103,11 @@ class RunLoop {
 
   // Schedules the timer one interval from now in these modes; adding it again widens its modes.
   void addTimer(const std::shared_ptr<Timer>& timer, Modes modes);
+
+  void addSource(const std::shared_ptr<RunLoopSource>& source, Modes modes);
+  void removeSource(const std::shared_ptr<RunLoopSource>& source, Modes modes);
+  // Whether the source delivers in the mode the loop runs in now.
+  bool sourceIsLive(const RunLoopSource& source) const;
 
   // Main-queue work, due after `delay` seconds. Any thread may call it.
   void post(std::shared_ptr<WorkItem> work, double delay = 0.0);

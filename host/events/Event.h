@@ -1,30 +1,114 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 
 #include "host/gfx/Geometry.h"
 
 namespace host::events {
 
-// A mouse or keyboard event of the session. For now only what a new empty event tells: where the
-// pointer is (event coordinates, origin top left) and when it was made.
-class Event {
+// Event types, as the platform numbers them.
+enum class EventType : std::uint32_t {
+  null = 0,
+  leftMouseDown = 1,
+  leftMouseUp = 2,
+  rightMouseDown = 3,
+  rightMouseUp = 4,
+  mouseMoved = 5,
+  leftMouseDragged = 6,
+  rightMouseDragged = 7,
+  keyDown = 10,
+  keyUp = 11,
+  otherMouseDown = 25,
+  otherMouseUp = 26,
+  otherMouseDragged = 27,
+  tapDisabledByTimeout = 0xFFFFFFFE,
+  tapDisabledByUserInput = 0xFFFFFFFF,
+};
+
+constexpr std::uint64_t maskForType(EventType type) {
+  const auto n = static_cast<std::uint32_t>(type);
+  return n < 64 ? (std::uint64_t{1} << n) : 0;
+}
+
+// Integer and real fields, by the platform's numbers.
+enum class EventField : std::uint32_t {
+  mouseEventNumber = 0,
+  mouseEventClickState = 1,
+  mouseEventPressure = 2,
+  mouseEventButtonNumber = 3,
+  keyboardEventKeycode = 9,
+  eventSourceUserData = 42,
+};
+
+using EventFlags = std::uint64_t;
+inline constexpr EventFlags kFlagShift = 0x20000;
+inline constexpr EventFlags kFlagControl = 0x40000;
+inline constexpr EventFlags kFlagOption = 0x80000;
+inline constexpr EventFlags kFlagCommand = 0x100000;
+
+enum class EventSourceStateID { privateState = -1, combinedSessionState = 0, hidSystemState = 1 };
+
+// Where a posted event enters the event stream.
+enum class TapLocation { hid, session };
+
+// A source of synthetic events; its user data goes into every event it makes (field 42).
+class EventSource {
  public:
-  // A new empty event, as made without a source; nothing when no event can be made.
-  static std::optional<Event> create();
-  gfx::Point location() const { return location_; }
-  double timestamp() const { return timestamp_; }
+  static std::shared_ptr<EventSource> create(EventSourceStateID state);
+  EventSourceStateID stateID() const { return state_; }
+  std::int64_t userData = 0;
 
  private:
-  gfx::Point location_;
-  double timestamp_ = 0;
+  explicit EventSource(EventSourceStateID state) : state_(state) {}
+  EventSourceStateID state_;
 };
 
-class Backend {
+// One event. Events are shared like the platform's references: a copy is an explicit `copy`.
+class Event {
  public:
-  virtual ~Backend() = default;
-  virtual gfx::Point pointerLocation() const = 0;
+  // A new empty event at the pointer's location, as made without a source; nothing when no event
+  // can be made (no desktop).
+  static std::optional<Event> create();
+  static std::shared_ptr<Event> createMouseEvent(const std::shared_ptr<EventSource>& source, EventType type,
+                                                 gfx::Point location, std::int64_t button);
+  static std::shared_ptr<Event> createKeyboardEvent(const std::shared_ptr<EventSource>& source,
+                                                    std::uint16_t keyCode, bool keyDown);
+  std::shared_ptr<Event> copy() const { return std::make_shared<Event>(*this); }
+
+  EventType type() const { return type_; }
+  void setType(EventType type) { type_ = type; }
+  gfx::Point location() const { return location_; }
+  void setLocation(gfx::Point location) { location_ = location; }
+  EventFlags flags() const { return flags_; }
+  void setFlags(EventFlags flags) { flags_ = flags; }
+  double timestamp() const { return timestamp_; }
+  void setTimestamp(double timestamp) { timestamp_ = timestamp; }
+
+  std::int64_t integerValueField(EventField field) const;
+  void setIntegerValueField(EventField field, std::int64_t value);
+  double doubleValueField(EventField field) const;
+  void setDoubleValueField(EventField field, double value);
+
+  // Whether a source (not the hardware) made it.
+  bool isSynthetic() const { return synthetic_; }
+  void markSynthetic(bool synthetic) { synthetic_ = synthetic; }
+
+  Event() = default;
+
+ private:
+  EventType type_ = EventType::null;
+  gfx::Point location_;
+  EventFlags flags_ = 0;
+  double timestamp_ = 0;
+  std::map<EventField, std::int64_t> integers_;
+  std::map<EventField, double> reals_;
+  bool synthetic_ = false;
 };
-void setBackend(Backend* backend);
+
+// Whether a mouse button is down in the given state. Any thread.
+bool buttonState(EventSourceStateID state, int button);
 
 }  // namespace host::events

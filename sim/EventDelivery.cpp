@@ -1,0 +1,181 @@
+// Where events go once they leave the tap stream.
+#include <algorithm>
+
+#include "host/events/Event.h"
+#include "sim/AccessibilityServer.h"
+#include "sim/Desktop.h"
+#include "sim/KeyCodes.h"
+
+namespace sim {
+namespace {
+
+using host::events::EventField;
+using host::events::EventType;
+
+bool isDown(EventType t) {
+  return t == EventType::leftMouseDown || t == EventType::rightMouseDown || t == EventType::otherMouseDown;
+}
+bool isUp(EventType t) {
+  return t == EventType::leftMouseUp || t == EventType::rightMouseUp || t == EventType::otherMouseUp;
+}
+bool isDrag(EventType t) {
+  return t == EventType::leftMouseDragged || t == EventType::rightMouseDragged || t == EventType::otherMouseDragged;
+}
+
+std::int64_t buttonOf(const host::events::Event& event) {
+  switch (event.type()) {
+    case EventType::leftMouseDown:
+    case EventType::leftMouseUp:
+    case EventType::leftMouseDragged:
+      return 0;
+    case EventType::rightMouseDown:
+    case EventType::rightMouseUp:
+    case EventType::rightMouseDragged:
+      return 1;
+    default:
+      return event.integerValueField(EventField::mouseEventButtonNumber);
+  }
+}
+
+// Whether a menu item's shortcut is this key with exactly these modifiers.
+bool shortcutMatches(const MenuItemModel& item, std::uint16_t keyCode, std::uint64_t flags) {
+  if (item.key.empty() || item.separator || item.hasSubmenu) return false;
+  auto code = keyCodeForName(item.key);
+  if (!code || *code != keyCode) return false;
+  KeyCombination wanted;
+  for (const auto& m : item.modifiers) {
+    if (m == "command") wanted.command = true;
+    if (m == "option") wanted.option = true;
+    if (m == "control") wanted.control = true;
+    if (m == "shift") wanted.shift = true;
+  }
+  return wanted.eventFlags() == (flags & 0x1e0000);
+}
+
+const MenuItemModel* findShortcut(const std::vector<MenuItemModel>& items, std::uint16_t keyCode, std::uint64_t flags,
+                                  std::vector<std::string>& path) {
+  for (const auto& item : items) {
+    if (shortcutMatches(item, keyCode, flags)) {
+      path.push_back(item.title);
+      return &item;
+    }
+    if (item.hasSubmenu) {
+      path.push_back(item.title);
+      if (auto found = findShortcut(item.items, keyCode, flags, path)) return found;
+      path.pop_back();
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<DeliveredEvent> Desktop::takeDeliveredEvents() {
+  std::vector<DeliveredEvent> taken;
+  taken.swap(delivered_);
+  return taken;
+}
+
+std::vector<NativeMenuRecord> Desktop::takeNativeMenus() {
+  std::vector<NativeMenuRecord> taken;
+  taken.swap(nativeMenus_);
+  return taken;
+}
+
+std::optional<std::int32_t> Desktop::applicationAt(host::gfx::Point point) const {
+  for (const auto& w : windowStack()) {
+    if (!w.frame.contains(point)) continue;
+    if (w.kind == StackWindow::Kind::menuBar) {
+      // The left of the strip is the frontmost application's menu bar.
+      for (const auto& extra : menuExtraFrames())
+        if (extra.contains(point)) return w.pid;
+      return frontmostPid_ != 0 ? frontmostPid_ : w.pid;
+    }
+    return w.pid;
+  }
+  return std::nullopt;
+}
+
+void Desktop::entered(const host::events::Event& event) {
+  const auto type = event.type();
+  if (type == EventType::keyDown || type == EventType::keyUp || type == EventType::null) return;
+  if (static_cast<std::uint32_t>(type) >= 0xFFFFFFFE) return;
+  pointer = event.location();
+  if (isDown(type)) buttonsDown.insert(static_cast<int>(buttonOf(event)));
+  if (isUp(type)) buttonsDown.erase(static_cast<int>(buttonOf(event)));
+}
+
+void Desktop::deliver(const std::shared_ptr<host::events::Event>& event) {
+  const auto type = event->type();
+  if (type == EventType::keyDown || type == EventType::keyUp) {
+    deliverKey(*event);
+    return;
+  }
+  if (!isDown(type) && !isUp(type) && !isDrag(type)) return;
+  const auto button = buttonOf(*event);
+  std::optional<std::int32_t> target;
+  if (isDown(type)) {
+    if (programWindowDelivery && programWindowDelivery(event)) {
+      pressOwner_[button] = kProgramPid;
+      return;
+    }
+    target = applicationAt(event->location());
+    if (target) pressOwner_[button] = *target;
+    else pressOwner_.erase(button);
+  } else {
+    auto it = pressOwner_.find(button);
+    if (it != pressOwner_.end()) target = it->second;
+    if (isUp(type) && it != pressOwner_.end()) pressOwner_.erase(it);
+    if (!target) target = applicationAt(event->location());
+    if (target == kProgramPid) {
+      if (programWindowDelivery) programWindowDelivery(event);
+      return;
+    }
+  }
+  if (!target) return;
+  AppModel* app = this->app(*target);
+  if (!app || app->terminated) return;
+  delivered_.push_back({app->bundleID.value_or(app->name), type, event->location(), event->flags(),
+                        event->isSynthetic(), 0});
+  if (type == EventType::leftMouseDown) {
+    openNativeMenu_.reset();
+    // A click on an application's window brings it forward.
+    if (app->kind != AppKind::dock && app->kind != AppKind::menubar && app->kind != AppKind::screenshot) {
+      for (const auto& w : windowStack())
+        if (w.frame.contains(event->location())) {
+          if (w.kind == StackWindow::Kind::application && w.pid == app->pid) {
+            activateIfRunning(app->pid);
+            raiseWindow(app->pid, w.number);
+          }
+          break;
+        }
+    }
+  } else if (type == EventType::rightMouseDown) {
+    // A right press opens the application's own context menu there.
+    openNativeMenu_ = app->pid;
+    nativeMenus_.push_back({app->bundleID.value_or(app->name), event->location()});
+  }
+}
+
+void Desktop::deliverKey(const host::events::Event& event) {
+  AppModel* app = this->app(frontmostPid_);
+  if (!app || app->terminated) return;
+  const auto keyCode = static_cast<std::uint16_t>(event.integerValueField(EventField::keyboardEventKeycode));
+  delivered_.push_back({app->bundleID.value_or(app->name), event.type(), event.location(), event.flags(),
+                        event.isSynthetic(), keyCode});
+  if (event.type() != EventType::keyDown) return;
+  if (keyCode == 53 && openNativeMenu_) {  // Escape closes an open context menu
+    openNativeMenu_.reset();
+    return;
+  }
+  // A shortcut runs its menu command, as pressing the item would.
+  std::vector<std::string> path;
+  if (auto item = findShortcut(app->menus, keyCode, event.flags(), path)) {
+    std::string title = item->title;
+    bool enabled = item->enabled;
+    if (app->kind == AppKind::editor) editorMenuItemState(*app, clipboard, *item, title, enabled);
+    if (enabled && app->kind == AppKind::editor) editorPerform(*app, clipboard, item->title);
+  }
+}
+
+}  // namespace sim
