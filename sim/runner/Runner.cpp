@@ -36,8 +36,7 @@ std::optional<double> parseSeconds(const std::string& text) {
 }
 
 // Commands of the runner's contract that come with later parts of the program.
-const std::vector<std::string> kLaterCommands{"move", "press", "release", "click", "hold", "drag", "key",
-                                              "show", "choose", "shot", "fault"};
+const std::vector<std::string> kLaterCommands{"hold", "drag", "key", "show", "shot", "fault"};
 
 }  // namespace
 
@@ -104,7 +103,24 @@ int Runner::run(std::function<std::optional<std::string>()> next) {
   return failed_ ? 1 : 0;
 }
 
+void Runner::queueInput(std::function<void()> input) { queuedInput_.push_back(std::move(input)); }
+
+void Runner::runQueuedInput() {
+  while (!queuedInput_.empty()) {
+    auto input = std::move(queuedInput_.front());
+    queuedInput_.pop_front();
+    host::core::RunLoop::main().settle();
+    input();
+  }
+}
+
 bool Runner::step() {
+  if (!queuedInput_.empty()) {
+    auto input = std::move(queuedInput_.front());
+    queuedInput_.pop_front();
+    input();
+    return true;
+  }
   auto line = next_();
   if (!line) return false;
   ++lineNumber_;
