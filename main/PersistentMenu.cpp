@@ -89,8 +89,9 @@ void PersistentMenuSession::openLevel(const std::shared_ptr<host::ui::Menu>& men
     if (item->isSeparatorItem()) {
       measuredHeight += kSeparatorHeight;
     } else if (item->view) {
-      const auto stated = kMeasuredRowIdentifiers.count(item->identifier) ? host::ui::numberValue(item->representedObject)
-                                                                          : std::nullopt;
+      const auto stated = kMeasuredRowIdentifiers.count(item->identifier)
+                              ? host::ui::numberValue(item->representedObject)
+                              : std::nullopt;
       const double candidate =
           stated ? *stated : std::max(item->view->fittingSize().width, requestedSize(*item->view).width) + 12;
       measuredWidth = std::max(measuredWidth, candidate);
@@ -98,8 +99,7 @@ void PersistentMenuSession::openLevel(const std::shared_ptr<host::ui::Menu>& men
     } else {
       const double titleWidth = std::ceil(font.widthOfString(item->title));
       const double lead = item->state != host::ui::ControlStateValue::off ? metrics::markedLead : metrics::plainLead;
-      const double trail =
-          item->hasSubmenu() || claimsCustomSubmenu(item) ? metrics::arrowTrail : metrics::plainTrail;
+      const double trail = item->hasSubmenu() || claimsCustomSubmenu(item) ? metrics::arrowTrail : metrics::plainTrail;
       double candidate = lead + metrics::titleGap + titleWidth + trail;
       if (item->image) candidate += metrics::imageAdvance;
       measuredWidth = std::max(measuredWidth, candidate);
@@ -169,8 +169,7 @@ void PersistentMenuSession::openLevel(const std::shared_ptr<host::ui::Menu>& men
   // Place on the screen holding the top-left corner, inside its visible frame.
   const Rect visible = visibleFrameForPoint(topLeft);
   double x = topLeft.x;
-  if (levelIndex >= 1 && parentRect && x + width > visible.maxX() - kScreenMargin)
-    x = parentRect->minX() - width + 2;
+  if (levelIndex >= 1 && parentRect && x + width > visible.maxX() - kScreenMargin) x = parentRect->minX() - width + 2;
   double bottom = topLeft.y - height;
   // When the panel is larger than the visible frame, the lower bound wins.
   x = std::max(visible.minX() + kScreenMargin, std::min(x, visible.maxX() - width - kScreenMargin));

@@ -10,18 +10,24 @@ using host::ui::EventType;
 
 EventType downType(MouseButton button) {
   switch (button) {
-    case MouseButton::left: return EventType::leftMouseDown;
-    case MouseButton::right: return EventType::rightMouseDown;
-    case MouseButton::middle: return EventType::otherMouseDown;
+    case MouseButton::left:
+      return EventType::leftMouseDown;
+    case MouseButton::right:
+      return EventType::rightMouseDown;
+    case MouseButton::middle:
+      return EventType::otherMouseDown;
   }
   return EventType::leftMouseDown;
 }
 
 EventType upType(MouseButton button) {
   switch (button) {
-    case MouseButton::left: return EventType::leftMouseUp;
-    case MouseButton::right: return EventType::rightMouseUp;
-    case MouseButton::middle: return EventType::otherMouseUp;
+    case MouseButton::left:
+      return EventType::leftMouseUp;
+    case MouseButton::right:
+      return EventType::rightMouseUp;
+    case MouseButton::middle:
+      return EventType::otherMouseUp;
   }
   return EventType::leftMouseUp;
 }

@@ -83,8 +83,7 @@ gfx::Rect rectFromCorners(gfx::Point a, gfx::Point b) {
 }  // namespace
 
 gfx::Rect View::convertRectToView(gfx::Rect rect, const View* other) const {
-  return rectFromCorners(convertPointToView(rect.origin, other),
-                         convertPointToView({rect.maxX(), rect.maxY()}, other));
+  return rectFromCorners(convertPointToView(rect.origin, other), convertPointToView({rect.maxX(), rect.maxY()}, other));
 }
 
 gfx::Rect View::convertRectFromView(gfx::Rect rect, const View* other) const {
@@ -162,25 +161,37 @@ void View::displayInContext(gfx::GraphicsContext& context) {
 
 void View::handleMouseEvent(const Event& event) {
   switch (event.type) {
-    case EventType::leftMouseDown: return mouseDown(event);
-    case EventType::leftMouseUp: return mouseUp(event);
-    case EventType::leftMouseDragged: return mouseDragged(event);
-    case EventType::mouseMoved: return mouseMoved(event);
-    case EventType::mouseEntered: return mouseEntered(event);
-    case EventType::mouseExited: return mouseExited(event);
-    case EventType::rightMouseDown: return rightMouseDown(event);
-    case EventType::rightMouseUp: return rightMouseUp(event);
-    case EventType::rightMouseDragged: return rightMouseDragged(event);
-    case EventType::otherMouseDown: return otherMouseDown(event);
-    case EventType::otherMouseUp: return otherMouseUp(event);
-    case EventType::otherMouseDragged: return otherMouseDragged(event);
+    case EventType::leftMouseDown:
+      return mouseDown(event);
+    case EventType::leftMouseUp:
+      return mouseUp(event);
+    case EventType::leftMouseDragged:
+      return mouseDragged(event);
+    case EventType::mouseMoved:
+      return mouseMoved(event);
+    case EventType::mouseEntered:
+      return mouseEntered(event);
+    case EventType::mouseExited:
+      return mouseExited(event);
+    case EventType::rightMouseDown:
+      return rightMouseDown(event);
+    case EventType::rightMouseUp:
+      return rightMouseUp(event);
+    case EventType::rightMouseDragged:
+      return rightMouseDragged(event);
+    case EventType::otherMouseDown:
+      return otherMouseDown(event);
+    case EventType::otherMouseUp:
+      return otherMouseUp(event);
+    case EventType::otherMouseDragged:
+      return otherMouseDragged(event);
   }
 }
 
 // Unhandled events go up the responder chain; above the top view nobody takes them.
-#define VELMORA_FORWARD(handler)                            \
-  void View::handler(const Event& event) {                  \
-    if (auto parent = superview()) parent->handler(event);  \
+#define VELMORA_FORWARD(handler)                           \
+  void View::handler(const Event& event) {                 \
+    if (auto parent = superview()) parent->handler(event); \
   }
 VELMORA_FORWARD(mouseDown)
 VELMORA_FORWARD(mouseUp)

@@ -26,9 +26,7 @@ constexpr double plainTrail = 10;
 }  // namespace PersistentMenuRowMetrics
 
 // The text font of the rows: the menu font at the system font size.
-inline host::gfx::Font persistentMenuFont() {
-  return host::gfx::Font::menuFont(host::gfx::Font::systemFontSize());
-}
+inline host::gfx::Font persistentMenuFont() { return host::gfx::Font::menuFont(host::gfx::Font::systemFontSize()); }
 
 // One level of the panel menu: a borderless, non-activating panel that never becomes key or main.
 class PersistentMenuPanel : public host::ui::Panel {

@@ -1,12 +1,11 @@
 // Runner commands for the program's menus: printing the open menu, choosing in it, and opening a
 // menu model described in JSON until the program builds its own.
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "host/ui/Application.h"
 #include "host/ui/Control.h"
@@ -36,7 +35,8 @@ class RecordingTarget : public host::ui::ActionTarget {
  public:
   bool respondsToAction(std::string_view name) const override { return name == "invoke:"; }
   void performAction(std::string_view, const std::shared_ptr<host::ui::Object>& sender) override {
-    if (auto item = std::dynamic_pointer_cast<MenuItem>(sender)) menuEvents().push_back("chose " + sim::quoted(item->title));
+    if (auto item = std::dynamic_pointer_cast<MenuItem>(sender))
+      menuEvents().push_back("chose " + sim::quoted(item->title));
   }
 };
 
@@ -308,8 +308,8 @@ void registerMenuCommands(Runner& runner) {
       return false;
     }
     postMouseMove(r.ensureDesktop(), {px, py});
-    auto session = std::make_shared<velmora::PersistentMenuSession>(
-        menu, host::ui::frameworkPointFromEventPoint({px, py}));
+    auto session =
+        std::make_shared<velmora::PersistentMenuSession>(menu, host::ui::frameworkPointFromEventPoint({px, py}));
     // As the program's builder will: closing the panel clears the controller's menu state unless a
     // newer menu has replaced it.
     std::weak_ptr<Menu> weakMenu = menu;

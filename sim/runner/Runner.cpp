@@ -1,7 +1,5 @@
 #include "sim/runner/Runner.h"
 
-#include "sim/runner/Commands.h"
-
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -17,6 +15,7 @@
 #include "sim/DemoDesktop.h"
 #include "sim/KeyCodes.h"
 #include "sim/Notation.h"
+#include "sim/runner/Commands.h"
 
 namespace sim {
 namespace {

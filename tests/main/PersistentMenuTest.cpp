@@ -1,5 +1,3 @@
-#include "main/PersistentMenu.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -10,6 +8,7 @@
 #include "host/ui/Application.h"
 #include "host/ui/Backend.h"
 #include "host/ui/Control.h"
+#include "main/PersistentMenu.h"
 #include "support/DesktopFixture.h"
 
 using host::gfx::Point;
@@ -120,7 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
     PersistentMenu, MeasureTest,
     ::testing::Values(
         MeasureCase{"Empty", [] { return std::vector<std::shared_ptr<MenuItem>>{}; }, {82, 24}},
-        MeasureCase{"AllHidden", [] { return std::vector{hidden(MenuItem::make("Copy")), hidden(MenuItem::separatorItem())}; },
+        MeasureCase{"AllHidden",
+                    [] {
+                      return std::vector{hidden(MenuItem::make("Copy")), hidden(MenuItem::separatorItem())};
+                    },
                     {82, 24}},
         MeasureCase{"OneSeparator", [] { return std::vector{MenuItem::separatorItem()}; }, {82, 24}},
         MeasureCase{"ShortTitle", [] { return std::vector{MenuItem::make("Copy")}; }, {82, 34}},
@@ -134,17 +136,37 @@ INSTANTIATE_TEST_SUITE_P(
                       return std::vector{item, MenuItem::separatorItem()};
                     },
                     {148, 37}},
-        MeasureCase{"StatedRowWidth", [] { return std::vector{customItem({100, 30}, "VelmoraQuickActionsRow", 300)}; },
+        MeasureCase{"StatedRowWidth",
+                    [] {
+                      return std::vector{customItem({100, 30}, "VelmoraQuickActionsRow", 300)};
+                    },
                     {300, 40}},
         MeasureCase{"StatedRowWidthCapped",
-                    [] { return std::vector{customItem({100, 30}, "VelmoraDesktopNavigationRow", 500)}; }, {420, 40}},
+                    [] {
+                      return std::vector{customItem({100, 30}, "VelmoraDesktopNavigationRow", 500)};
+                    },
+                    {420, 40}},
         MeasureCase{"NumberOnOtherIdentifierIgnored",
-                    [] { return std::vector{customItem({100, 30}, "custom-boundary", 300)}; }, {112, 40}},
-        MeasureCase{"RowWithoutNumber", [] { return std::vector{customItem({150, 30}, "VelmoraFinderContextRow")}; },
+                    [] {
+                      return std::vector{customItem({100, 30}, "custom-boundary", 300)};
+                    },
+                    {112, 40}},
+        MeasureCase{"RowWithoutNumber",
+                    [] {
+                      return std::vector{customItem({150, 30}, "VelmoraFinderContextRow")};
+                    },
                     {162, 40}},
-        MeasureCase{"ZeroHeightRowGets32", [] { return std::vector{customItem({0, 0})}; }, {82, 42}},
-        MeasureCase{"LowRowRaisedTo24", [] { return std::vector{customItem({60, 10})}; }, {82, 34}}),
-    [](const auto& info) { return std::string(info.param.name); });
+        MeasureCase{"ZeroHeightRowGets32",
+                    [] {
+                      return std::vector{customItem({0, 0})};
+                    },
+                    {82, 42}},
+        MeasureCase{"LowRowRaisedTo24",
+                    [] {
+                      return std::vector{customItem({60, 10})};
+                    },
+                    {82, 34}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(PersistentMenuTest, LayoutPlacesRowsSeparatorsAndCustomViewsTopDown) {
   auto custom = customItem({120, 30});
@@ -215,15 +237,16 @@ TEST_P(PlacementTest, RootPanelFrame) {
 }
 
 // The main screen's visible frame is (0, 0, 1440, 876); the second one's (1440, -180, 1920, 1056).
-INSTANTIATE_TEST_SUITE_P(PersistentMenu, PlacementTest,
-                         ::testing::Values(PlacementCase{"TopLeftAtPoint", {100, 100}, 1, {{100, 766}, {82, 34}}},
-                                           PlacementCase{"ClampedAtRightNotFlipped", {1430, 100}, 1, {{1354, 766}, {82, 34}}},
-                                           PlacementCase{"ClampedAtBottom", {100, 890}, 1, {{100, 4}, {82, 34}}},
-                                           PlacementCase{"ClampedBelowMenuBar", {100, 5}, 1, {{100, 838}, {82, 34}}},
-                                           PlacementCase{"SecondScreen", {3350, 1070}, 1, {{3274, -176}, {82, 34}}},
-                                           PlacementCase{"OffEveryScreenUsesMain", {5000, 100}, 1, {{1354, 766}, {82, 34}}},
-                                           PlacementCase{"TallerThanScreenKeepsBottomMargin", {100, 100}, 40, {{100, 4}, {82, 970}}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    PersistentMenu, PlacementTest,
+    ::testing::Values(PlacementCase{"TopLeftAtPoint", {100, 100}, 1, {{100, 766}, {82, 34}}},
+                      PlacementCase{"ClampedAtRightNotFlipped", {1430, 100}, 1, {{1354, 766}, {82, 34}}},
+                      PlacementCase{"ClampedAtBottom", {100, 890}, 1, {{100, 4}, {82, 34}}},
+                      PlacementCase{"ClampedBelowMenuBar", {100, 5}, 1, {{100, 838}, {82, 34}}},
+                      PlacementCase{"SecondScreen", {3350, 1070}, 1, {{3274, -176}, {82, 34}}},
+                      PlacementCase{"OffEveryScreenUsesMain", {5000, 100}, 1, {{1354, 766}, {82, 34}}},
+                      PlacementCase{"TallerThanScreenKeepsBottomMargin", {100, 100}, 40, {{100, 4}, {82, 970}}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(PersistentMenuTest, WithoutScreensAssumesA1920By1080VisibleFrame) {
   host::ui::setBackend(nullptr);
@@ -483,8 +506,8 @@ TEST_F(PersistentMenuTest, ReleasesThatChooseNothingLeaveTheMenuOpen) {
   auto noAction = MenuItem::make("Label");
   auto gone = MenuItem::make("Orphan", "invoke:");
   gone->target = std::make_shared<RecordingTarget>();  // expires at once
-  auto session = open(makeMenu("", {disabled, noAction, withSubmenu("Share", makeMenu("Share", {})), actionItem("Copy"),
-                                    gone}));
+  auto session =
+      open(makeMenu("", {disabled, noAction, withSubmenu("Share", makeMenu("Share", {})), actionItem("Copy"), gone}));
   for (std::size_t i : {0, 1, 2}) {
     moveTo(centreOf(*row(*session, 0, i)));
     click();
@@ -545,7 +568,8 @@ TEST_F(PersistentMenuTest, HoveringNeverRunsAnEventTrackingLoop) {
   int fired = 0;
   auto timer = host::core::Timer::make(0.1, false, [&](host::core::Timer&) { ++fired; });
   host::core::RunLoop::main().addTimer(timer, host::core::RunLoopMode::EventTracking);
-  auto session = open(makeMenu("", {withSubmenu("Share", makeMenu("Share", {actionItem("Mail")})), actionItem("Copy")}));
+  auto session =
+      open(makeMenu("", {withSubmenu("Share", makeMenu("Share", {actionItem("Mail")})), actionItem("Copy")}));
   moveTo(centreOf(*row(*session, 0, 0)));
   wait(1);
   moveTo(centreOf(*row(*session, 0, 1)));
