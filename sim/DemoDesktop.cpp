@@ -8,7 +8,13 @@ const std::string& demoDesktopFixture() {
   static const std::string fixture = R"({
   "screens": [ { "frame": [0, 0, 1440, 900], "menuBarHeight": 24, "safeAreaTop": 0 } ],
   "user": "alex",
-  "trusted": true
+  "trusted": true,
+  "apps": [
+    { "bundleID": "com.example.Notes", "name": "Notes", "frontmost": true,
+      "windows": [ { "title": "Shopping", "frame": [120, 90, 700, 500] } ] },
+    { "bundleID": "com.apple.Automator", "name": "Automator",
+      "windows": [ { "title": "Workflow", "frame": [860, 160, 480, 360] } ] }
+  ]
 })";
   return fixture;
 }
@@ -23,6 +29,15 @@ launch
 status
 # The settings the controller copies at launch, with their coded defaults:
 print controller
+# What lies under the pointer: a window, the menu bar, a menu extra, the Dock, the Finder desktop:
+print target 300 300
+print target 60 12
+print target 1400 12
+print target 720 870
+print target 1000 700
+# What a press there would be set to do; Automator is a system utility and keeps its own menu:
+print behaviour com.example.Notes
+print behaviour com.apple.Automator
 # Settings written while the program runs are stored at once:
 defaults write MenuSectionOrder ["desktopControls", "applicationMenus", "quickActions", "customisedFolders"]
 defaults read MenuSectionOrder

@@ -2,34 +2,42 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
+#include "host/ax/Backend.h"
+#include "host/coding/PropertyList.h"
 #include "host/core/Clock.h"
 #include "host/core/DispatchQueue.h"
 #include "host/core/Log.h"
+#include "host/core/ProcessGlobals.h"
 #include "host/core/RunLoop.h"
 #include "host/defaults/Defaults.h"
+#include "host/fs/FileSystem.h"
 #include "host/ui/Alert.h"
 #include "host/ui/Application.h"
+#include "sim/AccessibilityServer.h"
 #include "sim/KeyCodes.h"
 #include "sim/Notation.h"
 
 namespace sim {
 namespace {
 
-const char* kProgramDomain = "local.drelbrook.Velmora";
+using host::gfx::Rect;
 
-// Keys of RUNNER.md's fixture format that this desktop does not model yet.
-const std::set<std::string> kNotYetModelled{"files", "apps", "volumes", "spaces", "pasteboard"};
+constexpr int kMenuBarLayer = 24;
+constexpr int kDockLayer = 20;
+constexpr int kDesktopIconLayer = -2147483603;
 
 bool fail(std::string* error, const std::string& message) {
   if (error) *error = message;
   return false;
 }
 
-bool readRect(const nlohmann::json& json, host::gfx::Rect& rect) {
+bool readRect(const nlohmann::json& json, Rect& rect) {
   if (!json.is_array() || json.size() != 4) return false;
   for (const auto& n : json)
     if (!n.is_number()) return false;
@@ -61,16 +69,68 @@ bool readScreens(const nlohmann::json& json, std::vector<Screen>& screens, std::
   return true;
 }
 
+// A path of the program's tree that stays inside it.
+bool plainAbsolutePath(const std::string& path) {
+  if (path.empty() || path[0] != '/') return false;
+  std::size_t start = 1;
+  while (start <= path.size()) {
+    auto end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    if (path.compare(start, end - start, "..") == 0 && end - start == 2) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+bool readFiles(const nlohmann::json& json, std::vector<Desktop::FileEntry>& files, std::string* error) {
+  if (!json.is_array()) return fail(error, "\"files\" must be an array");
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    const auto path = "files[" + std::to_string(i) + "]";
+    const auto& item = json[i];
+    if (!item.is_object()) return fail(error, path + " must be an object");
+    Desktop::FileEntry entry;
+    for (const auto& [key, value] : item.items()) {
+      if (key == "path") {
+        if (!value.is_string() || !plainAbsolutePath(value.get<std::string>()))
+          return fail(error, path + ".path must be an absolute path without \"..\"");
+        entry.path = value.get<std::string>();
+      } else if (key == "text" || key == "symlink") {
+        if (!value.is_string()) return fail(error, path + "." + key + " must be a string");
+        (key == "text" ? entry.text : entry.symlink) = value.get<std::string>();
+      } else if (key == "dir") {
+        if (!value.is_boolean()) return fail(error, path + ".dir must be true or false");
+        entry.dir = value.get<bool>();
+      } else if (key == "hideExtension") {
+        if (!value.is_boolean()) return fail(error, path + ".hideExtension must be true or false");
+        entry.hideExtension = value.get<bool>();
+      } else {
+        return fail(error, "unknown fixture key \"" + path + "." + key + "\"");
+      }
+    }
+    if (entry.path.empty()) return fail(error, path + " needs a \"path\"");
+    if ((entry.dir ? 1 : 0) + (entry.symlink ? 1 : 0) + (entry.text ? 1 : 0) > 1)
+      return fail(error, path + " is one of a file (\"text\"), a folder (\"dir\") or a link (\"symlink\")");
+    files.push_back(std::move(entry));
+  }
+  return true;
+}
+
 }  // namespace
 
-std::unique_ptr<Desktop> Desktop::plain() { return std::unique_ptr<Desktop>(new Desktop()); }
+Desktop::Desktop() : ax_(std::make_unique<AccessibilityServer>(*this)) {}
+
+std::unique_ptr<Desktop> Desktop::plain() {
+  std::unique_ptr<Desktop> desktop(new Desktop());
+  desktop->placeStockApps();
+  return desktop;
+}
 
 std::unique_ptr<Desktop> Desktop::fromFixture(const nlohmann::json& fixture, std::string* error) {
   if (!fixture.is_object()) {
     fail(error, "a fixture is a JSON object");
     return nullptr;
   }
-  auto desktop = plain();
+  std::unique_ptr<Desktop> desktop(new Desktop());
   for (const auto& [key, value] : fixture.items()) {
     bool ok = true;
     if (key == "screens") {
@@ -112,23 +172,131 @@ std::unique_ptr<Desktop> Desktop::fromFixture(const nlohmann::json& fixture, std
           desktop->initialDefaults.emplace_back(name, std::move(*converted));
         }
       }
-    } else if (kNotYetModelled.count(key)) {
+    } else if (key == "files") {
+      ok = readFiles(value, desktop->files, error);
+    } else if (key == "apps") {
+      if (!value.is_array()) {
+        ok = fail(error, "\"apps\" must be an array");
+      } else {
+        std::int32_t pid = 201;
+        for (std::size_t i = 0; ok && i < value.size(); ++i) {
+          auto app = appFromFixture(value[i], "apps[" + std::to_string(i) + "]", error);
+          if (!app) {
+            ok = false;
+          } else {
+            app->pid = pid++;
+            desktop->apps_.push_back(std::make_unique<AppModel>(std::move(*app)));
+          }
+        }
+      }
+    } else if (key == "desktopSelection") {
+      if (!value.is_array()) {
+        ok = fail(error, "\"desktopSelection\" must be an array of names");
+      } else {
+        for (const auto& name : value) {
+          if (!name.is_string()) {
+            ok = fail(error, "\"desktopSelection\" must be an array of names");
+            break;
+          }
+          desktop->desktopSelection.push_back(name.get<std::string>());
+        }
+      }
+    } else if (key == "volumes" || key == "spaces" || key == "pasteboard") {
       ok = fail(error, "fixture key \"" + key + "\" is not supported yet");
     } else {
       ok = fail(error, "unknown fixture key \"" + key + "\"");
     }
     if (!ok) return nullptr;
   }
+  desktop->placeStockApps();
   return desktop;
 }
 
+// The stock applications of the kinds the fixture left out, window numbers, the first window
+// stack and the frontmost application.
+void Desktop::placeStockApps() {
+  const std::vector<std::pair<AppKind, std::int32_t>> stock{
+      {AppKind::finder, 101}, {AppKind::dock, 102}, {AppKind::menubar, 103}, {AppKind::screenshot, 104}};
+  std::vector<std::unique_ptr<AppModel>> ordered;
+  for (const auto& [kind, pid] : stock) {
+    if (appOfKind(kind)) continue;
+    auto app = std::make_unique<AppModel>(stockApp(kind));
+    app->pid = pid;
+    ordered.push_back(std::move(app));
+  }
+  for (auto& app : apps_) ordered.push_back(std::move(app));
+  apps_ = std::move(ordered);
+
+  for (auto& app : apps_)
+    for (auto& window : app->windows) window.number = nextWindowNumber_++;
+
+  frontmostPid_ = 0;
+  for (const auto& app : apps_)
+    if (app->frontmostRequested) frontmostPid_ = app->pid;
+  if (frontmostPid_ == 0)
+    for (const auto& app : apps_)
+      if (app->policy == host::ui::ActivationPolicy::Regular && app->kind != AppKind::finder &&
+          !app->windows.empty()) {
+        frontmostPid_ = app->pid;
+        break;
+      }
+  if (frontmostPid_ == 0)
+    if (auto finder = appOfKind(AppKind::finder)) frontmostPid_ = finder->pid;
+
+  zOrder_.clear();
+  if (auto front = app(frontmostPid_))
+    for (const auto& window : front->windows) zOrder_.push_back({front->pid, window.number});
+  for (const auto& a : apps_)
+    if (a->pid != frontmostPid_)
+      for (const auto& window : a->windows) zOrder_.push_back({a->pid, window.number});
+}
+
 Desktop::~Desktop() {
-  if (host::ax::backend() == this) host::ax::setBackend(nullptr);
+  if (host::ax::backend() == ax_.get()) host::ax::setBackend(nullptr);
   if (host::ui::backend() == this) host::ui::setBackend(nullptr);
+  if (host::workspace::backend() == this) host::workspace::setBackend(nullptr);
   host::system::setHotKeyBackend(nullptr);
+  host::windows::setBackend(nullptr);
+  host::process::setBackend(nullptr);
+  host::events::setBackend(nullptr);
   if (!rootPath_.empty()) {
     std::error_code ignored;
     std::filesystem::remove_all(rootPath_, ignored);
+    if (host::fs::root() == rootPath_) host::fs::setRoot("");
+  }
+}
+
+void Desktop::makeBundle(const AppModel& app) const {
+  const auto contents = hostPath(app.path + "/Contents");
+  std::filesystem::create_directories(contents + "/MacOS");
+  host::defaults::Dictionary info;
+  if (app.bundleID) info["CFBundleIdentifier"] = *app.bundleID;
+  info["CFBundleName"] = app.name;
+  info["CFBundleExecutable"] = std::filesystem::path(app.executable).filename().string();
+  info["CFBundlePackageType"] = "APPL";
+  if (!app.category.empty()) info["LSApplicationCategoryType"] = app.category;
+  for (const auto& [key, value] : app.info) info[key] = value;
+  std::ofstream(contents + "/Info.plist", std::ios::binary)
+      << host::coding::encodePropertyList(host::defaults::Value(info), host::coding::PropertyListFormat::XML);
+  const auto executable = hostPath(app.executable);
+  std::ofstream(executable) << "#!/bin/sh\n";
+  ::chmod(executable.c_str(), 0755);
+}
+
+void Desktop::makeFiles() const {
+  for (const auto& entry : files) {
+    const auto path = hostPath(entry.path);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    if (entry.dir) {
+      std::filesystem::create_directories(path);
+    } else if (entry.symlink) {
+      std::error_code ignored;
+      std::filesystem::remove(path, ignored);
+      std::filesystem::create_symlink(*entry.symlink, path, ignored);
+    } else {
+      std::ofstream(path, std::ios::binary) << entry.text.value_or("");
+    }
+    if (entry.hideExtension) host::fs::setExtensionHidden(host::fs::URL::fileURL(entry.path), true);
   }
 }
 
@@ -139,31 +307,248 @@ void Desktop::install() {
     if (::mkdtemp(pattern.data())) rootPath_ = pattern;
   }
   const std::string home = homeFolder();
-  for (const auto& folder : {"/Applications", "/Volumes", "/tmp", "/usr/sbin", "/usr/bin"})
+  for (const auto& folder : {"/Applications", "/Volumes", "/tmp", "/usr/sbin", "/usr/bin", "/System/Library/CoreServices"})
     std::filesystem::create_directories(hostPath(folder));
   for (const auto& folder : {"/Desktop", "/Documents", "/Downloads", "/Pictures", "/Music", "/Library/Preferences",
                              "/Library/Application Support"})
     std::filesystem::create_directories(hostPath(home + folder));
+  for (const auto& a : apps_) makeBundle(*a);
+  AppModel program;
+  program.bundleID = kProgramBundleID;
+  program.name = "Velmora";
+  program.path = kProgramBundlePath;
+  program.executable = std::string(kProgramBundlePath) + "/Contents/MacOS/Velmora";
+  program.info["CFBundleShortVersionString"] = "1.6";
+  makeBundle(program);
+  host::fs::setRoot(rootPath_);
+  makeFiles();
 
   auto domain = host::defaults::Defaults::atPath(
-      hostPath(home + "/Library/Preferences/" + kProgramDomain + ".plist"));
+      hostPath(home + "/Library/Preferences/" + kProgramBundleID + ".plist"));
   for (const auto& [key, value] : initialDefaults) domain->set(key, value);
   host::defaults::Defaults::setStandard(domain);
 
-  host::ax::setBackend(this);
+  host::ax::setBackend(ax_.get());
   host::ui::setBackend(this);
   host::system::setHotKeyBackend(this);
+  host::windows::setBackend(this);
+  host::workspace::setBackend(this);
+  host::process::setBackend(this);
+  host::events::setBackend(this);
+}
+
+AppModel* Desktop::app(std::int32_t pid) {
+  for (auto& a : apps_)
+    if (a->pid == pid) return a.get();
+  return nullptr;
+}
+
+AppModel* Desktop::appWithBundleID(const std::string& bundleID) {
+  for (auto& a : apps_)
+    if (a->bundleID == bundleID && !a->terminated) return a.get();
+  return nullptr;
+}
+
+AppModel* Desktop::appOfKind(AppKind kind) {
+  for (auto& a : apps_)
+    if (a->kind == kind) return a.get();
+  return nullptr;
+}
+
+bool Desktop::activateIfRunning(std::int32_t pid) {
+  if (pid != kProgramPid) {
+    auto a = app(pid);
+    if (!a || a->terminated) return false;
+    // Its windows come forward together, keeping their order.
+    std::vector<std::pair<std::int32_t, int>> mine, others;
+    for (const auto& entry : zOrder_) (entry.first == pid ? mine : others).push_back(entry);
+    mine.insert(mine.end(), others.begin(), others.end());
+    zOrder_ = std::move(mine);
+  }
+  frontmostPid_ = pid;
+  return true;
+}
+
+void Desktop::raiseWindow(std::int32_t pid, int number) {
+  auto a = app(pid);
+  if (!a) return;
+  auto it = std::find_if(a->windows.begin(), a->windows.end(), [&](const WindowModel& w) { return w.number == number; });
+  if (it == a->windows.end()) return;
+  std::rotate(a->windows.begin(), it, it + 1);
+  auto z = std::find(zOrder_.begin(), zOrder_.end(), std::make_pair(pid, number));
+  if (z != zOrder_.end()) std::rotate(zOrder_.begin(), z, z + 1);
+}
+
+bool Desktop::isMenuBarVisible() const {
+  // A full-screen window in front hides the menu bar.
+  for (const auto& [pid, number] : zOrder_) {
+    auto a = const_cast<Desktop*>(this)->app(pid);
+    if (!a || a->terminated) continue;
+    for (const auto& w : a->windows)
+      if (w.number == number && !w.minimized) return !(w.fullScreen && pid == frontmostPid_);
+  }
+  return true;
+}
+
+Rect Desktop::menuBarFrame() const {
+  const auto& main = screens.front();
+  return {main.frame.origin, {main.frame.size.width, main.menuBarHeight}};
+}
+
+std::vector<Rect> Desktop::menuBarItemFrames(const AppModel& a) const {
+  // Deterministic widths: the Apple menu is 30 points; a title is 20 points plus 7 a character.
+  const auto bar = menuBarFrame();
+  std::vector<Rect> frames;
+  double x = bar.origin.x + 10;
+  frames.push_back({{x, bar.origin.y}, {30, bar.size.height}});
+  x += 30;
+  for (const auto& m : a.menus) {
+    std::size_t characters = 0;
+    for (unsigned char c : m.title)
+      if ((c & 0xC0) != 0x80) ++characters;
+    const double width = 20 + 7.0 * static_cast<double>(characters);
+    frames.push_back({{x, bar.origin.y}, {width, bar.size.height}});
+    x += width;
+  }
+  return frames;
+}
+
+std::vector<Rect> Desktop::menuExtraFrames() const {
+  const auto bar = menuBarFrame();
+  std::vector<Rect> frames(menuExtras.size());
+  double right = bar.maxX() - 10;
+  for (std::size_t i = menuExtras.size(); i-- > 0;) {
+    const double width = menuExtras[i] == "Clock" ? 80 : 30;
+    right -= width;
+    frames[i] = {{right, bar.origin.y}, {width, bar.size.height}};
+  }
+  return frames;
+}
+
+std::vector<std::int32_t> Desktop::dockItemPids() const {
+  std::vector<std::int32_t> pids;
+  for (const auto& a : apps_)
+    if (!a->terminated && a->policy == host::ui::ActivationPolicy::Regular) pids.push_back(a->pid);
+  if (host::ui::Application::shared().activationPolicy() == host::ui::ActivationPolicy::Regular &&
+      host::ui::Application::shared().isRunning())
+    pids.push_back(kProgramPid);
+  return pids;
+}
+
+Rect Desktop::dockFrame() const {
+  auto dock = const_cast<Desktop*>(this)->appOfKind(AppKind::dock);
+  if (dock && !dock->windows.empty()) return dock->windows.front().frame;
+  const auto& main = screens.front().frame;
+  const double width = 600, height = 70;
+  return {{main.origin.x + (main.size.width - width) / 2, main.maxY() - height}, {width, height}};
+}
+
+std::vector<Rect> Desktop::dockItemFrames() const {
+  const auto frame = dockFrame();
+  std::vector<Rect> frames;
+  double x = frame.origin.x + 8;
+  for (std::size_t i = 0; i < dockItemPids().size(); ++i, x += 56)
+    frames.push_back({{x, frame.origin.y + 7}, {56, frame.size.height - 14}});
+  return frames;
+}
+
+std::vector<StackWindow> Desktop::windowStack() const {
+  std::vector<StackWindow> stack;
+  auto self = const_cast<Desktop*>(this);
+  for (const auto& w : programWindows())
+    stack.push_back({StackWindow::Kind::program, kProgramPid, w.number, w.layer, 1.0, w.frame, w.title});
+  if (isMenuBarVisible())
+    if (auto bar = self->appOfKind(AppKind::menubar); bar && !bar->terminated)
+      stack.push_back({StackWindow::Kind::menuBar, bar->pid, -1, kMenuBarLayer, 1.0, menuBarFrame(), "Menubar"});
+  if (auto dock = self->appOfKind(AppKind::dock); dock && !dock->terminated)
+    stack.push_back({StackWindow::Kind::dock, dock->pid, -2, kDockLayer, 1.0, dockFrame(), "Dock"});
+  for (const auto& [pid, number] : zOrder_) {
+    auto a = self->app(pid);
+    if (!a || a->terminated || a->kind == AppKind::dock) continue;
+    for (const auto& w : a->windows)
+      if (w.number == number && !w.minimized)
+        stack.push_back({StackWindow::Kind::application, pid, number, w.layer, w.alpha, w.frame, w.title});
+  }
+  if (auto finder = self->appOfKind(AppKind::finder); finder && !finder->terminated)
+    stack.push_back({StackWindow::Kind::desktop, finder->pid, -3, kDesktopIconLayer, 1.0, screens.front().frame, ""});
+  std::stable_sort(stack.begin(), stack.end(), [](const StackWindow& a, const StackWindow& b) { return a.layer > b.layer; });
+  return stack;
+}
+
+std::optional<std::vector<host::defaults::Dictionary>> Desktop::windowList(std::uint32_t options) {
+  std::vector<host::defaults::Dictionary> list;
+  for (const auto& w : windowStack()) {
+    if (w.kind == StackWindow::Kind::desktop && (options & host::windows::kOptionExcludeDesktopElements)) continue;
+    host::defaults::Dictionary entry;
+    entry[host::windows::kWindowNumber] = std::int64_t{w.number};
+    entry[host::windows::kWindowLayer] = std::int64_t{w.layer};
+    entry[host::windows::kWindowOwnerPID] = std::int64_t{w.pid};
+    const AppModel* owner = app(w.pid);
+    entry[host::windows::kWindowOwnerName] = owner ? owner->name : std::string("Velmora");
+    entry[host::windows::kWindowName] = w.title;
+    entry[host::windows::kWindowAlpha] = w.alpha;
+    entry[host::windows::kWindowBounds] = host::defaults::Dictionary{
+        {"X", w.frame.origin.x}, {"Y", w.frame.origin.y}, {"Width", w.frame.size.width}, {"Height", w.frame.size.height}};
+    list.push_back(std::move(entry));
+  }
+  return list;
+}
+
+host::workspace::RunningApplication Desktop::record(const AppModel& a) const {
+  host::workspace::RunningApplication r;
+  r.processIdentifier = a.pid;
+  r.bundleIdentifier = a.bundleID;
+  r.bundleURL = host::fs::URL::fileURL(a.path);
+  r.executableURL = host::fs::URL::fileURL(a.executable);
+  r.localizedName = a.name;
+  r.activationPolicy = a.policy;
+  r.isTerminated = a.terminated;
+  r.isActive = a.pid == frontmostPid_;
+  return r;
+}
+
+std::vector<host::workspace::RunningApplication> Desktop::runningApplications() {
+  std::vector<host::workspace::RunningApplication> list;
+  for (const auto& a : apps_)
+    if (!a->terminated) list.push_back(record(*a));
+  host::workspace::RunningApplication self;
+  self.processIdentifier = kProgramPid;
+  self.bundleIdentifier = kProgramBundleID;
+  self.bundleURL = host::fs::URL::fileURL(kProgramBundlePath);
+  self.executableURL = host::fs::URL::fileURL(std::string(kProgramBundlePath) + "/Contents/MacOS/Velmora");
+  self.localizedName = "Velmora";
+  self.activationPolicy = host::ui::Application::shared().activationPolicy();
+  self.isActive = frontmostPid_ == kProgramPid;
+  list.push_back(self);
+  return list;
+}
+
+std::optional<host::workspace::RunningApplication> Desktop::frontmostApplication() {
+  for (auto& r : runningApplications())
+    if (r.processIdentifier == frontmostPid_) return r;
+  return std::nullopt;
+}
+
+std::optional<host::fs::URL> Desktop::urlForApplication(const std::string& bundleIdentifier) {
+  if (bundleIdentifier == kProgramBundleID) return host::fs::URL::fileURL(kProgramBundlePath);
+  for (const auto& a : apps_)
+    if (a->bundleID == bundleIdentifier) return host::fs::URL::fileURL(a->path);
+  return std::nullopt;
+}
+
+std::optional<host::fs::URL> Desktop::mainBundleURL() { return host::fs::URL::fileURL(kProgramBundlePath); }
+
+std::optional<std::string> Desktop::executablePathOfProcess(std::int32_t pid) {
+  if (pid == kProgramPid) return std::string(kProgramBundlePath) + "/Contents/MacOS/Velmora";
+  auto a = app(pid);
+  if (!a || a->terminated) return std::nullopt;
+  return a->executable;
 }
 
 std::vector<AlertRecord> Desktop::takeAlerts() {
   std::vector<AlertRecord> taken;
   taken.swap(alerts_);
   return taken;
-}
-
-bool Desktop::isProcessTrusted(bool prompt) {
-  if (prompt && !trusted) ++permissionPrompts_;
-  return trusted;
 }
 
 int Desktop::answerAlert(const host::ui::Alert& alert) {
@@ -195,6 +580,7 @@ void resetHost() {
   host::ui::Application::shared().reset();
   host::system::resetHotKeys();
   host::defaults::Defaults::setStandard(nullptr);
+  host::core::ProcessGlobals::reset();
 }
 
 }  // namespace sim

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -10,16 +12,23 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/ax/Backend.h"
 #include "host/defaults/Value.h"
+#include "host/events/Event.h"
 #include "host/gfx/Geometry.h"
+#include "host/process/Process.h"
 #include "host/system/HotKeys.h"
 #include "host/ui/Backend.h"
+#include "host/windows/WindowList.h"
+#include "host/workspace/Workspace.h"
+#include "sim/Applications.h"
+#include "sim/GeneratedTree.h"
 
 namespace sim {
 
+class AccessibilityServer;
+
 struct Screen {
-  host::gfx::Rect frame{{0, 0}, {1440, 900}};  // top-left origin
+  host::gfx::Rect frame{{0, 0}, {1440, 900}};  // event coordinates
   double menuBarHeight = 24;
   double safeAreaTop = 0;
 };
@@ -30,11 +39,42 @@ struct AlertRecord {
   std::vector<std::string> buttons;
 };
 
+// One window of the window server's stack, front to back: an application's window, the menu bar,
+// the Dock, the Finder desktop or one of the program's own windows.
+struct StackWindow {
+  enum class Kind { application, menuBar, dock, desktop, program };
+  Kind kind = Kind::application;
+  std::int32_t pid = 0;
+  int number = 0;
+  int layer = 0;
+  double alpha = 1.0;
+  host::gfx::Rect frame;  // event coordinates
+  std::string title;
+};
+
+// A window of the program itself, as the toolkit reports it.
+struct ProgramWindow {
+  int number = 0;
+  host::gfx::Rect frame;  // event coordinates
+  int layer = 0;
+  std::string title;
+};
+
 // The simulated world behind the host: screens, the user and a file tree of its own (the root),
-// trust, hot keys held by other processes, and the answers the user gives. Installing a desktop
-// puts the host back in a new process's state and makes this desktop answer for it.
-class Desktop : public host::ax::Backend, public host::ui::Backend, public host::system::HotKeyBackend {
+// running applications with bundles, windows and accessibility trees, trust, hot keys held by
+// other processes, and the answers the user gives. Installing a desktop puts the host back in a
+// new process's state and makes this desktop answer for it.
+class Desktop : public host::ui::Backend,
+                public host::system::HotKeyBackend,
+                public host::windows::Backend,
+                public host::workspace::Backend,
+                public host::process::Backend,
+                public host::events::Backend {
  public:
+  static constexpr std::int32_t kProgramPid = 500;
+  static constexpr const char* kProgramBundleID = "local.drelbrook.Velmora";
+  static constexpr const char* kProgramBundlePath = "/Applications/Velmora.app";
+
   // Builds a desktop from a fixture. Nothing, with `error` naming the key path, when the fixture
   // has a key this desktop does not know or a value of the wrong shape.
   static std::unique_ptr<Desktop> fromFixture(const nlohmann::json& fixture, std::string* error);
@@ -45,8 +85,9 @@ class Desktop : public host::ax::Backend, public host::ui::Backend, public host:
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;
 
-  // Makes the root folder and the program's settings domain, writes the fixture's settings into
-  // it, and installs this desktop behind the host with the virtual clock at 0.
+  // Makes the root folder with its files and bundles and the program's settings domain, writes
+  // the fixture's settings into it, and installs this desktop behind the host with the virtual
+  // clock at 0.
   void install();
 
   // The folder on this machine that the program sees as "/".
@@ -54,37 +95,109 @@ class Desktop : public host::ax::Backend, public host::ui::Backend, public host:
   std::string hostPath(const std::string& platformPath) const { return rootPath_ + platformPath; }
   std::string homeFolder() const { return "/Users/" + user; }
 
+  // The world.
   std::vector<Screen> screens{Screen{}};
   std::string user = "alex";
   bool trusted = true;
   std::set<std::pair<std::uint32_t, std::uint32_t>> hotKeysInUse;  // key code, hot-key modifiers
   std::vector<std::pair<std::string, host::defaults::Value>> initialDefaults;
+  struct FileEntry {
+    std::string path;
+    std::optional<std::string> text;
+    bool dir = false;
+    std::optional<std::string> symlink;
+    bool hideExtension = false;
+  };
+  std::vector<FileEntry> files;
+  // Names in the user's Desktop folder that Finder has selected there.
+  std::vector<std::string> desktopSelection;
 
   // The pointer, in event coordinates (origin top left of the main display), and what is held.
   host::gfx::Point pointer{720, 450};
   std::set<int> buttonsDown;        // 0 left, 1 right, 2 middle
   std::uint64_t modifierFlags = 0;  // event flags of the held modifier keys
 
+  // Applications, in the order the system lists them (the program itself is not among them).
+  std::vector<std::unique_ptr<AppModel>>& apps() { return apps_; }
+  AppModel* app(std::int32_t pid);
+  AppModel* appWithBundleID(const std::string& bundleID);
+  AppModel* appOfKind(AppKind kind);
+  std::int32_t frontmostPid() const { return frontmostPid_; }
+  // Brings one window to the front of the stack.
+  void raiseWindow(std::int32_t pid, int number);
+  bool isMenuBarVisible() const;
+
+  // Every on-screen window, front to back (higher layers first).
+  std::vector<StackWindow> windowStack() const;
+  // The program's own windows come from its toolkit.
+  void setProgramWindowProvider(std::function<std::vector<ProgramWindow>()> provider) {
+    programWindows_ = std::move(provider);
+  }
+  // Replaces what a window shows with a tree of the test's own making.
+  std::map<int, std::function<std::vector<GenNode>()>> customWindowContent;
+
+  std::vector<ProgramWindow> programWindows() const { return programWindows_ ? programWindows_() : std::vector<ProgramWindow>{}; }
+
+  // Where each item of the menu bar strip lies (event coordinates): the application menus of the
+  // frontmost application from the left, the menu extras from the right.
+  host::gfx::Rect menuBarFrame() const;
+  std::vector<host::gfx::Rect> menuBarItemFrames(const AppModel& app) const;
+  std::vector<std::string> menuExtras{"Control Centre", "Clock"};
+  std::vector<host::gfx::Rect> menuExtraFrames() const;
+  host::gfx::Rect dockFrame() const;
+  std::vector<std::int32_t> dockItemPids() const;
+  std::vector<host::gfx::Rect> dockItemFrames() const;
+
+  AccessibilityServer& accessibility() { return *ax_; }
+
   // Alerts: the next ones are answered with these buttons, in order; otherwise the first button.
   void queueAlertAnswer(std::string button) { alertAnswers_.push_back(std::move(button)); }
   std::vector<AlertRecord> takeAlerts();
   int permissionPromptsShown() const { return permissionPrompts_; }
 
-  // host::ax::Backend
-  bool isProcessTrusted(bool prompt) override;
   // host::ui::Backend
   int answerAlert(const host::ui::Alert& alert) override;
+  void applicationActivated() override { activateIfRunning(kProgramPid); }
   std::vector<host::ui::DisplayDescription> displays() const override;
+  bool menuBarVisible() const override { return isMenuBarVisible(); }
   host::gfx::Point pointerLocation() const override { return pointer; }
   // host::system::HotKeyBackend
   bool isHotKeyTakenElsewhere(std::uint32_t keyCode, std::uint32_t modifiers) const override;
+  // host::windows::Backend
+  std::optional<std::vector<host::defaults::Dictionary>> windowList(std::uint32_t options) override;
+  // host::workspace::Backend
+  std::vector<host::workspace::RunningApplication> runningApplications() override;
+  std::optional<host::workspace::RunningApplication> frontmostApplication() override;
+  bool activate(std::int32_t processIdentifier) override { return activateIfRunning(processIdentifier); }
+  std::optional<host::fs::URL> urlForApplication(const std::string& bundleIdentifier) override;
+  std::int32_t currentProcessIdentifier() override { return kProgramPid; }
+  std::optional<host::fs::URL> mainBundleURL() override;
+  // host::process::Backend
+  std::optional<std::string> executablePathOfProcess(std::int32_t processIdentifier) override;
+
+  // Used by the accessibility server for trust prompts.
+  void notePermissionPrompt() { ++permissionPrompts_; }
 
  private:
-  Desktop() = default;
+  Desktop();
+  bool activateIfRunning(std::int32_t pid);
+  host::workspace::RunningApplication record(const AppModel& app) const;
+  void makeBundle(const AppModel& app) const;
+  void makeFiles() const;
+  void placeStockApps();
+
   std::string rootPath_;
+  std::vector<std::unique_ptr<AppModel>> apps_;
+  std::int32_t frontmostPid_ = 0;
+  std::vector<std::pair<std::int32_t, int>> zOrder_;  // ordinary windows, front to back
+  int nextWindowNumber_ = 1;
+  std::function<std::vector<ProgramWindow>()> programWindows_;
+  std::unique_ptr<AccessibilityServer> ax_;
   std::deque<std::string> alertAnswers_;
   std::vector<AlertRecord> alerts_;
   int permissionPrompts_ = 0;
+
+  friend class AccessibilityServer;
 };
 
 // Puts the host back in a new process's state with no desktop behind it. Tests use it between cases.

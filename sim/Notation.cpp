@@ -61,7 +61,7 @@ std::string realText(double value) {
   return text;
 }
 
-std::string quoted(const std::string& text) {
+std::string jsonString(const std::string& text) {
   return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -171,11 +171,11 @@ std::string jsonText(const host::defaults::Value& value) {
     case Kind::real:
       return realText(*value.asReal());
     case Kind::text:
-      return sim::quoted(*value.asText());
+      return jsonString(*value.asText());
     case Kind::data: {
       const auto& bytes = value.asData()->bytes;
       std::string text(bytes.begin(), bytes.end());
-      if (isValidUTF8(text)) return "{\"$data\":" + sim::quoted(text) + "}";
+      if (isValidUTF8(text)) return "{\"$data\":" + jsonString(text) + "}";
       return "{\"$base64\":\"" + base64(bytes) + "\"}";
     }
     case Kind::date:
@@ -192,7 +192,7 @@ std::string jsonText(const host::defaults::Value& value) {
       std::string text = "{";
       for (const auto& [key, item] : *value.asDictionary()) {
         if (text.size() > 1) text += ",";
-        text += sim::quoted(key) + ":" + jsonText(item);
+        text += jsonString(key) + ":" + jsonText(item);
       }
       return text + "}";
     }

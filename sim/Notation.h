@@ -19,7 +19,7 @@ std::string jsonText(const host::defaults::Value& value);
 // A real number in shortest round-trip form with at least one decimal: 1.0, 0.75.
 std::string realText(double value);
 // A JSON string literal.
-std::string quoted(const std::string& text);
+std::string jsonString(const std::string& text);
 
 std::optional<double> parseISO8601(const std::string& text);  // seconds since 2001-01-01 UTC
 std::string formatISO8601(double secondsSinceReferenceDate);

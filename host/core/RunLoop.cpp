@@ -265,6 +265,10 @@ void RunLoop::advance(double seconds) {
   settle();
 }
 
+void RunLoop::passTime(double seconds) {
+  if (Clock::isVirtual() && seconds > 0) Clock::setVirtualNow(Clock::now() + seconds);
+}
+
 void RunLoop::setDriver(std::function<bool()> driver) { driver_ = std::move(driver); }
 
 void RunLoop::reset() {

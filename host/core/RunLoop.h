@@ -110,6 +110,10 @@ class RunLoop {
   // the current mode; then settles.
   void advance(double seconds);
 
+  // Moves the virtual clock forward without running anything: what falls due runs on the next turn.
+  // The simulated desktop charges the time an application takes to answer this way.
+  void passTime(double seconds);
+
   // Called by `run` when it is idle: runs one more step of outside input (a script line) and
   // answers false when there is none. The runner installs it; nested runs call it too.
   void setDriver(std::function<bool()> driver);

@@ -2,6 +2,8 @@
 
 #include "host/core/DispatchQueue.h"
 #include "host/ui/Alert.h"
+#include "host/workspace/Bundle.h"
+#include "host/workspace/Workspace.h"
 #include "main/app/AppSettings.h"
 
 namespace velmora {
@@ -16,6 +18,7 @@ AppDelegate::AppDelegate(std::shared_ptr<VelmoraController> c, std::shared_ptr<h
     : controller(std::move(c)), velmoraDefaults(std::move(d)) {}
 
 void AppDelegate::applicationDidFinishLaunching() {
+  if (refuseSecondCopy()) return;
   if (!registerEmergencyQuit()) return;
 
   host::ui::Application::shared().setActivationPolicy(readShowLauncherInDock(*velmoraDefaults)
@@ -28,6 +31,30 @@ void AppDelegate::applicationDidFinishLaunching() {
     auto self = weakSelf.lock();
     return self && self->mayVelmoraFeaturesRun();
   };
+}
+
+bool AppDelegate::refuseSecondCopy() {
+  auto main = host::workspace::Bundle::main();
+  auto own = main ? main->bundleIdentifier() : std::nullopt;
+  if (!own) return false;
+  const auto self = host::workspace::currentProcessIdentifier();
+  bool another = false;
+  for (const auto& running : host::workspace::runningApplications()) {
+    if (running.processIdentifier == self || running.isTerminated || !running.bundleIdentifier) continue;
+    if (*running.bundleIdentifier == *own || running.bundleIdentifier->rfind("local.drelbrook.Velmora", 0) == 0)
+      another = true;
+  }
+  if (!another) return false;
+  auto& application = host::ui::Application::shared();
+  application.activate(true);
+  host::ui::Alert alert;
+  alert.messageText = "Velmora is already running";
+  alert.informativeText = "Only one copy of Velmora can run at a time.";
+  alert.alertStyle = host::ui::AlertStyle::Informational;
+  alert.addButton("OK");
+  alert.runModal();
+  application.terminate();
+  return true;
 }
 
 bool AppDelegate::registerEmergencyQuit() {

@@ -31,6 +31,8 @@ class AppDelegate : public host::ui::ApplicationDelegate, public std::enable_sha
   bool statusIconVisible = true;
 
  private:
+  // Another copy of the program is running: says so and ends this one. Answers whether it did.
+  bool refuseSecondCopy();
   // Installs the handler and registers the hot key; on failure undoes both, shows why and ends the
   // program. Answers whether launching may go on.
   bool registerEmergencyQuit();

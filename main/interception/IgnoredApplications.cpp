@@ -7,8 +7,6 @@
 namespace velmora {
 namespace {
 
-std::unordered_set<std::string> bundleIdentifiers;
-std::unordered_set<std::string> normalisedNames;
 
 constexpr const char* kIgnoredBundleIdentifiers[] = {
     "com.apple.airport.airportutility",
@@ -51,15 +49,23 @@ constexpr const char* kIgnoredNormalisedNames[] = {
 
 }  // namespace
 
+// Each set is built once, on first use; start-up asks for both so that happens before anything else.
 void buildIgnoredApplicationSets() {
-  bundleIdentifiers = std::unordered_set<std::string>(std::begin(kIgnoredBundleIdentifiers),
-                                                      std::end(kIgnoredBundleIdentifiers));
-  normalisedNames =
-      std::unordered_set<std::string>(std::begin(kIgnoredNormalisedNames), std::end(kIgnoredNormalisedNames));
+  ignoredBundleIdentifiers();
+  ignoredNormalisedNames();
 }
 
-const std::unordered_set<std::string>& ignoredBundleIdentifiers() { return bundleIdentifiers; }
-const std::unordered_set<std::string>& ignoredNormalisedNames() { return normalisedNames; }
+const std::unordered_set<std::string>& ignoredBundleIdentifiers() {
+  static const std::unordered_set<std::string> set(std::begin(kIgnoredBundleIdentifiers),
+                                                   std::end(kIgnoredBundleIdentifiers));
+  return set;
+}
+
+const std::unordered_set<std::string>& ignoredNormalisedNames() {
+  static const std::unordered_set<std::string> set(std::begin(kIgnoredNormalisedNames),
+                                                   std::end(kIgnoredNormalisedNames));
+  return set;
+}
 
 std::string normalisedApplicationName(std::string_view displayName) {
   icu::UnicodeString name = icu::UnicodeString::fromUTF8(icu::StringPiece(displayName.data(),

@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-// Builds the two fixed sets of applications that never get the own menu. Done once at start.
+// The two fixed sets of applications that never get the own menu, built once.
 void buildIgnoredApplicationSets();
 const std::unordered_set<std::string>& ignoredBundleIdentifiers();
 const std::unordered_set<std::string>& ignoredNormalisedNames();

@@ -36,7 +36,7 @@ class RecordingTarget : public host::ui::ActionTarget {
   bool respondsToAction(std::string_view name) const override { return name == "invoke:"; }
   void performAction(std::string_view, const std::shared_ptr<host::ui::Object>& sender) override {
     if (auto item = std::dynamic_pointer_cast<MenuItem>(sender))
-      menuEvents().push_back("chose " + sim::quoted(item->title));
+      menuEvents().push_back("chose " + jsonString(item->title));
   }
 };
 
@@ -56,7 +56,7 @@ class DescribedButton : public host::ui::Button, public host::ui::ActionTarget {
       session->showChildMenu(childMenu, std::static_pointer_cast<View>(shared_from_this()));
       return;
     }
-    menuEvents().push_back("pressed " + sim::quoted(toolTip));
+    menuEvents().push_back("pressed " + jsonString(toolTip));
   }
 };
 
@@ -249,7 +249,7 @@ bool choose(Runner& r, const std::vector<std::string>& path) {
         }
     }
     if (!row) {
-      r.error("no item " + sim::quoted(path[depth]));
+      r.error("no item " + jsonString(path[depth]));
       return false;
     }
     const auto rect = session->rowScreenRect(*row);
@@ -320,7 +320,7 @@ void registerMenuCommands(Runner& runner) {
       if (shown && owner->currentMenu == shown) owner->dismissMenu();
     };
     session->onOptionClick = [](const std::shared_ptr<MenuItem>& item, bool isRootLevel) {
-      menuEvents().push_back("option-click " + sim::quoted(item->title) + (isRootLevel ? " root" : ""));
+      menuEvents().push_back("option-click " + jsonString(item->title) + (isRootLevel ? " root" : ""));
       return described().optionClickHandled;
     };
     session->onOpenWithVisibilityChanged = [](bool visible) {

@@ -13,11 +13,11 @@ void printController(std::ostream& out) {
   const auto& c = *velmora::sharedAppDelegate()->controller;
   auto boolean = [](bool b) { return b ? "true" : "false"; };
   std::string order = "[";
-  for (auto section : c.menuSectionOrder) order += (order.size() > 1 ? "," : "") + quoted(velmora::toString(section));
+  for (auto section : c.menuSectionOrder) order += (order.size() > 1 ? "," : "") + jsonString(velmora::toString(section));
   order += "]";
   out << "focusTargetApplication = " << boolean(c.focusTargetApplication) << "\n"
-      << "mouseButtonLayout = " << quoted(velmora::toString(c.mouseButtonLayout)) << "\n"
-      << "menuTriggerMode = " << quoted(velmora::toString(c.menuTriggerMode)) << "\n"
+      << "mouseButtonLayout = " << jsonString(velmora::toString(c.mouseButtonLayout)) << "\n"
+      << "menuTriggerMode = " << jsonString(velmora::toString(c.menuTriggerMode)) << "\n"
       << "launcherHoldDelay = " << realText(c.launcherHoldDelay) << "\n"
       << "showQuickActions = " << boolean(c.showQuickActions) << "\n"
       << "showFileFolderActions = " << boolean(c.showFileFolderActions) << "\n"

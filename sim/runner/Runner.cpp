@@ -35,7 +35,7 @@ std::optional<double> parseSeconds(const std::string& text) {
 }
 
 // Commands of the runner's contract that come with later parts of the program.
-const std::vector<std::string> kLaterCommands{"hold", "drag", "key", "show", "shot", "fault"};
+const std::vector<std::string> kLaterCommands{"hold", "drag", "key", "show", "shot"};
 
 }  // namespace
 
@@ -248,7 +248,7 @@ void Runner::addCoreCommands() {
   addPrint("alerts", [](Runner& r, const auto&, const auto&) {
     if (!r.desktop_) return true;
     for (const auto& alert : r.desktop_->takeAlerts()) {
-      r.out() << "alert " << sim::quoted(alert.message) << " " << sim::quoted(alert.informative) << " [";
+      r.out() << "alert " << jsonString(alert.message) << " " << jsonString(alert.informative) << " [";
       for (std::size_t i = 0; i < alert.buttons.size(); ++i) r.out() << (i ? ", " : "") << alert.buttons[i];
       r.out() << "]\n";
     }
@@ -269,7 +269,9 @@ bool Runner::commandDesktop(const std::vector<std::string>& words) {
   if (words.size() == 1) {
     fixture = nlohmann::json::parse(demoDesktopFixture());
   } else {
-    std::ifstream file(words[1]);
+    std::string path = words[1];
+    if (!path.empty() && path[0] != '/' && !options_.baseFolder.empty()) path = options_.baseFolder + "/" + path;
+    std::ifstream file(path);
     if (!file) {
       error("cannot read \"" + words[1] + "\"");
       return false;

@@ -21,6 +21,8 @@ class Runner {
     std::string shotsFolder;
     // Echo comment lines into the transcript (the demo narrates with them).
     bool echoComments = false;
+    // Relative fixture paths are taken from here (the script's folder); empty for the current one.
+    std::string baseFolder;
   };
 
   Runner(std::ostream& out, Options options);

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     std::istringstream script(sim::demoScript(folder.string()));
     int status = 0;
     {
-      sim::Runner runner(std::cout, {.shotsFolder = folder.string(), .echoComments = true});
+      sim::Runner runner(std::cout, {.shotsFolder = folder.string(), .echoComments = true, .baseFolder = {}});
       status = runner.run(splitLines(script));
     }
     std::error_code ignored;
@@ -50,12 +50,14 @@ int main(int argc, char** argv) {
       std::cerr << "velmora-sim: cannot read " << args[1] << "\n";
       return 2;
     }
-    sim::Runner runner(std::cout, {.shotsFolder = args.size() == 4 ? args[3] : std::string(), .echoComments = false});
+    sim::Runner runner(std::cout, {.shotsFolder = args.size() == 4 ? args[3] : std::string(),
+                                   .echoComments = false,
+                                   .baseFolder = std::filesystem::path(args[1]).parent_path().string()});
     return runner.run(splitLines(file));
   }
 
   if (args[0] == "shell" && args.size() == 1) {
-    sim::Runner runner(std::cout, {});
+    sim::Runner runner(std::cout, {.shotsFolder = {}, .echoComments = false, .baseFolder = {}});
     return runner.run([]() -> std::optional<std::string> {
       std::string line;
       if (!std::getline(std::cin, line)) return std::nullopt;

@@ -114,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"ClockForLauncherIcon", Value(false), boolReader(readClockForLauncherIcon), "false"},
         ReaderCase{"VelmoraEnabled", Value(false), flags, "false,true"},
         ReaderCase{"OstrelEnabled", Value("0"), flags, "true,false"}),
-    [](const ::testing::TestParamInfo<ReaderCase>& info) {
-      return std::string(info.param.key) + "_" + std::to_string(info.index);
+    [](const ::testing::TestParamInfo<ReaderCase>& param) {
+      return std::string(param.param.key) + "_" + std::to_string(param.index);
     });
 
 using S = MenuSection;

@@ -130,3 +130,34 @@ TEST(EmergencyQuit, KeyInUseShowsTheAlertAndQuitsBeforeAnythingStarts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SingleCopy, AnotherCopyRunningShowsTheAlertAndQuits) {
+  for (const char* other : {"local.drelbrook.Velmora", "local.drelbrook.Velmora.beta"}) {
+    ProgramHarness harness(std::string(R"({"apps": [{"bundleID": ")") + other +
+                           R"(", "name": "Velmora Copy", "path": "/Applications/Other/Velmora.app"}]})");
+    bool ranAfterLaunch = false;
+    harness.launch([&] { ranAfterLaunch = true; });
+    EXPECT_FALSE(ranAfterLaunch) << other;
+    EXPECT_TRUE(host::ui::Application::shared().hasTerminated());
+    auto alerts = harness.desktop->takeAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, "Velmora is already running");
+    EXPECT_EQ(alerts[0].informative, "Only one copy of Velmora can run at a time.");
+    EXPECT_EQ(alerts[0].buttons, std::vector<std::string>{"OK"});
+    // Nothing further of the launch: the hot key was never registered.
+    EXPECT_FALSE(sharedAppDelegate()->emergencyQuitHotkey.handler);
+    EXPECT_EQ(harness.desktop->frontmostPid(), sim::Desktop::kProgramPid);
+  }
+}
+
+TEST(SingleCopy, ARelatedButDifferentIdentifierIsNoCopy) {
+  ProgramHarness harness(R"({"apps": [{"bundleID": "local.drelbrook.Velmor", "name": "Other"}]})");
+  bool ranAfterLaunch = false;
+  harness.launch([&] { ranAfterLaunch = true; });
+  EXPECT_TRUE(ranAfterLaunch);
+  EXPECT_TRUE(harness.desktop->takeAlerts().empty());
+}
+
+}  // namespace

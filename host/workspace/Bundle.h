@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "host/defaults/Value.h"
+#include "host/fs/URL.h"
+
+namespace host::workspace {
+
+// An application (or other) bundle: a folder with its information list in Contents/Info.plist.
+class Bundle {
+ public:
+  // Nothing when no folder exists at the URL. A folder without a readable information list is a
+  // bundle with an empty one.
+  static std::optional<Bundle> at(const fs::URL& url);
+  // The running program's own bundle; nothing when the desktop gives it none.
+  static std::optional<Bundle> main();
+
+  const fs::URL& bundleURL() const { return url_; }
+  const defaults::Dictionary& infoDictionary() const { return info_; }
+  std::optional<defaults::Value> infoValue(const std::string& key) const;
+  std::optional<std::string> bundleIdentifier() const;
+  // Contents/MacOS/ and the CFBundleExecutable name, when that file exists.
+  std::optional<fs::URL> executableURL() const;
+
+ private:
+  fs::URL url_;
+  defaults::Dictionary info_;
+};
+
+}  // namespace host::workspace

@@ -1,0 +1,81 @@
+#include "host/workspace/Workspace.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "host/coding/PropertyList.h"
+#include "host/fs/FileSystem.h"
+#include "host/workspace/Bundle.h"
+
+namespace host::workspace {
+namespace {
+Backend* currentBackend = nullptr;
+}
+
+void setBackend(Backend* b) { currentBackend = b; }
+Backend* backend() { return currentBackend; }
+
+bool RunningApplication::activate() const { return currentBackend && currentBackend->activate(processIdentifier); }
+
+std::vector<RunningApplication> runningApplications() {
+  return currentBackend ? currentBackend->runningApplications() : std::vector<RunningApplication>{};
+}
+
+std::optional<RunningApplication> runningApplication(std::int32_t pid) {
+  for (auto& application : runningApplications())
+    if (application.processIdentifier == pid && !application.isTerminated) return application;
+  return std::nullopt;
+}
+
+std::optional<RunningApplication> frontmostApplication() {
+  return currentBackend ? currentBackend->frontmostApplication() : std::nullopt;
+}
+
+std::optional<fs::URL> urlForApplication(const std::string& bundleIdentifier) {
+  return currentBackend ? currentBackend->urlForApplication(bundleIdentifier) : std::nullopt;
+}
+
+std::int32_t currentProcessIdentifier() { return currentBackend ? currentBackend->currentProcessIdentifier() : 0; }
+
+std::optional<Bundle> Bundle::at(const fs::URL& url) {
+  bool isDirectory = false;
+  if (!url.isFileURL() || !fs::fileExists(url, &isDirectory) || !isDirectory) return std::nullopt;
+  Bundle bundle;
+  bundle.url_ = url;
+  auto plist = fs::hostPath(fs::resolvingSymlinksInPath(url.appendingPathComponent("Contents/Info.plist")).path());
+  if (plist) {
+    std::ifstream file(*plist, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    auto value = coding::decodePropertyList(bytes.str());
+    if (value && value->asDictionary()) bundle.info_ = *value->asDictionary();
+  }
+  return bundle;
+}
+
+std::optional<Bundle> Bundle::main() {
+  auto url = currentBackend ? currentBackend->mainBundleURL() : std::nullopt;
+  return url ? at(*url) : std::nullopt;
+}
+
+std::optional<defaults::Value> Bundle::infoValue(const std::string& key) const {
+  auto it = info_.find(key);
+  if (it == info_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<std::string> Bundle::bundleIdentifier() const {
+  auto value = infoValue("CFBundleIdentifier");
+  if (!value || !value->asText() || value->asText()->empty()) return std::nullopt;
+  return *value->asText();
+}
+
+std::optional<fs::URL> Bundle::executableURL() const {
+  auto value = infoValue("CFBundleExecutable");
+  if (!value || !value->asText() || value->asText()->empty()) return std::nullopt;
+  auto url = url_.appendingPathComponent("Contents/MacOS/" + *value->asText());
+  if (!fs::fileExists(url)) return std::nullopt;
+  return url;
+}
+
+}  // namespace host::workspace

@@ -1,0 +1,12 @@
+#include "main/interception/AXMenuActionTarget.h"
+
+#include "host/ax/Accessibility.h"
+
+namespace velmora {
+
+void AXMenuActionTarget::invoke() {
+  if (beforeInvoke) beforeInvoke();
+  host::ax::performAction(element, "AXPress");
+}
+
+}  // namespace velmora

@@ -1,0 +1,691 @@
+#include "sim/AccessibilityServer.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "host/core/RunLoop.h"
+#include "sim/Desktop.h"
+#include "sim/FinderViews.h"
+
+namespace sim {
+
+using host::ax::Element;
+using host::ax::Error;
+using host::ax::Result;
+using host::ax::Value;
+using host::gfx::Point;
+using host::gfx::Rect;
+
+namespace {
+
+constexpr std::int32_t kSystemWidePid = -1;
+
+// The deepest node under a point, searching children in order; its index path is appended.
+const GenNode* deepestAt(const GenNode& node, host::gfx::Point p, std::string& path) {
+  for (std::size_t i = 0; i < node.children.size(); ++i) {
+    const auto& child = node.children[i];
+    if (!child.frame || !child.frame->contains(p)) continue;
+    path += "/" + std::to_string(i);
+    return deepestAt(child, p, path);
+  }
+  return &node;
+}
+
+std::vector<std::string> split(const std::string& key) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    auto slash = key.find('/', start);
+    parts.push_back(key.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return parts;
+}
+
+std::optional<int> number(const std::string& text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  for (char c : text)
+    if (c < '0' || c > '9') return std::nullopt;
+  return std::stoi(text);
+}
+
+std::string parentKey(const std::string& key) {
+  auto slash = key.find_last_of('/');
+  return slash == std::string::npos ? "app" : key.substr(0, slash);
+}
+
+// The accessibility interface's modifier bits of a menu item shortcut: Command is implied unless
+// the "no Command" bit says otherwise.
+int menuModifiers(const MenuItemModel& item) {
+  int bits = 8;
+  for (const auto& m : item.modifiers) {
+    if (m == "shift") bits |= 1;
+    if (m == "option") bits |= 2;
+    if (m == "control") bits |= 4;
+    if (m == "command") bits &= ~8;
+  }
+  return bits;
+}
+
+// Keys that have a glyph rather than a character.
+std::optional<int> menuGlyph(const std::string& key) {
+  if (key == "delete") return 23;
+  if (key == "escape") return 27;
+  if (key == "return") return 11;
+  if (key == "tab") return 2;
+  if (key == "left") return 100;
+  if (key == "right") return 101;
+  if (key == "up") return 104;
+  if (key == "down") return 106;
+  return std::nullopt;
+}
+
+}  // namespace
+
+struct AccessibilityServer::Node : host::ax::ElementNode {
+  Node(std::int32_t p, std::string k) : pid(p), key(std::move(k)) {}
+  std::int32_t processIdentifier() const override { return pid; }
+  bool sameElement(const ElementNode& other) const override {
+    auto o = dynamic_cast<const Node*>(&other);
+    return o && o->pid == pid && o->key == key;
+  }
+  std::size_t stableHash() const override {
+    return std::hash<std::string>()(key) * 31 + static_cast<std::size_t>(pid);
+  }
+  std::int32_t pid;
+  std::string key;
+};
+
+Element AccessibilityServer::element(std::int32_t pid, std::string key) const {
+  return Element(std::make_shared<Node>(pid, std::move(key)));
+}
+
+std::map<std::int32_t, int> AccessibilityServer::takeCallCounts() {
+  std::map<std::int32_t, int> taken;
+  taken.swap(calls_);
+  return taken;
+}
+
+std::vector<std::string> AccessibilityServer::takeMenuPresses() {
+  std::vector<std::string> taken;
+  taken.swap(menuPresses_);
+  return taken;
+}
+
+bool AccessibilityServer::isProcessTrusted(bool prompt) {
+  if (prompt && !desktop_.trusted) desktop_.notePermissionPrompt();
+  return desktop_.trusted;
+}
+
+Element AccessibilityServer::systemWideElement() { return element(kSystemWidePid, "system"); }
+
+Element AccessibilityServer::applicationElement(std::int32_t pid) { return element(pid, "app"); }
+
+float AccessibilityServer::timeoutFor(std::int32_t pid, const std::string& key) const {
+  auto it = timeouts_.find({pid, key});
+  return it == timeouts_.end() ? defaultTimeout_ : it->second;
+}
+
+Error AccessibilityServer::begin(std::int32_t pid, const std::string& key) {
+  if (!desktop_.trusted) return Error::apiDisabled;
+  if (pid == kSystemWidePid) return Error::success;
+  const bool program = pid == Desktop::kProgramPid;
+  AppModel* app = program ? nullptr : desktop_.app(pid);
+  if (!program && (!app || app->terminated)) return Error::invalidUIElement;
+  ++calls_[pid];
+  auto& loop = host::core::RunLoop::main();
+  if (app && app->hung) {
+    loop.passTime(timeoutFor(pid, key));
+    return Error::cannotComplete;
+  }
+  loop.passTime(app ? app->axLatency : 0.0001);
+  return Error::success;
+}
+
+std::shared_ptr<GenNode> AccessibilityServer::generatedRoot(const AppModel& app, const std::string& first) const {
+  if (first == "desktop") return std::make_shared<GenNode>(finderDesktop(desktop_));
+  auto n = number(first.substr(2));
+  for (const auto& w : app.windows)
+    if (n && w.number == *n) {
+      auto root = std::make_shared<GenNode>();
+      if (auto custom = desktop_.customWindowContent.find(w.number); custom != desktop_.customWindowContent.end())
+        root->children = custom->second();
+      else
+        root->children = app.kind == AppKind::finder ? finderWindowChildren(desktop_, w) : plainWindowChildren(w);
+      return root;
+    }
+  return nullptr;
+}
+
+std::optional<AccessibilityServer::Target> AccessibilityServer::resolve(std::int32_t pid,
+                                                                        const std::string& key) const {
+  Target target;
+  if (pid == kSystemWidePid) {
+    if (key != "system") return std::nullopt;
+    target.type = Target::Type::systemWide;
+    return target;
+  }
+  if (pid == Desktop::kProgramPid) {
+    if (key == "app") {
+      target.type = Target::Type::application;
+      return target;
+    }
+    if (key.rfind("pw:", 0) == 0) {
+      auto n = number(key.substr(3));
+      if (!n) return std::nullopt;
+      for (const auto& w : desktop_.programWindows())
+        if (w.number == *n) {
+          target.type = Target::Type::programWindow;
+          target.programWindowNumber = *n;
+          return target;
+        }
+    }
+    return std::nullopt;
+  }
+  AppModel* app = desktop_.app(pid);
+  if (!app || app->terminated) return std::nullopt;
+  target.app = app;
+  if (key == "app") {
+    target.type = Target::Type::application;
+    return target;
+  }
+  auto parts = split(key);
+  if (parts[0].rfind("w:", 0) == 0) {
+    auto n = number(parts[0].substr(2));
+    if (!n) return std::nullopt;
+    for (auto& w : app->windows)
+      if (w.number == *n) target.window = &w;
+    if (!target.window) return std::nullopt;
+    if (parts.size() == 1) {
+      target.type = Target::Type::window;
+      return target;
+    }
+  }
+  if (parts[0].rfind("w:", 0) == 0 || (parts[0] == "desktop" && app->kind == AppKind::finder)) {
+    target.tree = generatedRoot(*app, parts[0]);
+    if (!target.tree) return std::nullopt;
+    const GenNode* node = target.tree.get();
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+      auto n = number(parts[i]);
+      if (!n || *n >= static_cast<int>(node->children.size())) return std::nullopt;
+      node = &node->children[static_cast<std::size_t>(*n)];
+    }
+    target.node = node;
+    target.type = Target::Type::generated;
+    if (parts[0] != "desktop") target.windowKey = parts[0];
+    return target;
+  }
+  if (parts[0] == "dock" && app->kind == AppKind::dock) {
+    if (parts.size() == 1) {
+      target.type = Target::Type::dockList;
+      return target;
+    }
+    auto n = parts.size() == 2 ? number(parts[1]) : std::nullopt;
+    if (!n || *n >= static_cast<int>(desktop_.dockItemPids().size())) return std::nullopt;
+    target.type = Target::Type::dockItem;
+    target.index = *n;
+    return target;
+  }
+  if (parts[0] == "extras" && app->kind == AppKind::menubar) {
+    if (parts.size() == 1) {
+      target.type = Target::Type::extrasBar;
+      return target;
+    }
+    auto n = parts.size() == 2 ? number(parts[1]) : std::nullopt;
+    if (!n || *n >= static_cast<int>(desktop_.menuExtras.size())) return std::nullopt;
+    target.type = Target::Type::extra;
+    target.index = *n;
+    return target;
+  }
+  if (parts[0] == "mb") {
+    if (app->menus.empty()) return std::nullopt;
+    if (parts.size() == 1) {
+      target.type = Target::Type::menuBar;
+      return target;
+    }
+    auto top = number(parts[1]);
+    if (!top || *top > static_cast<int>(app->menus.size())) return std::nullopt;
+    static const MenuItemModel apple = appleMenu();
+    const MenuItemModel* item = *top == 0 ? &apple : &app->menus[static_cast<std::size_t>(*top - 1)];
+    target.item = item;
+    target.index = *top;
+    target.titlePath = {item->title};
+    target.type = Target::Type::menuBarItem;
+    // Then alternately "menu" and an item index.
+    for (std::size_t i = 2; i < parts.size(); ++i) {
+      if (parts[i] != "menu" || !target.item->hasSubmenu) return std::nullopt;
+      target.type = Target::Type::menu;
+      if (i + 1 == parts.size()) return target;
+      auto n = number(parts[++i]);
+      if (!n || *n >= static_cast<int>(target.item->items.size())) return std::nullopt;
+      target.item = &target.item->items[static_cast<std::size_t>(*n)];
+      target.index = *n;
+      target.titlePath.push_back(target.item->title);
+      target.type = Target::Type::menuItem;
+    }
+    return target;
+  }
+  return std::nullopt;
+}
+
+AccessibilityServer::Attributes AccessibilityServer::attributes(std::int32_t pid, const std::string& key,
+                                                                const Target& t) const {
+  Attributes a;
+  auto frameAttributes = [&a](const Rect& frame) {
+    a["AXPosition"] = frame.origin;
+    a["AXSize"] = frame.size;
+  };
+  auto parent = [&](const std::string& k) { a["AXParent"] = element(pid, k); };
+  switch (t.type) {
+    case Target::Type::systemWide: {
+      a["AXRole"] = "AXSystemWide";
+      const auto front = desktop_.frontmostPid();
+      if (front != 0) a["AXFocusedApplication"] = element(front, "app");
+      break;
+    }
+    case Target::Type::application: {
+      a["AXRole"] = "AXApplication";
+      a["AXRoleDescription"] = "application";
+      std::vector<Element> windows;
+      std::vector<Element> children;
+      if (pid == Desktop::kProgramPid) {
+        a["AXTitle"] = "Velmora";
+        for (const auto& w : desktop_.programWindows()) windows.push_back(element(pid, "pw:" + std::to_string(w.number)));
+        children = windows;
+      } else {
+        a["AXTitle"] = t.app->name;
+        for (const auto& w : t.app->windows)
+          if (!w.minimized) windows.push_back(element(pid, "w:" + std::to_string(w.number)));
+        children = windows;
+        if (!t.app->menus.empty()) {
+          a["AXMenuBar"] = element(pid, "mb");
+          children.push_back(element(pid, "mb"));
+        }
+        if (t.app->kind == AppKind::finder) children.push_back(element(pid, "desktop"));
+        if (t.app->kind == AppKind::dock) children.push_back(element(pid, "dock"));
+        if (t.app->kind == AppKind::menubar) {
+          children.push_back(element(pid, "extras"));
+          a["AXExtrasMenuBar"] = element(pid, "extras");
+        }
+      }
+      a["AXWindows"] = windows;
+      a["AXChildren"] = children;
+      if (!windows.empty()) {
+        a["AXFocusedWindow"] = windows.front();
+        a["AXMainWindow"] = windows.front();
+      }
+      a["AXFrontmost"] = desktop_.frontmostPid() == pid;
+      a["AXHidden"] = false;
+      break;
+    }
+    case Target::Type::window: {
+      const auto& w = *t.window;
+      a["AXRole"] = "AXWindow";
+      a["AXSubrole"] = "AXStandardWindow";
+      a["AXTitle"] = w.title;
+      frameAttributes(w.frame);
+      a["AXFullScreen"] = w.fullScreen;
+      a["AXMinimized"] = w.minimized;
+      bool front = false;
+      for (const auto& other : t.app->windows)
+        if (!other.minimized) {
+          front = other.number == w.number;
+          break;
+        }
+      a["AXMain"] = front;
+      a["AXFocused"] = front && desktop_.frontmostPid() == pid;
+      {
+        std::vector<Element> children;
+        const auto tree = generatedRoot(*t.app, key);
+        for (std::size_t i = 0; tree && i < tree->children.size(); ++i)
+          children.push_back(element(pid, key + "/" + std::to_string(i)));
+        a["AXChildren"] = children;
+      }
+      if (t.app->kind == AppKind::finder) {
+        const auto folder = t.window->folder.empty() ? desktop_.homeFolder() : t.window->folder;
+        // Finder windows report their folder in different forms, as the platform's views do.
+        if (t.window->view == "icon") a["AXDocument"] = host::fs::URL::fileURL(folder).absoluteString() + "/";
+        else if (t.window->view == "list") a["AXDocument"] = folder;
+        else a["AXURL"] = host::fs::URL::fileURL(folder);
+      }
+      parent("app");
+      break;
+    }
+    case Target::Type::generated: {
+      const GenNode& node = *t.node;
+      for (const auto& [name, value] : node.attributes) a[name] = value;
+      if (node.frame) frameAttributes(*node.frame);
+      auto indexed = [&](const std::vector<int>& indices) {
+        std::vector<Element> list;
+        for (int i : indices) list.push_back(element(pid, key + "/" + std::to_string(i)));
+        return list;
+      };
+      std::vector<int> all(node.children.size());
+      for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+      a["AXChildren"] = indexed(all);
+      if (node.selectedRows) a["AXSelectedRows"] = indexed(*node.selectedRows);
+      if (node.selectedChildren) a["AXSelectedChildren"] = indexed(*node.selectedChildren);
+      if (node.visibleChildren) a["AXVisibleChildren"] = indexed(*node.visibleChildren);
+      if (!t.windowKey.empty()) {
+        a["AXWindow"] = element(pid, t.windowKey);
+        a["AXTopLevelUIElement"] = element(pid, t.windowKey);
+      }
+      parent(parentKey(key));
+      break;
+    }
+    case Target::Type::menuBar: {
+      a["AXRole"] = "AXMenuBar";
+      frameAttributes(desktop_.menuBarFrame());
+      std::vector<Element> items;
+      for (std::size_t i = 0; i <= t.app->menus.size(); ++i) items.push_back(element(pid, "mb/" + std::to_string(i)));
+      a["AXChildren"] = items;
+      parent("app");
+      break;
+    }
+    case Target::Type::menuBarItem: {
+      a["AXRole"] = "AXMenuBarItem";
+      a["AXTitle"] = t.item->title;
+      a["AXEnabled"] = true;
+      a["AXSelected"] = false;
+      const auto frames = desktop_.menuBarItemFrames(*t.app);
+      if (t.index < static_cast<int>(frames.size())) frameAttributes(frames[static_cast<std::size_t>(t.index)]);
+      a["AXChildren"] = std::vector<Element>{element(pid, key + "/menu")};
+      parent("mb");
+      break;
+    }
+    case Target::Type::menu: {
+      a["AXRole"] = "AXMenu";
+      std::vector<Element> items;
+      for (std::size_t i = 0; i < t.item->items.size(); ++i) items.push_back(element(pid, key + "/" + std::to_string(i)));
+      a["AXChildren"] = items;
+      parent(parentKey(key));
+      break;
+    }
+    case Target::Type::menuItem: {
+      const auto& item = *t.item;
+      a["AXRole"] = "AXMenuItem";
+      a["AXTitle"] = item.separator ? std::string() : item.title;
+      a["AXEnabled"] = item.enabled && !item.separator;
+      if (!item.key.empty()) {
+        if (auto glyph = menuGlyph(item.key)) {
+          a["AXMenuItemCmdGlyph"] = *glyph;
+        } else {
+          std::string cmdChar = item.key;
+          if (cmdChar.size() == 1 && cmdChar[0] >= 'a' && cmdChar[0] <= 'z') cmdChar[0] = static_cast<char>(cmdChar[0] - 32);
+          a["AXMenuItemCmdChar"] = cmdChar;
+        }
+        a["AXMenuItemCmdModifiers"] = menuModifiers(item);
+      }
+      if (!item.mark.empty()) a["AXMenuItemMarkChar"] = item.mark;
+      a["AXChildren"] = item.hasSubmenu ? std::vector<Element>{element(pid, key + "/menu")} : std::vector<Element>{};
+      parent(parentKey(key));
+      break;
+    }
+    case Target::Type::dockList: {
+      a["AXRole"] = "AXList";
+      frameAttributes(desktop_.dockFrame());
+      std::vector<Element> items;
+      for (std::size_t i = 0; i < desktop_.dockItemPids().size(); ++i) items.push_back(element(pid, "dock/" + std::to_string(i)));
+      a["AXChildren"] = items;
+      parent("app");
+      break;
+    }
+    case Target::Type::dockItem: {
+      a["AXRole"] = "AXDockItem";
+      a["AXSubrole"] = "AXApplicationDockItem";
+      const auto owner = desktop_.dockItemPids()[static_cast<std::size_t>(t.index)];
+      const AppModel* shown = desktop_.app(owner);
+      a["AXTitle"] = shown ? shown->name : std::string("Velmora");
+      frameAttributes(desktop_.dockItemFrames()[static_cast<std::size_t>(t.index)]);
+      a["AXChildren"] = std::vector<Element>{};
+      parent("dock");
+      break;
+    }
+    case Target::Type::extrasBar: {
+      a["AXRole"] = "AXMenuBar";
+      std::vector<Element> items;
+      for (std::size_t i = 0; i < desktop_.menuExtras.size(); ++i) items.push_back(element(pid, "extras/" + std::to_string(i)));
+      a["AXChildren"] = items;
+      parent("app");
+      break;
+    }
+    case Target::Type::extra: {
+      a["AXRole"] = "AXMenuExtra";
+      a["AXTitle"] = desktop_.menuExtras[static_cast<std::size_t>(t.index)];
+      a["AXDescription"] = desktop_.menuExtras[static_cast<std::size_t>(t.index)];
+      frameAttributes(desktop_.menuExtraFrames()[static_cast<std::size_t>(t.index)]);
+      a["AXChildren"] = std::vector<Element>{};
+      parent("extras");
+      break;
+    }
+    case Target::Type::programWindow: {
+      a["AXRole"] = "AXWindow";
+      a["AXSubrole"] = "AXSystemFloatingWindow";
+      for (const auto& w : desktop_.programWindows())
+        if (w.number == t.programWindowNumber) {
+          a["AXTitle"] = w.title;
+          frameAttributes(w.frame);
+        }
+      a["AXChildren"] = std::vector<Element>{};
+      parent("app");
+      break;
+    }
+  }
+  return a;
+}
+
+std::vector<std::string> AccessibilityServer::actions(const Target& t) const {
+  switch (t.type) {
+    case Target::Type::menuBarItem:
+    case Target::Type::menuItem:
+      return {"AXPress", "AXCancel"};
+    case Target::Type::window:
+      return {"AXRaise"};
+    case Target::Type::generated:
+      return t.node->actions;
+    case Target::Type::dockItem:
+    case Target::Type::extra:
+      return {"AXPress", "AXShowMenu"};
+    default:
+      return {};
+  }
+}
+
+bool AccessibilityServer::settable(const Target& t, std::string_view attribute) const {
+  if (t.type == Target::Type::window) {
+    if (attribute == "AXPosition" || attribute == "AXSize") return t.window->movable && !t.window->fullScreen;
+    return attribute == "AXMain" || attribute == "AXFocused" || attribute == "AXMinimized";
+  }
+  if (t.type == Target::Type::application) return attribute == "AXFocusedWindow" || attribute == "AXFrontmost";
+  return false;
+}
+
+Result<Value> AccessibilityServer::copyAttributeValue(const Element& e, std::string_view attribute) {
+  auto node = std::dynamic_pointer_cast<const Node>(e.node());
+  if (!node) return Result<Value>::failed(Error::illegalArgument);
+  if (auto error = begin(node->pid, node->key); error != Error::success) return Result<Value>::failed(error);
+  auto target = resolve(node->pid, node->key);
+  if (!target) return Result<Value>::failed(Error::invalidUIElement);
+  const auto a = attributes(node->pid, node->key, *target);
+  auto it = a.find(attribute);
+  if (it == a.end()) return Result<Value>::failed(Error::noValue);
+  return Result<Value>::success(it->second);
+}
+
+Error AccessibilityServer::setAttributeValue(const Element& e, std::string_view attribute, const Value& value) {
+  auto node = std::dynamic_pointer_cast<const Node>(e.node());
+  if (!node) return Error::illegalArgument;
+  if (auto error = begin(node->pid, node->key); error != Error::success) return error;
+  auto target = resolve(node->pid, node->key);
+  if (!target) return Error::invalidUIElement;
+  if (!settable(*target, attribute)) return Error::attributeUnsupported;
+  if (target->type == Target::Type::window) {
+    auto& w = *target->window;
+    if (attribute == "AXPosition") {
+      auto p = value.as<Point>();
+      if (!p) return Error::illegalArgument;
+      w.frame.origin = *p;
+    } else if (attribute == "AXSize") {
+      auto s = value.as<host::gfx::Size>();
+      if (!s) return Error::illegalArgument;
+      w.frame.size = *s;
+    } else {
+      auto b = value.as<bool>();
+      if (!b) return Error::illegalArgument;
+      if (attribute == "AXMinimized") w.minimized = *b;
+      else if (*b) desktop_.raiseWindow(node->pid, w.number);
+    }
+    return Error::success;
+  }
+  if (attribute == "AXFocusedWindow") {
+    auto w = value.as<Element>();
+    auto wnode = w ? std::dynamic_pointer_cast<const Node>(w->node()) : nullptr;
+    auto wtarget = wnode && wnode->pid == node->pid ? resolve(wnode->pid, wnode->key) : std::nullopt;
+    if (!wtarget || wtarget->type != Target::Type::window) return Error::illegalArgument;
+    desktop_.raiseWindow(node->pid, wtarget->window->number);
+    return Error::success;
+  }
+  auto b = value.as<bool>();
+  if (!b) return Error::illegalArgument;
+  if (*b) desktop_.activate(node->pid);
+  return Error::success;
+}
+
+Result<bool> AccessibilityServer::isAttributeSettable(const Element& e, std::string_view attribute) {
+  auto node = std::dynamic_pointer_cast<const Node>(e.node());
+  if (!node) return Result<bool>::failed(Error::illegalArgument);
+  if (auto error = begin(node->pid, node->key); error != Error::success) return Result<bool>::failed(error);
+  auto target = resolve(node->pid, node->key);
+  if (!target) return Result<bool>::failed(Error::invalidUIElement);
+  if (!settable(*target, attribute) && !attributes(node->pid, node->key, *target).count(attribute))
+    return Result<bool>::failed(Error::attributeUnsupported);
+  return Result<bool>::success(settable(*target, attribute));
+}
+
+Result<Value> AccessibilityServer::copyParameterizedAttributeValue(const Element& e, std::string_view,
+                                                                   const Value&) {
+  auto node = std::dynamic_pointer_cast<const Node>(e.node());
+  if (!node) return Result<Value>::failed(Error::illegalArgument);
+  if (auto error = begin(node->pid, node->key); error != Error::success) return Result<Value>::failed(error);
+  if (!resolve(node->pid, node->key)) return Result<Value>::failed(Error::invalidUIElement);
+  return Result<Value>::failed(Error::parameterizedAttributeUnsupported);
+}
+
+Result<std::vector<std::string>> AccessibilityServer::copyActionNames(const Element& e) {
+  using R = Result<std::vector<std::string>>;
+  auto node = std::dynamic_pointer_cast<const Node>(e.node());
+  if (!node) return R::failed(Error::illegalArgument);
+  if (auto error = begin(node->pid, node->key); error != Error::success) return R::failed(error);
+  auto target = resolve(node->pid, node->key);
+  if (!target) return R::failed(Error::invalidUIElement);
+  return R::success(actions(*target));
+}
+
+Error AccessibilityServer::performAction(const Element& e, std::string_view action) {
+  auto node = std::dynamic_pointer_cast<const Node>(e.node());
+  if (!node) return Error::illegalArgument;
+  if (auto error = begin(node->pid, node->key); error != Error::success) return error;
+  auto target = resolve(node->pid, node->key);
+  if (!target) return Error::invalidUIElement;
+  const auto names = actions(*target);
+  if (std::find(names.begin(), names.end(), action) == names.end()) return Error::actionUnsupported;
+  if (action == "AXRaise") {
+    desktop_.raiseWindow(node->pid, target->window->number);
+  } else if (action == "AXPress" && target->type == Target::Type::menuItem) {
+    if (!target->item->enabled || target->item->separator || target->item->hasSubmenu) return Error::cannotComplete;
+    std::string path;
+    for (const auto& title : target->titlePath) path += (path.empty() ? "" : " > ") + title;
+    menuPresses_.push_back(target->app->bundleID.value_or(target->app->name) + ": " + path);
+  }
+  return Error::success;
+}
+
+std::optional<Element> AccessibilityServer::hitTest(Point p, std::optional<std::int32_t> onlyPid) const {
+  for (const auto& w : desktop_.windowStack()) {
+    if (onlyPid && w.pid != *onlyPid) continue;
+    if (!w.frame.contains(p)) continue;
+    switch (w.kind) {
+      case StackWindow::Kind::application:
+      case StackWindow::Kind::desktop: {
+        const AppModel* owner = const_cast<Desktop&>(desktop_).app(w.pid);
+        if (!owner) return std::nullopt;
+        std::string key = w.kind == StackWindow::Kind::desktop ? "desktop" : "w:" + std::to_string(w.number);
+        if (auto tree = generatedRoot(*owner, key)) {
+          if (w.kind == StackWindow::Kind::desktop) return element(w.pid, key + [&] {
+            std::string path;
+            deepestAt(*tree, p, path);
+            return path;
+          }());
+          deepestAt(*tree, p, key);
+        }
+        return element(w.pid, key);
+      }
+      case StackWindow::Kind::program:
+        return element(w.pid, "pw:" + std::to_string(w.number));
+      case StackWindow::Kind::dock: {
+        const auto frames = desktop_.dockItemFrames();
+        for (std::size_t i = 0; i < frames.size(); ++i)
+          if (frames[i].contains(p)) return element(w.pid, "dock/" + std::to_string(i));
+        return element(w.pid, "dock");
+      }
+      case StackWindow::Kind::menuBar: {
+        const auto extras = desktop_.menuExtraFrames();
+        for (std::size_t i = 0; i < extras.size(); ++i)
+          if (extras[i].contains(p)) return element(w.pid, "extras/" + std::to_string(i));
+        const AppModel* front = const_cast<Desktop&>(desktop_).app(desktop_.frontmostPid());
+        if (front && !front->menus.empty()) {
+          const auto frames = desktop_.menuBarItemFrames(*front);
+          for (std::size_t i = 0; i < frames.size(); ++i)
+            if (frames[i].contains(p)) return element(front->pid, "mb/" + std::to_string(i));
+          return element(front->pid, "mb");
+        }
+        return element(w.pid, "extras");
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+Result<Element> AccessibilityServer::copyElementAtPosition(const Element& e, float x, float y) {
+  auto node = std::dynamic_pointer_cast<const Node>(e.node());
+  if (!node) return Result<Element>::failed(Error::illegalArgument);
+  if (!desktop_.trusted) return Result<Element>::failed(Error::apiDisabled);
+  std::optional<std::int32_t> only;
+  if (node->pid != kSystemWidePid) {
+    if (node->key != "app") return Result<Element>::failed(Error::illegalArgument);
+    only = node->pid;
+  }
+  auto found = hitTest({x, y}, only);
+  if (!found) {
+    if (only) {
+      if (auto error = begin(*only, "app"); error != Error::success) return Result<Element>::failed(error);
+    }
+    return Result<Element>::failed(Error::noValue);
+  }
+  // The application under the point answers the hit test.
+  const auto pid = found->processIdentifier();
+  if (auto error = begin(pid, "app"); error != Error::success) return Result<Element>::failed(error);
+  return Result<Element>::success(*found);
+}
+
+Error AccessibilityServer::setMessagingTimeout(const Element& e, float seconds) {
+  auto node = std::dynamic_pointer_cast<const Node>(e.node());
+  if (!node) return Error::illegalArgument;
+  if (node->pid == kSystemWidePid) {
+    // Set on the system-wide element, it becomes every element's time-out.
+    defaultTimeout_ = seconds == 0 ? 6.0f : seconds;
+    timeouts_.clear();
+  } else {
+    timeouts_[{node->pid, node->key}] = seconds == 0 ? defaultTimeout_ : seconds;
+  }
+  return Error::success;
+}
+
+Result<std::int32_t> AccessibilityServer::getPid(const Element& e) {
+  auto node = std::dynamic_pointer_cast<const Node>(e.node());
+  if (!node || node->pid == kSystemWidePid) return Result<std::int32_t>::failed(Error::illegalArgument);
+  return Result<std::int32_t>::success(node->pid);
+}
+
+}  // namespace sim

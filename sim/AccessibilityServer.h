@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/ax/Backend.h"
+#include "sim/GeneratedTree.h"
+
+namespace sim {
+
+class Desktop;
+struct AppModel;
+struct MenuItemModel;
+struct WindowModel;
+
+// The accessibility interface of the simulated desktop. Elements are named by their process and a
+// path into that application's model ("w:3", "mb/2/menu/4"), so they stay valid exactly as long as
+// what they name. Each call to an application counts once for it and costs it its latency in
+// virtual time; a hung application costs the messaging time-out and answers nothing.
+class AccessibilityServer : public host::ax::Backend {
+ public:
+  explicit AccessibilityServer(Desktop& desktop) : desktop_(desktop) {}
+
+  // Calls per process since the last time they were taken.
+  std::map<std::int32_t, int> takeCallCounts();
+  // Menu items pressed, as "BUNDLEID: Menu > Item", since the last time they were taken.
+  std::vector<std::string> takeMenuPresses();
+
+  host::ax::Element element(std::int32_t pid, std::string key) const;
+
+  // host::ax::Backend
+  bool isProcessTrusted(bool prompt) override;
+  host::ax::Element systemWideElement() override;
+  host::ax::Element applicationElement(std::int32_t processIdentifier) override;
+  host::ax::Result<host::ax::Value> copyAttributeValue(const host::ax::Element& element,
+                                                       std::string_view attribute) override;
+  host::ax::Error setAttributeValue(const host::ax::Element& element, std::string_view attribute,
+                                    const host::ax::Value& value) override;
+  host::ax::Result<bool> isAttributeSettable(const host::ax::Element& element, std::string_view attribute) override;
+  host::ax::Result<host::ax::Value> copyParameterizedAttributeValue(const host::ax::Element& element,
+                                                                    std::string_view attribute,
+                                                                    const host::ax::Value& parameter) override;
+  host::ax::Result<std::vector<std::string>> copyActionNames(const host::ax::Element& element) override;
+  host::ax::Error performAction(const host::ax::Element& element, std::string_view action) override;
+  host::ax::Result<host::ax::Element> copyElementAtPosition(const host::ax::Element& element, float x,
+                                                            float y) override;
+  host::ax::Error setMessagingTimeout(const host::ax::Element& element, float seconds) override;
+  host::ax::Result<std::int32_t> getPid(const host::ax::Element& element) override;
+
+ private:
+  struct Node;
+  using Attributes = std::map<std::string, host::ax::Value, std::less<>>;
+
+  // What an element names, or nothing once it is gone.
+  struct Target {
+    enum class Type { systemWide, application, window, generated, menuBar, menuBarItem, menu, menuItem,
+                      dockList, dockItem, extrasBar, extra, programWindow };
+    Type type = Type::application;
+    AppModel* app = nullptr;
+    WindowModel* window = nullptr;
+    const MenuItemModel* item = nullptr;  // the item a menu bar item, menu or menu item stands for
+    std::vector<std::string> titlePath;   // menu titles from the bar down
+    int index = 0;
+    int programWindowNumber = 0;
+    // A generated view element: the tree it was found in (kept alive here) and the node itself.
+    std::shared_ptr<GenNode> tree;
+    const GenNode* node = nullptr;
+    std::string windowKey;  // the window it lies in, if any
+  };
+
+  std::optional<Target> resolve(std::int32_t pid, const std::string& key) const;
+  Attributes attributes(std::int32_t pid, const std::string& key, const Target& target) const;
+  std::vector<std::string> actions(const Target& target) const;
+  bool settable(const Target& target, std::string_view attribute) const;
+  // The element under a point, searching the whole stack or one application's part of it.
+  // The generated tree a key starts in ("w:N" children, or the Finder desktop), for an application.
+  std::shared_ptr<GenNode> generatedRoot(const AppModel& app, const std::string& first) const;
+  std::optional<host::ax::Element> hitTest(host::gfx::Point point, std::optional<std::int32_t> onlyPid) const;
+  // Charges and counts a call to an application; an error when it cannot answer.
+  host::ax::Error begin(std::int32_t pid, const std::string& key);
+  float timeoutFor(std::int32_t pid, const std::string& key) const;
+
+  Desktop& desktop_;
+  std::map<std::int32_t, int> calls_;
+  std::vector<std::string> menuPresses_;
+  float defaultTimeout_ = 6.0f;
+  std::map<std::pair<std::int32_t, std::string>, float> timeouts_;
+};
+
+}  // namespace sim

@@ -1,0 +1,367 @@
+#include "sim/Applications.h"
+
+#include <set>
+
+#include "sim/Notation.h"
+
+namespace sim {
+namespace {
+
+bool fail(std::string* error, const std::string& message) {
+  if (error) *error = message;
+  return false;
+}
+
+const std::vector<std::pair<AppKind, const char*>>& kindNames() {
+  static const std::vector<std::pair<AppKind, const char*>> names{
+      {AppKind::generic, "generic"},   {AppKind::finder, "finder"},   {AppKind::mail, "mail"},
+      {AppKind::editor, "editor"},     {AppKind::browser, "browser"}, {AppKind::game, "game"},
+      {AppKind::dock, "dock"},         {AppKind::menubar, "menubar"}, {AppKind::screenshot, "screenshot"},
+      {AppKind::missioncontrol, "missioncontrol"}};
+  return names;
+}
+
+// Kinds whose own behaviour the desktop does not play yet.
+bool kindIsModelled(AppKind kind) {
+  switch (kind) {
+    case AppKind::generic:
+    case AppKind::finder:
+    case AppKind::game:
+    case AppKind::dock:
+    case AppKind::menubar:
+    case AppKind::screenshot:
+      return true;
+    default:
+      return false;
+  }
+}
+
+MenuItemModel item(std::string title, std::string key = "", std::vector<std::string> modifiers = {}) {
+  MenuItemModel m;
+  m.title = std::move(title);
+  m.key = std::move(key);
+  m.modifiers = modifiers.empty() && !m.key.empty() ? std::vector<std::string>{"command"} : std::move(modifiers);
+  return m;
+}
+
+MenuItemModel separator() {
+  MenuItemModel m;
+  m.separator = true;
+  m.enabled = false;
+  return m;
+}
+
+MenuItemModel menu(std::string title, std::vector<MenuItemModel> items) {
+  MenuItemModel m;
+  m.title = std::move(title);
+  m.hasSubmenu = true;
+  m.items = std::move(items);
+  return m;
+}
+
+bool readMenuItem(const nlohmann::json& json, const std::string& path, MenuItemModel& out, std::string* error) {
+  if (json.is_string() && json.get<std::string>() == "-") {
+    out = separator();
+    return true;
+  }
+  if (!json.is_object()) return fail(error, path + " must be an object or \"-\"");
+  for (const auto& [key, value] : json.items()) {
+    if (key == "title") {
+      if (!value.is_string()) return fail(error, path + ".title must be a string");
+      out.title = value.get<std::string>();
+    } else if (key == "key") {
+      if (!value.is_string()) return fail(error, path + ".key must be a string");
+      out.key = value.get<std::string>();
+    } else if (key == "modifiers") {
+      if (!value.is_array()) return fail(error, path + ".modifiers must be an array");
+      for (const auto& m : value) {
+        static const std::set<std::string> known{"command", "option", "control", "shift"};
+        if (!m.is_string() || !known.count(m.get<std::string>()))
+          return fail(error, path + ".modifiers takes command, option, control and shift");
+        out.modifiers.push_back(m.get<std::string>());
+      }
+    } else if (key == "enabled") {
+      if (!value.is_boolean()) return fail(error, path + ".enabled must be true or false");
+      out.enabled = value.get<bool>();
+    } else if (key == "mark") {
+      if (!value.is_string()) return fail(error, path + ".mark must be a string");
+      out.mark = value.get<std::string>();
+    } else if (key == "items") {
+      if (!value.is_array()) return fail(error, path + ".items must be an array");
+      out.hasSubmenu = true;
+      for (std::size_t i = 0; i < value.size(); ++i) {
+        MenuItemModel child;
+        if (!readMenuItem(value[i], path + ".items[" + std::to_string(i) + "]", child, error)) return false;
+        out.items.push_back(std::move(child));
+      }
+    } else {
+      return fail(error, "unknown fixture key \"" + path + "." + key + "\"");
+    }
+  }
+  if (!out.key.empty() && out.modifiers.empty()) out.modifiers = {"command"};
+  return true;
+}
+
+bool readRect(const nlohmann::json& json, host::gfx::Rect& rect) {
+  if (!json.is_array() || json.size() != 4) return false;
+  for (const auto& n : json)
+    if (!n.is_number()) return false;
+  rect = {{json[0].get<double>(), json[1].get<double>()}, {json[2].get<double>(), json[3].get<double>()}};
+  return rect.size.width >= 0 && rect.size.height >= 0;
+}
+
+bool readWindow(const nlohmann::json& json, const std::string& path, AppKind kind, WindowModel& out,
+                std::string* error) {
+  if (!json.is_object()) return fail(error, path + " must be an object");
+  static const std::set<std::string> later{"text"};
+  static const std::set<std::string> finderOnly{"folder", "view", "axURLs", "selection", "editing"};
+  for (const auto& [key, value] : json.items()) {
+    if (key == "title") {
+      if (!value.is_string()) return fail(error, path + ".title must be a string");
+      out.title = value.get<std::string>();
+    } else if (key == "frame") {
+      if (!readRect(value, out.frame)) return fail(error, path + ".frame must be [x, y, width, height]");
+    } else if (key == "layer") {
+      if (!value.is_number_integer()) return fail(error, path + ".layer must be an integer");
+      out.layer = value.get<int>();
+    } else if (key == "fullScreen" || key == "movable" || key == "minimized") {
+      if (!value.is_boolean()) return fail(error, path + "." + key + " must be true or false");
+      (key == "fullScreen" ? out.fullScreen : key == "movable" ? out.movable : out.minimized) = value.get<bool>();
+    } else if (key == "alpha") {
+      if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 1)
+        return fail(error, path + ".alpha must be a number from 0 to 1");
+      out.alpha = value.get<double>();
+    } else if (finderOnly.count(key) && kind != AppKind::finder) {
+      return fail(error, path + "." + key + " is for Finder windows");
+    } else if (key == "folder" || key == "editing") {
+      if (!value.is_string()) return fail(error, path + "." + key + " must be a string");
+      (key == "folder" ? out.folder : out.editing) = value.get<std::string>();
+      if (key == "folder" && (out.folder.empty() || out.folder[0] != '/'))
+        return fail(error, path + ".folder must be an absolute path");
+    } else if (key == "view") {
+      const auto view = value.is_string() ? value.get<std::string>() : "";
+      if (view != "icon" && view != "list" && view != "column")
+        return fail(error, path + ".view must be icon, list or column");
+      out.view = view;
+    } else if (key == "axURLs") {
+      if (!value.is_boolean()) return fail(error, path + ".axURLs must be true or false");
+      out.axURLs = value.get<bool>();
+    } else if (key == "selection") {
+      if (!value.is_array()) return fail(error, path + ".selection must be an array of names");
+      for (const auto& name : value) {
+        if (!name.is_string()) return fail(error, path + ".selection must be an array of names");
+        out.selection.push_back(name.get<std::string>());
+      }
+    } else if (later.count(key)) {
+      return fail(error, "fixture key \"" + path + "." + key + "\" is not supported yet");
+    } else {
+      return fail(error, "unknown fixture key \"" + path + "." + key + "\"");
+    }
+  }
+  return true;
+}
+
+std::string executableName(const std::string& name) {
+  std::string result;
+  for (char c : name) result += (c == '/' || c == '\0') ? '_' : c;
+  return result.empty() ? "App" : result;
+}
+
+}  // namespace
+
+const char* kindName(AppKind kind) {
+  for (const auto& [k, name] : kindNames())
+    if (k == kind) return name;
+  return "generic";
+}
+
+std::optional<AppKind> kindFromName(const std::string& name) {
+  for (const auto& [k, n] : kindNames())
+    if (name == n) return k;
+  return std::nullopt;
+}
+
+MenuItemModel appleMenu() {
+  return menu("Apple", {item("About This Mac"), separator(), item("System Settings…"), separator(),
+                        item("Force Quit…", "escape", {"command", "option"}), separator(), item("Sleep"),
+                        item("Restart…"), item("Shut Down…"), separator(), item("Lock Screen", "q", {"command", "control"})});
+}
+
+std::vector<MenuItemModel> stockMenus(AppKind kind, const std::string& name) {
+  std::vector<MenuItemModel> menus{
+      menu(name, {item("About " + name), separator(), item("Settings…", ","), separator(), item("Hide " + name, "h"),
+                  item("Hide Others", "h", {"command", "option"}), item("Show All"), separator(),
+                  item("Quit " + name, "q")})};
+  if (kind == AppKind::finder) {
+    menus.push_back(menu("File", {item("New Finder Window", "n"), item("New Folder", "n", {"command", "shift"}),
+                                  item("Open", "o"), item("Close Window", "w"), separator(), item("Get Info", "i"),
+                                  item("Rename"), separator(), item("Move to Bin", "delete")}));
+  } else {
+    menus.push_back(menu("File", {item("New", "n"), item("Open…", "o"), separator(), item("Close", "w")}));
+  }
+  menus.push_back(menu("Edit", {item("Undo", "z"), item("Redo", "z", {"command", "shift"}), separator(),
+                                item("Cut", "x"), item("Copy", "c"), item("Paste", "v"), item("Select All", "a")}));
+  if (kind == AppKind::finder) menus.push_back(menu("View", {item("as Icons", "1"), item("as List", "2"),
+                                                             item("as Columns", "3")}));
+  menus.push_back(menu("Window", {item("Minimise", "m"), item("Zoom"), separator(), item("Bring All to Front")}));
+  menus.push_back(menu("Help", {item(name + " Help", "/", {"command", "shift"})}));
+  return menus;
+}
+
+AppModel stockApp(AppKind kind) {
+  AppModel app;
+  app.kind = kind;
+  switch (kind) {
+    case AppKind::finder:
+      app.bundleID = "com.apple.finder";
+      app.name = "Finder";
+      app.path = "/System/Library/CoreServices/Finder.app";
+      break;
+    case AppKind::dock:
+      app.bundleID = "com.apple.dock";
+      app.name = "Dock";
+      app.path = "/System/Library/CoreServices/Dock.app";
+      app.policy = host::ui::ActivationPolicy::Accessory;
+      app.info["LSUIElement"] = true;
+      break;
+    case AppKind::menubar:
+      app.bundleID = "com.apple.systemuiserver";
+      app.name = "SystemUIServer";
+      app.path = "/System/Library/CoreServices/SystemUIServer.app";
+      app.policy = host::ui::ActivationPolicy::Accessory;
+      app.info["LSUIElement"] = true;
+      break;
+    case AppKind::screenshot:
+      app.bundleID = "com.apple.screencaptureui";
+      app.name = "screencaptureui";
+      app.path = "/System/Library/CoreServices/screencaptureui.app";
+      app.policy = host::ui::ActivationPolicy::Accessory;
+      app.info["LSUIElement"] = true;
+      break;
+    case AppKind::game:
+      app.bundleID = "com.example.Game";
+      app.name = "Game";
+      app.category = "public.app-category.games";
+      break;
+    default:
+      app.name = "App";
+      break;
+  }
+  if (app.path.empty()) app.path = "/Applications/" + app.name + ".app";
+  app.executable = app.path + "/Contents/MacOS/" + executableName(app.name);
+  if (kind != AppKind::dock && kind != AppKind::menubar && kind != AppKind::screenshot)
+    app.menus = stockMenus(kind, app.name);
+  return app;
+}
+
+std::optional<AppModel> appFromFixture(const nlohmann::json& json, const std::string& path, std::string* error) {
+  if (!json.is_object()) {
+    fail(error, path + " must be an object");
+    return std::nullopt;
+  }
+  AppKind kind = AppKind::generic;
+  if (json.contains("kind")) {
+    auto k = json["kind"].is_string() ? kindFromName(json["kind"].get<std::string>()) : std::nullopt;
+    if (!k) {
+      fail(error, path + ".kind must be one of generic, finder, mail, editor, browser, game, dock, menubar, "
+                         "screenshot, missioncontrol");
+      return std::nullopt;
+    }
+    if (!kindIsModelled(*k)) {
+      fail(error, "application kind \"" + std::string(kindName(*k)) + "\" is not supported yet");
+      return std::nullopt;
+    }
+    kind = *k;
+  }
+  AppModel app = stockApp(kind);
+  if (kind == AppKind::generic) app.bundleID.reset();
+  bool menusGiven = false;
+  bool nameGiven = false;
+  bool pathGiven = false;
+  for (const auto& [key, value] : json.items()) {
+    const std::string at = path + "." + key;
+    if (key == "kind") continue;
+    if (key == "bundleID" || key == "name" || key == "path" || key == "category") {
+      if (!value.is_string() || value.get<std::string>().empty()) {
+        fail(error, at + " must be a non-empty string");
+        return std::nullopt;
+      }
+      const auto text = value.get<std::string>();
+      if (key == "bundleID") app.bundleID = text;
+      if (key == "name") app.name = text, nameGiven = true;
+      if (key == "category") app.category = text;
+      if (key == "path") {
+        if (text[0] != '/' || text.find("/../") != std::string::npos || text.ends_with("/..")) {
+          fail(error, at + " must be an absolute path");
+          return std::nullopt;
+        }
+        app.path = text;
+        pathGiven = true;
+      }
+    } else if (key == "info") {
+      std::string why;
+      auto converted = value.is_object() ? valueFromJSON(value, &why) : std::nullopt;
+      if (!converted || !converted->asDictionary()) {
+        fail(error, at + " must be an object of information-list entries" + (why.empty() ? "" : ": " + why));
+        return std::nullopt;
+      }
+      for (const auto& [k, v] : *converted->asDictionary()) app.info[k] = v;
+    } else if (key == "policy") {
+      const auto text = value.is_string() ? value.get<std::string>() : "";
+      if (text == "regular") app.policy = host::ui::ActivationPolicy::Regular;
+      else if (text == "accessory") app.policy = host::ui::ActivationPolicy::Accessory;
+      else if (text == "prohibited") app.policy = host::ui::ActivationPolicy::Prohibited;
+      else {
+        fail(error, at + " must be regular, accessory or prohibited");
+        return std::nullopt;
+      }
+    } else if (key == "frontmost" || key == "hung") {
+      if (!value.is_boolean()) {
+        fail(error, at + " must be true or false");
+        return std::nullopt;
+      }
+      (key == "frontmost" ? app.frontmostRequested : app.hung) = value.get<bool>();
+    } else if (key == "axLatency") {
+      if (!value.is_number() || value.get<double>() < 0) {
+        fail(error, at + " must be a number of seconds");
+        return std::nullopt;
+      }
+      app.axLatency = value.get<double>();
+    } else if (key == "menus") {
+      if (!value.is_array()) {
+        fail(error, at + " must be an array of menus");
+        return std::nullopt;
+      }
+      menusGiven = true;
+      app.menus.clear();
+      for (std::size_t i = 0; i < value.size(); ++i) {
+        MenuItemModel m;
+        if (!readMenuItem(value[i], at + "[" + std::to_string(i) + "]", m, error)) return std::nullopt;
+        m.hasSubmenu = true;
+        app.menus.push_back(std::move(m));
+      }
+    } else if (key == "windows") {
+      if (!value.is_array()) {
+        fail(error, at + " must be an array of windows");
+        return std::nullopt;
+      }
+      for (std::size_t i = 0; i < value.size(); ++i) {
+        WindowModel window;
+        window.frame = {{100, 100}, {800, 600}};
+        if (!readWindow(value[i], at + "[" + std::to_string(i) + "]", kind, window, error)) return std::nullopt;
+        app.windows.push_back(std::move(window));
+      }
+    } else {
+      fail(error, "unknown fixture key \"" + at + "\"");
+      return std::nullopt;
+    }
+  }
+  if (nameGiven && !pathGiven && kind != AppKind::finder && kind != AppKind::dock && kind != AppKind::menubar &&
+      kind != AppKind::screenshot)
+    app.path = "/Applications/" + executableName(app.name) + ".app";
+  app.executable = app.path + "/Contents/MacOS/" + executableName(app.name);
+  if (!menusGiven && nameGiven && !app.menus.empty()) app.menus = stockMenus(kind, app.name);
+  return app;
+}
+
+}  // namespace sim

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "host/defaults/Value.h"
+#include "host/gfx/Geometry.h"
+#include "host/ui/Application.h"
+
+namespace sim {
+
+enum class AppKind { generic, finder, mail, editor, browser, game, dock, menubar, screenshot, missioncontrol };
+
+// A menu item of a simulated menu bar; a separator has no title and is never enabled.
+struct MenuItemModel {
+  std::string title;
+  bool separator = false;
+  bool enabled = true;
+  std::string key;                     // the shortcut's key, "" for none
+  std::vector<std::string> modifiers;  // "command", "option", "control", "shift"
+  std::string mark;                    // "✓", "•", "-" or ""
+  bool hasSubmenu = false;
+  std::vector<MenuItemModel> items;
+};
+
+struct WindowModel {
+  int number = 0;
+  std::string title;
+  host::gfx::Rect frame;  // event coordinates
+  int layer = 0;
+  bool fullScreen = false;
+  bool movable = true;
+  double alpha = 1.0;
+  bool minimized = false;
+  // Finder windows: the folder shown, the view ("icon", "list" or "column"), whether rows carry
+  // "AXURL", the selected names and the name being edited.
+  std::string folder;
+  std::string view = "icon";
+  bool axURLs = true;
+  std::vector<std::string> selection;
+  std::string editing;
+};
+
+// A running application of the simulated desktop, with its bundle inside the root.
+struct AppModel {
+  AppKind kind = AppKind::generic;
+  std::int32_t pid = 0;
+  std::optional<std::string> bundleID;
+  std::string name;
+  std::string path;        // the bundle folder, in the program's tree
+  std::string executable;  // Contents/MacOS/NAME inside it
+  host::defaults::Dictionary info;
+  std::string category;
+  host::ui::ActivationPolicy policy = host::ui::ActivationPolicy::Regular;
+  double axLatency = 0.0001;
+  bool hung = false;
+  bool terminated = false;
+  bool frontmostRequested = false;
+  std::vector<MenuItemModel> menus;    // the menu bar after the Apple menu; the first is the application menu
+  std::vector<WindowModel> windows;    // front to back within the application
+};
+
+const char* kindName(AppKind kind);
+std::optional<AppKind> kindFromName(const std::string& name);
+
+// Reads one entry of a fixture's "apps" list (path names the entry for errors). Nothing, with
+// `error` set, when a key is unknown or a value has the wrong shape.
+std::optional<AppModel> appFromFixture(const nlohmann::json& json, const std::string& path, std::string* error);
+// A stock application of a kind, as the desktop starts it when the fixture names none of that kind.
+AppModel stockApp(AppKind kind);
+// The menus an application of this kind brings when the fixture gives none.
+std::vector<MenuItemModel> stockMenus(AppKind kind, const std::string& appName);
+// The Apple menu every menu bar starts with.
+MenuItemModel appleMenu();
+
+}  // namespace sim

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "sim/Applications.h"
+#include "sim/GeneratedTree.h"
+
+namespace sim {
+
+class Desktop;
+
+// What a Finder window shows, as accessibility elements: the toolbar, the sidebar and the folder's
+// items in icon, list or column view, over the real folder in the root.
+std::vector<GenNode> finderWindowChildren(const Desktop& desktop, const WindowModel& window);
+// The desktop: a scroll area holding a desktop group with the icons of the user's Desktop folder.
+GenNode finderDesktop(const Desktop& desktop);
+// A plain application window's content.
+std::vector<GenNode> plainWindowChildren(const WindowModel& window);
+
+}  // namespace sim

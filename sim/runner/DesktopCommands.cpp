@@ -1,0 +1,120 @@
+// Runner commands that look at the simulated desktop through the program's readers, and faults.
+#include <ostream>
+
+#include "host/ax/Accessibility.h"
+#include "host/ui/Screen.h"
+#include "host/workspace/Workspace.h"
+#include "main/interception/AXReaders.h"
+#include "main/interception/AppClassification.h"
+#include "sim/AccessibilityServer.h"
+#include "sim/Notation.h"
+#include "sim/runner/Commands.h"
+#include "sim/runner/Runner.h"
+
+namespace sim {
+namespace {
+
+std::optional<double> coordinate(const std::string& text) {
+  try {
+    std::size_t used = 0;
+    double value = std::stod(text, &used);
+    if (used != text.size()) return std::nullopt;
+    return value;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::string bundleOrDash(std::int32_t pid) {
+  auto running = host::workspace::runningApplication(pid);
+  return running && running->bundleIdentifier ? *running->bundleIdentifier : "-";
+}
+
+bool printTarget(Runner& r, const std::vector<std::string>& words) {
+  auto x = words.size() == 4 ? coordinate(words[2]) : std::nullopt;
+  auto y = words.size() == 4 ? coordinate(words[3]) : std::nullopt;
+  if (!x || !y) {
+    r.error("usage: print target X Y");
+    return false;
+  }
+  r.ensureDesktop();
+  std::optional<std::int32_t> pid;
+  std::string role = "-";
+  if (auto found = velmora::axElementAtPoint(*x, *y)) {
+    pid = found->second;
+    role = velmora::axStringAttribute(found->first, "AXRole").value_or("-");
+  }
+  if (!pid) pid = velmora::windowOwnerPidAtPoint(true, *x, *y);
+  std::string window = "-";
+  if (pid)
+    if (auto w = velmora::windowAtPoint(*pid, *x, *y))
+      if (auto title = velmora::axStringAttribute(*w, "AXTitle")) window = jsonString(*title);
+  const auto framework = host::ui::frameworkPointFromEventPoint({*x, *y});
+  auto boolean = [](bool b) { return b ? "true" : "false"; };
+  r.out() << "app=" << (pid ? bundleOrDash(*pid) : "-") << " pid=" << (pid ? std::to_string(*pid) : "-")
+          << " window=" << window << " role=" << role
+          << " menubar=" << boolean(velmora::isPointOverMenuBar(*x, *y, false, framework.x, framework.y))
+          << " dock=" << boolean(velmora::isDockAtPoint(*x, *y))
+          << " screenshot=" << boolean(velmora::isScreenshotInterfaceAtPoint(*x, *y)) << "\n";
+  return true;
+}
+
+}  // namespace
+
+void registerDesktopCommands(Runner& runner) {
+  runner.addPrint("target", [](Runner& r, const auto& words, const auto&) { return printTarget(r, words); });
+
+  runner.addPrint("behaviour", [](Runner& r, const auto& words, const auto&) {
+    if (words.size() != 3) {
+      r.error("usage: print behaviour IDENTITY");
+      return false;
+    }
+    r.ensureDesktop();
+    r.out() << words[2] << " = " << velmora::toString(velmora::applicationBehaviour(words[2])) << "\n";
+    return true;
+  });
+
+  runner.addPrint("ax-calls", [](Runner& r, const auto& words, const auto&) {
+    if (words.size() != 2) {
+      r.error("usage: print ax-calls");
+      return false;
+    }
+    auto& desktop = r.ensureDesktop();
+    std::map<std::string, int> byBundle;
+    for (const auto& [pid, count] : desktop.accessibility().takeCallCounts()) {
+      const AppModel* app = desktop.app(pid);
+      const std::string name = pid == Desktop::kProgramPid ? Desktop::kProgramBundleID
+                               : app && app->bundleID     ? *app->bundleID
+                                                          : "-";
+      byBundle[name] += count;
+    }
+    for (const auto& [name, count] : byBundle) r.out() << name << " " << count << "\n";
+    return true;
+  });
+
+  runner.addCommand("fault", [](Runner& r, const auto& words, const auto&) {
+    auto& desktop = r.ensureDesktop();
+    const std::string what = words.size() >= 2 ? words[1] : "";
+    if ((what == "revoke-trust" || what == "grant-trust") && words.size() == 2) {
+      desktop.trusted = what == "grant-trust";
+      return true;
+    }
+    if ((what == "hang" || what == "unhang") && words.size() == 3) {
+      auto app = desktop.appWithBundleID(words[2]);
+      if (!app) {
+        r.error("no running application \"" + words[2] + "\"");
+        return false;
+      }
+      app->hung = what == "hang";
+      return true;
+    }
+    if (what == "tap-timeout" || what == "tap-user-input") {
+      r.error("\"fault " + what + "\" is not available yet");
+      return false;
+    }
+    r.error("usage: fault revoke-trust | grant-trust | hang BUNDLEID | unhang BUNDLEID");
+    return false;
+  });
+}
+
+}  // namespace sim
