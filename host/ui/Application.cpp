@@ -2,6 +2,8 @@
 
 #include "host/core/RunLoop.h"
 #include "host/ui/Backend.h"
+#include "host/ui/View.h"
+#include "host/ui/Window.h"
 
 namespace host::ui {
 namespace {
@@ -37,7 +39,21 @@ bool Application::setActivationPolicy(ActivationPolicy policy) {
 }
 
 void Application::activate(bool) {
+  active_ = true;
   if (currentBackend) currentBackend->applicationActivated();
+}
+
+bool Application::sendAction(std::string_view action, const std::shared_ptr<ActionTarget>& target,
+                             const std::shared_ptr<Object>& sender) {
+  if (!target || !target->respondsToAction(action)) return false;
+  target->performAction(action, sender);
+  return true;
+}
+
+void Application::setAppearance(std::optional<AppearanceName> appearance) {
+  appearance_ = appearance;
+  for (const auto& window : Window::orderedWindows())
+    if (auto view = window->contentView(); view && !view->appearance()) view->setAppearance(std::nullopt);
 }
 
 void Application::reset() {
@@ -45,6 +61,9 @@ void Application::reset() {
   policy_ = ActivationPolicy::Regular;
   running_ = false;
   terminated_ = false;
+  active_ = false;
+  appearance_.reset();
+  resetWindows();
 }
 
 }  // namespace host::ui

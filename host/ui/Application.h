@@ -1,6 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string_view>
+
+#include "host/ui/Appearance.h"
+#include "host/ui/Object.h"
 
 namespace host::ui {
 
@@ -37,6 +42,17 @@ class Application {
   ActivationPolicy activationPolicy() const { return policy_; }
   // Makes the program the frontmost application.
   void activate(bool ignoringOtherApps);
+  bool isActive() const { return active_; }
+
+  // Sends an action to a target with a sender. Answers false, doing nothing, when there is no
+  // target or it does not respond to the action.
+  bool sendAction(std::string_view action, const std::shared_ptr<ActionTarget>& target,
+                  const std::shared_ptr<Object>& sender);
+
+  // The appearance the program's views inherit: the one set here, else the system's (light).
+  AppearanceName effectiveAppearance() const { return appearance_.value_or(AppearanceName::aqua); }
+  // Tells every view on screen that inherits it.
+  void setAppearance(std::optional<AppearanceName> appearance);
 
   // Back to a new process's state. Tests only.
   void reset();
@@ -47,6 +63,8 @@ class Application {
   ActivationPolicy policy_ = ActivationPolicy::Regular;
   bool running_ = false;
   bool terminated_ = false;
+  bool active_ = false;
+  std::optional<AppearanceName> appearance_;
 };
 
 }  // namespace host::ui

@@ -76,6 +76,13 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   VelmoraController(const VelmoraController&) = delete;
   VelmoraController& operator=(const VelmoraController&) = delete;
 
+  // Closes the open menu and clears the per-menu state and the kept action targets. Safe to call
+  // with no menu open.
+  void dismissMenu();
+  // Forgets what the last menu build left pending and renews the build generation, so the earlier
+  // menu's deferred work does nothing.
+  void resetMenuBuildState();
+
   // 1-3: the tap while interception runs.
   std::shared_ptr<host::events::EventTap> eventTap;
   std::shared_ptr<host::core::RunLoopSource> runLoopSource;

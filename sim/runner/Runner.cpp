@@ -1,7 +1,5 @@
 #include "sim/runner/Runner.h"
 
-#include "sim/runner/Commands.h"
-
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -17,6 +15,7 @@
 #include "sim/DemoDesktop.h"
 #include "sim/KeyCodes.h"
 #include "sim/Notation.h"
+#include "sim/runner/Commands.h"
 
 namespace sim {
 namespace {
@@ -36,8 +35,7 @@ std::optional<double> parseSeconds(const std::string& text) {
 }
 
 // Commands of the runner's contract that come with later parts of the program.
-const std::vector<std::string> kLaterCommands{"move", "press", "release", "click", "hold", "drag", "key",
-                                              "show", "choose", "shot"};
+const std::vector<std::string> kLaterCommands{"hold", "drag", "key", "show", "shot"};
 
 }  // namespace
 
@@ -104,7 +102,24 @@ int Runner::run(std::function<std::optional<std::string>()> next) {
   return failed_ ? 1 : 0;
 }
 
+void Runner::queueInput(std::function<void()> input) { queuedInput_.push_back(std::move(input)); }
+
+void Runner::runQueuedInput() {
+  while (!queuedInput_.empty()) {
+    auto input = std::move(queuedInput_.front());
+    queuedInput_.pop_front();
+    host::core::RunLoop::main().settle();
+    input();
+  }
+}
+
 bool Runner::step() {
+  if (!queuedInput_.empty()) {
+    auto input = std::move(queuedInput_.front());
+    queuedInput_.pop_front();
+    input();
+    return true;
+  }
   auto line = next_();
   if (!line) return false;
   ++lineNumber_;

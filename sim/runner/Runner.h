@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -51,6 +52,11 @@ class Runner {
   bool requireProgram();
   const Options& options() const { return options_; }
 
+  // Input that must come before the script's next line: a nested loop (a control tracking a
+  // press) takes it as its next step, and `runQueuedInput` runs whatever no loop took.
+  void queueInput(std::function<void()> input);
+  void runQueuedInput();
+
  private:
   bool step();
   void execute(const std::string& line);
@@ -72,6 +78,7 @@ class Runner {
   std::size_t logMark_ = 0;
   std::map<std::string, Handler> commands_;
   std::map<std::string, Handler> prints_;
+  std::deque<std::function<void()>> queuedInput_;
 };
 
 // Splits a command line into words; double quotes group words with spaces and `\"` is a quote.

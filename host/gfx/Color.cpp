@@ -1,0 +1,42 @@
+#include "host/gfx/Color.h"
+
+namespace host::gfx {
+
+Color Color::rgb(double red, double green, double blue, double alpha) {
+  Color color;
+  color.components_ = {red, green, blue, alpha};
+  return color;
+}
+
+Color Color::withAlphaComponent(double alpha) const {
+  Color copy = *this;
+  copy.alpha_ = alpha;
+  return copy;
+}
+
+Color::Components Color::resolved(bool dark) const {
+  Components c = components_;
+  if (name_) {
+    switch (*name_) {
+      case NamedColor::clear:
+        c = {0, 0, 0, 0};
+        break;
+      case NamedColor::systemBlue:
+        c = dark ? Components{10 / 255.0, 132 / 255.0, 1, 1} : Components{0, 122 / 255.0, 1, 1};
+        break;
+      case NamedColor::label:
+        c = dark ? Components{1, 1, 1, 0.85} : Components{0, 0, 0, 0.85};
+        break;
+      case NamedColor::secondaryLabel:
+        c = dark ? Components{1, 1, 1, 0.55} : Components{0, 0, 0, 0.5};
+        break;
+      case NamedColor::separator:
+        c = dark ? Components{1, 1, 1, 0.1} : Components{0, 0, 0, 0.1};
+        break;
+    }
+  }
+  if (alpha_) c.alpha = *alpha_;
+  return c;
+}
+
+}  // namespace host::gfx

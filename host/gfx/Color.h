@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+
+namespace host::gfx {
+
+// The system's named colours, which resolve differently in the light and the dark appearance.
+enum class NamedColor { clear, systemBlue, label, secondaryLabel, separator };
+
+// A colour: a named system colour (optionally at a fixed alpha) or plain RGBA components (0…1).
+class Color {
+ public:
+  struct Components {
+    double red = 0, green = 0, blue = 0, alpha = 0;
+    bool operator==(const Components&) const = default;
+  };
+
+  static Color named(NamedColor name) { return Color(name); }
+  static Color clear() { return Color(NamedColor::clear); }
+  static Color systemBlue() { return Color(NamedColor::systemBlue); }
+  static Color labelColor() { return Color(NamedColor::label); }
+  static Color secondaryLabelColor() { return Color(NamedColor::secondaryLabel); }
+  static Color separatorColor() { return Color(NamedColor::separator); }
+  static Color rgb(double red, double green, double blue, double alpha = 1.0);
+
+  // The same colour with this alpha in place of its own.
+  Color withAlphaComponent(double alpha) const;
+
+  std::optional<NamedColor> name() const { return name_; }
+  // The alpha given with `withAlphaComponent`, or the components' own.
+  std::optional<double> alphaOverride() const { return alpha_; }
+  // The components in the dark or the light appearance.
+  Components resolved(bool dark) const;
+
+  bool operator==(const Color&) const = default;
+
+ private:
+  explicit Color(NamedColor name) : name_(name) {}
+  Color() = default;
+  std::optional<NamedColor> name_;
+  Components components_;
+  std::optional<double> alpha_;
+};
+
+}  // namespace host::gfx

@@ -1,0 +1,90 @@
+#include "host/gfx/GraphicsContext.h"
+
+namespace host::gfx {
+namespace {
+GraphicsContext* currentContext = nullptr;
+}
+
+GraphicsContext* GraphicsContext::current() { return currentContext; }
+
+GraphicsContext::CurrentScope::CurrentScope(GraphicsContext& context) : previous_(currentContext) {
+  currentContext = &context;
+}
+
+GraphicsContext::CurrentScope::~CurrentScope() { currentContext = previous_; }
+
+void GraphicsContext::saveState() { saved_.push_back(transform_); }
+
+void GraphicsContext::restoreState() {
+  if (saved_.empty()) return;
+  transform_ = saved_.back();
+  saved_.pop_back();
+}
+
+void GraphicsContext::translate(double dx, double dy) {
+  transform_.tx += dx;
+  transform_.ty += transform_.sy * dy;
+}
+
+void GraphicsContext::flipVertically(double height) {
+  transform_.ty += transform_.sy * height;
+  transform_.sy = -transform_.sy;
+}
+
+Rect GraphicsContext::map(const Rect& rect) const {
+  const double x = rect.minX() + transform_.tx;
+  const double y = transform_.sy > 0 ? rect.minY() + transform_.ty : transform_.ty - rect.maxY();
+  return {{x, y}, rect.size};
+}
+
+void GraphicsContext::record(DrawOperation operation) {
+  operation.rect = map(operation.rect);
+  operation.dark = darkAppearance;
+  operations_.push_back(std::move(operation));
+}
+
+void GraphicsContext::fillRect(const Rect& rect, const Color& color, CompositingOperation operation) {
+  DrawOperation op;
+  op.kind = DrawOperation::Kind::fillRect;
+  op.rect = rect;
+  op.color = color;
+  op.operation = operation;
+  record(std::move(op));
+}
+
+void GraphicsContext::fillRoundedRect(const Rect& rect, double radiusX, double radiusY, const Color& color) {
+  DrawOperation op;
+  op.kind = DrawOperation::Kind::fillRoundedRect;
+  op.rect = rect;
+  op.radiusX = radiusX;
+  op.radiusY = radiusY;
+  op.color = color;
+  op.operation = compositingOperation;
+  record(std::move(op));
+}
+
+void GraphicsContext::drawText(const std::string& text, const Rect& rect, const Font& font, const Color& color) {
+  DrawOperation op;
+  op.kind = DrawOperation::Kind::text;
+  op.rect = rect;
+  op.color = color;
+  op.operation = compositingOperation;
+  op.text = text;
+  op.font = font;
+  record(std::move(op));
+}
+
+void GraphicsContext::drawImage(const Image& image, const Rect& rect) {
+  DrawOperation op;
+  op.kind = DrawOperation::Kind::image;
+  op.rect = rect;
+  op.operation = compositingOperation;
+  op.image = image;
+  record(std::move(op));
+}
+
+void rectFillUsingOperation(const Rect& rect, const Color& color, CompositingOperation operation) {
+  if (auto* context = GraphicsContext::current()) context->fillRect(rect, color, operation);
+}
+
+}  // namespace host::gfx

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/gfx/Color.h"
+#include "host/gfx/Font.h"
+#include "host/gfx/Geometry.h"
+#include "host/gfx/Image.h"
+
+namespace host::gfx {
+
+enum class CompositingOperation { sourceOver, copy };
+
+// One drawing call, with its rectangle in the coordinates of the view the drawing began with.
+struct DrawOperation {
+  enum class Kind { fillRect, fillRoundedRect, text, image };
+  Kind kind = Kind::fillRect;
+  Rect rect;
+  double radiusX = 0;
+  double radiusY = 0;
+  std::optional<Color> color;
+  CompositingOperation operation = CompositingOperation::sourceOver;
+  std::string text;
+  std::optional<Font> font;
+  std::optional<Image> image;
+  // The appearance the colour resolves in.
+  bool dark = false;
+};
+
+// A drawing context that records what is drawn into it, for tests and for rendering later. Each
+// call is kept with its rectangle mapped through the current transform (translations and vertical
+// flips, which is all view drawing needs). Main thread.
+class GraphicsContext {
+ public:
+  // The context views draw into now; none outside drawing.
+  static GraphicsContext* current();
+
+  // Makes a context current for its lifetime, restoring the previous one after.
+  class CurrentScope {
+   public:
+    explicit CurrentScope(GraphicsContext& context);
+    ~CurrentScope();
+    CurrentScope(const CurrentScope&) = delete;
+    CurrentScope& operator=(const CurrentScope&) = delete;
+
+   private:
+    GraphicsContext* previous_;
+  };
+
+  CompositingOperation compositingOperation = CompositingOperation::sourceOver;
+  // Whether colours drawn now resolve in the dark appearance.
+  bool darkAppearance = false;
+
+  void saveState();
+  void restoreState();
+  // Later coordinates are offset by (dx, dy).
+  void translate(double dx, double dy);
+  // Later coordinates run downwards from `height` (y becomes height − y).
+  void flipVertically(double height);
+
+  void fillRect(const Rect& rect, const Color& color, CompositingOperation operation);
+  void fillRoundedRect(const Rect& rect, double radiusX, double radiusY, const Color& color);
+  void drawText(const std::string& text, const Rect& rect, const Font& font, const Color& color);
+  void drawImage(const Image& image, const Rect& rect);
+
+  const std::vector<DrawOperation>& operations() const { return operations_; }
+  void clear() { operations_.clear(); }
+
+ private:
+  struct Transform {
+    double tx = 0, ty = 0, sy = 1;
+  };
+  Rect map(const Rect& rect) const;
+  void record(DrawOperation operation);
+
+  Transform transform_;
+  std::vector<Transform> saved_;
+  std::vector<DrawOperation> operations_;
+};
+
+// Fills a rectangle in the current context, if there is one.
+void rectFillUsingOperation(const Rect& rect, const Color& color, CompositingOperation operation);
+
+}  // namespace host::gfx

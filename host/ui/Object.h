@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+namespace host::ui {
+
+// The base of the toolkit's shared objects (menus, items, views, windows), so that any of them can
+// be the sender of an action.
+class Object : public std::enable_shared_from_this<Object> {
+ public:
+  virtual ~Object() = default;
+};
+
+// The receiver of a target-action message. Items and controls hold their target weakly.
+class ActionTarget {
+ public:
+  virtual ~ActionTarget() = default;
+  virtual bool respondsToAction(std::string_view action) const = 0;
+  virtual void performAction(std::string_view action, const std::shared_ptr<Object>& sender) = 0;
+};
+
+}  // namespace host::ui

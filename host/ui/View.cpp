@@ -1,0 +1,210 @@
+#include "host/ui/View.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/ui/Application.h"
+#include "host/ui/Window.h"
+
+namespace host::ui {
+
+gfx::Size View::fittingSize() const {
+  const auto intrinsic = intrinsicContentSize();
+  return {std::max(0.0, intrinsic.width), std::max(0.0, intrinsic.height)};
+}
+
+void View::addSubview(const std::shared_ptr<View>& view) {
+  if (!view || view.get() == this) return;
+  view->removeFromSuperview();
+  subviews_.push_back(view);
+  view->superview_ = std::static_pointer_cast<View>(shared_from_this());
+  view->setWindowInTree(window());
+}
+
+void View::removeFromSuperview() {
+  auto parent = superview();
+  if (!parent) return;
+  // Keeps this view alive while it leaves, whoever else holds it.
+  auto self = std::static_pointer_cast<View>(shared_from_this());
+  auto& siblings = parent->subviews_;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
+  superview_.reset();
+  setWindowInTree(nullptr);
+}
+
+void View::setWindowInTree(const std::shared_ptr<Window>& window) {
+  window_ = window;
+  for (const auto& sub : subviews_) sub->setWindowInTree(window);
+  if (window) updateTrackingAreas();
+}
+
+bool View::isHiddenOrHasHiddenAncestor() const {
+  for (auto* view = this; view; view = view->superview_.lock().get())
+    if (view->hidden_) return true;
+  return false;
+}
+
+bool View::parentIsFlipped() const {
+  auto parent = superview();
+  return parent && parent->isFlipped();
+}
+
+gfx::Point View::toParent(gfx::Point p) const {
+  const bool same = isFlipped() == parentIsFlipped();
+  return {frame_.minX() + p.x, same ? frame_.minY() + p.y : frame_.maxY() - p.y};
+}
+
+gfx::Point View::fromParent(gfx::Point q) const {
+  const bool same = isFlipped() == parentIsFlipped();
+  return {q.x - frame_.minX(), same ? q.y - frame_.minY() : frame_.maxY() - q.y};
+}
+
+gfx::Point View::convertPointToView(gfx::Point point, const View* other) const {
+  for (const View* view = this; view; view = view->superview_.lock().get()) point = view->toParent(point);
+  if (!other) return point;
+  std::vector<const View*> chain;
+  for (const View* view = other; view; view = view->superview_.lock().get()) chain.push_back(view);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) point = (*it)->fromParent(point);
+  return point;
+}
+
+gfx::Point View::convertPointFromView(gfx::Point point, const View* other) const {
+  if (other) return other->convertPointToView(point, this);
+  std::vector<const View*> chain;
+  for (const View* view = this; view; view = view->superview_.lock().get()) chain.push_back(view);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) point = (*it)->fromParent(point);
+  return point;
+}
+
+namespace {
+gfx::Rect rectFromCorners(gfx::Point a, gfx::Point b) {
+  return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::abs(a.x - b.x), std::abs(a.y - b.y)}};
+}
+}  // namespace
+
+gfx::Rect View::convertRectToView(gfx::Rect rect, const View* other) const {
+  return rectFromCorners(convertPointToView(rect.origin, other), convertPointToView({rect.maxX(), rect.maxY()}, other));
+}
+
+gfx::Rect View::convertRectFromView(gfx::Rect rect, const View* other) const {
+  return rectFromCorners(convertPointFromView(rect.origin, other),
+                         convertPointFromView({rect.maxX(), rect.maxY()}, other));
+}
+
+gfx::Rect View::visibleRect() const {
+  if (!window()) return {};
+  gfx::Rect visible = convertRectToView(bounds(), nullptr);
+  for (auto view = superview(); view; view = view->superview())
+    visible = visible.intersection(view->convertRectToView(view->bounds(), nullptr));
+  if (visible.isEmpty()) return {};
+  return convertRectFromView(visible, nullptr);
+}
+
+bool View::isMouseInRect(gfx::Point p, gfx::Rect rect) const {
+  if (p.x < rect.minX() || p.x >= rect.maxX()) return false;
+  return isFlipped() ? p.y >= rect.minY() && p.y < rect.maxY() : p.y > rect.minY() && p.y <= rect.maxY();
+}
+
+std::shared_ptr<View> View::hitTest(gfx::Point pointInSuperview) {
+  if (hidden_) return nullptr;
+  const auto p = fromParent(pointInSuperview);
+  if (!isMouseInRect(p, bounds())) return nullptr;
+  for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
+    auto sub = *it;  // a copy: hit-testing must not be disturbed by the list changing
+    if (auto hit = sub->hitTest(p)) return hit;
+  }
+  return std::static_pointer_cast<View>(shared_from_this());
+}
+
+void View::addTrackingArea(const std::shared_ptr<TrackingArea>& area) {
+  if (area) trackingAreas_.push_back(area);
+}
+
+void View::removeTrackingArea(const std::shared_ptr<TrackingArea>& area) {
+  trackingAreas_.erase(std::remove(trackingAreas_.begin(), trackingAreas_.end(), area), trackingAreas_.end());
+}
+
+void View::setAppearance(std::optional<AppearanceName> appearance) {
+  appearance_ = appearance;
+  appearanceChangedInTree();
+}
+
+void View::appearanceChangedInTree() {
+  viewDidChangeEffectiveAppearance();
+  for (const auto& sub : subviews_)
+    if (!sub->appearance_) sub->appearanceChangedInTree();
+}
+
+AppearanceName View::effectiveAppearance() const {
+  for (const View* view = this; view; view = view->superview_.lock().get())
+    if (view->appearance_) return *view->appearance_;
+  return Application::shared().effectiveAppearance();
+}
+
+void View::displayInContext(gfx::GraphicsContext& context) {
+  if (hidden_) return;
+  gfx::GraphicsContext::CurrentScope scope(context);
+  const bool dark = context.darkAppearance;
+  context.darkAppearance = effectiveAppearance() == AppearanceName::darkAqua;
+  drawRect(bounds());
+  needsDisplay_ = false;
+  for (auto sub : subviews_) {
+    if (sub->hidden_) continue;
+    context.saveState();
+    context.translate(sub->frame_.minX(), sub->frame_.minY());
+    if (sub->isFlipped() != isFlipped()) context.flipVertically(sub->frame_.height());
+    sub->displayInContext(context);
+    context.restoreState();
+  }
+  context.darkAppearance = dark;
+}
+
+void View::handleMouseEvent(const Event& event) {
+  switch (event.type) {
+    case EventType::leftMouseDown:
+      return mouseDown(event);
+    case EventType::leftMouseUp:
+      return mouseUp(event);
+    case EventType::leftMouseDragged:
+      return mouseDragged(event);
+    case EventType::mouseMoved:
+      return mouseMoved(event);
+    case EventType::mouseEntered:
+      return mouseEntered(event);
+    case EventType::mouseExited:
+      return mouseExited(event);
+    case EventType::rightMouseDown:
+      return rightMouseDown(event);
+    case EventType::rightMouseUp:
+      return rightMouseUp(event);
+    case EventType::rightMouseDragged:
+      return rightMouseDragged(event);
+    case EventType::otherMouseDown:
+      return otherMouseDown(event);
+    case EventType::otherMouseUp:
+      return otherMouseUp(event);
+    case EventType::otherMouseDragged:
+      return otherMouseDragged(event);
+  }
+}
+
+// Unhandled events go up the responder chain; above the top view nobody takes them.
+#define VELMORA_FORWARD(handler)                           \
+  void View::handler(const Event& event) {                 \
+    if (auto parent = superview()) parent->handler(event); \
+  }
+VELMORA_FORWARD(mouseDown)
+VELMORA_FORWARD(mouseUp)
+VELMORA_FORWARD(mouseDragged)
+VELMORA_FORWARD(mouseMoved)
+VELMORA_FORWARD(mouseEntered)
+VELMORA_FORWARD(mouseExited)
+VELMORA_FORWARD(rightMouseDown)
+VELMORA_FORWARD(rightMouseUp)
+VELMORA_FORWARD(rightMouseDragged)
+VELMORA_FORWARD(otherMouseDown)
+VELMORA_FORWARD(otherMouseUp)
+VELMORA_FORWARD(otherMouseDragged)
+#undef VELMORA_FORWARD
+
+}  // namespace host::ui

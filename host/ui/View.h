@@ -1,0 +1,199 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/gfx/Color.h"
+#include "host/gfx/Geometry.h"
+#include "host/gfx/GraphicsContext.h"
+#include "host/ui/Appearance.h"
+#include "host/ui/Event.h"
+#include "host/ui/Object.h"
+
+namespace host::ui {
+
+class View;
+class Window;
+
+// Option bits of tracking areas, as the platform's.
+namespace TrackingAreaOptions {
+constexpr unsigned mouseEnteredAndExited = 0x01;
+constexpr unsigned mouseMoved = 0x02;
+constexpr unsigned cursorUpdate = 0x04;
+constexpr unsigned activeWhenFirstResponder = 0x10;
+constexpr unsigned activeInKeyWindow = 0x20;
+constexpr unsigned activeInActiveApp = 0x40;
+constexpr unsigned activeAlways = 0x80;
+constexpr unsigned assumeInside = 0x100;
+// The area follows the view's visible rectangle; the rectangle it was made with is ignored.
+constexpr unsigned inVisibleRect = 0x200;
+constexpr unsigned enabledDuringMouseDrag = 0x400;
+}  // namespace TrackingAreaOptions
+
+// A region of a view that reports the pointer entering, leaving and moving inside it to its owner.
+class TrackingArea {
+ public:
+  TrackingArea(gfx::Rect rect, unsigned options, const std::shared_ptr<View>& owner)
+      : rect_(rect), options_(options), owner_(owner) {}
+  gfx::Rect rect() const { return rect_; }
+  unsigned options() const { return options_; }
+  std::shared_ptr<View> owner() const { return owner_.lock(); }
+
+ private:
+  gfx::Rect rect_;
+  unsigned options_;
+  std::weak_ptr<View> owner_;
+};
+
+// Autoresizing mask bits, as the platform's.
+namespace AutoresizingMask {
+constexpr unsigned none = 0;
+constexpr unsigned minXMargin = 1;
+constexpr unsigned widthSizable = 2;
+constexpr unsigned maxXMargin = 4;
+constexpr unsigned minYMargin = 8;
+constexpr unsigned heightSizable = 16;
+constexpr unsigned maxYMargin = 32;
+}  // namespace AutoresizingMask
+
+// The backing layer's properties that the program sets.
+struct Layer {
+  std::optional<gfx::Color> backgroundColor;
+  double cornerRadius = 0;
+  bool masksToBounds = false;
+};
+
+// A rectangle of a window that draws itself and handles events. Views are made with
+// std::make_shared; a view owns its subviews and refers to its superview and window weakly. Its
+// mouse handlers pass an event on to the superview unless a subclass handles it. Main thread only.
+class View : public Object {
+ public:
+  static constexpr double noIntrinsicMetric = -1;
+
+  explicit View(gfx::Rect frame = {}) : frame_(frame) {}
+  ~View() override = default;
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+
+  gfx::Rect frame() const { return frame_; }
+  void setFrame(gfx::Rect frame) { frame_ = frame; }
+  // Always at the origin, the frame's size.
+  gfx::Rect bounds() const { return {{0, 0}, frame_.size}; }
+  // Flipped views have y growing downwards from their top edge.
+  virtual bool isFlipped() const { return false; }
+
+  const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
+  std::shared_ptr<View> superview() const { return superview_.lock(); }
+  std::shared_ptr<Window> window() const { return window_.lock(); }
+  // Takes the view out of its current superview first.
+  void addSubview(const std::shared_ptr<View>& view);
+  void removeFromSuperview();
+
+  bool isHidden() const { return hidden_; }
+  void setHidden(bool hidden) { hidden_ = hidden; }
+  bool isHiddenOrHasHiddenAncestor() const;
+
+  std::string toolTip;
+  bool translatesAutoresizingMaskIntoConstraints = true;
+  unsigned autoresizingMask = AutoresizingMask::none;
+  bool wantsLayer = false;
+  Layer layer;
+
+  // The natural size of the content; noIntrinsicMetric on an axis without one.
+  virtual gfx::Size intrinsicContentSize() const { return {noIntrinsicMetric, noIntrinsicMetric}; }
+  // The smallest size the content needs: the intrinsic size, 0 on an axis without one.
+  virtual gfx::Size fittingSize() const;
+
+  // The deepest visible view containing a point given in the superview's coordinates; none when
+  // the point is outside this view or the view is hidden.
+  virtual std::shared_ptr<View> hitTest(gfx::Point pointInSuperview);
+
+  // Conversions between this view and another view of the same window, or the window itself when
+  // `other` is null. Views not in one tree convert through their own top-level coordinates.
+  gfx::Point convertPointToView(gfx::Point point, const View* other) const;
+  gfx::Point convertPointFromView(gfx::Point point, const View* other) const;
+  gfx::Rect convertRectToView(gfx::Rect rect, const View* other) const;
+  gfx::Rect convertRectFromView(gfx::Rect rect, const View* other) const;
+  // The part of the bounds not clipped by the superviews; empty when the view is not in a window.
+  gfx::Rect visibleRect() const;
+  // Whether a point in this view's coordinates lies in a rectangle of it, with the edges nearest
+  // the screen's top left inside and the others outside (as window hit-testing counts them).
+  bool isMouseInRect(gfx::Point point, gfx::Rect rect) const;
+
+  void addTrackingArea(const std::shared_ptr<TrackingArea>& area);
+  void removeTrackingArea(const std::shared_ptr<TrackingArea>& area);
+  const std::vector<std::shared_ptr<TrackingArea>>& trackingAreas() const { return trackingAreas_; }
+  // Asked whenever the view's place in a window changes; subclasses replace their areas here.
+  virtual void updateTrackingAreas() {}
+
+  // None means the appearance is inherited from the superview, and at the top from the
+  // application.
+  std::optional<AppearanceName> appearance() const { return appearance_; }
+  void setAppearance(std::optional<AppearanceName> appearance);
+  AppearanceName effectiveAppearance() const;
+  virtual void viewDidChangeEffectiveAppearance() {}
+
+  bool needsDisplay() const { return needsDisplay_; }
+  void setNeedsDisplay(bool needsDisplay) { needsDisplay_ = needsDisplay; }
+  // Draws the view's content in its own coordinates into the current context.
+  virtual void drawRect(gfx::Rect dirtyRect) { (void)dirtyRect; }
+  // Draws this view and its visible subviews into a context, in this view's coordinates, and
+  // clears their need for display.
+  void displayInContext(gfx::GraphicsContext& context);
+
+  // Whether a mouse-down in a window that is not key is delivered to this view.
+  virtual bool acceptsFirstMouse(const Event& event) {
+    (void)event;
+    return false;
+  }
+  virtual void mouseDown(const Event& event);
+  virtual void mouseUp(const Event& event);
+  virtual void mouseDragged(const Event& event);
+  virtual void mouseMoved(const Event& event);
+  virtual void mouseEntered(const Event& event);
+  virtual void mouseExited(const Event& event);
+  virtual void rightMouseDown(const Event& event);
+  virtual void rightMouseUp(const Event& event);
+  virtual void rightMouseDragged(const Event& event);
+  virtual void otherMouseDown(const Event& event);
+  virtual void otherMouseUp(const Event& event);
+  virtual void otherMouseDragged(const Event& event);
+
+  // Sends an event to the handler its type names.
+  void handleMouseEvent(const Event& event);
+
+ private:
+  friend class Window;
+  void setWindowInTree(const std::shared_ptr<Window>& window);
+  void appearanceChangedInTree();
+  // From this view's coordinates to its superview's (or the window's at the top).
+  gfx::Point toParent(gfx::Point point) const;
+  gfx::Point fromParent(gfx::Point point) const;
+  bool parentIsFlipped() const;
+
+  gfx::Rect frame_;
+  bool hidden_ = false;
+  bool needsDisplay_ = true;
+  std::vector<std::shared_ptr<View>> subviews_;
+  std::weak_ptr<View> superview_;
+  std::weak_ptr<Window> window_;
+  std::vector<std::shared_ptr<TrackingArea>> trackingAreas_;
+  std::optional<AppearanceName> appearance_;
+};
+
+enum class VisualEffectMaterial { titlebar = 3, selection = 4, menu = 5, popover = 6, sidebar = 7, hudWindow = 13 };
+enum class VisualEffectBlendingMode { behindWindow = 0, withinWindow = 1 };
+enum class VisualEffectState { followsWindowActiveState = 0, active = 1, inactive = 2 };
+
+// A view whose background is the translucent material of the desktop behind it.
+class VisualEffectView : public View {
+ public:
+  using View::View;
+  VisualEffectMaterial material = VisualEffectMaterial::sidebar;
+  VisualEffectBlendingMode blendingMode = VisualEffectBlendingMode::behindWindow;
+  VisualEffectState state = VisualEffectState::followsWindowActiveState;
+};
+
+}  // namespace host::ui

@@ -1,0 +1,271 @@
+#include "host/ui/Window.h"
+
+#include <algorithm>
+#include <map>
+
+#include "host/core/Clock.h"
+#include "host/ui/Application.h"
+#include "host/ui/View.h"
+
+namespace host::ui {
+namespace {
+
+struct WindowServerState {
+  std::vector<std::shared_ptr<Window>> onScreen;  // front to back
+  std::weak_ptr<Window> key;
+  std::map<int, std::weak_ptr<View>> mouseDownViews;  // by button number
+  std::vector<std::weak_ptr<TrackingArea>> areasInside;
+};
+
+WindowServerState& state() {
+  static WindowServerState s;
+  return s;
+}
+
+void removeFromScreen(const Window* window) {
+  auto& list = state().onScreen;
+  list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& w) { return w.get() == window; }), list.end());
+}
+
+void updateTrackingAreasInTree(const std::shared_ptr<View>& view) {
+  if (!view) return;
+  view->updateTrackingAreas();
+  for (auto sub : view->subviews()) updateTrackingAreasInTree(sub);
+}
+
+int buttonOf(EventType type) {
+  switch (type) {
+    case EventType::rightMouseDown:
+    case EventType::rightMouseUp:
+    case EventType::rightMouseDragged:
+      return 1;
+    case EventType::otherMouseDown:
+    case EventType::otherMouseUp:
+    case EventType::otherMouseDragged:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+bool isDown(EventType type) {
+  return type == EventType::leftMouseDown || type == EventType::rightMouseDown || type == EventType::otherMouseDown;
+}
+bool isUp(EventType type) {
+  return type == EventType::leftMouseUp || type == EventType::rightMouseUp || type == EventType::otherMouseUp;
+}
+bool isDragged(EventType type) {
+  return type == EventType::leftMouseDragged || type == EventType::rightMouseDragged ||
+         type == EventType::otherMouseDragged;
+}
+
+struct AreaHit {
+  std::shared_ptr<TrackingArea> area;
+  std::shared_ptr<View> owner;
+};
+
+bool wasInside(const TrackingArea* area) {
+  for (const auto& weak : state().areasInside)
+    if (weak.lock().get() == area) return true;
+  return false;
+}
+
+bool isActive(const TrackingArea& area, const Window& window) {
+  const unsigned options = area.options();
+  if (options & TrackingAreaOptions::activeAlways) return true;
+  if ((options & TrackingAreaOptions::activeInActiveApp) && Application::shared().isActive()) return true;
+  return (options & TrackingAreaOptions::activeInKeyWindow) && window.isKeyWindow();
+}
+
+void collectAreas(const std::shared_ptr<View>& view, const std::shared_ptr<Window>& window,
+                  const std::shared_ptr<Window>& windowUnderPointer, gfx::Point screenPoint, bool buttonsHeld,
+                  std::vector<AreaHit>& inside) {
+  if (!view || view->isHidden()) return;
+  for (const auto& area : view->trackingAreas()) {
+    if (!isActive(*area, *window)) continue;
+    // While a button is held, only areas enabled during drags follow the pointer; the others keep
+    // what they knew until the button comes up.
+    if (buttonsHeld && !(area->options() & TrackingAreaOptions::enabledDuringMouseDrag)) {
+      if (wasInside(area.get())) inside.push_back({area, view});
+      continue;
+    }
+    if (window != windowUnderPointer) continue;
+    const auto rect = (area->options() & TrackingAreaOptions::inVisibleRect) ? view->visibleRect() : area->rect();
+    const auto local = view->convertPointFromView(window->convertPointFromScreen(screenPoint), nullptr);
+    if (!rect.isEmpty() && view->isMouseInRect(local, rect)) inside.push_back({area, view});
+  }
+  for (auto sub : view->subviews()) collectAreas(sub, window, windowUnderPointer, screenPoint, buttonsHeld, inside);
+}
+
+void deliverToArea(EventType type, const AreaHit& hit, gfx::Point screenPoint, std::uint64_t flags) {
+  auto window = hit.owner->window();
+  if (!window || !window->isVisible()) return;
+  Event event;
+  event.type = type;
+  event.window = window;
+  event.locationInWindow = window->convertPointFromScreen(screenPoint);
+  event.modifierFlags = flags;
+  event.timestamp = core::Clock::now();
+  event.trackingArea = hit.area;
+  hit.owner->handleMouseEvent(event);
+}
+
+void updateTracking(EventType type, gfx::Point screenPoint, std::uint64_t flags,
+                    const std::shared_ptr<Window>& windowUnderPointer, bool buttonsHeld) {
+  std::vector<AreaHit> inside;
+  for (const auto& window : Window::orderedWindows())
+    collectAreas(window->contentView(), window, windowUnderPointer, screenPoint, buttonsHeld, inside);
+
+  auto contains = [&](const TrackingArea* area) {
+    return std::any_of(inside.begin(), inside.end(), [&](const AreaHit& hit) { return hit.area.get() == area; });
+  };
+  std::vector<AreaHit> exited;
+  for (const auto& weak : state().areasInside) {
+    auto area = weak.lock();
+    if (!area || contains(area.get())) continue;
+    auto owner = area->owner();
+    if (!owner) continue;
+    const auto& installed = owner->trackingAreas();
+    if (std::find(installed.begin(), installed.end(), area) == installed.end()) continue;
+    exited.push_back({area, owner});
+  }
+  std::vector<AreaHit> entered;
+  for (const auto& hit : inside)
+    if (!wasInside(hit.area.get())) entered.push_back(hit);
+
+  state().areasInside.clear();
+  for (const auto& hit : inside) state().areasInside.push_back(hit.area);
+
+  for (const auto& hit : exited)
+    if (hit.area->options() & TrackingAreaOptions::mouseEnteredAndExited)
+      deliverToArea(EventType::mouseExited, hit, screenPoint, flags);
+  for (const auto& hit : entered)
+    if (hit.area->options() & TrackingAreaOptions::mouseEnteredAndExited)
+      deliverToArea(EventType::mouseEntered, hit, screenPoint, flags);
+  if (type == EventType::mouseMoved)
+    for (const auto& hit : inside)
+      if (hit.area->options() & TrackingAreaOptions::mouseMoved)
+        deliverToArea(EventType::mouseMoved, hit, screenPoint, flags);
+}
+
+}  // namespace
+
+Window::Window(gfx::Rect contentRect, unsigned styleMask, BackingStoreType backing, bool)
+    : backingType(backing), styleMask_(styleMask), frame_(contentRect) {}
+
+void Window::setFrame(gfx::Rect frame, bool) {
+  frame_ = frame;
+  if (contentView_) {
+    contentView_->setFrame({{0, 0}, frame.size});
+    updateTrackingAreasInTree(contentView_);
+  }
+}
+
+void Window::setContentView(const std::shared_ptr<View>& view) {
+  if (contentView_) contentView_->setWindowInTree(nullptr);
+  contentView_ = view;
+  if (!view) return;
+  view->removeFromSuperview();
+  view->setFrame({{0, 0}, frame_.size});
+  view->setWindowInTree(std::static_pointer_cast<Window>(shared_from_this()));
+}
+
+bool Window::isKeyWindow() const { return state().key.lock().get() == this; }
+
+void Window::makeKeyWindow() {
+  if (!canBecomeKeyWindow() || !visible_) return;
+  state().key = std::static_pointer_cast<Window>(shared_from_this());
+}
+
+void Window::orderFront() { orderFrontRegardless(); }
+
+void Window::orderFrontRegardless() {
+  if (closed_) return;
+  auto self = std::static_pointer_cast<Window>(shared_from_this());
+  removeFromScreen(this);
+  auto& list = state().onScreen;
+  auto position = std::find_if(list.begin(), list.end(), [&](const auto& w) { return w->level <= level; });
+  list.insert(position, self);
+  visible_ = true;
+}
+
+void Window::orderOut() {
+  // The list may hold the last reference; the window must outlive this call.
+  auto self = std::static_pointer_cast<Window>(shared_from_this());
+  visible_ = false;
+  if (isKeyWindow()) state().key.reset();
+  removeFromScreen(this);
+}
+
+void Window::close() {
+  orderOut();
+  closed_ = true;
+}
+
+void Window::sendEvent(const Event& event) {
+  if (!isDown(event.type) || !contentView_) return;
+  auto view = contentView_->hitTest(event.locationInWindow);
+  if (!view) return;
+  if (!isKeyWindow()) {
+    const bool firstMouse = view->acceptsFirstMouse(event);
+    makeKeyWindow();
+    if (!firstMouse) return;
+  }
+  // Recorded before the view handles the press: a control may track it in a nested loop that
+  // receives the matching release.
+  state().mouseDownViews[event.buttonNumber] = view;
+  view->handleMouseEvent(event);
+}
+
+std::vector<std::shared_ptr<Window>> Window::orderedWindows() { return state().onScreen; }
+
+void Panel::setFloatingPanel(bool floating) {
+  floating_ = floating;
+  level = floating ? WindowLevel::floating : WindowLevel::normal;
+}
+
+void dispatchMouseEvent(EventType type, gfx::Point screenPoint, std::uint64_t modifierFlags,
+                        const std::shared_ptr<Window>& window, bool buttonsHeld) {
+  Event event;
+  event.type = type;
+  event.modifierFlags = modifierFlags;
+  event.buttonNumber = buttonOf(type);
+  event.clickCount = isDown(type) || isUp(type) ? 1 : 0;
+  event.timestamp = core::Clock::now();
+  if (isDown(type)) {
+    if (window && window->isVisible()) {
+      event.window = window;
+      event.locationInWindow = window->convertPointFromScreen(screenPoint);
+      window->sendEvent(event);
+    }
+    return;
+  }
+  if (isUp(type) || isDragged(type)) {
+    auto& downViews = state().mouseDownViews;
+    std::shared_ptr<View> view;
+    if (auto it = downViews.find(event.buttonNumber); it != downViews.end()) {
+      view = it->second.lock();
+      if (isUp(type)) downViews.erase(it);
+    }
+    if (view) {
+      if (auto owner = view->window()) {
+        event.window = owner;
+        event.locationInWindow = owner->convertPointFromScreen(screenPoint);
+        view->handleMouseEvent(event);
+      }
+    }
+  }
+  updateTracking(type, screenPoint, modifierFlags, window, buttonsHeld);
+}
+
+void resetWindows() {
+  auto& s = state();
+  auto windows = std::move(s.onScreen);
+  s.onScreen.clear();
+  s.key.reset();
+  s.mouseDownViews.clear();
+  s.areasInside.clear();
+  for (auto& window : windows) window->orderOut();
+}
+
+}  // namespace host::ui

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "host/gfx/Color.h"
+#include "host/gfx/Geometry.h"
+#include "host/ui/Event.h"
+#include "host/ui/Object.h"
+
+namespace host::ui {
+
+class View;
+
+// Style mask bits, as the platform's.
+namespace WindowStyleMask {
+constexpr unsigned borderless = 0;
+constexpr unsigned titled = 1 << 0;
+constexpr unsigned closable = 1 << 1;
+constexpr unsigned miniaturizable = 1 << 2;
+constexpr unsigned resizable = 1 << 3;
+constexpr unsigned nonactivatingPanel = 1 << 7;
+}  // namespace WindowStyleMask
+
+// Collection behaviour bits, as the platform's.
+namespace WindowCollectionBehavior {
+constexpr unsigned canJoinAllSpaces = 1 << 0;
+constexpr unsigned moveToActiveSpace = 1 << 1;
+constexpr unsigned managed = 1 << 2;
+constexpr unsigned transient = 1 << 3;
+constexpr unsigned stationary = 1 << 4;
+constexpr unsigned participatesInCycle = 1 << 5;
+constexpr unsigned ignoresCycle = 1 << 6;
+constexpr unsigned fullScreenPrimary = 1 << 7;
+constexpr unsigned fullScreenAuxiliary = 1 << 8;
+}  // namespace WindowCollectionBehavior
+
+namespace WindowLevel {
+constexpr int normal = 0;
+constexpr int floating = 3;
+constexpr int popUpMenu = 101;
+}  // namespace WindowLevel
+
+enum class BackingStoreType { retained = 0, nonretained = 1, buffered = 2 };
+
+// A window of the program. Its frame is in framework coordinates (origin at the bottom left of the
+// main display). Windows are made with std::make_shared; while on screen the window list keeps
+// them alive. Main thread only.
+class Window : public Object {
+ public:
+  // A borderless window's frame is its content rectangle.
+  Window(gfx::Rect contentRect, unsigned styleMask, BackingStoreType backing, bool defer);
+  ~Window() override = default;
+
+  unsigned styleMask() const { return styleMask_; }
+  gfx::Rect frame() const { return frame_; }
+  // Also sizes the content view to the new frame.
+  void setFrame(gfx::Rect frame, bool display);
+
+  std::shared_ptr<View> contentView() const { return contentView_; }
+  // The view is sized to the window's content and its tree joins the window.
+  void setContentView(const std::shared_ptr<View>& view);
+
+  int level = WindowLevel::normal;
+  unsigned collectionBehavior = 0;
+  bool opaque = true;
+  gfx::Color backgroundColor = gfx::Color::rgb(0.93, 0.93, 0.93);
+  bool hasShadow = true;
+  // A window that ignores mouse events lets them through to what is below it.
+  bool ignoresMouseEvents = false;
+  bool hidesOnDeactivate = false;
+  bool acceptsMouseMovedEvents = false;
+  BackingStoreType backingType = BackingStoreType::buffered;
+
+  virtual bool canBecomeKeyWindow() const { return (styleMask_ & WindowStyleMask::titled) != 0; }
+  virtual bool canBecomeMainWindow() const { return (styleMask_ & WindowStyleMask::titled) != 0; }
+  bool isKeyWindow() const;
+  // Does nothing unless the window can become key and is on screen.
+  void makeKeyWindow();
+
+  bool isVisible() const { return visible_; }
+  // Puts the window in front of the others of its level; for the program's windows here this is
+  // the same whether or not the program is active.
+  void orderFront();
+  void orderFrontRegardless();
+  void orderOut();
+  // Orders the window out for good; a closed window cannot be ordered in again.
+  void close();
+  bool isClosed() const { return closed_; }
+
+  gfx::Point convertPointToScreen(gfx::Point point) const { return {point.x + frame_.minX(), point.y + frame_.minY()}; }
+  gfx::Point convertPointFromScreen(gfx::Point point) const {
+    return {point.x - frame_.minX(), point.y - frame_.minY()};
+  }
+  gfx::Rect convertRectToScreen(gfx::Rect rect) const { return rect.offsetBy(frame_.minX(), frame_.minY()); }
+  gfx::Rect convertRectFromScreen(gfx::Rect rect) const { return rect.offsetBy(-frame_.minX(), -frame_.minY()); }
+
+  // Delivers a mouse-down to the view under it: a window that is not key hands the first click
+  // only to a view that accepts first mouse. Up, dragged, entered, exited and moved events go
+  // through `dispatchMouseEvent` instead.
+  void sendEvent(const Event& event);
+
+  // The program's windows on screen, front to back: higher levels first, then the most recently
+  // ordered front.
+  static std::vector<std::shared_ptr<Window>> orderedWindows();
+
+ protected:
+  void setStyleMask(unsigned mask) { styleMask_ = mask; }
+
+ private:
+  unsigned styleMask_;
+  gfx::Rect frame_;
+  std::shared_ptr<View> contentView_;
+  bool visible_ = false;
+  bool closed_ = false;
+};
+
+// A window that floats beside the program's main windows; a non-activating panel takes clicks
+// without making the program active.
+class Panel : public Window {
+ public:
+  using Window::Window;
+
+  bool isFloatingPanel() const { return floating_; }
+  // A floating panel sits at the floating window level; the level can still be set after.
+  void setFloatingPanel(bool floating);
+  bool becomesKeyOnlyIfNeeded = false;
+  bool worksWhenModal = false;
+
+ private:
+  bool floating_ = false;
+};
+
+// The desktop hands the program a mouse event, at a point in framework coordinates, that the window
+// server routed to one of the program's windows (`window`), or to none of them. Downs go to the
+// window's view under the point; drags and ups go to the view that took the button's down, if
+// any; moves, drags and ups also update the tracking areas (entered, exited and moved events).
+// `buttonsHeld` says whether any button is down after this event. Main thread.
+void dispatchMouseEvent(EventType type, gfx::Point screenPoint, std::uint64_t modifierFlags,
+                        const std::shared_ptr<Window>& window, bool buttonsHeld);
+
+// Forgets every window and the pointer's state, as a new process starts. Tests only.
+void resetWindows();
+
+}  // namespace host::ui

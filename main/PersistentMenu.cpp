@@ -1,0 +1,377 @@
+#include "main/PersistentMenu.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "host/core/DispatchQueue.h"
+#include "host/ui/Screen.h"
+#include "host/ui/Window.h"
+
+namespace velmora {
+
+using host::gfx::Point;
+using host::gfx::Rect;
+using host::gfx::Size;
+namespace metrics = PersistentMenuRowMetrics;
+
+namespace {
+
+constexpr double kMinimumWidth = 82;
+constexpr double kMaximumWidth = 420;
+constexpr double kMinimumHeight = 24;
+constexpr double kVerticalMargin = 5;
+constexpr double kRowInset = 2;
+constexpr double kSeparatorHeight = 3;
+constexpr double kScreenMargin = 4;
+constexpr double kOpenWithGrace = 0.5;
+const Rect kAssumedVisibleFrame{{0, 0}, {1920, 1080}};
+
+// Custom rows that state their preferred width as a number.
+const std::set<std::string> kMeasuredRowIdentifiers{"VelmoraQuickActionsRow", "VelmoraDesktopNavigationRow",
+                                                    "VelmoraFinderContextRow"};
+
+// A custom view's own size. A view still in the frame an earlier level's holder gave it is measured
+// by the size it had before, so opening a level again neither widens nor lowers its row (a holder
+// that goes away gives the size back itself).
+Size requestedSize(const host::ui::View& view) {
+  auto holder = std::dynamic_pointer_cast<PersistentMenuCustomRowHolder>(view.superview());
+  if (holder && view.frame() == holder->hostedFrame()) return holder->hostedViewSize;
+  return view.frame().size;
+}
+
+double customRowHeight(const host::ui::View& view) {
+  const double height = std::max(view.fittingSize().height, requestedSize(view).height);
+  return height <= 0 ? 32 : std::max(height, kMinimumHeight);
+}
+
+Rect visibleFrameForPoint(Point point) {
+  for (const auto& screen : host::ui::Screen::screens())
+    if (screen.frame.contains(point)) return screen.visibleFrame;
+  if (auto main = host::ui::Screen::main()) return main->visibleFrame;
+  return kAssumedVisibleFrame;
+}
+
+Rect screenRectOfBounds(const host::ui::View& view) {
+  auto window = view.window();
+  if (!window) return {};
+  return window->convertRectToScreen(view.convertRectToView(view.bounds(), nullptr));
+}
+
+}  // namespace
+
+PersistentMenuSession::PersistentMenuSession(std::shared_ptr<host::ui::Menu> menu, Point topLeft)
+    : rootMenu(std::move(menu)), rootTopLeft(topLeft) {}
+
+PersistentMenuSession::~PersistentMenuSession() {
+  if (pendingOpenWithDismiss) pendingOpenWithDismiss->cancel();
+  if (pendingOpenWithRootHover) pendingOpenWithRootHover->cancel();
+}
+
+bool PersistentMenuSession::claimsCustomSubmenu(const ItemPointer& item) const {
+  return hasCustomSubmenu && hasCustomSubmenu(item);
+}
+
+void PersistentMenuSession::show() {
+  if (isDismissed) return;
+  openLevel(rootMenu, 0, rootTopLeft, std::nullopt);
+}
+
+void PersistentMenuSession::openLevel(const std::shared_ptr<host::ui::Menu>& menu, int levelIndex, Point topLeft,
+                                      std::optional<Rect> parentRect) {
+  // Measure.
+  const auto font = persistentMenuFont();
+  double measuredWidth = kMinimumWidth;
+  double measuredHeight = 2 * kVerticalMargin;
+  for (const auto& item : menu->itemArray()) {
+    if (item->hidden) continue;
+    if (item->isSeparatorItem()) {
+      measuredHeight += kSeparatorHeight;
+    } else if (item->view) {
+      const auto stated = kMeasuredRowIdentifiers.count(item->identifier)
+                              ? host::ui::numberValue(item->representedObject)
+                              : std::nullopt;
+      const double candidate =
+          stated ? *stated : std::max(item->view->fittingSize().width, requestedSize(*item->view).width) + 12;
+      measuredWidth = std::max(measuredWidth, candidate);
+      measuredHeight += customRowHeight(*item->view);
+    } else {
+      const double titleWidth = std::ceil(font.widthOfString(item->title));
+      const double lead = item->state != host::ui::ControlStateValue::off ? metrics::markedLead : metrics::plainLead;
+      const double trail = item->hasSubmenu() || claimsCustomSubmenu(item) ? metrics::arrowTrail : metrics::plainTrail;
+      double candidate = lead + metrics::titleGap + titleWidth + trail;
+      if (item->image) candidate += metrics::imageAdvance;
+      measuredWidth = std::max(measuredWidth, candidate);
+      measuredHeight += metrics::rowHeight;
+    }
+  }
+  const double width = std::min(kMaximumWidth, std::max(kMinimumWidth, std::ceil(measuredWidth)));
+  const double height = std::max(kMinimumHeight, measuredHeight);
+
+  // Build the panel.
+  const Rect contentRect{{0, 0}, {width, height}};
+  auto panel = std::make_shared<PersistentMenuPanel>(contentRect, host::ui::WindowStyleMask::nonactivatingPanel,
+                                                     host::ui::BackingStoreType::buffered, false);
+  panel->opaque = false;
+  panel->backgroundColor = host::gfx::Color::clear();
+  panel->hasShadow = true;
+  panel->setFloatingPanel(true);
+  panel->hidesOnDeactivate = false;
+  panel->level = host::ui::WindowLevel::popUpMenu;
+  panel->acceptsMouseMovedEvents = true;
+  panel->collectionBehavior = host::ui::WindowCollectionBehavior::canJoinAllSpaces |
+                              host::ui::WindowCollectionBehavior::ignoresCycle |
+                              host::ui::WindowCollectionBehavior::fullScreenAuxiliary;
+  auto content = std::make_shared<PersistentMenuContentView>(contentRect);
+  content->material = host::ui::VisualEffectMaterial::popover;
+  content->blendingMode = host::ui::VisualEffectBlendingMode::behindWindow;
+  content->state = host::ui::VisualEffectState::active;
+  content->wantsLayer = true;
+  content->layer.backgroundColor.reset();
+  content->layer.cornerRadius = 7;
+  content->layer.masksToBounds = true;
+  panel->setContentView(content);
+
+  auto level = std::make_shared<PersistentMenuLevel>(menu, panel, Size{width, height}, weak_from_this(), levelIndex);
+
+  // Lay out, top down in the flipped content view.
+  double y = kVerticalMargin;
+  for (const auto& item : menu->itemArray()) {
+    if (item->hidden) continue;
+    if (item->isSeparatorItem()) {
+      content->addSubview(std::make_shared<PersistentMenuSeparatorView>(
+          Rect{{kVerticalMargin, y}, {width - 2 * kVerticalMargin, kSeparatorHeight}}));
+      y += kSeparatorHeight;
+    } else if (item->view) {
+      const double rowHeight = customRowHeight(*item->view);
+      auto holder = std::make_shared<PersistentMenuCustomRowHolder>(
+          weak_from_this(), levelIndex, Rect{{kRowInset, y}, {width - 2 * kRowInset, rowHeight}});
+      auto view = item->view;
+      holder->hostedViewSize = requestedSize(*view);
+      view->removeFromSuperview();
+      view->translatesAutoresizingMaskIntoConstraints = true;
+      view->setFrame(holder->hostedFrame());
+      view->autoresizingMask = host::ui::AutoresizingMask::widthSizable | host::ui::AutoresizingMask::minYMargin |
+                               host::ui::AutoresizingMask::maxYMargin;
+      holder->addSubview(view);
+      content->addSubview(holder);
+      y += rowHeight;
+    } else {
+      auto row = std::make_shared<PersistentMenuRowView>(
+          item, weak_from_this(), levelIndex, Rect{{kRowInset, y}, {width - 2 * kRowInset, metrics::rowHeight}});
+      level->rows.push_back(row);
+      content->addSubview(row);
+      y += metrics::rowHeight;
+    }
+  }
+
+  // Place on the screen holding the top-left corner, inside its visible frame.
+  const Rect visible = visibleFrameForPoint(topLeft);
+  double x = topLeft.x;
+  if (levelIndex >= 1 && parentRect && x + width > visible.maxX() - kScreenMargin) x = parentRect->minX() - width + 2;
+  double bottom = topLeft.y - height;
+  // When the panel is larger than the visible frame, the lower bound wins.
+  x = std::max(visible.minX() + kScreenMargin, std::min(x, visible.maxX() - width - kScreenMargin));
+  bottom = std::max(visible.minY() + kScreenMargin, std::min(bottom, visible.maxY() - height - kScreenMargin));
+  panel->setFrame({{x, bottom}, {width, height}}, true);
+
+  // Callers close deeper levels before opening one in their place.
+  if (levelIndex >= static_cast<int>(levels.size())) {
+    levels.push_back(level);
+  } else {
+    levels.resize(static_cast<std::size_t>(levelIndex));
+    levels.push_back(level);
+  }
+  panel->orderFrontRegardless();
+}
+
+void PersistentMenuSession::hoverItem(const ItemPointer& item, const std::shared_ptr<PersistentMenuRowView>& row,
+                                      int levelIndex) {
+  if (isDismissed || !item || !row) return;
+  auto self = weak_from_this().lock();
+  if (levelIndex == 0 && isOpenWithProtected()) {
+    if (pendingOpenWithRootHover) pendingOpenWithRootHover->cancel();
+    std::weak_ptr<PersistentMenuSession> weakSelf = weak_from_this();
+    std::weak_ptr<PersistentMenuRowView> weakRow = row;
+    pendingOpenWithRootHover = host::core::WorkItem::make([weakSelf, weakRow, item] {
+      auto session = weakSelf.lock();
+      auto hovered = weakRow.lock();
+      if (!session || !hovered || session->isDismissed) return;
+
+      auto window = hovered->window();
+      if (!window || !window->isVisible()) return;
+      if (!session->rowScreenRect(*hovered).contains(host::ui::mouseLocation())) return;
+      session->closeLevels(0);
+      session->hoverItem(item, hovered, 0);
+    });
+    host::core::DispatchQueue::main().asyncAfter(kOpenWithGrace, pendingOpenWithRootHover);
+    return;
+  }
+  if (levelIndex > 0 && pendingOpenWithRootHover) {
+    pendingOpenWithRootHover->cancel();
+    pendingOpenWithRootHover.reset();
+  }
+
+  highlightedItem = item;
+  if (levelIndex >= 0 && levelIndex < static_cast<int>(levels.size())) {
+    for (const auto& each : levels[static_cast<std::size_t>(levelIndex)]->rows) {
+      const bool highlight = each->item == item;
+      if (each->highlighted == highlight) continue;
+      each->highlighted = highlight;
+      each->setNeedsDisplay(true);
+    }
+  }
+  const Rect rect = rowScreenRect(*row);
+  if (auto callback = onHighlightChanged) callback(item, rect);
+
+  if (claimsCustomSubmenu(item)) {
+    closeLevels(levelIndex);
+    return;
+  }
+  if (item->hasSubmenu()) {
+    const auto next = static_cast<std::size_t>(levelIndex + 1);
+    if (next < levels.size() && levels[next]->menu == item->submenu()) return;
+    closeLevels(levelIndex);
+    openLevel(item->submenu(), levelIndex + 1, {rect.maxX() - 2, rect.maxY() + 4}, rect);
+    return;
+  }
+  closeLevels(levelIndex);
+}
+
+void PersistentMenuSession::customRowHovered(int levelIndex) {
+  if (isDismissed || (levelIndex == 0 && isOpenWithProtected())) return;
+  auto self = weak_from_this().lock();
+  highlightedItem.reset();
+  if (levelIndex >= 0 && levelIndex < static_cast<int>(levels.size())) {
+    for (const auto& row : levels[static_cast<std::size_t>(levelIndex)]->rows) {
+      if (!row->highlighted) continue;
+      row->highlighted = false;
+      row->setNeedsDisplay(true);
+    }
+  }
+  if (auto callback = onHighlightChanged) callback(nullptr, std::nullopt);
+  closeLevels(levelIndex);
+}
+
+void PersistentMenuSession::closeLevels(int levelIndex) {
+  const int keep = levelIndex + 1;
+  if (keep < 0 || keep >= static_cast<int>(levels.size())) return;
+  auto self = weak_from_this().lock();
+  const bool wasProtected = levelIndex <= 0 && isOpenWithProtected();
+  const auto closing = levels;
+  for (int i = static_cast<int>(closing.size()) - 1; i >= keep; --i) {
+    closing[static_cast<std::size_t>(i)]->panel->orderOut();
+    closing[static_cast<std::size_t>(i)]->panel->close();
+  }
+  levels.resize(static_cast<std::size_t>(keep));
+  if (wasProtected) {
+    cancelPendingOpenWith();
+    protectedOpenWithMenu.reset();
+    reportOpenWithHidden();
+  }
+}
+
+void PersistentMenuSession::reportOpenWithHidden() {
+  if (auto callback = onOpenWithVisibilityChanged) callback(false);
+}
+
+bool PersistentMenuSession::isOpenWithProtected() const {
+  auto openWith = protectedOpenWithMenu.lock();
+  return levels.size() >= 2 && openWith && levels[1]->menu == openWith;
+}
+
+void PersistentMenuSession::cancelPendingOpenWith() {
+  if (pendingOpenWithDismiss) pendingOpenWithDismiss->cancel();
+  pendingOpenWithDismiss.reset();
+  if (pendingOpenWithRootHover) pendingOpenWithRootHover->cancel();
+  pendingOpenWithRootHover.reset();
+}
+
+Rect PersistentMenuSession::rowScreenRect(const host::ui::View& view) const {
+  auto window = view.window();
+  if (!window) return {};
+  const Rect frame = window->frame();
+  const Rect viewFrame = view.frame();
+  return {{frame.minX() + viewFrame.minX(), frame.maxY() - viewFrame.minY() - viewFrame.height()}, viewFrame.size};
+}
+
+void PersistentMenuSession::showChildMenu(const std::shared_ptr<host::ui::Menu>& menu,
+                                          const std::shared_ptr<host::ui::View>& host) {
+  if (isDismissed || !menu || !host) return;
+  auto window = host->window();
+  if (!window) return;
+  auto found = std::find_if(levels.begin(), levels.end(), [&](const auto& level) { return level->panel == window; });
+  if (found == levels.end()) return;
+  auto self = weak_from_this().lock();
+  const int index = static_cast<int>(found - levels.begin());
+  const auto next = static_cast<std::size_t>(index + 1);
+  if (next < levels.size() && levels[next]->menu == menu) return;
+  cancelPendingOpenWith();
+  const Rect r = screenRectOfBounds(*host);
+  closeLevels(index);
+  openLevel(menu, index + 1, {r.maxX() - 2, r.maxY() + 4}, r);
+  if (menu->title == "Open With")
+    protectedOpenWithMenu = menu;
+  else
+    protectedOpenWithMenu.reset();
+  if (isOpenWithProtected())
+    if (auto callback = onOpenWithVisibilityChanged) callback(true);
+}
+
+void PersistentMenuSession::scheduleOpenWithDismiss(const std::shared_ptr<host::ui::View>& host) {
+  if (pendingOpenWithDismiss) pendingOpenWithDismiss->cancel();
+  pendingOpenWithDismiss.reset();
+  if (isDismissed || !isOpenWithProtected()) return;
+  std::weak_ptr<PersistentMenuSession> weakSelf = weak_from_this();
+  std::weak_ptr<host::ui::View> weakHost = host;
+  pendingOpenWithDismiss = host::core::WorkItem::make([weakSelf, weakHost] {
+    auto session = weakSelf.lock();
+    if (!session || session->isDismissed || !session->isOpenWithProtected()) return;
+    auto control = weakHost.lock();
+    if (!control || !control->window()) return;
+    if (screenRectOfBounds(*control).contains(host::ui::mouseLocation())) session->closeLevels(0);
+  });
+  host::core::DispatchQueue::main().asyncAfter(kOpenWithGrace, pendingOpenWithDismiss);
+}
+
+void PersistentMenuSession::collapseToRoot() {
+  // Reopening after dismissal would leave a root panel that nothing closes.
+  if (isDismissed) return;
+  auto self = weak_from_this().lock();
+  cancelPendingOpenWith();
+  closeLevels(0);
+  if (!levels.empty()) {
+    levels.front()->panel->orderOut();
+    levels.front()->panel->close();
+  }
+  levels.clear();
+  highlightedItem.reset();
+  openLevel(rootMenu, 0, rootTopLeft, std::nullopt);
+}
+
+bool PersistentMenuSession::containsPoint(Point point) const {
+  return std::any_of(levels.begin(), levels.end(), [&](const auto& level) {
+    return level->panel->isVisible() && level->panel->frame().contains(point);
+  });
+}
+
+void PersistentMenuSession::dismiss() {
+  if (isDismissed) return;
+  auto self = weak_from_this().lock();
+  cancelPendingOpenWith();
+  if (isOpenWithProtected()) reportOpenWithHidden();
+  protectedOpenWithMenu.reset();
+  isDismissed = true;
+  const auto closing = levels;
+  for (auto it = closing.rbegin(); it != closing.rend(); ++it) {
+    (*it)->panel->orderOut();
+    (*it)->panel->close();
+  }
+  levels.clear();
+  highlightedItem.reset();
+  if (auto callback = onHighlightChanged) callback(nullptr, std::nullopt);
+  if (auto callback = onDismiss) callback();
+}
+
+}  // namespace velmora

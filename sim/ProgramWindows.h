@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "host/gfx/Geometry.h"
+#include "host/ui/Window.h"
+
+namespace sim {
+
+class Desktop;
+
+enum class MouseButton { left = 0, right = 1, middle = 2 };
+
+// The program's window that takes a mouse event at a point in event coordinates: the frontmost
+// one on screen whose frame contains the point (minimum edges inclusive, maximum exclusive, in
+// event coordinates), skipping windows that ignore mouse events. None when no window of the
+// program is there.
+std::shared_ptr<host::ui::Window> programWindowAt(host::gfx::Point eventPoint);
+
+// Hardware mouse input. Each call moves or keeps the desktop's pointer (event coordinates), keeps
+// the held buttons and modifiers, and hands the event to the program's window under the pointer;
+// drags and releases go where the button's press went. Events not over a program window go
+// nowhere yet.
+void postMouseMove(Desktop& desktop, host::gfx::Point eventPoint);
+// The modifiers are held from the press to its release.
+void postMousePress(Desktop& desktop, MouseButton button, std::uint64_t modifierFlags);
+void postMouseRelease(Desktop& desktop, MouseButton button);
+
+}  // namespace sim

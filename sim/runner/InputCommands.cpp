@@ -1,0 +1,112 @@
+// Runner commands that play the user's mouse.
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "sim/KeyCodes.h"
+#include "sim/ProgramWindows.h"
+#include "sim/runner/Commands.h"
+#include "sim/runner/Runner.h"
+
+namespace sim {
+namespace {
+
+std::optional<double> parseCoordinate(const std::string& text) {
+  double value = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<MouseButton> parseButton(const std::string& text) {
+  if (text == "left") return MouseButton::left;
+  if (text == "right") return MouseButton::right;
+  if (text == "middle") return MouseButton::middle;
+  return std::nullopt;
+}
+
+// MODS: option, command, control and shift joined with "+".
+std::optional<std::uint64_t> parseModifiers(const std::string& text) {
+  KeyCombination held;
+  std::size_t start = 0;
+  for (;;) {
+    const auto end = text.find('+', start);
+    const auto part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (part == "option")
+      held.option = true;
+    else if (part == "command")
+      held.command = true;
+    else if (part == "control")
+      held.control = true;
+    else if (part == "shift")
+      held.shift = true;
+    else
+      return std::nullopt;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return held.eventFlags();
+}
+
+// BUTTON [MODS] from words[1] on; reports a usage error itself.
+bool parsePress(Runner& r, const std::vector<std::string>& words, MouseButton& button, std::uint64_t& flags,
+                const std::string& usage) {
+  auto parsedButton = words.size() >= 2 && words.size() <= 3 ? parseButton(words[1]) : std::nullopt;
+  auto parsedFlags = words.size() == 3 ? parseModifiers(words[2]) : std::optional<std::uint64_t>(0);
+  if (!parsedButton || !parsedFlags) {
+    r.error("usage: " + usage);
+    return false;
+  }
+  button = *parsedButton;
+  flags = *parsedFlags;
+  return true;
+}
+
+}  // namespace
+
+void registerInputCommands(Runner& runner) {
+  runner.addCommand("move", [](Runner& r, const auto& words, const auto&) {
+    auto x = words.size() == 3 ? parseCoordinate(words[1]) : std::nullopt;
+    auto y = words.size() == 3 ? parseCoordinate(words[2]) : std::nullopt;
+    if (!x || !y) {
+      r.error("usage: move X Y");
+      return false;
+    }
+    postMouseMove(r.ensureDesktop(), {*x, *y});
+    return true;
+  });
+  runner.addCommand("press", [](Runner& r, const auto& words, const auto&) {
+    MouseButton button;
+    std::uint64_t flags;
+    if (!parsePress(r, words, button, flags, "press BUTTON [MODS]")) return false;
+    postMousePress(r.ensureDesktop(), button, flags);
+    return true;
+  });
+  runner.addCommand("release", [](Runner& r, const auto& words, const auto&) {
+    auto button = words.size() == 2 ? parseButton(words[1]) : std::nullopt;
+    if (!button) {
+      r.error("usage: release BUTTON");
+      return false;
+    }
+    postMouseRelease(r.ensureDesktop(), *button);
+    return true;
+  });
+  runner.addCommand("click", [](Runner& r, const auto& words, const auto&) {
+    MouseButton button;
+    std::uint64_t flags;
+    if (!parsePress(r, words, button, flags, "click BUTTON [MODS]")) return false;
+    clickButton(r, button, flags);
+    return true;
+  });
+}
+
+void clickButton(Runner& runner, MouseButton button, std::uint64_t modifierFlags) {
+  auto& desktop = runner.ensureDesktop();
+  // A control that tracks the press in a nested loop takes the release from there.
+  runner.queueInput([&desktop, button] { postMouseRelease(desktop, button); });
+  postMousePress(desktop, button, modifierFlags);
+  runner.runQueuedInput();
+}
+
+}  // namespace sim
