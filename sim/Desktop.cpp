@@ -22,6 +22,7 @@
 #include "sim/AccessibilityServer.h"
 #include "sim/KeyCodes.h"
 #include "sim/Notation.h"
+#include "sim/ProgramWindows.h"
 
 namespace sim {
 namespace {
@@ -342,6 +343,7 @@ void Desktop::install() {
   host::events::setBackend(this);
   host::events::setDeliveryBackend(this);
   host::system::setPasteboardBackend(this);
+  installProgramWindows(*this);
 }
 
 AppModel* Desktop::app(std::int32_t pid) {

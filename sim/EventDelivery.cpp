@@ -111,6 +111,10 @@ void Desktop::deliver(const std::shared_ptr<host::events::Event>& event) {
     deliverKey(*event);
     return;
   }
+  if (type == EventType::mouseMoved) {
+    if (programWindowDelivery) programWindowDelivery(event);
+    return;
+  }
   if (!isDown(type) && !isUp(type) && !isDrag(type)) return;
   const auto button = buttonOf(*event);
   std::optional<std::int32_t> target;
@@ -127,10 +131,9 @@ void Desktop::deliver(const std::shared_ptr<host::events::Event>& event) {
     if (it != pressOwner_.end()) target = it->second;
     if (isUp(type) && it != pressOwner_.end()) pressOwner_.erase(it);
     if (!target) target = applicationAt(event->location());
-    if (target == kProgramPid) {
-      if (programWindowDelivery) programWindowDelivery(event);
-      return;
-    }
+    // The toolkit sees every drag and release: its tracking areas follow a drag that began elsewhere.
+    if (programWindowDelivery) programWindowDelivery(event);
+    if (target == kProgramPid) return;
   }
   if (!target) return;
   AppModel* app = this->app(*target);

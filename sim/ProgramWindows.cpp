@@ -1,12 +1,16 @@
 #include "sim/ProgramWindows.h"
 
+#include <map>
+
+#include "host/core/Clock.h"
+#include "host/events/EventTap.h"
 #include "host/ui/Screen.h"
 #include "sim/Desktop.h"
 
 namespace sim {
 namespace {
 
-using host::ui::EventType;
+using host::events::EventType;
 
 EventType downType(MouseButton button) {
   switch (button) {
@@ -32,9 +36,27 @@ EventType upType(MouseButton button) {
   return EventType::leftMouseUp;
 }
 
-void deliver(Desktop& desktop, EventType type) {
-  host::ui::dispatchMouseEvent(type, host::ui::frameworkPointFromEventPoint(desktop.pointer), desktop.modifierFlags,
-                               programWindowAt(desktop.pointer), !desktop.buttonsDown.empty());
+bool isDown(EventType t) {
+  return t == EventType::leftMouseDown || t == EventType::rightMouseDown || t == EventType::otherMouseDown;
+}
+
+// A hardware event enters at the HID level and runs through the taps; what is left reaches its
+// destination.
+void enter(Desktop& desktop, EventType type, int button) {
+  auto event = std::make_shared<host::events::Event>();
+  event->setType(type);
+  event->setLocation(desktop.pointer);
+  event->setFlags(desktop.modifierFlags());
+  event->setTimestamp(host::core::Clock::now());
+  event->setIntegerValueField(host::events::EventField::mouseEventButtonNumber, button);
+  event->setIntegerValueField(host::events::EventField::mouseEventClickState, 1);
+  host::events::TapChain::enterFromHardware(event);
+}
+
+int windowNumber(const host::ui::Window* window) {
+  static std::map<const host::ui::Window*, int> numbers;
+  auto [it, added] = numbers.emplace(window, 1000 + static_cast<int>(numbers.size()));
+  return it->second;
 }
 
 }  // namespace
@@ -47,28 +69,48 @@ std::shared_ptr<host::ui::Window> programWindowAt(host::gfx::Point eventPoint) {
   return nullptr;
 }
 
+void installProgramWindows(Desktop& desktop) {
+  desktop.programWindowDelivery = [&desktop](const std::shared_ptr<host::events::Event>& event) {
+    const auto type = static_cast<host::ui::EventType>(event->type());
+    auto window = programWindowAt(event->location());
+    if (isDown(event->type()) && !window) return false;
+    host::ui::dispatchMouseEvent(type, host::ui::frameworkPointFromEventPoint(event->location()), event->flags(),
+                                 window, !desktop.buttonsDown.empty());
+    return true;
+  };
+  desktop.setProgramWindowProvider([] {
+    std::vector<ProgramWindow> list;
+    for (const auto& window : host::ui::Window::orderedWindows())
+      list.push_back({windowNumber(window.get()), host::ui::eventRectFromFrameworkRect(window->frame()), window->level,
+                      ""});
+    return list;
+  });
+}
+
 void postMouseMove(Desktop& desktop, host::gfx::Point eventPoint) {
   desktop.pointer = eventPoint;
   EventType type = EventType::mouseMoved;
-  if (desktop.buttonsDown.count(0))
+  int button = 0;
+  if (desktop.buttonsDown.count(0)) {
     type = EventType::leftMouseDragged;
-  else if (desktop.buttonsDown.count(1))
+  } else if (desktop.buttonsDown.count(1)) {
     type = EventType::rightMouseDragged;
-  else if (!desktop.buttonsDown.empty())
+    button = 1;
+  } else if (!desktop.buttonsDown.empty()) {
     type = EventType::otherMouseDragged;
-  deliver(desktop, type);
+    button = *desktop.buttonsDown.begin();
+  }
+  enter(desktop, type, button);
 }
 
 void postMousePress(Desktop& desktop, MouseButton button, std::uint64_t modifierFlags) {
-  desktop.buttonsDown.insert(static_cast<int>(button));
-  desktop.modifierFlags = modifierFlags;
-  deliver(desktop, downType(button));
+  desktop.setModifierFlags(modifierFlags);
+  enter(desktop, downType(button), static_cast<int>(button));
 }
 
 void postMouseRelease(Desktop& desktop, MouseButton button) {
-  desktop.buttonsDown.erase(static_cast<int>(button));
-  deliver(desktop, upType(button));
-  desktop.modifierFlags = 0;
+  enter(desktop, upType(button), static_cast<int>(button));
+  desktop.setModifierFlags(0);
 }
 
 }  // namespace sim

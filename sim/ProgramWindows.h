@@ -18,10 +18,13 @@ enum class MouseButton { left = 0, right = 1, middle = 2 };
 // program is there.
 std::shared_ptr<host::ui::Window> programWindowAt(host::gfx::Point eventPoint);
 
+// Connects the program's windows to the desktop: the window list and accessibility see them, and
+// events that leave the taps over them reach their views.
+void installProgramWindows(Desktop& desktop);
+
 // Hardware mouse input. Each call moves or keeps the desktop's pointer (event coordinates), keeps
 // the held buttons and modifiers, and hands the event to the program's window under the pointer;
-// drags and releases go where the button's press went. Events not over a program window go
-// nowhere yet.
+// drags and releases go where the button's press went.
 void postMouseMove(Desktop& desktop, host::gfx::Point eventPoint);
 // The modifiers are held from the press to its release.
 void postMousePress(Desktop& desktop, MouseButton button, std::uint64_t modifierFlags);
