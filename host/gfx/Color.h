@@ -22,6 +22,8 @@ class Color {
   static Color secondaryLabelColor() { return Color(NamedColor::secondaryLabel); }
   static Color separatorColor() { return Color(NamedColor::separator); }
   static Color rgb(double red, double green, double blue, double alpha = 1.0);
+  // A grey: the same value in each component.
+  static Color calibratedWhite(double white, double alpha) { return rgb(white, white, white, alpha); }
 
   // The same colour with this alpha in place of its own.
   Color withAlphaComponent(double alpha) const;

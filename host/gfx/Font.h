@@ -4,6 +4,9 @@
 
 namespace host::gfx {
 
+// Weights of the system font, as the platform names them.
+enum class FontWeight { regular, medium, semibold, bold };
+
 // A font of the system's two text faces. Metrics come from a fixed advance table, so text measures
 // the same on every machine and sizes computed from text can be tested exactly.
 class Font {
@@ -12,21 +15,36 @@ class Font {
 
   // The standard size of control and menu text, in points.
   static double systemFontSize() { return 13; }
-  static Font systemFont(double pointSize) { return Font(Face::system, pointSize); }
-  static Font menuFont(double pointSize) { return Font(Face::menu, pointSize); }
+  static Font systemFont(double pointSize, FontWeight weight = FontWeight::regular) {
+    return Font(Face::system, pointSize, weight, false);
+  }
+  static Font menuFont(double pointSize) { return Font(Face::menu, pointSize, FontWeight::regular, false); }
+  // The system font with every digit as wide as the others, so changing numbers do not shift.
+  static Font monospacedDigitSystemFont(double pointSize, FontWeight weight) {
+    return Font(Face::system, pointSize, weight, true);
+  }
 
   Face face() const { return face_; }
   double pointSize() const { return pointSize_; }
+  FontWeight weight() const { return weight_; }
+  bool hasMonospacedDigits() const { return monospacedDigits_; }
   // The advance of UTF-8 text drawn on one line, in points. Bytes that are not UTF-8 count as one
-  // average character each.
+  // average character each. Weight does not change the advances.
   double widthOfString(std::string_view text) const;
+  // Above and below the baseline, and the height of one line of text, in points.
+  double ascender() const { return pointSize_ * 0.95; }
+  double descender() const { return pointSize_ * 0.25; }
+  double lineHeight() const { return ascender() + descender(); }
 
   bool operator==(const Font&) const = default;
 
  private:
-  Font(Face face, double pointSize) : face_(face), pointSize_(pointSize) {}
+  Font(Face face, double pointSize, FontWeight weight, bool monospacedDigits)
+      : face_(face), pointSize_(pointSize), weight_(weight), monospacedDigits_(monospacedDigits) {}
   Face face_;
   double pointSize_;
+  FontWeight weight_;
+  bool monospacedDigits_;
 };
 
 }  // namespace host::gfx

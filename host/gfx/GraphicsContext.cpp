@@ -37,8 +37,15 @@ Rect GraphicsContext::map(const Rect& rect) const {
   return {{x, y}, rect.size};
 }
 
+Point GraphicsContext::map(Point p) const { return {p.x + transform_.tx, transform_.ty + transform_.sy * p.y}; }
+
 void GraphicsContext::record(DrawOperation operation) {
-  operation.rect = map(operation.rect);
+  if (operation.path) {
+    operation.path = operation.path->mapped([this](Point p) { return map(p); });
+    operation.rect = operation.path->bounds();
+  } else {
+    operation.rect = map(operation.rect);
+  }
   operation.dark = darkAppearance;
   operations_.push_back(std::move(operation));
 }
@@ -63,14 +70,16 @@ void GraphicsContext::fillRoundedRect(const Rect& rect, double radiusX, double r
   record(std::move(op));
 }
 
-void GraphicsContext::drawText(const std::string& text, const Rect& rect, const Font& font, const Color& color) {
+void GraphicsContext::drawText(const std::string& text, const Rect& rect, const Font& font, const Color& color,
+                               const TextStyle& style) {
   DrawOperation op;
   op.kind = DrawOperation::Kind::text;
   op.rect = rect;
   op.color = color;
   op.operation = compositingOperation;
-  op.text = text;
+  op.text = fittedText(text, font, rect.width(), style.lineBreakMode);
   op.font = font;
+  op.textStyle = style;
   record(std::move(op));
 }
 
@@ -80,6 +89,24 @@ void GraphicsContext::drawImage(const Image& image, const Rect& rect) {
   op.rect = rect;
   op.operation = compositingOperation;
   op.image = image;
+  record(std::move(op));
+}
+
+void GraphicsContext::strokePath(const Path& path, const Color& color) {
+  DrawOperation op;
+  op.kind = DrawOperation::Kind::strokePath;
+  op.path = path;
+  op.color = color;
+  op.operation = compositingOperation;
+  record(std::move(op));
+}
+
+void GraphicsContext::fillPath(const Path& path, const Color& color) {
+  DrawOperation op;
+  op.kind = DrawOperation::Kind::fillPath;
+  op.path = path;
+  op.color = color;
+  op.operation = compositingOperation;
   record(std::move(op));
 }
 

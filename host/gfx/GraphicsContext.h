@@ -8,6 +8,8 @@
 #include "host/gfx/Font.h"
 #include "host/gfx/Geometry.h"
 #include "host/gfx/Image.h"
+#include "host/gfx/Path.h"
+#include "host/gfx/Text.h"
 
 namespace host::gfx {
 
@@ -15,15 +17,19 @@ enum class CompositingOperation { sourceOver, copy };
 
 // One drawing call, with its rectangle in the coordinates of the view the drawing began with.
 struct DrawOperation {
-  enum class Kind { fillRect, fillRoundedRect, text, image };
+  enum class Kind { fillRect, fillRoundedRect, text, image, strokePath, fillPath };
   Kind kind = Kind::fillRect;
   Rect rect;
   double radiusX = 0;
   double radiusY = 0;
   std::optional<Color> color;
   CompositingOperation operation = CompositingOperation::sourceOver;
+  // The text as shown: already shortened to fit when its style truncates.
   std::string text;
   std::optional<Font> font;
+  TextStyle textStyle;
+  // Paths are mapped like rectangles; `rect` is then the path's bounds.
+  std::optional<Path> path;
   std::optional<Image> image;
   // The appearance the colour resolves in.
   bool dark = false;
@@ -52,6 +58,9 @@ class GraphicsContext {
   CompositingOperation compositingOperation = CompositingOperation::sourceOver;
   // Whether colours drawn now resolve in the dark appearance.
   bool darkAppearance = false;
+  // Whether views also draw what the platform draws behind their content (materials, layer
+  // backgrounds); only a context that renders pixels wants it.
+  bool drawsBackdrops = false;
 
   void saveState();
   void restoreState();
@@ -62,8 +71,13 @@ class GraphicsContext {
 
   void fillRect(const Rect& rect, const Color& color, CompositingOperation operation);
   void fillRoundedRect(const Rect& rect, double radiusX, double radiusY, const Color& color);
-  void drawText(const std::string& text, const Rect& rect, const Font& font, const Color& color);
+  // One line of text in a box, from the box's top edge; truncated as the style says.
+  void drawText(const std::string& text, const Rect& rect, const Font& font, const Color& color,
+                const TextStyle& style = {});
+  // The image scaled into the rectangle, upright.
   void drawImage(const Image& image, const Rect& rect);
+  void strokePath(const Path& path, const Color& color);
+  void fillPath(const Path& path, const Color& color);
 
   const std::vector<DrawOperation>& operations() const { return operations_; }
   void clear() { operations_.clear(); }
@@ -73,6 +87,7 @@ class GraphicsContext {
     double tx = 0, ty = 0, sy = 1;
   };
   Rect map(const Rect& rect) const;
+  Point map(Point point) const;
   void record(DrawOperation operation);
 
   Transform transform_;

@@ -1,15 +1,56 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "host/gfx/Color.h"
+#include "host/gfx/Font.h"
 #include "host/gfx/Geometry.h"
+#include "host/gfx/Path.h"
 
 namespace host::gfx {
 
-// An image known by name (a symbol or an application's icon), at a size in points.
+// How a symbol image is drawn: its point size, its weight and, when given, the colours of its
+// layers (a symbol drawn with a palette is not tinted by whoever draws it).
+struct SymbolConfiguration {
+  double pointSize = 13;
+  FontWeight weight = FontWeight::regular;
+  std::vector<Color> paletteColors;
+  bool operator==(const SymbolConfiguration&) const = default;
+};
+
+// One path of an image drawn in code, in the image's coordinates (origin at its bottom left),
+// stroked with the path's own settings or filled, in its colour.
+struct ImagePath {
+  Path path;
+  Color color = Color::rgb(0, 0, 0);
+  bool filled = false;
+  bool operator==(const ImagePath&) const = default;
+};
+
+// An image at a size in points: one known by name (an application's icon, a file's), a system
+// symbol, or one drawn in code.
 struct Image {
   std::string name;
   Size size{16, 16};
+  // A template image is a mask that whoever draws it colours.
+  bool isTemplate = false;
+  bool isSymbol = false;
+  std::string accessibilityDescription;
+  std::optional<SymbolConfiguration> symbolConfiguration;
+  std::vector<ImagePath> drawing;
+
+  // An icon known by name (an application's, a file's).
+  static Image named(std::string name, Size size = {16, 16});
+  // The system symbol of that name, a template at the default configuration. None when the system
+  // has no symbol of that name.
+  static std::optional<Image> systemSymbol(const std::string& name, const std::string& accessibilityDescription);
+  // An image of a size drawn by its paths.
+  static Image drawn(Size size, std::vector<ImagePath> paths);
+  // A symbol at another configuration, sized for its point size; other images are returned as they are.
+  Image withSymbolConfiguration(const SymbolConfiguration& configuration) const;
+
   bool operator==(const Image&) const = default;
 };
 

@@ -33,9 +33,11 @@ void View::removeFromSuperview() {
 }
 
 void View::setWindowInTree(const std::shared_ptr<Window>& window) {
+  const bool moved = window_.lock() != window;
   window_ = window;
   for (const auto& sub : subviews_) sub->setWindowInTree(window);
   if (window) updateTrackingAreas();
+  if (moved) viewDidMoveToWindow();
 }
 
 bool View::isHiddenOrHasHiddenAncestor() const {
@@ -138,14 +140,88 @@ void View::appearanceChangedInTree() {
 AppearanceName View::effectiveAppearance() const {
   for (const View* view = this; view; view = view->superview_.lock().get())
     if (view->appearance_) return *view->appearance_;
+  if (auto owner = window()) return owner->effectiveAppearance();
   return Application::shared().effectiveAppearance();
+}
+
+namespace {
+
+// Where a view's attribute lies, in `frame`'s coordinates of the view's superview, counting
+// vertical positions downwards.
+double attributeValue(const View& view, LayoutAttribute attribute, const View& superview) {
+  switch (attribute) {
+    case LayoutAttribute::width:
+      return view.frame().width();
+    case LayoutAttribute::height:
+      return view.frame().height();
+    case LayoutAttribute::centerX:
+    case LayoutAttribute::centerY: {
+      const auto b = view.bounds();
+      const auto centre = view.convertPointToView({b.midX(), b.midY()}, &superview);
+      if (attribute == LayoutAttribute::centerX) return centre.x;
+      return superview.isFlipped() ? centre.y : -centre.y;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+void View::layoutSubtreeIfNeeded() {
+  for (const auto& sub : subviews_) {
+    if (sub->translatesAutoresizingMaskIntoConstraints) continue;
+    auto frame = sub->frame_;
+    const auto intrinsic = sub->intrinsicContentSize();
+    if (intrinsic.width != noIntrinsicMetric) frame.size.width = intrinsic.width;
+    if (intrinsic.height != noIntrinsicMetric) frame.size.height = intrinsic.height;
+    std::optional<double> centreX, centreDown;
+    for (const auto& constraint : sub->constraints_) {
+      auto second = constraint->secondItem.lock();
+      const double base = second ? attributeValue(*second, constraint->secondAttribute, *this) : 0;
+      const double value = base * constraint->multiplier + constraint->constant;
+      switch (constraint->firstAttribute) {
+        case LayoutAttribute::width:
+          frame.size.width = value;
+          break;
+        case LayoutAttribute::height:
+          frame.size.height = value;
+          break;
+        case LayoutAttribute::centerX:
+          centreX = value;
+          break;
+        case LayoutAttribute::centerY:
+          centreDown = value;
+          break;
+      }
+    }
+    if (centreX) frame.origin.x = *centreX - frame.width() / 2;
+    if (centreDown) frame.origin.y = (isFlipped() ? *centreDown : -*centreDown) - frame.height() / 2;
+    sub->frame_ = frame;
+  }
+  for (const auto& sub : subviews_) sub->layoutSubtreeIfNeeded();
+}
+
+void View::drawBackdrop(gfx::GraphicsContext& context) {
+  if (!wantsLayer) return;
+  if (layer.backgroundColor) context.fillRoundedRect(bounds(), layer.cornerRadius, layer.cornerRadius, *layer.backgroundColor);
+}
+
+void VisualEffectView::drawBackdrop(gfx::GraphicsContext& context) {
+  View::drawBackdrop(context);
+  // The material as it looks over a plain desktop.
+  const auto colour = effectiveAppearance() == AppearanceName::darkAqua ? gfx::Color::rgb(0.16, 0.16, 0.17, 0.96)
+                                                                      : gfx::Color::rgb(0.95, 0.95, 0.95, 0.96);
+  const double radius = wantsLayer ? layer.cornerRadius : 0;
+  context.fillRoundedRect(bounds(), radius, radius, colour);
 }
 
 void View::displayInContext(gfx::GraphicsContext& context) {
   if (hidden_) return;
+  layoutSubtreeIfNeeded();
   gfx::GraphicsContext::CurrentScope scope(context);
   const bool dark = context.darkAppearance;
   context.darkAppearance = effectiveAppearance() == AppearanceName::darkAqua;
+  if (context.drawsBackdrops) drawBackdrop(context);
   drawRect(bounds());
   needsDisplay_ = false;
   for (auto sub : subviews_) {

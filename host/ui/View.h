@@ -10,6 +10,7 @@
 #include "host/gfx/GraphicsContext.h"
 #include "host/ui/Appearance.h"
 #include "host/ui/Event.h"
+#include "host/ui/LayoutConstraint.h"
 #include "host/ui/Object.h"
 
 namespace host::ui {
@@ -63,6 +64,7 @@ struct Layer {
   std::optional<gfx::Color> backgroundColor;
   double cornerRadius = 0;
   bool masksToBounds = false;
+  double borderWidth = 0;
 };
 
 // A rectangle of a window that draws itself and handles events. Views are made with
@@ -127,9 +129,18 @@ class View : public Object {
   const std::vector<std::shared_ptr<TrackingArea>>& trackingAreas() const { return trackingAreas_; }
   // Asked whenever the view's place in a window changes; subclasses replace their areas here.
   virtual void updateTrackingAreas() {}
+  // Told after the view joined a window or left one (`window()` is then none).
+  virtual void viewDidMoveToWindow() {}
 
-  // None means the appearance is inherited from the superview, and at the top from the
-  // application.
+  // The active constraints whose first item is this view.
+  const std::vector<std::shared_ptr<LayoutConstraint>>& constraints() const { return constraints_; }
+  // Places every subview laid out by constraints (those not translating their autoresizing mask),
+  // then lays out the subviews' own subviews. A size without a constraint is the intrinsic one, or
+  // stays; a centre without one stays.
+  void layoutSubtreeIfNeeded();
+
+  // None means the appearance is inherited from the superview, at the top from the window, and
+  // then from the application.
   std::optional<AppearanceName> appearance() const { return appearance_; }
   void setAppearance(std::optional<AppearanceName> appearance);
   AppearanceName effectiveAppearance() const;
@@ -139,8 +150,11 @@ class View : public Object {
   void setNeedsDisplay(bool needsDisplay) { needsDisplay_ = needsDisplay; }
   // Draws the view's content in its own coordinates into the current context.
   virtual void drawRect(gfx::Rect dirtyRect) { (void)dirtyRect; }
-  // Draws this view and its visible subviews into a context, in this view's coordinates, and
-  // clears their need for display.
+  // What the platform paints behind the content of a layer-backed view (its background colour);
+  // drawn only into a context that asks for backdrops.
+  virtual void drawBackdrop(gfx::GraphicsContext& context);
+  // Lays the tree out, then draws this view and its visible subviews into a context, in this view's
+  // coordinates, and clears their need for display.
   void displayInContext(gfx::GraphicsContext& context);
 
   // Whether a mouse-down in a window that is not key is delivered to this view.
@@ -166,6 +180,7 @@ class View : public Object {
 
  private:
   friend class Window;
+  friend class LayoutConstraint;
   void setWindowInTree(const std::shared_ptr<Window>& window);
   void appearanceChangedInTree();
   // From this view's coordinates to its superview's (or the window's at the top).
@@ -181,6 +196,7 @@ class View : public Object {
   std::weak_ptr<Window> window_;
   std::vector<std::shared_ptr<TrackingArea>> trackingAreas_;
   std::optional<AppearanceName> appearance_;
+  std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
 };
 
 enum class VisualEffectMaterial { titlebar = 3, selection = 4, menu = 5, popover = 6, sidebar = 7, hudWindow = 13 };
@@ -194,6 +210,9 @@ class VisualEffectView : public View {
   VisualEffectMaterial material = VisualEffectMaterial::sidebar;
   VisualEffectBlendingMode blendingMode = VisualEffectBlendingMode::behindWindow;
   VisualEffectState state = VisualEffectState::followsWindowActiveState;
+
+  // The material, within the layer's rounded corners when the view has a layer.
+  void drawBackdrop(gfx::GraphicsContext& context) override;
 };
 
 }  // namespace host::ui

@@ -170,6 +170,24 @@ void Window::setContentView(const std::shared_ptr<View>& view) {
   view->setWindowInTree(std::static_pointer_cast<Window>(shared_from_this()));
 }
 
+AppearanceName Window::effectiveAppearance() const {
+  return appearance.value_or(Application::shared().effectiveAppearance());
+}
+
+std::optional<Screen> Window::screen() const {
+  std::optional<Screen> best;
+  double bestArea = 0;
+  for (const auto& candidate : Screen::screens()) {
+    const auto common = candidate.frame.intersection(frame_);
+    const double area = common.width() * common.height();
+    if (area > bestArea) {
+      best = candidate;
+      bestArea = area;
+    }
+  }
+  return best;
+}
+
 bool Window::isKeyWindow() const { return state().key.lock().get() == this; }
 
 void Window::makeKeyWindow() {
@@ -226,6 +244,9 @@ void Panel::setFloatingPanel(bool floating) {
 
 void dispatchMouseEvent(EventType type, gfx::Point screenPoint, std::uint64_t modifierFlags,
                         const std::shared_ptr<Window>& window, bool buttonsHeld) {
+  // Constraint-based frames are settled before anything is hit-tested or tracked.
+  for (const auto& onScreen : Window::orderedWindows())
+    if (auto content = onScreen->contentView()) content->layoutSubtreeIfNeeded();
   Event event;
   event.type = type;
   event.modifierFlags = modifierFlags;

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "host/gfx/Color.h"
 #include "host/gfx/Geometry.h"
+#include "host/ui/Appearance.h"
 #include "host/ui/Event.h"
 #include "host/ui/Object.h"
+#include "host/ui/Screen.h"
 
 namespace host::ui {
 
@@ -61,6 +64,10 @@ class Window : public Object {
   // The view is sized to the window's content and its tree joins the window.
   void setContentView(const std::shared_ptr<View>& view);
 
+  // None: the window's views inherit the application's appearance.
+  std::optional<AppearanceName> appearance;
+  AppearanceName effectiveAppearance() const;
+
   int level = WindowLevel::normal;
   unsigned collectionBehavior = 0;
   bool opaque = true;
@@ -87,6 +94,9 @@ class Window : public Object {
   // Orders the window out for good; a closed window cannot be ordered in again.
   void close();
   bool isClosed() const { return closed_; }
+
+  // The screen holding the largest part of the frame; none when the window is on no screen.
+  std::optional<Screen> screen() const;
 
   gfx::Point convertPointToScreen(gfx::Point point) const { return {point.x + frame_.minX(), point.y + frame_.minY()}; }
   gfx::Point convertPointFromScreen(gfx::Point point) const {

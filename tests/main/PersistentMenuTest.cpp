@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [] {
                       auto item = withSubmenu("Applications", makeMenu("Applications", {}));
                       item->state = host::ui::ControlStateValue::mixed;
-                      item->image = std::make_shared<host::gfx::Image>(host::gfx::Image{"folder"});
+                      item->image = std::make_shared<host::gfx::Image>(host::gfx::Image::named("folder"));
                       return std::vector{item, MenuItem::separatorItem()};
                     },
                     {148, 37}},

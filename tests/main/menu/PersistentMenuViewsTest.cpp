@@ -8,73 +8,15 @@
 #include "host/gfx/GraphicsContext.h"
 #include "main/PersistentMenu.h"
 #include "main/menu/PersistentMenuViews.h"
+#include "support/Drawing.h"
 
 using host::gfx::DrawOperation;
 using host::gfx::Rect;
 using host::ui::MenuItem;
+using testing_support::describe;
+using testing_support::drawn;
 
 namespace {
-
-std::string colourName(const host::gfx::Color& colour) {
-  std::ostringstream out;
-  switch (colour.name().value_or(host::gfx::NamedColor::clear)) {
-    case host::gfx::NamedColor::clear:
-      out << "clear";
-      break;
-    case host::gfx::NamedColor::systemBlue:
-      out << "systemBlue";
-      break;
-    case host::gfx::NamedColor::label:
-      out << "label";
-      break;
-    case host::gfx::NamedColor::secondaryLabel:
-      out << "secondaryLabel";
-      break;
-    case host::gfx::NamedColor::separator:
-      out << "separator";
-      break;
-  }
-  if (colour.alphaOverride()) out << "@" << *colour.alphaOverride();
-  return out.str();
-}
-
-// One drawing call in a line: what, where, how.
-std::string describe(const DrawOperation& op) {
-  std::ostringstream out;
-  const auto r = op.rect;
-  auto rect = [&] { out << r.minX() << "," << r.minY() << " " << r.width() << "x" << r.height(); };
-  switch (op.kind) {
-    case DrawOperation::Kind::fillRect:
-      out << "rect ";
-      rect();
-      out << " " << colourName(*op.color) << (op.operation == host::gfx::CompositingOperation::copy ? " copy" : "");
-      break;
-    case DrawOperation::Kind::fillRoundedRect:
-      out << "rounded ";
-      rect();
-      out << " r" << op.radiusX << "/" << op.radiusY << " " << colourName(*op.color) << (op.dark ? " dark" : "");
-      break;
-    case DrawOperation::Kind::text:
-      out << "text \"" << op.text << "\" ";
-      rect();
-      out << " " << (op.font->face() == host::gfx::Font::Face::menu ? "menu" : "system") << op.font->pointSize() << " "
-          << colourName(*op.color);
-      break;
-    case DrawOperation::Kind::image:
-      out << "image " << op.image->name << " ";
-      rect();
-      break;
-  }
-  return out.str();
-}
-
-std::vector<std::string> drawn(host::ui::View& view) {
-  host::gfx::GraphicsContext context;
-  view.displayInContext(context);
-  std::vector<std::string> lines;
-  for (const auto& op : context.operations()) lines.push_back(describe(op));
-  return lines;
-}
 
 struct RowCase {
   const char* name;
@@ -131,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"text \"\u2212\" 7,4 16x16 menu13 label", "text \"Copy\" 27,4 163x16 menu13 label"}},
         RowCase{"ImageAndSubmenu",
                 [](MenuItem& item) {
-                  item.image = std::make_shared<host::gfx::Image>(host::gfx::Image{"folder"});
+                  item.image = std::make_shared<host::gfx::Image>(host::gfx::Image::named("folder"));
                   item.setSubmenu(host::ui::Menu::make("Copy"));
                 },
                 false,

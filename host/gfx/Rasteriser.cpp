@@ -1,0 +1,301 @@
+#include "host/gfx/Rasteriser.h"
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "host/gfx/Symbols.h"
+
+namespace host::gfx {
+namespace {
+
+// The faces text is painted with: a sans face whose advances match Font's table, and a fallback
+// for the symbols it lacks. Only these files are used, so pictures do not depend on what else a
+// machine has installed.
+constexpr const char* kFontFiles[] = {
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+};
+constexpr const char* kFontFamilies = "Liberation Sans, DejaVu Sans";
+
+PangoFontMap* fontMap() {
+  static PangoFontMap* map = [] {
+    auto* fonts = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    FcConfig* config = FcConfigCreate();
+    bool any = false;
+    for (const char* file : kFontFiles) any = FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file)) || any;
+    if (fonts && any) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fonts), config);
+    FcConfigDestroy(config);
+    return fonts;
+  }();
+  return map;
+}
+
+void setColour(cairo_t* cr, const Color& colour, bool dark) {
+  const auto c = colour.resolved(dark);
+  cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
+}
+
+void setOperator(cairo_t* cr, CompositingOperation operation) {
+  cairo_set_operator(cr, operation == CompositingOperation::copy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+}
+
+void addPath(cairo_t* cr, const Path& path) {
+  cairo_new_path(cr);
+  for (const auto& e : path.elements()) {
+    switch (e.kind) {
+      case PathElement::Kind::move:
+        cairo_move_to(cr, e.point.x, e.point.y);
+        break;
+      case PathElement::Kind::line:
+        cairo_line_to(cr, e.point.x, e.point.y);
+        break;
+      case PathElement::Kind::curve:
+        cairo_curve_to(cr, e.control1.x, e.control1.y, e.control2.x, e.control2.y, e.point.x, e.point.y);
+        break;
+      case PathElement::Kind::close:
+        cairo_close_path(cr);
+        break;
+    }
+  }
+}
+
+void strokeOrFill(cairo_t* cr, const Path& path, bool filled) {
+  addPath(cr, path);
+  if (filled) {
+    cairo_fill(cr);
+    return;
+  }
+  cairo_set_line_width(cr, path.lineWidth);
+  cairo_set_line_cap(cr, path.lineCap == LineCap::round    ? CAIRO_LINE_CAP_ROUND
+                         : path.lineCap == LineCap::square ? CAIRO_LINE_CAP_SQUARE
+                                                           : CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(cr, path.lineJoin == LineJoin::round   ? CAIRO_LINE_JOIN_ROUND
+                          : path.lineJoin == LineJoin::bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                             : CAIRO_LINE_JOIN_MITER);
+  cairo_stroke(cr);
+}
+
+// Paths given in a box of `from` (origin bottom left) drawn upright into `rect`.
+Path placed(const Path& path, Size from, const Rect& rect, double widthScale) {
+  const double sx = from.width > 0 ? rect.width() / from.width : 1;
+  const double sy = from.height > 0 ? rect.height() / from.height : 1;
+  auto out = path.mapped([&](Point p) { return Point{rect.minX() + p.x * sx, rect.maxY() - p.y * sy}; });
+  out.lineWidth = path.lineWidth * std::min(sx, sy) * widthScale;
+  return out;
+}
+
+std::uint32_t hashName(const std::string& name) {
+  std::uint32_t h = 2166136261u;
+  for (unsigned char c : name) h = (h ^ c) * 16777619u;
+  return h;
+}
+
+void paintImage(cairo_t* cr, const DrawOperation& op) {
+  const auto& image = *op.image;
+  const auto& rect = op.rect;
+  if (!image.drawing.empty()) {
+    for (const auto& part : image.drawing) {
+      setColour(cr, part.color, op.dark);
+      strokeOrFill(cr, placed(part.path, image.size, rect, 1), part.filled);
+    }
+    return;
+  }
+  if (const auto* artwork = symbolArtwork(image.name)) {
+    const auto config = image.symbolConfiguration.value_or(SymbolConfiguration{});
+    const Color colour = !config.paletteColors.empty() ? config.paletteColors.front()
+                         : image.isTemplate            ? Color::labelColor()
+                                                       : Color::rgb(0, 0, 0);
+    setColour(cr, colour, op.dark);
+    for (const auto& part : *artwork)
+      strokeOrFill(cr, placed(part.path, {1, 1}, rect, symbolStrokeScale(config.weight)), part.filled);
+    return;
+  }
+  // An icon known only by name: a tile in a colour of its own.
+  const auto h = hashName(image.name);
+  const double r = ((h >> 16) & 0xff) / 255.0, g = ((h >> 8) & 0xff) / 255.0, b = (h & 0xff) / 255.0;
+  const auto tile = Path::roundedRect(rect.insetBy(rect.width() * 0.06, rect.height() * 0.06), rect.width() * 0.22,
+                                      rect.height() * 0.22);
+  cairo_set_source_rgba(cr, 0.35 + 0.5 * r, 0.35 + 0.5 * g, 0.35 + 0.5 * b, 1);
+  strokeOrFill(cr, tile, true);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.25);
+  auto outline = tile;
+  outline.lineWidth = 0.75;
+  strokeOrFill(cr, outline, false);
+}
+
+void paintText(cairo_t* cr, const DrawOperation& op) {
+  auto* map = fontMap();
+  if (!map || op.text.empty()) return;
+  const auto& font = *op.font;
+  PangoContext* context = pango_font_map_create_context(map);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  pango_cairo_context_set_font_options(context, options);
+  cairo_font_options_destroy(options);
+  pango_cairo_update_context(cr, context);
+
+  PangoLayout* layout = pango_layout_new(context);
+  PangoFontDescription* description = pango_font_description_from_string(kFontFamilies);
+  pango_font_description_set_absolute_size(description, font.pointSize() * PANGO_SCALE);
+  pango_font_description_set_weight(description, font.weight() == FontWeight::semibold ? PANGO_WEIGHT_SEMIBOLD
+                                                 : font.weight() == FontWeight::bold   ? PANGO_WEIGHT_BOLD
+                                                 : font.weight() == FontWeight::medium ? PANGO_WEIGHT_MEDIUM
+                                                                                      : PANGO_WEIGHT_NORMAL);
+  pango_layout_set_font_description(layout, description);
+  pango_font_description_free(description);
+  pango_layout_set_text(layout, op.text.c_str(), static_cast<int>(op.text.size()));
+
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  const double width = static_cast<double>(logical.width) / PANGO_SCALE;
+  const double baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+  double x = op.rect.minX();
+  if (op.textStyle.alignment == TextAlignment::center) x += (op.rect.width() - width) / 2;
+  if (op.textStyle.alignment == TextAlignment::right) x += op.rect.width() - width;
+
+  cairo_save(cr);
+  // Text is cut off at its box's sides, as a one-line box does; glyphs may hang below it.
+  cairo_rectangle(cr, op.rect.minX(), op.rect.minY() - font.pointSize(), std::max(0.0, op.rect.width()),
+                  op.rect.height() + 2 * font.pointSize());
+  cairo_clip(cr);
+  setColour(cr, *op.color, op.dark);
+  cairo_move_to(cr, x, op.rect.minY() + font.ascender() - baseline);
+  pango_cairo_show_layout(cr, layout);
+  cairo_restore(cr);
+  g_object_unref(layout);
+  g_object_unref(context);
+}
+
+// The pixels of an ARGB32 surface, no longer premultiplied.
+Bitmap bitmapFromSurface(cairo_surface_t* surface) {
+  cairo_surface_flush(surface);
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  Bitmap out(width, height);
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t v = row[x];
+      const unsigned a = v >> 24;
+      auto channel = [a](unsigned premultiplied) {
+        return static_cast<std::uint8_t>(a == 0 ? 0 : std::min(255u, (premultiplied * 255 + a / 2) / a));
+      };
+      out.setPixel(x, y, {channel((v >> 16) & 0xff), channel((v >> 8) & 0xff), channel(v & 0xff),
+                          static_cast<std::uint8_t>(a)});
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+struct Rasteriser::Canvas {
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+};
+
+Rasteriser::Rasteriser(Size size, double scale, const Color& background) : canvas_(std::make_unique<Canvas>()) {
+  const int width = std::max(1, static_cast<int>(std::lround(size.width * scale)));
+  const int height = std::max(1, static_cast<int>(std::lround(size.height * scale)));
+  canvas_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  canvas_->cr = cairo_create(canvas_->surface);
+  cairo_scale(canvas_->cr, scale, scale);
+  const auto c = background.resolved(false);
+  cairo_set_source_rgb(canvas_->cr, c.red, c.green, c.blue);
+  cairo_paint(canvas_->cr);
+}
+
+Rasteriser::~Rasteriser() {
+  cairo_destroy(canvas_->cr);
+  cairo_surface_destroy(canvas_->surface);
+}
+
+void Rasteriser::paint(const std::vector<DrawOperation>& operations) {
+  cairo_t* cr = canvas_->cr;
+  for (const auto& op : operations) {
+    cairo_save(cr);
+    setOperator(cr, op.operation);
+    switch (op.kind) {
+      case DrawOperation::Kind::fillRect:
+        setColour(cr, *op.color, op.dark);
+        cairo_rectangle(cr, op.rect.minX(), op.rect.minY(), op.rect.width(), op.rect.height());
+        cairo_fill(cr);
+        break;
+      case DrawOperation::Kind::fillRoundedRect:
+        setColour(cr, *op.color, op.dark);
+        strokeOrFill(cr, Path::roundedRect(op.rect, op.radiusX, op.radiusY), true);
+        break;
+      case DrawOperation::Kind::text:
+        paintText(cr, op);
+        break;
+      case DrawOperation::Kind::image:
+        paintImage(cr, op);
+        break;
+      case DrawOperation::Kind::strokePath:
+      case DrawOperation::Kind::fillPath:
+        setColour(cr, *op.color, op.dark);
+        strokeOrFill(cr, *op.path, op.kind == DrawOperation::Kind::fillPath);
+        break;
+    }
+    cairo_restore(cr);
+  }
+}
+
+Bitmap Rasteriser::bitmap() const { return bitmapFromSurface(canvas_->surface); }
+
+Bitmap::Bitmap(int width, int height)
+    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height) {}
+
+bool Bitmap::writePNG(const std::string& path) const {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < height_; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < width_; ++x) {
+      const auto p = pixel(x, y);
+      auto pre = [&p](unsigned c) { return (c * p.alpha + 127) / 255; };
+      row[x] = (static_cast<std::uint32_t>(p.alpha) << 24) | (pre(p.red) << 16) | (pre(p.green) << 8) | pre(p.blue);
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+  const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  return ok;
+}
+
+std::optional<Bitmap> Bitmap::readPNG(const std::string& path) {
+  cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return std::nullopt;
+  }
+  // Whatever format the file had, drawn onto a surface of one known layout.
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(argb);
+  cairo_set_source_surface(cr, surface, 0, 0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  auto out = bitmapFromSurface(argb);
+  cairo_surface_destroy(argb);
+  return out;
+}
+
+}  // namespace host::gfx

@@ -1,0 +1,63 @@
+#include "host/gfx/Text.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+#include <vector>
+
+namespace host::gfx {
+namespace {
+
+const std::string kEllipsis = "\u2026";
+
+// The text cut into grapheme clusters; each byte on its own when ICU cannot say.
+std::vector<std::string> graphemes(const std::string& text) {
+  std::vector<std::string> pieces;
+  const auto unicode = icu::UnicodeString::fromUTF8(text);
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  if (U_FAILURE(status) || !it) {
+    for (char c : text) pieces.emplace_back(1, c);
+    return pieces;
+  }
+  it->setText(unicode);
+  int32_t start = it->first();
+  for (int32_t end = it->next(); end != icu::BreakIterator::DONE; start = end, end = it->next()) {
+    std::string piece;
+    unicode.tempSubStringBetween(start, end).toUTF8String(piece);
+    pieces.push_back(piece);
+  }
+  return pieces;
+}
+
+std::string join(const std::vector<std::string>& pieces, std::size_t from, std::size_t to) {
+  std::string out;
+  for (auto i = from; i < to; ++i) out += pieces[i];
+  return out;
+}
+
+}  // namespace
+
+std::string fittedText(const std::string& text, const Font& font, double width, LineBreakMode mode) {
+  if (mode == LineBreakMode::clipping || font.widthOfString(text) <= width) return text;
+  if (font.widthOfString(kEllipsis) > width) return {};
+  const auto pieces = graphemes(text);
+  const std::size_t n = pieces.size();
+  std::string best = kEllipsis;
+  // Keeps the longest candidate that fits; widths grow with the kept count.
+  for (std::size_t kept = 1; kept < n; ++kept) {
+    std::string candidate;
+    if (mode == LineBreakMode::truncatingTail) {
+      candidate = join(pieces, 0, kept) + kEllipsis;
+    } else {
+      const std::size_t head = (kept + 1) / 2, tail = kept / 2;
+      candidate = join(pieces, 0, head) + kEllipsis + join(pieces, n - tail, n);
+    }
+    if (font.widthOfString(candidate) > width) break;
+    best = candidate;
+  }
+  return best;
+}
+
+}  // namespace host::gfx

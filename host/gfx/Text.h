@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "host/gfx/Font.h"
+
+namespace host::gfx {
+
+enum class TextAlignment { left, center, right };
+// What happens to text wider than its box: cut off at the box's end, or shortened with an ellipsis
+// in its middle or at its end.
+enum class LineBreakMode { clipping, truncatingMiddle, truncatingTail };
+
+// How one line of text is placed in its box.
+struct TextStyle {
+  TextAlignment alignment = TextAlignment::left;
+  LineBreakMode lineBreakMode = LineBreakMode::clipping;
+  bool operator==(const TextStyle&) const = default;
+};
+
+// The text as it shows in a box of that width: itself when it fits or is clipped; otherwise, when
+// truncated, as many whole characters (grapheme clusters) as fit around an ellipsis, the beginning
+// keeping the extra one in the middle. Just the ellipsis, or nothing, when even that does not fit.
+std::string fittedText(const std::string& text, const Font& font, double width, LineBreakMode mode);
+
+}  // namespace host::gfx

@@ -1,0 +1,53 @@
+#include "host/ui/ScreenRendering.h"
+
+#include "host/gfx/Rasteriser.h"
+#include "host/ui/View.h"
+#include "host/ui/Window.h"
+
+namespace host::ui {
+namespace {
+
+const gfx::Color kDesktop = gfx::Color::rgb(0.40, 0.48, 0.58);
+
+// A soft edge of a few widening translucent rings, a little below the window.
+void drawShadow(gfx::GraphicsContext& context, gfx::Rect frame, double radius) {
+  for (int ring = 3; ring >= 1; --ring) {
+    const double grow = ring * 1.5;
+    context.fillRoundedRect(frame.insetBy(-grow, -grow).offsetBy(0, 1.5), radius + grow, radius + grow,
+                            gfx::Color::rgb(0, 0, 0, 0.07));
+  }
+}
+
+}  // namespace
+
+gfx::GraphicsContext recordScreen(gfx::Rect area) {
+  gfx::GraphicsContext context;
+  context.drawsBackdrops = true;
+  auto windows = Window::orderedWindows();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    const auto& window = *it;
+    auto content = window->contentView();
+    const auto frame = window->frame();
+    // The window's top-left corner from the area's top-left corner, y downwards.
+    const gfx::Rect placed{{frame.minX() - area.minX(), area.maxY() - frame.maxY()}, frame.size};
+    const double radius = content && content->wantsLayer ? content->layer.cornerRadius : 0;
+    if (window->hasShadow) drawShadow(context, placed, radius);
+    if (window->opaque) context.fillRect(placed, window->backgroundColor, gfx::CompositingOperation::sourceOver);
+    if (!content) continue;
+    context.saveState();
+    context.translate(placed.minX(), placed.minY());
+    if (!content->isFlipped()) context.flipVertically(frame.height());
+    content->displayInContext(context);
+    context.restoreState();
+  }
+  return context;
+}
+
+gfx::Bitmap renderScreen(gfx::Rect area, double scale) {
+  const auto drawing = recordScreen(area);
+  gfx::Rasteriser rasteriser(area.size, scale, kDesktop);
+  rasteriser.paint(drawing.operations());
+  return rasteriser.bitmap();
+}
+
+}  // namespace host::ui
