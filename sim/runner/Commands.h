@@ -16,12 +16,14 @@ void registerProgramCommands(Runner& runner);
 void registerDesktopCommands(Runner& runner);
 void registerInputCommands(Runner& runner);
 void registerMenuCommands(Runner& runner);
+void registerShotCommands(Runner& runner);
 
 inline void registerAllCommands(Runner& runner) {
   registerProgramCommands(runner);
   registerDesktopCommands(runner);
   registerInputCommands(runner);
   registerMenuCommands(runner);
+  registerShotCommands(runner);
 }
 
 }  // namespace sim

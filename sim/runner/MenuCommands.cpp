@@ -13,6 +13,10 @@
 #include "host/ui/Screen.h"
 #include "main/PersistentMenu.h"
 #include "main/app/AppDelegate.h"
+#include "main/interception/VelmoraController.h"
+#include "main/menu/ButtonClosureActionTarget.h"
+#include "main/menu/MenuHoverTooltipButton.h"
+#include "main/menu/MenuQuickActionButton.h"
 #include "sim/Notation.h"
 #include "sim/ProgramWindows.h"
 #include "sim/runner/Commands.h"
@@ -40,25 +44,25 @@ class RecordingTarget : public host::ui::ActionTarget {
   }
 };
 
-// A button of a described custom row: it acts on the first click, as the program's row buttons do,
-// and either records its press or opens its child menu beside itself.
-class DescribedButton : public host::ui::Button, public host::ui::ActionTarget {
+// A button of a described custom row acts on the first click, as the program's row buttons do.
+template <typename Base>
+class DescribedButton : public Base {
  public:
-  using Button::Button;
-  std::shared_ptr<Menu> childMenu;
-
+  using Base::Base;
   bool acceptsFirstMouse(const host::ui::Event&) override { return true; }
-  bool respondsToAction(std::string_view name) const override { return name == "invoke:"; }
-  void performAction(std::string_view, const std::shared_ptr<host::ui::Object>&) override {
-    auto controller = velmora::sharedAppDelegate()->controller;
-    auto session = controller->persistentMenuSession;
+};
+
+// A pressed button records its press, or opens its child menu beside itself.
+std::shared_ptr<velmora::ButtonClosureActionTarget> describedButtonTarget(std::shared_ptr<Menu> childMenu) {
+  return velmora::ButtonClosureActionTarget::make([childMenu](const std::shared_ptr<host::ui::Button>& button) {
+    auto session = velmora::sharedAppDelegate()->controller->persistentMenuSession;
     if (childMenu && session) {
-      session->showChildMenu(childMenu, std::static_pointer_cast<View>(shared_from_this()));
+      session->showChildMenu(childMenu, button);
       return;
     }
-    menuEvents().push_back("pressed " + jsonString(toolTip));
-  }
-};
+    menuEvents().push_back("pressed " + jsonString(button->toolTip));
+  });
+}
 
 struct Described {
   std::vector<std::shared_ptr<RecordingTarget>> targets;  // items hold their targets weakly
@@ -96,21 +100,38 @@ bool buildRowView(const json& description, const std::shared_ptr<MenuItem>& item
     const auto buttonPath = path + ".buttons[" + std::to_string(i) + "]";
     const auto& b = buttons[i];
     if (!b.is_object()) return fail(error, buttonPath + " must be an object");
-    auto button = std::make_shared<DescribedButton>(host::gfx::Rect{{x, 2}, {24, 24}});
-    x += 28;
+    const auto symbol = b.value("symbol", std::string());
+    std::shared_ptr<host::ui::Button> button;
+    const double side = symbol.empty() ? 24 : 28;
+    const host::gfx::Rect frame{{x, symbol.empty() ? 2 : (height - side) / 2}, {side, side}};
+    x += side + 4;
+    if (symbol.empty()) {
+      button = std::make_shared<DescribedButton<velmora::MenuHoverTooltipButton>>(frame);
+    } else {
+      auto quick = std::make_shared<DescribedButton<velmora::MenuQuickActionButton>>(frame);
+      quick->bezelStyle = host::ui::BezelStyle::texturedRounded;
+      quick->isBordered = false;
+      quick->imagePosition = host::ui::ImagePosition::imageOnly;
+      button = quick;
+    }
     button->toolTip = b.value("toolTip", std::string());
     button->setEnabled(b.value("enabled", true));
     button->setHidden(b.value("hidden", false));
     button->action = "invoke:";
+    std::shared_ptr<Menu> childMenu;
     if (b.contains("menu")) {
       const auto& child = b["menu"];
       if (!child.is_object() || !child.contains("items")) return fail(error, buttonPath + ".menu must be a menu");
-      button->childMenu = Menu::make(child.value("title", std::string()));
-      button->childMenu->autoenablesItems = false;
-      if (!buildMenu(child["items"], button->childMenu, buttonPath + ".menu.items", error)) return false;
+      childMenu = Menu::make(child.value("title", std::string()));
+      childMenu->autoenablesItems = false;
+      if (!buildMenu(child["items"], childMenu, buttonPath + ".menu.items", error)) return false;
     }
     row->addSubview(button);
-    button->target = std::static_pointer_cast<DescribedButton>(button);
+    if (auto quick = std::dynamic_pointer_cast<velmora::MenuQuickActionButton>(button))
+      quick->configureSymbol(symbol, button->toolTip, "?");
+    auto target = describedButtonTarget(childMenu);
+    button->target = target;
+    velmora::sharedAppDelegate()->controller->buttonClosureActionTargets.push_back(target);
   }
   item->view = row;
   return true;
@@ -183,7 +204,7 @@ std::string number(double value) {
 
 void collectTips(const std::shared_ptr<host::ui::View>& view, std::vector<std::string>& tips) {
   if (view->isHidden()) return;
-  if (auto button = std::dynamic_pointer_cast<host::ui::Control>(view); button && !button->toolTip.empty())
+  if (auto button = std::dynamic_pointer_cast<host::ui::Button>(view); button && !button->toolTip.empty())
     tips.push_back(button->isEnabled() ? button->toolTip : "(" + button->toolTip + ")");
   for (const auto& sub : view->subviews()) collectTips(sub, tips);
 }
