@@ -108,7 +108,7 @@ void paintImage(cairo_t* cr, const DrawOperation& op) {
     }
     return;
   }
-  if (const auto* artwork = symbolArtwork(image.name)) {
+  if (const auto* artwork = image.isSymbol ? symbolArtwork(image.name) : nullptr) {
     const auto config = image.symbolConfiguration.value_or(SymbolConfiguration{});
     const Color colour = !config.paletteColors.empty() ? config.paletteColors.front()
                          : image.isTemplate            ? Color::labelColor()

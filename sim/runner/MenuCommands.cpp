@@ -160,7 +160,10 @@ bool buildItem(const json& description, const std::shared_ptr<Menu>& menu, const
         return fail(error, keyPath + " must be \"on\", \"mixed\" or \"off\"");
     } else if (key == "image") {
       if (!value.is_string()) return fail(error, keyPath + " must be a string");
-      item->image = std::make_shared<host::gfx::Image>(host::gfx::Image::named(value.get<std::string>()));
+      // A system symbol when the name is one, otherwise an icon known by name.
+      const auto name = value.get<std::string>();
+      item->image = std::make_shared<host::gfx::Image>(
+          host::gfx::Image::systemSymbol(name, item->title).value_or(host::gfx::Image::named(name)));
     } else if (key == "identifier") {
       if (!value.is_string()) return fail(error, keyPath + " must be a string");
       item->identifier = value.get<std::string>();
