@@ -22,7 +22,9 @@ class ShotCommandTest : public ::testing::Test {
     return runner.run(lines);
   }
 
-  std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "velmora-shots";
+  // One folder a test: tests run in parallel processes.
+  std::filesystem::path folder = std::filesystem::path(testing::TempDir()) /
+                                 ("velmora-shots-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
   std::ostringstream out;
 };
 
