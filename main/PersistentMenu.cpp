@@ -8,6 +8,7 @@
 #include "host/core/DispatchQueue.h"
 #include "host/ui/Screen.h"
 #include "host/ui/Window.h"
+#include "main/menu/FloatingMenuPanelStyle.h"
 
 namespace velmora {
 
@@ -113,16 +114,8 @@ void PersistentMenuSession::openLevel(const std::shared_ptr<host::ui::Menu>& men
   const Rect contentRect{{0, 0}, {width, height}};
   auto panel = std::make_shared<PersistentMenuPanel>(contentRect, host::ui::WindowStyleMask::nonactivatingPanel,
                                                      host::ui::BackingStoreType::buffered, false);
-  panel->opaque = false;
-  panel->backgroundColor = host::gfx::Color::clear();
-  panel->hasShadow = true;
-  panel->setFloatingPanel(true);
-  panel->hidesOnDeactivate = false;
-  panel->level = host::ui::WindowLevel::popUpMenu;
+  applyFloatingMenuPanelStyle(*panel);
   panel->acceptsMouseMovedEvents = true;
-  panel->collectionBehavior = host::ui::WindowCollectionBehavior::canJoinAllSpaces |
-                              host::ui::WindowCollectionBehavior::ignoresCycle |
-                              host::ui::WindowCollectionBehavior::fullScreenAuxiliary;
   auto content = std::make_shared<PersistentMenuContentView>(contentRect);
   content->material = host::ui::VisualEffectMaterial::popover;
   content->blendingMode = host::ui::VisualEffectBlendingMode::behindWindow;

@@ -92,22 +92,21 @@ void GraphicsContext::drawImage(const Image& image, const Rect& rect) {
   record(std::move(op));
 }
 
-void GraphicsContext::strokePath(const Path& path, const Color& color) {
+void GraphicsContext::recordPath(DrawOperation::Kind kind, const Path& path, const Color& color) {
   DrawOperation op;
-  op.kind = DrawOperation::Kind::strokePath;
+  op.kind = kind;
   op.path = path;
   op.color = color;
   op.operation = compositingOperation;
   record(std::move(op));
 }
 
+void GraphicsContext::strokePath(const Path& path, const Color& color) {
+  recordPath(DrawOperation::Kind::strokePath, path, color);
+}
+
 void GraphicsContext::fillPath(const Path& path, const Color& color) {
-  DrawOperation op;
-  op.kind = DrawOperation::Kind::fillPath;
-  op.path = path;
-  op.color = color;
-  op.operation = compositingOperation;
-  record(std::move(op));
+  recordPath(DrawOperation::Kind::fillPath, path, color);
 }
 
 void rectFillUsingOperation(const Rect& rect, const Color& color, CompositingOperation operation) {

@@ -89,6 +89,7 @@ class GraphicsContext {
   Rect map(const Rect& rect) const;
   Point map(Point point) const;
   void record(DrawOperation operation);
+  void recordPath(DrawOperation::Kind kind, const Path& path, const Color& color);
 
   Transform transform_;
   std::vector<Transform> saved_;

@@ -8,6 +8,7 @@
 #include "host/gfx/Font.h"
 #include "host/ui/Screen.h"
 #include "host/ui/TextField.h"
+#include "main/menu/FloatingMenuPanelStyle.h"
 
 namespace velmora {
 
@@ -67,16 +68,8 @@ void MenuHoverTooltipController::showPanel(const std::string& text, const std::s
   auto panel = std::make_shared<host::ui::Panel>(Rect{{0, 0}, {panelWidth, panelHeight}},
                                                  host::ui::WindowStyleMask::nonactivatingPanel,
                                                  host::ui::BackingStoreType::buffered, false);
-  panel->opaque = false;
-  panel->backgroundColor = host::gfx::Color::clear();
-  panel->hasShadow = true;
-  panel->setFloatingPanel(true);
-  panel->hidesOnDeactivate = false;
-  panel->level = host::ui::WindowLevel::popUpMenu;
+  applyFloatingMenuPanelStyle(*panel);
   panel->ignoresMouseEvents = true;
-  panel->collectionBehavior = host::ui::WindowCollectionBehavior::canJoinAllSpaces |
-                              host::ui::WindowCollectionBehavior::ignoresCycle |
-                              host::ui::WindowCollectionBehavior::fullScreenAuxiliary;
   panel->setContentView(content);
 
   const Rect r = window->convertRectToScreen(view->convertRectToView(view->bounds(), nullptr));

@@ -1,0 +1,17 @@
+#include "main/menu/FloatingMenuPanelStyle.h"
+
+namespace velmora {
+
+void applyFloatingMenuPanelStyle(host::ui::Panel& panel) {
+  panel.opaque = false;
+  panel.backgroundColor = host::gfx::Color::clear();
+  panel.hasShadow = true;
+  panel.setFloatingPanel(true);
+  panel.hidesOnDeactivate = false;
+  panel.level = host::ui::WindowLevel::popUpMenu;
+  panel.collectionBehavior = host::ui::WindowCollectionBehavior::canJoinAllSpaces |
+                             host::ui::WindowCollectionBehavior::ignoresCycle |
+                             host::ui::WindowCollectionBehavior::fullScreenAuxiliary;
+}
+
+}  // namespace velmora
