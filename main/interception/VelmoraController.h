@@ -24,6 +24,7 @@ class RunLoopSource;
 }
 namespace host::ui {
 class Menu;
+class MenuItem;
 }
 namespace host::fs {
 class FileWatcher;
@@ -82,6 +83,18 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   // Forgets what the last menu build left pending and renews the build generation, so the earlier
   // menu's deferred work does nothing.
   void resetMenuBuildState();
+
+  // Mirrored application menus: items made from accessibility menu elements, their submenus filled
+  // later, one per turn of the main queue.
+  void mirrorAXMenuChildren(const std::vector<host::ax::Element>& elements, const std::shared_ptr<host::ui::Menu>& menu,
+                            int depth);
+  void scheduleAXSubmenuPump();
+  void runAXSubmenuPump(const host::core::UUID& generation);
+  void buildPendingAXSubmenu(std::size_t index);
+  void promotePendingAXSubmenu(const std::shared_ptr<host::ui::MenuItem>& item);
+  // Re-reads enabled states, marks and child menus of the mirrored items, now and a little later.
+  void refreshMirroredItems(const std::shared_ptr<host::ui::Menu>& menu);
+  void scheduleMirroredItemRefresh(const std::shared_ptr<host::ui::Menu>& menu);
 
   // 1-3: the tap while interception runs.
   std::shared_ptr<host::events::EventTap> eventTap;
