@@ -14,11 +14,10 @@
 #include "host/core/UUID.h"
 #include "host/fs/URL.h"
 #include "host/gfx/Geometry.h"
+#include "main/actions/DesktopAnchorSide.h"
 #include "main/interception/SettingsModel.h"
+#include "host/events/EventTap.h"
 
-namespace host::events {
-class EventTap;
-}
 namespace host::core {
 class RunLoopSource;
 }
@@ -95,6 +94,31 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   // Re-reads enabled states, marks and child menus of the mirrored items, now and a little later.
   void refreshMirroredItems(const std::shared_ptr<host::ui::Menu>& menu);
   void scheduleMirroredItemRefresh(const std::shared_ptr<host::ui::Menu>& menu);
+
+  // Builds the menu for the application and shows it: as the panel menu, or as a pop-up on a
+  // desktop button after a desktop switch. Answers whether a menu was shown.
+  bool showMenu(std::int32_t pid, std::optional<DesktopAnchorSide> anchor, host::gfx::Point point);
+
+  // Presenting: the own menu for the application under a point, or its native context menu by a
+  // counted synthetic right click. Points are in event coordinates.
+  bool shouldIgnorePointerEvent(double x, double y);
+  void presentMenuAtPoint(int kind, std::optional<host::ax::Element> element, bool afterHold, double x, double y);
+  void focusThenOpenNativeMenu(bool afterHold, double x, double y);
+  void openNativeContextMenu(bool afterHold, double x, double y);
+  void postSyntheticClick(host::events::EventFlags flags, std::int64_t clickCount, host::gfx::Point point);
+
+  // Interception: the session event tap and its callback.
+  void startInterception();
+  void stopInterception();
+  std::shared_ptr<host::events::Event> handleTapEvent(host::events::EventType type,
+                                                      const std::shared_ptr<host::events::Event>& event,
+                                                      host::events::TapProxy proxy);
+
+ private:
+  void showBuiltMenu(const std::shared_ptr<host::ui::Menu>& menu, std::int32_t pid,
+                     std::optional<DesktopAnchorSide> anchor, bool fullScreen);
+
+ public:
 
   // 1-3: the tap while interception runs.
   std::shared_ptr<host::events::EventTap> eventTap;

@@ -16,12 +16,14 @@ void registerProgramCommands(Runner& runner);
 void registerDesktopCommands(Runner& runner);
 void registerInputCommands(Runner& runner);
 void registerMenuCommands(Runner& runner);
+void registerPointerCommands(Runner& runner);
 
 inline void registerAllCommands(Runner& runner) {
   registerProgramCommands(runner);
   registerDesktopCommands(runner);
   registerInputCommands(runner);
   registerMenuCommands(runner);
+  registerPointerCommands(runner);
 }
 
 }  // namespace sim
