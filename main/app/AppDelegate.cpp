@@ -86,6 +86,12 @@ void AppDelegate::startPointerHandler() {
     updateStatusLine(running);
     if (running) return;
   }
+  schedulePermissionPoll();
+}
+
+bool AppDelegate::anyFeatureOn() const { return velmoraFeatureFlags(*velmoraDefaults).anyOn(); }
+
+void AppDelegate::schedulePermissionPoll() {
   std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
   permissionTimer = host::core::Timer::scheduled(0.75, true, [weakSelf](host::core::Timer& timer) {
     if (auto self = weakSelf.lock())
@@ -193,7 +199,13 @@ void AppDelegate::copySettingsIntoController() {
   c.menuHoldDelay = readMenuHoldDelay(d);
   c.onRunningStateChanged = [weakSelf](bool running) {
     host::core::DispatchQueue::main().async([weakSelf, running] {
-      if (auto self = weakSelf.lock()) self->updateStatusLine(running);
+      auto self = weakSelf.lock();
+      if (!self) return;
+      self->updateStatusLine(running);
+      // Interception stopped by the system (a disable by user input) would otherwise never start
+      // again while the features stay on: poll until it can.
+      if (!running && self->anyFeatureOn() && !self->controller->eventTap && !self->permissionTimer)
+        self->schedulePermissionPoll();
     });
   };
 }

@@ -109,8 +109,7 @@ std::shared_ptr<Event> VelmoraController::handleTapEvent(EventType type, const s
     if (eventTap) eventTap->enable(true);
     return event;
   }
-  // The trigger rules come with the state machine; until then every other event passes.
-  return event;
+  return handleTriggerRules(type, event);
 }
 
 }  // namespace velmora

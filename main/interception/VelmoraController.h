@@ -114,7 +114,26 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
                                                       const std::shared_ptr<host::events::Event>& event,
                                                       host::events::TapProxy proxy);
 
+  // The trigger: which press, release or drag is the menu trigger for the layout, the trigger mode,
+  // the modifiers and the application's behaviour; and the hold timers that switch menus.
+  bool isTriggerDown(host::events::EventType type, const host::events::Event& event, AppMenuBehaviour behaviour) const;
+  bool isTriggerUp(host::events::EventType type, const host::events::Event& event, AppMenuBehaviour behaviour) const;
+  bool isTriggerDrag(host::events::EventType type, const host::events::Event& event, AppMenuBehaviour behaviour) const;
+  void startMenuHoldTimer(const host::events::Event& press, std::function<void(VelmoraController&, host::gfx::Point)> continuation);
+  void startTriggerHoldTimer(host::events::EventType type, const host::events::Event& press);
+  void closeNativeContextMenu();
+  static void cancelTimer(std::shared_ptr<host::core::Timer>& timer);
+  void twoButtonNativeFirstHold(host::gfx::Point location);
+  void threeButtonNativeFirstHold(host::gfx::Point location);
+  void ownFirstHold(host::gfx::Point location);
+  // Whether the pointer is over the open menu (the panel, or the program's own menu elements).
+  bool isPointerOverOwnMenu(double x, double y);
+
  private:
+  // Steps after the tap's own housekeeping: pass-through decisions, the menu bar, the program's own
+  // clicks, the launcher gestures, presses inside the menu and the trigger rules.
+  std::shared_ptr<host::events::Event> handleTriggerRules(host::events::EventType type,
+                                                          const std::shared_ptr<host::events::Event>& event);
   void showBuiltMenu(const std::shared_ptr<host::ui::Menu>& menu, std::int32_t pid,
                      std::optional<DesktopAnchorSide> anchor, bool fullScreen);
 
@@ -200,6 +219,10 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   std::function<bool()> mayUseFeatures = [] { return false; };
   host::core::UUID quickActionProbeToken = host::core::UUID::make();
   std::shared_ptr<host::fs::FileWatcher> finderTagWatcher;
+
+ private:
+  // The button whose release `pendingTriggerMouseUp` waits for.
+  std::optional<std::int64_t> pendingTriggerButton_;
 };
 
 }  // namespace velmora

@@ -10,6 +10,8 @@ class Runner;
 
 // Presses and releases a button with no time passing, settling in between.
 void clickButton(Runner& runner, MouseButton button, std::uint64_t modifierFlags);
+// Presses, lets the time pass, and releases.
+void holdButton(Runner& runner, MouseButton button, double seconds, std::uint64_t modifierFlags);
 
 // Each group of runner commands lives beside what it drives and registers itself here.
 void registerProgramCommands(Runner& runner);
