@@ -367,4 +367,9 @@ void PersistentMenuSession::dismiss() {
   if (auto callback = onDismiss) callback();
 }
 
+void PersistentMenuSession::redisplayRows() {
+  for (const auto& level : levels)
+    for (const auto& row : level->rows) row->setNeedsDisplay(true);
+}
+
 }  // namespace velmora

@@ -82,6 +82,9 @@ class PersistentMenuSession : public std::enable_shared_from_this<PersistentMenu
   void collapseToRoot();
   bool containsPoint(host::gfx::Point point) const;
   void dismiss();
+  // Marks every row of every open level as needing display, so enabled states and marks that
+  // changed underneath are drawn anew.
+  void redisplayRows();
 
   // Whether `hasCustomSubmenu` is set and claims the item.
   bool claimsCustomSubmenu(const ItemPointer& item) const;

@@ -9,11 +9,20 @@ const std::string& demoDesktopFixture() {
   "screens": [ { "frame": [0, 0, 1440, 900], "menuBarHeight": 24, "safeAreaTop": 0 } ],
   "user": "alex",
   "trusted": true,
+  "files": [
+    { "path": "/Users/alex/Documents/Report.pdf", "text": "report", "hideExtension": true },
+    { "path": "/Users/alex/Documents/Notes.txt", "text": "notes" },
+    { "path": "/Users/alex/Documents/Projects", "dir": true },
+    { "path": "/Users/alex/Desktop/Shopping.txt", "text": "milk" }
+  ],
   "apps": [
-    { "bundleID": "com.example.Notes", "name": "Notes", "frontmost": true,
-      "windows": [ { "title": "Shopping", "frame": [120, 90, 700, 500] } ] },
+    { "kind": "editor", "frontmost": true,
+      "windows": [ { "title": "Untitled", "frame": [120, 90, 620, 460], "text": "hello world" } ] },
+    { "kind": "finder",
+      "windows": [ { "title": "Documents", "frame": [780, 120, 620, 420], "folder": "/Users/alex/Documents",
+                     "view": "list", "selection": ["Notes.txt"] } ] },
     { "bundleID": "com.apple.Automator", "name": "Automator",
-      "windows": [ { "title": "Workflow", "frame": [860, 160, 480, 360] } ] }
+      "windows": [ { "title": "Workflow", "frame": [200, 600, 400, 200] } ] }
   ]
 })";
   return fixture;
@@ -23,7 +32,7 @@ std::string demoScript(const std::string& fixturesFolder) {
   const std::string taken = fixturesFolder + "/hot-key-taken.json";
   std::ofstream(taken) << R"({ "hotKeysInUse": ["control+option+command+q"] })";
 
-  return R"(# Velmora starts on the demo desktop with an empty settings domain.
+  return R"(# Velmora starts on the demo desktop: a text editor in front, a Finder window, Automator.
 desktop
 launch
 status
@@ -36,11 +45,30 @@ print target 1400 12
 print target 720 870
 print target 1000 700
 # What a press there would be set to do; Automator is a system utility and keeps its own menu:
-print behaviour com.example.Notes
+print behaviour com.example.Editor
 print behaviour com.apple.Automator
-# Settings written while the program runs are stored at once:
-defaults write MenuSectionOrder ["desktopControls", "applicationMenus", "quickActions", "customisedFolders"]
-defaults read MenuSectionOrder
+# A right click over the editor opens Velmora's menu there; the editor sees neither press nor release.
+move 300 300
+click right
+print menu
+print events
+# The editor's own menus are mirrored: choosing an item runs it in the editor.
+choose Edit > Select All
+click right
+choose Edit > Copy
+print pasteboard
+# Holding the right button hands the press to the editor's own context menu.
+move 300 300
+hold right 1.5
+print native-menus
+key escape
+# Over Finder the menu belongs to Finder. The editor's context menu may still be open, so Velmora
+# sends Escape first and opens its menu a moment later.
+move 900 222
+click right
+wait 0.1
+print menu
+click left
 # Control+Option+Command+Q ends the program on the next turn of the main queue:
 hotkey control+option+command+q
 status

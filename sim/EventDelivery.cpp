@@ -153,8 +153,8 @@ void Desktop::deliver(const std::shared_ptr<host::events::Event>& event) {
           break;
         }
     }
-  } else if (type == EventType::rightMouseDown) {
-    // A right press opens the application's own context menu there.
+  } else if (type == EventType::rightMouseDown && !menuBarFrame().contains(event->location())) {
+    // A right press opens the application's own context menu there (the menu bar has none).
     openNativeMenu_ = app->pid;
     nativeMenus_.push_back({app->bundleID.value_or(app->name), event->location()});
   }

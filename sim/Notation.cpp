@@ -61,6 +61,11 @@ std::string realText(double value) {
   return text;
 }
 
+std::string numberText(double value) {
+  if (value == std::floor(value) && std::fabs(value) < 1e15) return std::to_string(static_cast<long long>(value));
+  return realText(value);
+}
+
 std::string jsonString(const std::string& text) {
   return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

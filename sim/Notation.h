@@ -18,6 +18,8 @@ std::string jsonText(const host::defaults::Value& value);
 
 // A real number in shortest round-trip form with at least one decimal: 1.0, 0.75.
 std::string realText(double value);
+// A coordinate: whole numbers without a point, others in shortest round-trip form.
+std::string numberText(double value);
 // A JSON string literal.
 std::string jsonString(const std::string& text);
 

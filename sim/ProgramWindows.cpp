@@ -113,4 +113,13 @@ void postMouseRelease(Desktop& desktop, MouseButton button) {
   desktop.setModifierFlags(0);
 }
 
+void postKey(Desktop& desktop, std::uint16_t keyCode, std::uint64_t flags) {
+  for (bool down : {true, false}) {
+    auto event = host::events::Event::createKeyboardEvent(nullptr, keyCode, down);
+    event->setFlags(flags);
+    event->setLocation(desktop.pointer);
+    host::events::TapChain::enterFromHardware(event);
+  }
+}
+
 }  // namespace sim

@@ -29,5 +29,7 @@ void postMouseMove(Desktop& desktop, host::gfx::Point eventPoint);
 // The modifiers are held from the press to its release.
 void postMousePress(Desktop& desktop, MouseButton button, std::uint64_t modifierFlags);
 void postMouseRelease(Desktop& desktop, MouseButton button);
+// A key pressed and released with these modifier flags, through the taps to the frontmost application.
+void postKey(Desktop& desktop, std::uint16_t keyCode, std::uint64_t flags);
 
 }  // namespace sim

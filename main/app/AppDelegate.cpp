@@ -1,10 +1,12 @@
 #include "main/app/AppDelegate.h"
 
+#include "host/ax/Trust.h"
 #include "host/core/DispatchQueue.h"
 #include "host/ui/Alert.h"
 #include "host/workspace/Bundle.h"
 #include "host/workspace/Workspace.h"
 #include "main/app/AppSettings.h"
+#include "main/interception/AccessibilityTrust.h"
 
 namespace velmora {
 namespace {
@@ -31,6 +33,92 @@ void AppDelegate::applicationDidFinishLaunching() {
     auto self = weakSelf.lock();
     return self && self->mayVelmoraFeaturesRun();
   };
+  applyVelmoraFeatures();
+}
+
+void AppDelegate::applyVelmoraFeatures() {
+  const auto flags = velmoraFeatureFlags(*velmoraDefaults);
+  auto& c = *controller;
+  if (!flags.anyOn()) {
+    c.stopInterception();
+    invalidatePermissionTimer();
+    updateStatusLine(false);
+    return;
+  }
+  if (!isMenuEnabledSetting()) {
+    // A window drag replayed by the Adjust comes with that feature; none can be in progress yet.
+    if (c.menuHoldTimer) c.menuHoldTimer->invalidate();
+    c.menuHoldTimer.reset();
+    if (c.isShowingMenu) c.dismissMenu();
+    c.pendingTriggerMouseUp = false;
+    c.pendingSavedCopyOptionMouseUp = false;
+    c.pendingAdjustMenuMouseUp = false;
+    c.suppressMacOSFirstMouseUp = false;
+    c.nativeContextMenuMayBeOpen = false;
+    c.swallowAdjustMouseUp = false;
+    c.pendingMailFlagRelease = nullptr;
+    c.nativeContextSyntheticEventsRemaining = 0;
+  }
+  if (!isLauncherTriggerEnabledSetting()) {
+    if (c.launcherHoldTimer) c.launcherHoldTimer->invalidate();
+    c.launcherHoldTimer.reset();
+  }
+  if (!c.eventTap) startPointerHandler();
+}
+
+void AppDelegate::invalidatePermissionTimer() {
+  if (permissionTimer) permissionTimer->invalidate();
+  permissionTimer.reset();
+}
+
+void AppDelegate::startPointerHandler() {
+  if (!velmoraFeatureFlags(*velmoraDefaults).anyOn()) {
+    controller->stopInterception();
+    return;
+  }
+  host::ax::isProcessTrusted(true);
+  invalidatePermissionTimer();
+  if (!probeAccessibility()) {
+    updateStatusLine(false);
+  } else {
+    controller->startInterception();
+    const bool running = controller->eventTap != nullptr;
+    updateStatusLine(running);
+    if (running) return;
+  }
+  schedulePermissionPoll();
+}
+
+bool AppDelegate::anyFeatureOn() const { return velmoraFeatureFlags(*velmoraDefaults).anyOn(); }
+
+void AppDelegate::schedulePermissionPoll() {
+  std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+  permissionTimer = host::core::Timer::scheduled(0.75, true, [weakSelf](host::core::Timer& timer) {
+    if (auto self = weakSelf.lock())
+      self->permissionPollTick(timer);
+    else
+      timer.invalidate();
+  });
+}
+
+void AppDelegate::permissionPollTick(host::core::Timer& timer) {
+  if (!velmoraFeatureFlags(*velmoraDefaults).anyOn()) {
+    controller->stopInterception();
+    timer.invalidate();
+    permissionTimer.reset();
+    return;
+  }
+  if (!probeAccessibility()) {
+    updateStatusLine(false);
+    return;
+  }
+  controller->startInterception();
+  const bool running = controller->eventTap != nullptr;
+  updateStatusLine(running);
+  if (running) {
+    timer.invalidate();
+    permissionTimer.reset();
+  }
 }
 
 bool AppDelegate::refuseSecondCopy() {
@@ -111,7 +199,13 @@ void AppDelegate::copySettingsIntoController() {
   c.menuHoldDelay = readMenuHoldDelay(d);
   c.onRunningStateChanged = [weakSelf](bool running) {
     host::core::DispatchQueue::main().async([weakSelf, running] {
-      if (auto self = weakSelf.lock()) self->updateStatusLine(running);
+      auto self = weakSelf.lock();
+      if (!self) return;
+      self->updateStatusLine(running);
+      // Interception stopped by the system (a disable by user input) would otherwise never start
+      // again while the features stay on: poll until it can.
+      if (!running && self->anyFeatureOn() && !self->controller->eventTap && !self->permissionTimer)
+        self->schedulePermissionPoll();
     });
   };
 }
@@ -123,10 +217,8 @@ void AppDelegate::updateStatusLine(bool) {
 }
 
 void AppDelegate::applicationWillTerminate() {
-  if (permissionTimer) {
-    permissionTimer->invalidate();
-    permissionTimer.reset();
-  }
+  invalidatePermissionTimer();
+  controller->stopInterception();
   if (emergencyQuitHotkey.registeredKey) {
     host::system::unregisterEventHotKey(*emergencyQuitHotkey.registeredKey);
     emergencyQuitHotkey.registeredKey.reset();

@@ -24,6 +24,12 @@ class AppDelegate : public host::ui::ApplicationDelegate, public std::enable_sha
   // True exactly while the own menu or the launcher trigger is switched on.
   bool mayVelmoraFeaturesRun() const;
 
+  // The pointer-feature switch: applies `VelmoraEnabled` and `OstrelEnabled` to interception.
+  void applyVelmoraFeatures();
+  // Asks for accessibility, starts interception, and polls every 0.75 s until it runs.
+  void startPointerHandler();
+  void permissionPollTick(host::core::Timer& timer);
+
   const std::shared_ptr<VelmoraController> controller;
   const std::shared_ptr<host::defaults::Defaults> velmoraDefaults;
   std::shared_ptr<host::core::Timer> permissionTimer;
@@ -37,6 +43,10 @@ class AppDelegate : public host::ui::ApplicationDelegate, public std::enable_sha
   // program. Answers whether launching may go on.
   bool registerEmergencyQuit();
   void copySettingsIntoController();
+  void invalidatePermissionTimer();
+  // The repeating 0.75 s accessibility re-probe that starts interception once it can.
+  void schedulePermissionPoll();
+  bool anyFeatureOn() const;
 };
 
 // The delegate of the running program, kept for the life of the process.

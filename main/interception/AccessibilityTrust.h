@@ -7,4 +7,9 @@ namespace velmora {
 bool accessibilityTrusted();
 void setAccessibilityTrusted(bool trusted);
 
+// Asks the system-wide accessibility element for the focused application, with a time-out of
+// 0.15 s: success means accessibility may be used; the "disabled" error means it may not; any other
+// error leaves the trusted flag as it was. Answers whether the probe succeeded.
+bool probeAccessibility();
+
 }  // namespace velmora

@@ -1,3 +1,4 @@
+#include "host/ui/PopUpMenu.h"
 #include "main/PersistentMenu.h"
 #include "main/interception/VelmoraController.h"
 
@@ -7,7 +8,10 @@ void VelmoraController::dismissMenu() {
   // Keeps this controller alive while the menu's dismissal callback runs.
   auto self = weak_from_this().lock();
   resetMenuBuildState();
-  if (auto session = persistentMenuSession) session->dismiss();
+  if (auto session = persistentMenuSession)
+    session->dismiss();
+  else if (currentMenu)
+    host::ui::cancelPopUpTracking(currentMenu);  // a pop-up closes without animation
   persistentMenuSession.reset();
   currentMenu.reset();
   isShowingMenu = false;

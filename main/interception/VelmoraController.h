@@ -14,16 +14,16 @@
 #include "host/core/UUID.h"
 #include "host/fs/URL.h"
 #include "host/gfx/Geometry.h"
+#include "main/actions/DesktopAnchorSide.h"
 #include "main/interception/SettingsModel.h"
+#include "host/events/EventTap.h"
 
-namespace host::events {
-class EventTap;
-}
 namespace host::core {
 class RunLoopSource;
 }
 namespace host::ui {
 class Menu;
+class MenuItem;
 }
 namespace host::fs {
 class FileWatcher;
@@ -82,6 +82,62 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   // Forgets what the last menu build left pending and renews the build generation, so the earlier
   // menu's deferred work does nothing.
   void resetMenuBuildState();
+
+  // Mirrored application menus: items made from accessibility menu elements, their submenus filled
+  // later, one per turn of the main queue.
+  void mirrorAXMenuChildren(const std::vector<host::ax::Element>& elements, const std::shared_ptr<host::ui::Menu>& menu,
+                            int depth);
+  void scheduleAXSubmenuPump();
+  void runAXSubmenuPump(const host::core::UUID& generation);
+  void buildPendingAXSubmenu(std::size_t index);
+  void promotePendingAXSubmenu(const std::shared_ptr<host::ui::MenuItem>& item);
+  // Re-reads enabled states, marks and child menus of the mirrored items, now and a little later.
+  void refreshMirroredItems(const std::shared_ptr<host::ui::Menu>& menu);
+  void scheduleMirroredItemRefresh(const std::shared_ptr<host::ui::Menu>& menu);
+
+  // Builds the menu for the application and shows it: as the panel menu, or as a pop-up on a
+  // desktop button after a desktop switch. Answers whether a menu was shown.
+  bool showMenu(std::int32_t pid, std::optional<DesktopAnchorSide> anchor, host::gfx::Point point);
+
+  // Presenting: the own menu for the application under a point, or its native context menu by a
+  // counted synthetic right click. Points are in event coordinates.
+  bool shouldIgnorePointerEvent(double x, double y);
+  void presentMenuAtPoint(int kind, std::optional<host::ax::Element> element, bool afterHold, double x, double y);
+  void focusThenOpenNativeMenu(bool afterHold, double x, double y);
+  void openNativeContextMenu(bool afterHold, double x, double y);
+  void postSyntheticClick(host::events::EventFlags flags, std::int64_t clickCount, host::gfx::Point point);
+
+  // Interception: the session event tap and its callback.
+  void startInterception();
+  void stopInterception();
+  std::shared_ptr<host::events::Event> handleTapEvent(host::events::EventType type,
+                                                      const std::shared_ptr<host::events::Event>& event,
+                                                      host::events::TapProxy proxy);
+
+  // The trigger: which press, release or drag is the menu trigger for the layout, the trigger mode,
+  // the modifiers and the application's behaviour; and the hold timers that switch menus.
+  bool isTriggerDown(host::events::EventType type, const host::events::Event& event, AppMenuBehaviour behaviour) const;
+  bool isTriggerUp(host::events::EventType type, const host::events::Event& event, AppMenuBehaviour behaviour) const;
+  bool isTriggerDrag(host::events::EventType type, const host::events::Event& event, AppMenuBehaviour behaviour) const;
+  void startMenuHoldTimer(const host::events::Event& press, std::function<void(VelmoraController&, host::gfx::Point)> continuation);
+  void startTriggerHoldTimer(host::events::EventType type, const host::events::Event& press);
+  void closeNativeContextMenu();
+  static void cancelTimer(std::shared_ptr<host::core::Timer>& timer);
+  void twoButtonNativeFirstHold(host::gfx::Point location);
+  void threeButtonNativeFirstHold(host::gfx::Point location);
+  void ownFirstHold(host::gfx::Point location);
+  // Whether the pointer is over the open menu (the panel, or the program's own menu elements).
+  bool isPointerOverOwnMenu(double x, double y);
+
+ private:
+  // Steps after the tap's own housekeeping: pass-through decisions, the menu bar, the program's own
+  // clicks, the launcher gestures, presses inside the menu and the trigger rules.
+  std::shared_ptr<host::events::Event> handleTriggerRules(host::events::EventType type,
+                                                          const std::shared_ptr<host::events::Event>& event);
+  void showBuiltMenu(const std::shared_ptr<host::ui::Menu>& menu, std::int32_t pid,
+                     std::optional<DesktopAnchorSide> anchor, bool fullScreen);
+
+ public:
 
   // 1-3: the tap while interception runs.
   std::shared_ptr<host::events::EventTap> eventTap;
@@ -163,6 +219,10 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   std::function<bool()> mayUseFeatures = [] { return false; };
   host::core::UUID quickActionProbeToken = host::core::UUID::make();
   std::shared_ptr<host::fs::FileWatcher> finderTagWatcher;
+
+ private:
+  // The button whose release `pendingTriggerMouseUp` waits for.
+  std::optional<std::int64_t> pendingTriggerButton_;
 };
 
 }  // namespace velmora

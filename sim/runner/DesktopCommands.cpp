@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "host/ax/Accessibility.h"
+#include "host/events/EventTap.h"
 #include "host/ui/Screen.h"
 #include "host/workspace/Workspace.h"
 #include "main/interception/AXReaders.h"
@@ -105,8 +106,19 @@ void registerDesktopCommands(Runner& runner) {
   runner.addCommand("fault", [](Runner& r, const auto& words, const auto&) {
     auto& desktop = r.ensureDesktop();
     const std::string what = words.size() >= 2 ? words[1] : "";
+    auto disableTaps = [](host::events::EventType why) {
+      for (const auto& tap : host::events::TapChain::taps())
+        if (tap->isEnabled()) host::events::TapChain::disable(tap, why);
+    };
     if ((what == "revoke-trust" || what == "grant-trust") && words.size() == 2) {
       desktop.trusted = what == "grant-trust";
+      // Without trust the system stops every tap of the process, as if by user input.
+      if (!desktop.trusted) disableTaps(host::events::EventType::tapDisabledByUserInput);
+      return true;
+    }
+    if ((what == "tap-timeout" || what == "tap-user-input") && words.size() == 2) {
+      disableTaps(what == "tap-timeout" ? host::events::EventType::tapDisabledByTimeout
+                                        : host::events::EventType::tapDisabledByUserInput);
       return true;
     }
     if ((what == "hang" || what == "unhang") && words.size() == 3) {
@@ -118,11 +130,7 @@ void registerDesktopCommands(Runner& runner) {
       app->hung = what == "hang";
       return true;
     }
-    if (what == "tap-timeout" || what == "tap-user-input") {
-      r.error("\"fault " + what + "\" is not available yet");
-      return false;
-    }
-    r.error("usage: fault revoke-trust | grant-trust | hang BUNDLEID | unhang BUNDLEID");
+    r.error("usage: fault revoke-trust | grant-trust | hang BUNDLEID | unhang BUNDLEID | tap-timeout | tap-user-input");
     return false;
   });
 }

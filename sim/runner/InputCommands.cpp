@@ -1,9 +1,11 @@
 // Runner commands that play the user's mouse.
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
 
+#include "host/core/RunLoop.h"
 #include "sim/KeyCodes.h"
 #include "sim/ProgramWindows.h"
 #include "sim/runner/Commands.h"
@@ -92,6 +94,54 @@ void registerInputCommands(Runner& runner) {
     postMouseRelease(r.ensureDesktop(), *button);
     return true;
   });
+  runner.addCommand("hold", [](Runner& r, const auto& words, const auto&) {
+    const std::string usage = "hold BUTTON SECONDS [MODS]";
+    auto button = words.size() >= 3 && words.size() <= 4 ? parseButton(words[1]) : std::nullopt;
+    auto seconds = words.size() >= 3 ? parseCoordinate(words[2]) : std::nullopt;
+    auto flags = words.size() == 4 ? parseModifiers(words[3]) : std::optional<std::uint64_t>(0);
+    if (!button || !seconds || *seconds < 0 || !flags) {
+      r.error("usage: " + usage);
+      return false;
+    }
+    holdButton(r, *button, *seconds, *flags);
+    return true;
+  });
+  runner.addCommand("drag", [](Runner& r, const auto& words, const auto&) {
+    auto button = words.size() == 5 && words[2] == "TO" ? parseButton(words[1]) : std::nullopt;
+    if (!button && words.size() == 5 && words[2] == "to") button = parseButton(words[1]);
+    auto x = words.size() == 5 ? parseCoordinate(words[3]) : std::nullopt;
+    auto y = words.size() == 5 ? parseCoordinate(words[4]) : std::nullopt;
+    if (!button || !x || !y) {
+      r.error("usage: drag BUTTON TO X Y");
+      return false;
+    }
+    auto& desktop = r.ensureDesktop();
+    const auto from = desktop.pointer;
+    const host::gfx::Point to{*x, *y};
+    const double distance = std::hypot(to.x - from.x, to.y - from.y);
+    const int steps = std::max(1, static_cast<int>(std::ceil(distance / 10)));
+    // Dragged events every 10 points along the line, the last at the end; then the release.
+    for (int i = 1; i <= steps; ++i) {
+      const double f = i == steps ? 1.0 : 10.0 * i / distance;
+      const host::gfx::Point at{from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f};
+      const bool last = i == steps;
+      r.queueInput([&desktop, at] { postMouseMove(desktop, at); });
+      if (last) r.queueInput([&desktop, b = *button] { postMouseRelease(desktop, b); });
+    }
+    postMousePress(desktop, *button, 0);
+    r.runQueuedInput();
+    return true;
+  });
+  runner.addCommand("key", [](Runner& r, const auto& words, const auto&) {
+    std::string why;
+    auto combination = words.size() == 2 ? parseKeyCombination(words[1], &why) : std::nullopt;
+    if (!combination) {
+      r.error(why.empty() ? "usage: key KEYS" : why);
+      return false;
+    }
+    postKey(r.ensureDesktop(), combination->keyCode, combination->eventFlags());
+    return true;
+  });
   runner.addCommand("click", [](Runner& r, const auto& words, const auto&) {
     MouseButton button;
     std::uint64_t flags;
@@ -99,6 +149,16 @@ void registerInputCommands(Runner& runner) {
     clickButton(r, button, flags);
     return true;
   });
+}
+
+void holdButton(Runner& runner, MouseButton button, double seconds, std::uint64_t modifierFlags) {
+  auto& desktop = runner.ensureDesktop();
+  runner.queueInput([&desktop, button, seconds] {
+    host::core::RunLoop::main().advance(seconds);
+    postMouseRelease(desktop, button);
+  });
+  postMousePress(desktop, button, modifierFlags);
+  runner.runQueuedInput();
 }
 
 void clickButton(Runner& runner, MouseButton button, std::uint64_t modifierFlags) {

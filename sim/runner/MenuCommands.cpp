@@ -10,6 +10,7 @@
 #include "host/ui/Application.h"
 #include "host/ui/Control.h"
 #include "host/ui/Menu.h"
+#include "host/ui/PopUpMenu.h"
 #include "host/ui/Screen.h"
 #include "main/PersistentMenu.h"
 #include "main/app/AppDelegate.h"
@@ -200,10 +201,7 @@ bool buildMenu(const json& items, const std::shared_ptr<Menu>& menu, const std::
   return true;
 }
 
-std::string number(double value) {
-  if (value == std::floor(value) && std::fabs(value) < 1e15) return std::to_string(static_cast<long long>(value));
-  return realText(value);
-}
+std::string number(double value) { return numberText(value); }
 
 void collectTips(const std::shared_ptr<host::ui::View>& view, std::vector<std::string>& tips) {
   if (view->isHidden()) return;
@@ -242,6 +240,68 @@ void printMenu(std::ostream& out, const velmora::PersistentMenuSession& session)
       out << "\n";
     }
   }
+}
+
+// An open pop-up prints as level 0, the way the system shows it.
+void printPopUp(std::ostream& out, const host::ui::OpenPopUp& popUp) {
+  const auto& frame = popUp.frame;
+  out << "level 0 at " << number(frame.minX()) << "," << number(frame.minY()) << " size " << number(frame.width())
+      << "\u00d7" << number(frame.height()) << "\n";
+  for (const auto& item : popUp.menu->itemArray()) {
+    if (item->hidden) continue;
+    out << "  ";
+    if (item->isSeparatorItem()) {
+      out << "---\n";
+      continue;
+    }
+    if (item->view) {
+      std::vector<std::string> tips;
+      collectTips(item->view, tips);
+      out << "{" << (item->identifier.empty() ? "-" : item->identifier) << ":";
+      for (std::size_t i = 0; i < tips.size(); ++i) out << (i ? " | " : " ") << tips[i];
+      out << "}\n";
+      continue;
+    }
+    out << item->title;
+    if (!item->enabled) out << " [disabled]";
+    if (item->state == host::ui::ControlStateValue::on) out << " [on]";
+    if (item->state == host::ui::ControlStateValue::mixed) out << " [mixed]";
+    if (item->hasSubmenu()) out << " >";
+    if (item == popUp.highlighted) out << " *";
+    out << "\n";
+  }
+}
+
+// Chooses along a path in the open pop-up: the pointer goes to each top-level row on the way.
+bool choosePopUp(Runner& r, const host::ui::OpenPopUp& popUp, const std::vector<std::string>& path) {
+  auto menu = popUp.menu;
+  std::shared_ptr<MenuItem> item;
+  for (std::size_t depth = 0; depth < path.size(); ++depth) {
+    item = nullptr;
+    for (const auto& candidate : menu->itemArray())
+      if (!candidate->hidden && !candidate->isSeparatorItem() && candidate->title == path[depth]) {
+        item = candidate;
+        break;
+      }
+    if (!item) {
+      r.error("no item " + jsonString(path[depth]));
+      return false;
+    }
+    if (depth == 0)
+      if (auto frame = host::ui::popUpItemFrame(item)) {
+        r.ensureDesktop().pointer = host::ui::eventPointFromFrameworkPoint({frame->midX(), frame->midY()});
+        host::ui::highlightPopUpItem(item);
+      }
+    if (depth + 1 < path.size()) {
+      if (!item->hasSubmenu()) {
+        r.error("no item " + jsonString(path[depth + 1]));
+        return false;
+      }
+      menu = item->submenu();
+    }
+  }
+  host::ui::choosePopUpItem(item);
+  return true;
 }
 
 std::shared_ptr<velmora::PersistentMenuSession> openSession() {
@@ -365,6 +425,7 @@ void registerMenuCommands(Runner& runner) {
     if (!r.requireProgram()) return false;
     std::string path = words[1];
     for (std::size_t i = 2; i < words.size(); ++i) path += " " + words[i];
+    if (auto popUp = host::ui::openPopUp()) return choosePopUp(r, *popUp, menuPath(path));
     return choose(r, menuPath(path));
   });
 
@@ -374,6 +435,10 @@ void registerMenuCommands(Runner& runner) {
       return false;
     }
     if (!r.requireProgram()) return false;
+    if (auto popUp = host::ui::openPopUp()) {
+      printPopUp(r.out(), *popUp);
+      return true;
+    }
     auto session = openSession();
     if (!session || session->levels.empty())
       r.out() << "no menu\n";

@@ -35,7 +35,7 @@ std::optional<double> parseSeconds(const std::string& text) {
 }
 
 // Commands of the runner's contract that come with later parts of the program.
-const std::vector<std::string> kLaterCommands{"hold", "drag", "key", "show"};
+const std::vector<std::string> kLaterCommands{};
 
 }  // namespace
 

@@ -70,10 +70,30 @@ TEST(Startup, FeatureGateFollowsBothSwitchesAndTheDelegate) {
   });
 }
 
-TEST(Startup, TrustIsReadWithoutPromptAtStart) {
+TEST(Startup, WithoutTrustThePermissionPollStartsInterceptionOnceGranted) {
   ProgramHarness harness(R"({"trusted": false})");
-  harness.launch([&] { EXPECT_FALSE(accessibilityTrusted()); });
-  EXPECT_EQ(harness.desktop->permissionPromptsShown(), 0);
+  harness.launch([&] {
+    EXPECT_FALSE(accessibilityTrusted());
+    // The pointer handler asked once, with the system's prompt, and now polls.
+    EXPECT_EQ(harness.desktop->permissionPromptsShown(), 1);
+    EXPECT_FALSE(harness.controller().eventTap);
+    host::core::RunLoop::main().advance(3);
+    EXPECT_FALSE(harness.controller().eventTap);
+    harness.desktop->trusted = true;
+    host::core::RunLoop::main().advance(0.75);
+    EXPECT_TRUE(harness.controller().eventTap);
+    EXPECT_TRUE(accessibilityTrusted());
+    EXPECT_FALSE(sharedAppDelegate()->permissionTimer);
+  });
+}
+
+TEST(Startup, BothFeaturesOffStartNothing) {
+  ProgramHarness harness(R"({"defaults": {"VelmoraEnabled": false, "OstrelEnabled": false}, "trusted": false})");
+  harness.launch([&] {
+    EXPECT_FALSE(harness.controller().eventTap);
+    EXPECT_FALSE(sharedAppDelegate()->permissionTimer);
+    EXPECT_EQ(harness.desktop->permissionPromptsShown(), 0);
+  });
 }
 
 TEST(EmergencyQuit, HotKeyEndsTheProgramOnALaterTurn) {

@@ -1,0 +1,115 @@
+// Starting and stopping interception, and the session event tap's callback.
+#include "host/ax/Accessibility.h"
+#include "host/core/DispatchQueue.h"
+#include "host/events/EventTap.h"
+#include "main/interception/AccessibilityTrust.h"
+#include "main/interception/VelmoraController.h"
+
+namespace velmora {
+namespace {
+
+using host::events::Event;
+using host::events::EventType;
+
+// Left, right and other buttons: down, up and dragged.
+constexpr std::uint64_t kTapMask = 0x0E0000DE;
+
+// The eight bytes "VLMWDRAG", most significant first: the program's own replayed drag release.
+constexpr std::int64_t kSyntheticDragTag = 0x564C4D5744524147;
+
+std::shared_ptr<Event> eventTapCallback(host::events::TapProxy proxy, EventType type,
+                                        const std::shared_ptr<Event>& event, void* userInfo) {
+  if (!userInfo) return event;
+  return static_cast<VelmoraController*>(userInfo)->handleTapEvent(type, event, proxy);
+}
+
+}  // namespace
+
+void VelmoraController::startInterception() {
+  if (!mayUseFeatures() || eventTap) return;
+  std::shared_ptr<host::events::EventTap> tap;
+  if (probeAccessibility())
+    tap = host::events::EventTap::create(host::events::TapPlacement::headInsert, host::events::TapOptions::defaultTap,
+                                         kTapMask, eventTapCallback, this);
+  if (!tap) {
+    if (onRunningStateChanged) onRunningStateChanged(false);
+    return;
+  }
+  eventTap = tap;
+  runLoopSource = tap->createRunLoopSource();
+  host::core::RunLoop::main().addSource(runLoopSource, host::core::Modes::common());
+  interceptPermissionValid = true;
+  tap->enable(true);
+  if (onRunningStateChanged) onRunningStateChanged(true);
+}
+
+void VelmoraController::stopInterception() {
+  interceptPermissionValid = false;
+  if (eventTap) {
+    eventTap->enable(false);
+    eventTap->invalidate();
+  }
+  if (runLoopSource) host::core::RunLoop::main().removeSource(runLoopSource, host::core::Modes::common());
+  eventTap.reset();
+  runLoopSource.reset();
+  // A replayed window drag comes with the window Adjust; none can be in progress yet.
+  discardCancelledWindowDrag = false;
+  for (auto* timer : {&menuHoldTimer, &launcherHoldTimer}) {
+    if (*timer) (*timer)->invalidate();
+    timer->reset();
+  }
+  if (isShowingMenu) dismissMenu();
+  menuBarPassthroughButtons.clear();
+  pointerGesturePassthrough.removeAll();
+  pendingTriggerMouseUp = false;
+  pendingSavedCopyOptionMouseUp = false;
+  pendingMailFlagRelease = nullptr;
+  pendingAdjustMenuMouseUp = false;
+  suppressMacOSFirstMouseUp = false;
+  nativeContextSyntheticEventsRemaining = 0;
+  quickActionProbeToken = host::core::UUID::make();
+  menuBuildGeneration = host::core::UUID::make();
+  swallowAdjustMouseUp = false;
+  suppressLauncherOptionClickUntilMouseUp = false;
+  if (onRunningStateChanged) onRunningStateChanged(false);
+}
+
+std::shared_ptr<Event> VelmoraController::handleTapEvent(EventType type, const std::shared_ptr<Event>& event,
+                                                         host::events::TapProxy) {
+  // 1. The program's own replayed drag release.
+  if (type == EventType::leftMouseUp &&
+      event->integerValueField(host::events::EventField::eventSourceUserData) == kSyntheticDragTag)
+    return event;
+  // 2. The feature gate.
+  if (!mayUseFeatures()) {
+    stopInterception();
+    return event;
+  }
+  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+  // 3. Disabled because of user input: stop, and find out whether accessibility is still granted.
+  if (type == EventType::tapDisabledByUserInput) {
+    host::core::DispatchQueue::main().async([weakSelf] {
+      if (auto self = weakSelf.lock()) {
+        self->stopInterception();
+        probeAccessibility();
+      }
+    });
+    return event;
+  }
+  // 4. Interception no longer valid.
+  if (!interceptPermissionValid) {
+    host::core::DispatchQueue::main().async([weakSelf] {
+      if (auto self = weakSelf.lock()) self->stopInterception();
+    });
+    return event;
+  }
+  // 5. Disabled by a time-out: forget the per-button decisions and go on at once.
+  if (type == EventType::tapDisabledByTimeout) {
+    pointerGesturePassthrough.removeAll();
+    if (eventTap) eventTap->enable(true);
+    return event;
+  }
+  return handleTriggerRules(type, event);
+}
+
+}  // namespace velmora

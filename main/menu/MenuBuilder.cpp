@@ -1,0 +1,260 @@
+// Building the menu at the pointer from the application's own menus and the user's sections, and
+// showing it.
+#include "main/menu/MenuBuilder.h"
+
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include "host/ax/Accessibility.h"
+#include "host/defaults/Defaults.h"
+#include "host/ui/Window.h"
+#include "host/ui/PopUpMenu.h"
+#include "host/ui/Screen.h"
+#include "host/workspace/Workspace.h"
+#include "main/PersistentMenu.h"
+#include "main/actions/MenuCustomisation.h"
+#include "main/interception/AXReaders.h"
+#include "main/interception/AppClassification.h"
+#include "main/interception/VelmoraController.h"
+#include "main/menu/FinderItemUnderPointer.h"
+
+namespace velmora {
+namespace {
+
+using host::ax::Element;
+using host::ui::Menu;
+using host::ui::MenuItem;
+
+bool sectionShown(const char* key) {
+  auto defaults = host::defaults::Defaults::standard();
+  return !defaults->hasObject(key) || defaults->boolForKey(key);
+}
+
+bool equalsIgnoringCase(const std::string& a, const std::string& b) {
+  icu::UnicodeString x = icu::UnicodeString::fromUTF8(a), y = icu::UnicodeString::fromUTF8(b);
+  return x.caseCompare(y, U_FOLD_CASE_DEFAULT) == 0;
+}
+
+bool lastIsSeparator(const Menu& menu) {
+  return menu.numberOfItems() > 0 && menu.itemArray().back()->isSeparatorItem();
+}
+
+bool applicationIsFullScreen(std::int32_t pid) {
+  const auto app = host::ax::applicationElement(pid);
+  if (auto focused = host::ax::copyAttributeValue(app, "AXFocusedWindow"); focused.ok())
+    if (auto window = focused.value->as<Element>())
+      if (axBoolAttribute(*window, "AXFullScreen") == true) return true;
+  auto windows = host::ax::copyAttributeValue(app, "AXWindows");
+  if (!windows.ok()) return false;
+  if (auto list = windows.value->as<std::vector<Element>>())
+    for (const auto& window : *list)
+      if (axBoolAttribute(window, "AXFullScreen") == true) return true;
+  return false;
+}
+
+}  // namespace
+
+void tidySeparators(const std::shared_ptr<Menu>& menu) {
+  const auto items = menu->itemArray();
+  std::shared_ptr<MenuItem> lastVisible;
+  for (const auto& item : items) {
+    if (item->hidden) continue;
+    if (item->isSeparatorItem() && (!lastVisible || lastVisible->isSeparatorItem())) {
+      menu->removeItem(item);
+      continue;
+    }
+    lastVisible = item;
+  }
+  if (lastVisible && lastVisible->isSeparatorItem()) menu->removeItem(lastVisible);
+}
+
+host::gfx::Point clampPopUpLocation(const std::shared_ptr<MenuItem>& item, const Menu& menu, host::gfx::Point point) {
+  if (item) return point;
+  std::optional<host::ui::Screen> screen;
+  for (const auto& s : host::ui::Screen::screens())
+    if (s.frame.contains(point)) {
+      screen = s;
+      break;
+    }
+  if (!screen) screen = host::ui::Screen::main();
+  if (!screen) return point;
+  const double h = host::ui::menuSize(menu).height;
+  if (h > 0 && screen->visibleFrame.size.height >= h + 8)
+    point.y = std::max(point.y, screen->visibleFrame.minY() + h + 4);
+  return point;
+}
+
+bool VelmoraController::showMenu(std::int32_t pid, std::optional<DesktopAnchorSide> anchor, host::gfx::Point point) {
+  if (!isMenuEnabledSetting()) return false;
+  if (isIgnoredByOverride(applicationIdentity(pid))) return false;
+  const bool fullScreen = applicationIsFullScreen(pid);
+  auto barValue = host::ax::copyAttributeValue(host::ax::applicationElement(pid), "AXMenuBar");
+  auto bar = barValue.ok() ? barValue.value->as<Element>() : nullptr;
+  if (!bar) return false;
+  auto barItems = axChildren(*bar);
+  if (barItems.empty()) return false;
+  std::optional<Element> appleMenu;
+  if (barItems.size() >= 2) {
+    if (showAppleMenu) appleMenu = barItems.front();
+    barItems.erase(barItems.begin());
+  }
+  if (hideHelp)
+    std::erase_if(barItems, [](const Element& e) { return equalsIgnoringCase(axStringAttribute(e, "AXTitle").value_or(""), "Help"); });
+
+  const auto running = host::workspace::runningApplication(pid);
+  const auto bundleID = running ? running->bundleIdentifier : std::nullopt;
+  FinderSelection finder;
+  if (bundleID == "com.apple.finder") finder = finderSelectionAtPoint(pid, point.x, point.y);
+
+  // Showing a menu while another is open would leave the first with nothing able to close it.
+  if (isShowingMenu) dismissMenu();
+  finderInfoURLs = finder.urls.value_or(std::vector<host::fs::URL>{});
+  finderInfoMenu.reset();
+  actionTargets.clear();
+  closureActionTargets.clear();
+  buttonClosureActionTargets.clear();
+
+  auto menu = Menu::make(kVelmoraTitle);
+  menu->autoenablesItems = false;
+  resetMenuBuildState();
+
+  // The head: the Apple menu when wanted, then the application menu. When dropping the Apple and
+  // Help menus left nothing there is no head.
+  if (appleMenu) mirrorAXMenuChildren({*appleMenu}, menu, 0);
+  std::vector<Element> otherMenus;
+  if (!barItems.empty()) {
+    mirrorAXMenuChildren({barItems.front()}, menu, 0);
+    otherMenus.assign(barItems.begin() + 1, barItems.end());
+  }
+
+  bool someSectionAdded = false;
+  for (const auto section : menuSectionOrder) {
+    std::shared_ptr<MenuItem> openingSeparator;
+    if (someSectionAdded && !lastIsSeparator(*menu)) {
+      openingSeparator = MenuItem::separatorItem();
+      menu->addItem(openingSeparator);
+    }
+    const int before = menu->numberOfItems();
+    switch (section) {
+      case MenuSection::applicationMenus:
+        if (sectionShown("ShowApplicationMenusSection")) {
+          const int first = menu->numberOfItems();
+          mirrorAXMenuChildren(otherMenus, menu, 0);
+          for (int i = first; i < menu->numberOfItems(); ++i)
+            if (!menu->itemArray()[static_cast<std::size_t>(i)]->isSeparatorItem())
+              menu->itemArray()[static_cast<std::size_t>(i)]->identifier = "application-menu";
+        }
+        break;
+      case MenuSection::customisedFolders: {
+        auto boundary = MenuItem::make("");
+        boundary->hidden = true;
+        boundary->identifier = "custom-boundary";
+        menu->addItem(boundary);
+        break;
+      }
+      // The rows of the other sections come with the parts of the program that supply them.
+      case MenuSection::fileFolderActions:
+      case MenuSection::quickActions:
+      case MenuSection::quickTagsFlags:
+      case MenuSection::desktopControls:
+        break;
+    }
+    if (menu->numberOfItems() > before) {
+      someSectionAdded = true;
+    } else if (openingSeparator && lastIsSeparator(*menu)) {
+      menu->removeItem(menu->itemArray().back());
+    }
+  }
+
+  tidySeparators(menu);
+  if (menu->numberOfItems() == 0) return false;
+  showBuiltMenu(menu, pid, anchor, fullScreen);
+  return true;
+}
+
+void VelmoraController::showBuiltMenu(const std::shared_ptr<Menu>& menu, std::int32_t pid,
+                                      std::optional<DesktopAnchorSide> anchor, bool fullScreen) {
+  axSubmenuPumpMayRun = true;
+  isShowingMenu = true;
+  currentMenu = menu;
+  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+
+  if (!anchor) {
+    auto session = std::make_shared<PersistentMenuSession>(menu, host::ui::mouseLocation());
+    // Pinning commands with Option comes with the customised folders; until then Option-release
+    // acts as a plain click.
+    session->onOptionClick = [](const PersistentMenuSession::ItemPointer&, bool) { return false; };
+    std::weak_ptr<Menu> weakMenu = menu;
+    session->onDismiss = [weakSelf, weakMenu] {
+      auto self = weakSelf.lock();
+      auto shown = weakMenu.lock();
+      if (!self || !shown || self->currentMenu != shown) return;
+      self->resetMenuBuildState();
+      self->persistentMenuSession.reset();
+      self->currentMenu.reset();
+      self->isShowingMenu = false;
+      self->actionTargets.clear();
+      self->closureActionTargets.clear();
+      self->buttonClosureActionTargets.clear();
+    };
+    session->onHighlightChanged = [weakSelf](const PersistentMenuSession::ItemPointer& item, std::optional<host::gfx::Rect>) {
+      if (auto self = weakSelf.lock()) self->promotePendingAXSubmenu(item);
+    };
+    persistentMenuSession = session;
+    session->show();
+    scheduleAXSubmenuPump();
+    return;
+  }
+
+  // A pop-up placed on a desktop button; it tracks until it closes.
+  const auto mouse = host::ui::mouseLocation();
+  scheduleAXSubmenuPump();
+  std::shared_ptr<MenuItem> row;
+  for (const auto& item : menu->itemArray())
+    if (item->identifier == "VelmoraDesktopNavigationRow") {
+      row = item;
+      break;
+    }
+  host::gfx::Point location;
+  if (row) {
+    const double half = row->view ? row->view->fittingSize().height / 2 : 18;
+    const double w = host::ui::menuSize(*menu).width;
+    double offset = 22;
+    switch (*anchor) {
+      case DesktopAnchorSide::left: offset = 22; break;
+      case DesktopAnchorSide::moveLeft: offset = 52; break;
+      case DesktopAnchorSide::moveRight: offset = std::max(w - 52, 52.0); break;
+      case DesktopAnchorSide::right: offset = std::max(w - 22, 22.0); break;
+    }
+    location = clampPopUpLocation(row, *menu, {mouse.x - offset, mouse.y + half});
+  } else {
+    location = clampPopUpLocation(nullptr, *menu, mouse);
+  }
+  if (!fullScreen) {
+    host::ui::popUpMenu(menu, row, location, nullptr);
+  } else {
+    // Over a full-screen application the pop-up needs a window of ours in that space to open from.
+    auto carrier = std::make_shared<host::ui::Panel>(host::gfx::Rect{location, {2, 2}},
+                                                     host::ui::WindowStyleMask::nonactivatingPanel,
+                                                     host::ui::BackingStoreType::buffered, false);
+    auto view = std::make_shared<host::ui::View>(host::gfx::Rect{{0, 0}, {2, 2}});
+    carrier->setContentView(view);
+    carrier->opaque = false;
+    carrier->backgroundColor = host::gfx::Color::clear();
+    carrier->hasShadow = false;
+    carrier->ignoresMouseEvents = true;
+    carrier->hidesOnDeactivate = false;
+    carrier->level = 101;
+    carrier->collectionBehavior = 321;
+    carrier->orderFrontRegardless();
+    host::ui::popUpMenu(menu, row, {0, 0}, view);
+    carrier->orderOut();
+  }
+  currentMenu.reset();
+  isShowingMenu = false;
+  actionTargets.clear();
+  closureActionTargets.clear();
+  buttonClosureActionTargets.clear();
+}
+
+}  // namespace velmora

@@ -1,0 +1,178 @@
+#include "main/menu/MenuBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include "host/core/RunLoop.h"
+#include "host/ui/PopUpMenu.h"
+#include "host/ui/Screen.h"
+#include "host/ui/Window.h"
+#include "main/PersistentMenu.h"
+#include "sim/AccessibilityServer.h"
+#include "sim/ProgramWindows.h"
+#include "support/ProgramHarness.h"
+
+using host::ui::Menu;
+using host::ui::MenuItem;
+using testing_support::ProgramHarness;
+using namespace velmora;
+
+namespace {
+
+std::vector<std::string> shown(const Menu& menu) {
+  std::vector<std::string> out;
+  for (const auto& item : menu.itemArray())
+    out.push_back(item->hidden ? "(" + item->identifier + ")" : item->isSeparatorItem() ? "---" : item->title);
+  return out;
+}
+
+const char* kEditor = R"({"apps": [{"kind": "editor", "frontmost": true,
+    "windows": [{"title": "Untitled", "frame": [100, 100, 800, 600], "text": "hello"}]}]})";
+
+class MenuBuilderTest : public ::testing::Test {
+ protected:
+  explicit MenuBuilderTest(const std::string& fixture = kEditor) : harness(fixture) {}
+  std::int32_t editorPid() { return harness.desktop->appWithBundleID("com.example.Editor")->pid; }
+  // Shows the menu over the editor and answers what the open menu holds.
+  std::vector<std::string> build(const std::function<void(VelmoraController&)>& setUp = {}) {
+    std::vector<std::string> result;
+    harness.launch([&] {
+      auto& c = harness.controller();
+      if (setUp) setUp(c);
+      if (!c.showMenu(editorPid(), std::nullopt, {300, 300})) return;
+      result = shown(*c.currentMenu);
+    });
+    return result;
+  }
+  ProgramHarness harness;
+};
+
+TEST_F(MenuBuilderTest, HeadThenSectionsInTheirOrder) {
+  EXPECT_EQ(build(), (std::vector<std::string>{"Editor", "File", "Edit", "Format", "View", "Window",
+                                               "(custom-boundary)"}));
+}
+
+TEST_F(MenuBuilderTest, AppleMenuHelpAndAnotherOrder) {
+  EXPECT_EQ(build([](VelmoraController& c) {
+              c.showAppleMenu = true;
+              c.hideHelp = false;
+              c.menuSectionOrder = {MenuSection::customisedFolders, MenuSection::applicationMenus,
+                                    MenuSection::quickActions, MenuSection::fileFolderActions,
+                                    MenuSection::quickTagsFlags, MenuSection::desktopControls};
+            }),
+            (std::vector<std::string>{"Apple", "Editor", "(custom-boundary)", "---", "File", "Edit", "Format", "View",
+                                      "Window", "Help"}));
+}
+
+TEST_F(MenuBuilderTest, ApplicationMenusSectionCanBeSwitchedOff) {
+  host::defaults::Defaults::standard()->set("ShowApplicationMenusSection", false);
+  EXPECT_EQ(build(), (std::vector<std::string>{"Editor", "(custom-boundary)"}));
+}
+
+TEST_F(MenuBuilderTest, MirroredSectionItemsCarryTheirIdentifier) {
+  harness.launch([&] {
+    auto& c = harness.controller();
+    ASSERT_TRUE(c.showMenu(editorPid(), std::nullopt, {300, 300}));
+    const auto& items = c.currentMenu->itemArray();
+    EXPECT_EQ(items[0]->identifier, "");
+    EXPECT_EQ(items[1]->identifier, "application-menu");
+    EXPECT_EQ(c.currentMenu->title, "Velmora 1.6");
+    EXPECT_FALSE(c.currentMenu->autoenablesItems);
+  });
+}
+
+TEST_F(MenuBuilderTest, RefusalsShowNothing) {
+  harness.launch([&] {
+    auto& c = harness.controller();
+    auto& defaults = *host::defaults::Defaults::standard();
+    defaults.set("AppMenuBehaviourOverrides", host::defaults::Dictionary{{"com.example.Editor", "ignoreApplication"}});
+    EXPECT_FALSE(c.showMenu(editorPid(), std::nullopt, {300, 300}));
+    defaults.remove("AppMenuBehaviourOverrides");
+    defaults.set("VelmoraEnabled", false);
+    harness.desktop->accessibility().takeCallCounts();
+    EXPECT_FALSE(c.showMenu(editorPid(), std::nullopt, {300, 300}));
+    EXPECT_TRUE(harness.desktop->accessibility().takeCallCounts().empty());
+    EXPECT_FALSE(c.isShowingMenu);
+  });
+}
+
+TEST_F(MenuBuilderTest, ShowingAgainClosesTheOpenMenuFirst) {
+  harness.launch([&] {
+    auto& c = harness.controller();
+    ASSERT_TRUE(c.showMenu(editorPid(), std::nullopt, {300, 300}));
+    auto first = c.persistentMenuSession;
+    ASSERT_TRUE(c.showMenu(editorPid(), std::nullopt, {300, 300}));
+    EXPECT_TRUE(first->isDismissed);
+    EXPECT_NE(c.persistentMenuSession, first);
+    EXPECT_EQ(host::ui::Window::orderedWindows().size(), 1u);
+  });
+}
+
+class SingleMenuTest : public MenuBuilderTest {
+ protected:
+  SingleMenuTest()
+      : MenuBuilderTest(R"({"apps": [{"bundleID": "com.example.Editor", "name": "One", "frontmost": true,
+          "menus": [{"title": "Help", "items": [{"title": "Search"}]}]}]})") {}
+};
+
+TEST_F(SingleMenuTest, DroppingTheAppleAndHelpMenusLeavesNoHead) {
+  // The bar holds the Apple menu and Help: nothing is left once both are dropped.
+  EXPECT_EQ(build(), (std::vector<std::string>{"(custom-boundary)"}));
+}
+
+TEST_F(SingleMenuTest, ASingleMenuLeftStandsAsTheHead) {
+  EXPECT_EQ(build([](VelmoraController& c) { c.hideHelp = false; }),
+            (std::vector<std::string>{"Help", "(custom-boundary)"}));
+}
+
+TEST(TidySeparators, LeadingDoubledAndTrailingGoHiddenItemsStay) {
+  auto menu = Menu::make();
+  auto hidden = MenuItem::make("");
+  hidden->hidden = true;
+  hidden->identifier = "custom-boundary";
+  for (const auto& item : {MenuItem::separatorItem(), MenuItem::make("A"), MenuItem::separatorItem(), hidden,
+                           MenuItem::separatorItem(), MenuItem::make("B"), MenuItem::separatorItem()})
+    menu->addItem(item);
+  tidySeparators(menu);
+  EXPECT_EQ(shown(*menu), (std::vector<std::string>{"A", "---", "(custom-boundary)", "B"}));
+}
+
+TEST(PopUpClamp, KeepsThePopUpOnTheVisibleFrame) {
+  ProgramHarness harness(R"({"screens": [{"frame": [0, 0, 1440, 900], "menuBarHeight": 24}]})");
+  auto menu = Menu::make();
+  for (int i = 0; i < 22; ++i) menu->addItem(MenuItem::make("Item"));  // 22 × 22 + 10 = 494 points
+  const double h = host::ui::menuSize(*menu).height;
+  ASSERT_EQ(h, 494);
+  EXPECT_EQ(clampPopUpLocation(nullptr, *menu, {100, 100}), (host::gfx::Point{100, h + 4}));
+  EXPECT_EQ(clampPopUpLocation(nullptr, *menu, {100, 700}), (host::gfx::Point{100, 700}));
+  EXPECT_EQ(clampPopUpLocation(menu->itemArray()[0], *menu, {100, 100}), (host::gfx::Point{100, 100}));
+  for (int i = 0; i < 20; ++i) menu->addItem(MenuItem::make("Item"));  // taller than the screen
+  EXPECT_EQ(clampPopUpLocation(nullptr, *menu, {100, 100}), (host::gfx::Point{100, 100}));
+}
+
+TEST_F(MenuBuilderTest, AnchoredReopenTracksAPopUpAndClearsTheStateWhenItCloses) {
+  std::optional<host::ui::OpenPopUp> seen;
+  bool looked = false;
+  harness.launch([&] {
+    auto& c = harness.controller();
+    // The pop-up's tracking loop asks for input: look, then close it; after that, no more input.
+    host::core::RunLoop::main().setDriver([&] {
+      if (looked) return false;
+      looked = true;
+      seen = host::ui::openPopUp();
+      host::ui::cancelPopUpTracking(nullptr);
+      return true;
+    });
+    harness.desktop->pointer = {300, 300};
+    EXPECT_TRUE(c.showMenu(editorPid(), DesktopAnchorSide::right, {300, 300}));
+    ASSERT_TRUE(seen);
+    // No desktop row: the menu's top-left corner is at the pointer.
+    const auto pointer = host::ui::mouseLocation();
+    EXPECT_EQ(seen->frame.minX(), pointer.x);
+    EXPECT_EQ(seen->frame.maxY(), pointer.y);
+    EXPECT_FALSE(c.currentMenu);
+    EXPECT_FALSE(c.isShowingMenu);
+    EXPECT_TRUE(c.actionTargets.empty());
+  });
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// Long random sequences of mouse input through the program's tap: whatever happens, no application
+// is left with a button held down, and no release the tap waits for outlives the next press of its
+// button.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+#include "host/core/RunLoop.h"
+#include "host/events/EventTap.h"
+#include "sim/ProgramWindows.h"
+#include "support/ProgramHarness.h"
+
+using testing_support::ProgramHarness;
+
+namespace {
+
+const char* kFixture = R"({"apps": [
+    {"kind": "editor", "frontmost": true, "windows": [{"title": "Untitled", "frame": [100, 100, 700, 600], "text": "hi"}]},
+    {"bundleID": "com.example.Viewer", "name": "Viewer", "windows": [{"title": "Picture", "frame": [900, 100, 400, 400]}]},
+    {"kind": "screenshot", "windows": [{"title": "Capture", "frame": [600, 760, 200, 40], "layer": 1001}]}]})";
+
+struct Spot {
+  double x, y;
+};
+// The editor, the viewer, the menu bar, the Dock, the desktop, the screenshot strip, and where an
+// open menu lies.
+const Spot kSpots[] = {{300, 300}, {1000, 300}, {40, 10}, {720, 870}, {850, 750}, {700, 780}, {330, 330}, {310, 320}};
+
+class TapPropertyTest : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(TapPropertyTest, NoButtonIsLeftHeldAndNoReleaseOutlivesTheNextPress) {
+  ProgramHarness harness(kFixture);
+  std::mt19937 random(GetParam());
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  harness.launch([&] {
+    auto& desktop = *harness.desktop;
+    auto& controller = harness.controller();
+    auto& loop = host::core::RunLoop::main();
+    // Per application and button, whether it last saw a press without its release.
+    std::map<std::pair<std::string, int>, bool> held;
+    auto absorbEvents = [&](const std::vector<sim::DeliveredEvent>& events) {
+      for (const auto& e : events) {
+        using T = host::events::EventType;
+        const int b = e.type == T::leftMouseDown || e.type == T::leftMouseUp ? 0
+                      : e.type == T::rightMouseDown || e.type == T::rightMouseUp ? 1
+                                                                                 : 2;
+        if (e.type == T::leftMouseDown || e.type == T::rightMouseDown || e.type == T::otherMouseDown)
+          held[{e.bundleID, b}] = true;
+        if (e.type == T::leftMouseUp || e.type == T::rightMouseUp || e.type == T::otherMouseUp)
+          held[{e.bundleID, b}] = false;
+      }
+    };
+    auto absorb = [&] { absorbEvents(desktop.takeDeliveredEvents()); };
+    std::optional<int> triggerSetBy;
+    const char* behaviours[] = {"velmoraFirst", "macOSFirst", "macOSOnly", "ignoreApplication", "velmoraOnly"};
+    for (int step = 0; step < 150; ++step) {
+      const auto spot = kSpots[pick(8)];
+      sim::postMouseMove(desktop, {spot.x, spot.y});
+      loop.settle();
+      if (pick(10) == 0) {
+        host::defaults::Defaults::standard()->set(
+            "AppMenuBehaviourOverrides", host::defaults::Dictionary{{"com.example.Editor", behaviours[pick(5)]}});
+      }
+      if (pick(12) == 0) {
+        for (const auto& tap : host::events::TapChain::taps())
+          host::events::TapChain::disable(tap, pick(2) ? host::events::EventType::tapDisabledByTimeout
+                                                        : host::events::EventType::tapDisabledByUserInput);
+        loop.advance(1.0);  // the permission poll starts the tap again
+      }
+      const auto button = static_cast<sim::MouseButton>(pick(3));
+      const int b = static_cast<int>(button);
+      const std::uint64_t modifiers[] = {0, 0, 0, host::events::kFlagOption, host::events::kFlagControl,
+                                         host::events::kFlagCommand};
+      absorb();
+      const bool wasPending = controller.pendingTriggerMouseUp;
+      sim::postMousePress(desktop, button, modifiers[pick(6)]);
+      const bool pressReachedAnApplication = [&] {
+        auto events = desktop.takeDeliveredEvents();
+        absorbEvents(events);
+        for (const auto& e : events)
+          if (e.type == host::events::EventType::leftMouseDown || e.type == host::events::EventType::rightMouseDown ||
+              e.type == host::events::EventType::otherMouseDown)
+            return true;
+        return false;
+      }();
+      // A press that reached an application set nothing; what an earlier press of the same button
+      // left waiting is gone.
+      if (pressReachedAnApplication && !host::events::TapChain::taps().empty()) {
+        if (triggerSetBy == b) EXPECT_FALSE(controller.pendingTriggerMouseUp) << "seed " << GetParam() << " step " << step;
+        if (b == 1) EXPECT_FALSE(controller.pendingAdjustMenuMouseUp) << "seed " << GetParam() << " step " << step;
+        if (b == 0) EXPECT_FALSE(controller.suppressLauncherOptionClickUntilMouseUp || controller.pendingSavedCopyOptionMouseUp);
+      }
+      if (controller.pendingTriggerMouseUp && (!wasPending || !pressReachedAnApplication)) triggerSetBy = b;
+      loop.settle();
+      // Hold, drag or neither.
+      switch (pick(3)) {
+        case 0:
+          loop.advance(pick(2) ? 1.2 : 0.3);
+          break;
+        case 1: {
+          const auto to = kSpots[pick(8)];
+          sim::postMouseMove(desktop, {to.x, to.y});
+          loop.settle();
+          break;
+        }
+        default:
+          break;
+      }
+      sim::postMouseRelease(desktop, button);
+      loop.advance(0.2);
+      if (!controller.pendingTriggerMouseUp) triggerSetBy.reset();
+      absorb();
+      for (const auto& [key, isHeld] : held)
+        EXPECT_FALSE(isHeld) << key.first << " holds button " << key.second << " after step " << step << ", seed "
+                             << GetParam();
+      if (pick(4) == 0) {
+        sim::postMousePress(desktop, sim::MouseButton::left, 0);
+        sim::postMouseRelease(desktop, sim::MouseButton::left);
+        loop.advance(0.2);
+        absorb();
+      }
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, TapPropertyTest, ::testing::Range(1u, 13u));
+
+TEST(TapFlags, AReleasePassedElsewhereDoesNotCostTheNextClickItsRelease) {
+  ProgramHarness harness(kFixture);
+  harness.launch([&] {
+    auto& desktop = *harness.desktop;
+    auto& controller = harness.controller();
+    auto& loop = host::core::RunLoop::main();
+    // A right press on the editor is swallowed and opens the menu; its release lands on the Dock,
+    // which keeps its own right clicks, so it passes.
+    sim::postMouseMove(desktop, {300, 300});
+    sim::postMousePress(desktop, sim::MouseButton::right, 0);
+    loop.settle();
+    sim::postMouseMove(desktop, {720, 870});
+    sim::postMouseRelease(desktop, sim::MouseButton::right);
+    loop.settle();
+    ASSERT_TRUE(controller.pendingTriggerMouseUp);
+    // The next right press, on an application that keeps its own menu, reaches it with its release.
+    host::defaults::Defaults::standard()->set("AppMenuBehaviourOverrides",
+                                              host::defaults::Dictionary{{"com.example.Viewer", "macOSOnly"}});
+    desktop.takeDeliveredEvents();
+    sim::postMouseMove(desktop, {1000, 300});
+    sim::postMousePress(desktop, sim::MouseButton::right, 0);
+    EXPECT_FALSE(controller.pendingTriggerMouseUp);
+    sim::postMouseRelease(desktop, sim::MouseButton::right);
+    loop.settle();
+    const auto events = desktop.takeDeliveredEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].type, host::events::EventType::rightMouseUp);
+  });
+}
+
+}  // namespace
