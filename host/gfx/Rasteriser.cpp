@@ -299,3 +299,7 @@ std::optional<Bitmap> Bitmap::readPNG(const std::string& path) {
 }
 
 }  // namespace host::gfx
+
+// Fontconfig keeps its pattern and character-set caches for the life of the process, in places
+// LeakSanitizer does not trace; they are not leaks of ours. Unused without the sanitizer.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
