@@ -271,6 +271,19 @@ std::vector<MenuItemModel> stockMenus(AppKind kind, const std::string& name) {
   return menus;
 }
 
+namespace {
+
+// A process of the system's own that has no menu bar and no Dock icon.
+void makeSystemAgent(AppModel& app, const char* bundleID, const char* name) {
+  app.bundleID = bundleID;
+  app.name = name;
+  app.path = std::string("/System/Library/CoreServices/") + name + ".app";
+  app.policy = host::ui::ActivationPolicy::Accessory;
+  app.info["LSUIElement"] = true;
+}
+
+}  // namespace
+
 AppModel stockApp(AppKind kind) {
   AppModel app;
   app.kind = kind;
@@ -281,25 +294,13 @@ AppModel stockApp(AppKind kind) {
       app.path = "/System/Library/CoreServices/Finder.app";
       break;
     case AppKind::dock:
-      app.bundleID = "com.apple.dock";
-      app.name = "Dock";
-      app.path = "/System/Library/CoreServices/Dock.app";
-      app.policy = host::ui::ActivationPolicy::Accessory;
-      app.info["LSUIElement"] = true;
+      makeSystemAgent(app, "com.apple.dock", "Dock");
       break;
     case AppKind::menubar:
-      app.bundleID = "com.apple.systemuiserver";
-      app.name = "SystemUIServer";
-      app.path = "/System/Library/CoreServices/SystemUIServer.app";
-      app.policy = host::ui::ActivationPolicy::Accessory;
-      app.info["LSUIElement"] = true;
+      makeSystemAgent(app, "com.apple.systemuiserver", "SystemUIServer");
       break;
     case AppKind::screenshot:
-      app.bundleID = "com.apple.screencaptureui";
-      app.name = "screencaptureui";
-      app.path = "/System/Library/CoreServices/screencaptureui.app";
-      app.policy = host::ui::ActivationPolicy::Accessory;
-      app.info["LSUIElement"] = true;
+      makeSystemAgent(app, "com.apple.screencaptureui", "screencaptureui");
       break;
     case AppKind::editor:
       app.bundleID = "com.example.Editor";

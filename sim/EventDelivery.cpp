@@ -12,31 +12,6 @@ namespace {
 using host::events::EventField;
 using host::events::EventType;
 
-bool isDown(EventType t) {
-  return t == EventType::leftMouseDown || t == EventType::rightMouseDown || t == EventType::otherMouseDown;
-}
-bool isUp(EventType t) {
-  return t == EventType::leftMouseUp || t == EventType::rightMouseUp || t == EventType::otherMouseUp;
-}
-bool isDrag(EventType t) {
-  return t == EventType::leftMouseDragged || t == EventType::rightMouseDragged || t == EventType::otherMouseDragged;
-}
-
-std::int64_t buttonOf(const host::events::Event& event) {
-  switch (event.type()) {
-    case EventType::leftMouseDown:
-    case EventType::leftMouseUp:
-    case EventType::leftMouseDragged:
-      return 0;
-    case EventType::rightMouseDown:
-    case EventType::rightMouseUp:
-    case EventType::rightMouseDragged:
-      return 1;
-    default:
-      return event.integerValueField(EventField::mouseEventButtonNumber);
-  }
-}
-
 // Whether a menu item's shortcut is this key with exactly these modifiers.
 bool shortcutMatches(const MenuItemModel& item, std::uint16_t keyCode, std::uint64_t flags) {
   if (item.key.empty() || item.separator || item.hasSubmenu) return false;
@@ -101,8 +76,8 @@ void Desktop::entered(const host::events::Event& event) {
   if (type == EventType::keyDown || type == EventType::keyUp || type == EventType::null) return;
   if (static_cast<std::uint32_t>(type) >= 0xFFFFFFFE) return;
   pointer = event.location();
-  if (isDown(type)) buttonsDown.insert(static_cast<int>(buttonOf(event)));
-  if (isUp(type)) buttonsDown.erase(static_cast<int>(buttonOf(event)));
+  if (host::events::isMouseDown(type)) buttonsDown.insert(static_cast<int>(host::events::mouseButtonOf(event)));
+  if (host::events::isMouseUp(type)) buttonsDown.erase(static_cast<int>(host::events::mouseButtonOf(event)));
 }
 
 void Desktop::deliver(const std::shared_ptr<host::events::Event>& event) {
@@ -115,10 +90,10 @@ void Desktop::deliver(const std::shared_ptr<host::events::Event>& event) {
     if (programWindowDelivery) programWindowDelivery(event);
     return;
   }
-  if (!isDown(type) && !isUp(type) && !isDrag(type)) return;
-  const auto button = buttonOf(*event);
+  if (!host::events::isMouseDown(type) && !host::events::isMouseUp(type) && !host::events::isMouseDragged(type)) return;
+  const auto button = host::events::mouseButtonOf(*event);
   std::optional<std::int32_t> target;
-  if (isDown(type)) {
+  if (host::events::isMouseDown(type)) {
     if (programWindowDelivery && programWindowDelivery(event)) {
       pressOwner_[button] = kProgramPid;
       return;
@@ -129,7 +104,7 @@ void Desktop::deliver(const std::shared_ptr<host::events::Event>& event) {
   } else {
     auto it = pressOwner_.find(button);
     if (it != pressOwner_.end()) target = it->second;
-    if (isUp(type) && it != pressOwner_.end()) pressOwner_.erase(it);
+    if (host::events::isMouseUp(type) && it != pressOwner_.end()) pressOwner_.erase(it);
     if (!target) target = applicationAt(event->location());
     // The toolkit sees every drag and release: its tracking areas follow a drag that began elsewhere.
     if (programWindowDelivery) programWindowDelivery(event);

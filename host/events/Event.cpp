@@ -74,6 +74,21 @@ void Event::setDoubleValueField(EventField field, double value) {
   integers_.erase(field);
 }
 
+std::int64_t mouseButtonOf(const Event& event) {
+  switch (event.type()) {
+    case EventType::leftMouseDown:
+    case EventType::leftMouseUp:
+    case EventType::leftMouseDragged:
+      return 0;
+    case EventType::rightMouseDown:
+    case EventType::rightMouseUp:
+    case EventType::rightMouseDragged:
+      return 1;
+    default:
+      return event.integerValueField(EventField::mouseEventButtonNumber);
+  }
+}
+
 bool buttonState(EventSourceStateID, int button) { return currentBackend && currentBackend->isButtonDown(button); }
 
 }  // namespace host::events

@@ -28,6 +28,16 @@ enum class EventType : std::uint32_t {
   tapDisabledByUserInput = 0xFFFFFFFF,
 };
 
+constexpr bool isMouseDown(EventType t) {
+  return t == EventType::leftMouseDown || t == EventType::rightMouseDown || t == EventType::otherMouseDown;
+}
+constexpr bool isMouseUp(EventType t) {
+  return t == EventType::leftMouseUp || t == EventType::rightMouseUp || t == EventType::otherMouseUp;
+}
+constexpr bool isMouseDragged(EventType t) {
+  return t == EventType::leftMouseDragged || t == EventType::rightMouseDragged || t == EventType::otherMouseDragged;
+}
+
 constexpr std::uint64_t maskForType(EventType type) {
   const auto n = static_cast<std::uint32_t>(type);
   return n < 64 ? (std::uint64_t{1} << n) : 0;
@@ -107,6 +117,10 @@ class Event {
   std::map<EventField, double> reals_;
   bool synthetic_ = false;
 };
+
+// The button of a mouse event: 0 for the left kinds, 1 for the right kinds, the button-number field
+// for the others.
+std::int64_t mouseButtonOf(const Event& event);
 
 // Whether a mouse button is down in the given state. Any thread.
 bool buttonState(EventSourceStateID state, int button);

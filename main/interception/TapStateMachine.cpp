@@ -16,35 +16,14 @@ using host::events::Event;
 using host::events::EventField;
 using host::events::EventType;
 
-bool isDownType(EventType t) {
-  return t == EventType::leftMouseDown || t == EventType::rightMouseDown || t == EventType::otherMouseDown;
-}
-bool isUpType(EventType t) {
-  return t == EventType::leftMouseUp || t == EventType::rightMouseUp || t == EventType::otherMouseUp;
-}
 bool isRightType(EventType t) {
   return t == EventType::rightMouseDown || t == EventType::rightMouseUp || t == EventType::rightMouseDragged;
-}
-
-std::int64_t buttonNumber(EventType type, const Event& event) {
-  switch (type) {
-    case EventType::leftMouseDown:
-    case EventType::leftMouseUp:
-    case EventType::leftMouseDragged:
-      return 0;
-    case EventType::rightMouseDown:
-    case EventType::rightMouseUp:
-    case EventType::rightMouseDragged:
-      return 1;
-    default:
-      return event.integerValueField(EventField::mouseEventButtonNumber);
-  }
 }
 
 }  // namespace
 
 std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, const std::shared_ptr<Event>& event) {
-  const auto b = buttonNumber(type, *event);
+  const auto b = host::events::mouseButtonOf(*event);
   const auto location = event->location();
   const bool option = (event->flags() & host::events::kFlagOption) != 0;
   const bool control = (event->flags() & host::events::kFlagControl) != 0;
@@ -66,7 +45,7 @@ std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, con
   // A new press of a button ends whatever its previous press left waiting for a release that was
   // passed by an earlier step. The program's own counted clicks are not new presses.
   const bool ownSyntheticPress = type == EventType::rightMouseDown && nativeContextSyntheticEventsRemaining > 0;
-  if (isDownType(type) && !ownSyntheticPress) {
+  if (host::events::isMouseDown(type) && !ownSyntheticPress) {
     if (b == 0) {
       pendingSavedCopyOptionMouseUp = false;
       suppressLauncherOptionClickUntilMouseUp = false;
@@ -132,11 +111,11 @@ std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, con
 
   // 8. Passing.
   if (decision) {
-    if (isDownType(type) || isUpType(type)) menuBarPassthroughButtons.erase(b);
+    if (host::events::isMouseDown(type) || host::events::isMouseUp(type)) menuBarPassthroughButtons.erase(b);
     if (type == EventType::leftMouseDown) nativeContextMenuMayBeOpen = false;
     if ((type == EventType::rightMouseDown || type == EventType::rightMouseUp) && nativeContextSyntheticEventsRemaining > 0)
       --nativeContextSyntheticEventsRemaining;
-    if (isDownType(type)) {
+    if (host::events::isMouseDown(type)) {
       cancelHolds();
       if (isShowingMenu) dismissMenu();
     }
@@ -146,13 +125,13 @@ std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, con
   // 9. The menu bar: a press that begins there passes with its drags and its release.
   const auto pointer = host::ui::mouseLocation();
   if (type == EventType::leftMouseDown) nativeContextMenuMayBeOpen = false;
-  if (isDownType(type) && isPointOverMenuBar(location.x, location.y, false, pointer.x, pointer.y)) {
+  if (host::events::isMouseDown(type) && isPointOverMenuBar(location.x, location.y, false, pointer.x, pointer.y)) {
     menuBarPassthroughButtons.insert(b);
     cancelHolds();
     if (isShowingMenu) dismissMenu();
   }
   if (menuBarPassthroughButtons.count(b)) {
-    if (isUpType(type)) menuBarPassthroughButtons.erase(b);
+    if (host::events::isMouseUp(type)) menuBarPassthroughButtons.erase(b);
     return pass;
   }
 

@@ -210,66 +210,54 @@ void collectTips(const std::shared_ptr<host::ui::View>& view, std::vector<std::s
   for (const auto& sub : view->subviews()) collectTips(sub, tips);
 }
 
+// One visible item of an open level: a separator, a row view with its buttons' tool tips, or the
+// title with its state.
+void printItem(std::ostream& out, const std::shared_ptr<MenuItem>& item, bool highlighted) {
+  out << "  ";
+  if (item->isSeparatorItem()) {
+    out << "---\n";
+    return;
+  }
+  if (item->view) {
+    std::vector<std::string> tips;
+    collectTips(item->view, tips);
+    out << "{" << (item->identifier.empty() ? "-" : item->identifier) << ":";
+    for (std::size_t i = 0; i < tips.size(); ++i) out << (i ? " | " : " ") << tips[i];
+    out << "}\n";
+    return;
+  }
+  out << item->title;
+  if (!item->enabled) out << " [disabled]";
+  if (item->state == host::ui::ControlStateValue::on) out << " [on]";
+  if (item->state == host::ui::ControlStateValue::mixed) out << " [mixed]";
+  if (item->hasSubmenu()) out << " >";
+  if (highlighted) out << " *";
+  out << "\n";
+}
+
+void printLevelHeader(std::ostream& out, int index, const host::gfx::Rect& frame) {
+  out << "level " << index << " at " << number(frame.minX()) << "," << number(frame.minY()) << " size "
+      << number(frame.width()) << "\u00d7" << number(frame.height()) << "\n";
+}
+
 void printMenu(std::ostream& out, const velmora::PersistentMenuSession& session) {
   for (const auto& level : session.levels) {
-    const auto frame = level->panel->frame();
-    out << "level " << level->levelIndex << " at " << number(frame.minX()) << "," << number(frame.minY()) << " size "
-        << number(frame.width()) << "\u00d7" << number(frame.height()) << "\n";
+    printLevelHeader(out, level->levelIndex, level->panel->frame());
     for (const auto& item : level->menu->itemArray()) {
       if (item->hidden) continue;
-      out << "  ";
-      if (item->isSeparatorItem()) {
-        out << "---\n";
-        continue;
-      }
-      if (item->view) {
-        std::vector<std::string> tips;
-        collectTips(item->view, tips);
-        out << "{" << (item->identifier.empty() ? "-" : item->identifier) << ":";
-        for (std::size_t i = 0; i < tips.size(); ++i) out << (i ? " | " : " ") << tips[i];
-        out << "}\n";
-        continue;
-      }
-      out << item->title;
-      if (!item->enabled) out << " [disabled]";
-      if (item->state == host::ui::ControlStateValue::on) out << " [on]";
-      if (item->state == host::ui::ControlStateValue::mixed) out << " [mixed]";
-      if (item->hasSubmenu()) out << " >";
+      bool highlighted = false;
       for (const auto& row : level->rows)
-        if (row->item == item && row->highlighted) out << " *";
-      out << "\n";
+        if (row->item == item && row->highlighted) highlighted = true;
+      printItem(out, item, highlighted);
     }
   }
 }
 
 // An open pop-up prints as level 0, the way the system shows it.
 void printPopUp(std::ostream& out, const host::ui::OpenPopUp& popUp) {
-  const auto& frame = popUp.frame;
-  out << "level 0 at " << number(frame.minX()) << "," << number(frame.minY()) << " size " << number(frame.width())
-      << "\u00d7" << number(frame.height()) << "\n";
-  for (const auto& item : popUp.menu->itemArray()) {
-    if (item->hidden) continue;
-    out << "  ";
-    if (item->isSeparatorItem()) {
-      out << "---\n";
-      continue;
-    }
-    if (item->view) {
-      std::vector<std::string> tips;
-      collectTips(item->view, tips);
-      out << "{" << (item->identifier.empty() ? "-" : item->identifier) << ":";
-      for (std::size_t i = 0; i < tips.size(); ++i) out << (i ? " | " : " ") << tips[i];
-      out << "}\n";
-      continue;
-    }
-    out << item->title;
-    if (!item->enabled) out << " [disabled]";
-    if (item->state == host::ui::ControlStateValue::on) out << " [on]";
-    if (item->state == host::ui::ControlStateValue::mixed) out << " [mixed]";
-    if (item->hasSubmenu()) out << " >";
-    if (item == popUp.highlighted) out << " *";
-    out << "\n";
-  }
+  printLevelHeader(out, 0, popUp.frame);
+  for (const auto& item : popUp.menu->itemArray())
+    if (!item->hidden) printItem(out, item, item == popUp.highlighted);
 }
 
 // Chooses along a path in the open pop-up: the pointer goes to each top-level row on the way.
