@@ -224,7 +224,9 @@ void Window::sendEvent(const Event& event) {
   if (!isDown(event.type) || !contentView_) return;
   auto view = contentView_->hitTest(event.locationInWindow);
   if (!view) return;
-  if (!isKeyWindow()) {
+  // The first click into a window that could become key only makes it key, unless the view takes
+  // that click too; a window that never becomes key has no such activating click.
+  if (!isKeyWindow() && canBecomeKeyWindow()) {
     const bool firstMouse = view->acceptsFirstMouse(event);
     makeKeyWindow();
     if (!firstMouse) return;

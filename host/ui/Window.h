@@ -105,8 +105,9 @@ class Window : public Object {
   gfx::Rect convertRectToScreen(gfx::Rect rect) const { return rect.offsetBy(frame_.minX(), frame_.minY()); }
   gfx::Rect convertRectFromScreen(gfx::Rect rect) const { return rect.offsetBy(-frame_.minX(), -frame_.minY()); }
 
-  // Delivers a mouse-down to the view under it: a window that is not key hands the first click
-  // only to a view that accepts first mouse. Up, dragged, entered, exited and moved events go
+  // Delivers a mouse-down to the view under it: a window that is not key but can become key hands
+  // the first click only to a view that accepts first mouse; a window that never becomes key hands
+  // every click on. Up, dragged, entered, exited and moved events go
   // through `dispatchMouseEvent` instead.
   void sendEvent(const Event& event);
 

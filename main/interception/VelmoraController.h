@@ -134,8 +134,8 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   // clicks, the launcher gestures, presses inside the menu and the trigger rules.
   std::shared_ptr<host::events::Event> handleTriggerRules(host::events::EventType type,
                                                           const std::shared_ptr<host::events::Event>& event);
-  void showBuiltMenu(const std::shared_ptr<host::ui::Menu>& menu, std::int32_t pid,
-                     std::optional<DesktopAnchorSide> anchor, bool fullScreen);
+  void showBuiltMenu(const std::shared_ptr<host::ui::Menu>& menu, std::optional<DesktopAnchorSide> anchor,
+                     bool fullScreen);
 
  public:
 

@@ -168,12 +168,12 @@ bool VelmoraController::showMenu(std::int32_t pid, std::optional<DesktopAnchorSi
 
   tidySeparators(menu);
   if (menu->numberOfItems() == 0) return false;
-  showBuiltMenu(menu, pid, anchor, fullScreen);
+  showBuiltMenu(menu, anchor, fullScreen);
   return true;
 }
 
-void VelmoraController::showBuiltMenu(const std::shared_ptr<Menu>& menu, std::int32_t pid,
-                                      std::optional<DesktopAnchorSide> anchor, bool fullScreen) {
+void VelmoraController::showBuiltMenu(const std::shared_ptr<Menu>& menu, std::optional<DesktopAnchorSide> anchor,
+                                      bool fullScreen) {
   axSubmenuPumpMayRun = true;
   isShowingMenu = true;
   currentMenu = menu;

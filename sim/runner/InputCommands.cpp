@@ -107,8 +107,7 @@ void registerInputCommands(Runner& runner) {
     return true;
   });
   runner.addCommand("drag", [](Runner& r, const auto& words, const auto&) {
-    auto button = words.size() == 5 && words[2] == "TO" ? parseButton(words[1]) : std::nullopt;
-    if (!button && words.size() == 5 && words[2] == "to") button = parseButton(words[1]);
+    auto button = words.size() == 5 && (words[2] == "TO" || words[2] == "to") ? parseButton(words[1]) : std::nullopt;
     auto x = words.size() == 5 ? parseCoordinate(words[3]) : std::nullopt;
     auto y = words.size() == 5 ? parseCoordinate(words[4]) : std::nullopt;
     if (!button || !x || !y) {
@@ -116,6 +115,7 @@ void registerInputCommands(Runner& runner) {
       return false;
     }
     auto& desktop = r.ensureDesktop();
+    const MouseButton held = *button;
     const auto from = desktop.pointer;
     const host::gfx::Point to{*x, *y};
     const double distance = std::hypot(to.x - from.x, to.y - from.y);
@@ -126,9 +126,9 @@ void registerInputCommands(Runner& runner) {
       const host::gfx::Point at{from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f};
       const bool last = i == steps;
       r.queueInput([&desktop, at] { postMouseMove(desktop, at); });
-      if (last) r.queueInput([&desktop, b = *button] { postMouseRelease(desktop, b); });
+      if (last) r.queueInput([&desktop, held] { postMouseRelease(desktop, held); });
     }
-    postMousePress(desktop, *button, 0);
+    postMousePress(desktop, held, 0);
     r.runQueuedInput();
     return true;
   });

@@ -52,7 +52,7 @@ TEST_P(TapPropertyTest, NoButtonIsLeftHeldAndNoReleaseOutlivesTheNextPress) {
       }
     };
     auto absorb = [&] { absorbEvents(desktop.takeDeliveredEvents()); };
-    std::optional<int> triggerSetBy;
+    int triggerSetBy = -1;  // the button whose press last set the pending trigger release
     const char* behaviours[] = {"velmoraFirst", "macOSFirst", "macOSOnly", "ignoreApplication", "velmoraOnly"};
     for (int step = 0; step < 150; ++step) {
       const auto spot = kSpots[pick(8)];
@@ -87,9 +87,15 @@ TEST_P(TapPropertyTest, NoButtonIsLeftHeldAndNoReleaseOutlivesTheNextPress) {
       // A press that reached an application set nothing; what an earlier press of the same button
       // left waiting is gone.
       if (pressReachedAnApplication && !host::events::TapChain::taps().empty()) {
-        if (triggerSetBy == b) EXPECT_FALSE(controller.pendingTriggerMouseUp) << "seed " << GetParam() << " step " << step;
-        if (b == 1) EXPECT_FALSE(controller.pendingAdjustMenuMouseUp) << "seed " << GetParam() << " step " << step;
-        if (b == 0) EXPECT_FALSE(controller.suppressLauncherOptionClickUntilMouseUp || controller.pendingSavedCopyOptionMouseUp);
+        if (triggerSetBy == b) {
+          EXPECT_FALSE(controller.pendingTriggerMouseUp) << "seed " << GetParam() << " step " << step;
+        }
+        if (b == 1) {
+          EXPECT_FALSE(controller.pendingAdjustMenuMouseUp) << "seed " << GetParam() << " step " << step;
+        }
+        if (b == 0) {
+          EXPECT_FALSE(controller.suppressLauncherOptionClickUntilMouseUp || controller.pendingSavedCopyOptionMouseUp);
+        }
       }
       if (controller.pendingTriggerMouseUp && (!wasPending || !pressReachedAnApplication)) triggerSetBy = b;
       loop.settle();
@@ -109,7 +115,7 @@ TEST_P(TapPropertyTest, NoButtonIsLeftHeldAndNoReleaseOutlivesTheNextPress) {
       }
       sim::postMouseRelease(desktop, button);
       loop.advance(0.2);
-      if (!controller.pendingTriggerMouseUp) triggerSetBy.reset();
+      if (!controller.pendingTriggerMouseUp) triggerSetBy = -1;
       absorb();
       for (const auto& [key, isHeld] : held)
         EXPECT_FALSE(isHeld) << key.first << " holds button " << key.second << " after step " << step << ", seed "

@@ -46,9 +46,9 @@ class RecordingView : public View {
 class MouseDeliveryTest : public testing_support::DesktopTest {
  protected:
   // A borderless window whose top-left corner is at the event point (100, 100), 200 × 100.
-  std::shared_ptr<host::ui::Window> makeWindow(int level = 0) {
+  std::shared_ptr<host::ui::Window> makeWindow(int level = 0, unsigned style = host::ui::WindowStyleMask::borderless) {
     auto window = std::make_shared<host::ui::Window>(host::ui::frameworkRectFromEventRect({{100, 100}, {200, 100}}),
-                                                     host::ui::WindowStyleMask::borderless,
+                                                     style,
                                                      host::ui::BackingStoreType::buffered, false);
     window->setContentView(std::make_shared<View>());
     window->level = level;
@@ -79,14 +79,26 @@ TEST_F(MouseDeliveryTest, WindowsAreHitInEventCoordinatesTopLeftInclusive) {
 }
 
 TEST_F(MouseDeliveryTest, FirstClickInAWindowThatIsNotKeyReachesOnlyViewsThatAcceptIt) {
-  auto window = makeWindow();
+  auto window = makeWindow(0, host::ui::WindowStyleMask::titled);
   addView(window, {{0, 50}, {100, 50}}, "eager", true);
   addView(window, {{100, 50}, {100, 50}}, "shy", false);
+  // The first click only makes the window key; once it is key, clicks reach every view.
+  moveTo({250, 120});
+  click();
   moveTo({150, 120});
   click();
   moveTo({250, 120});
   click();
-  EXPECT_EQ(log, (std::vector<std::string>{"eager entered", "eager down", "eager up", "eager exited", "shy entered"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"shy entered", "shy exited", "eager entered", "eager down", "eager up",
+                                           "eager exited", "shy entered", "shy down", "shy up"}));
+}
+
+TEST_F(MouseDeliveryTest, AWindowThatNeverBecomesKeyHandsEveryClickOn) {
+  auto window = makeWindow();  // borderless, like the menu's panels
+  addView(window, {{100, 50}, {100, 50}}, "shy", false);
+  moveTo({250, 120});
+  click();
+  EXPECT_EQ(log, (std::vector<std::string>{"shy entered", "shy down", "shy up"}));
 }
 
 TEST_F(MouseDeliveryTest, DragsAndReleaseGoToTheViewThatTookThePress) {
