@@ -52,6 +52,9 @@ move 300 300
 click right
 print menu
 print events
+# The screen with the menu open is drawn in velmora-demo-shots/menu-over-editor.png.
+move 340 380
+shot menu-over-editor.png
 # The editor's own menus are mirrored: choosing an item runs it in the editor.
 choose Edit > Select All
 click right

@@ -8,6 +8,8 @@
 #include "main/PersistentMenu.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/VelmoraController.h"
+#include "main/menu/MenuButtons.h"
+#include "main/menu/MenuQuickActionButton.h"
 
 namespace velmora {
 namespace {
@@ -174,6 +176,17 @@ std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, con
   // 16. The left button and the behaviour under the pointer.
   const auto mode = launcherTriggerMode();
   AppMenuBehaviour u = AppMenuBehaviour::velmoraFirst;
+  // An Option press on the menu's "Copy" button copies into Saved Copies, which comes with the shelf;
+  // the press and its release are kept from the application either way.
+  auto onCopyButton = [this] {
+    auto button = isShowingMenu ? quickActionButtonUnderPointer(currentMenu) : nullptr;
+    return button && button->toolTip == "Copy";
+  };
+  if (type == EventType::leftMouseDown && isShowingMenu && option && onCopyButton()) {
+    pendingSavedCopyOptionMouseUp = true;
+    cancelTimer(launcherHoldTimer);
+    return swallow;
+  }
   switch (type) {
     case EventType::leftMouseDown:
       if (shouldSuppressLauncherTriggerAtPointer && shouldSuppressLauncherTriggerAtPointer()) {
@@ -222,6 +235,11 @@ std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, con
   if (menuHoldTimer && isTriggerDrag(type, *event, u)) cancelTimer(menuHoldTimer);
 
   // 18. Presses while the menu is showing.
+  if (type == EventType::otherMouseDown && b == 2 && onCopyButton()) {
+    pendingTriggerMouseUp = true;
+    pendingTriggerButton_ = b;
+    return swallow;
+  }
   if (type == EventType::rightMouseUp && pendingAdjustMenuMouseUp) {
     pendingAdjustMenuMouseUp = false;
     if (auto release = std::move(pendingMailFlagRelease)) {

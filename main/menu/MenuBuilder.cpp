@@ -17,6 +17,7 @@
 #include "main/interception/AppClassification.h"
 #include "main/interception/VelmoraController.h"
 #include "main/menu/FinderItemUnderPointer.h"
+#include "main/menu/MenuButtons.h"
 
 namespace velmora {
 namespace {
@@ -206,7 +207,15 @@ void VelmoraController::showBuiltMenu(const std::shared_ptr<Menu>& menu, std::op
     return;
   }
 
-  // A pop-up placed on a desktop button; it tracks until it closes.
+  // A pop-up placed on a desktop button; it tracks until it closes, while its buttons' states are
+  // refreshed a few times.
+  std::weak_ptr<Menu> weakMenu = menu;
+  for (double delay : {0.05, 0.15, 0.35, 0.65, 1.0}) {
+    auto timer = host::core::Timer::make(delay, false, [weakSelf, weakMenu](host::core::Timer&) {
+      refreshQuickButtonsIfCurrentMenu(weakSelf, weakMenu);
+    });
+    host::core::RunLoop::main().addTimer(timer, host::core::RunLoopMode::EventTracking);
+  }
   const auto mouse = host::ui::mouseLocation();
   scheduleAXSubmenuPump();
   std::shared_ptr<MenuItem> row;

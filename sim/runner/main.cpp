@@ -34,9 +34,12 @@ int main(int argc, char** argv) {
     const auto folder = std::filesystem::temp_directory_path() / ("velmora-demo-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     std::istringstream script(sim::demoScript(folder.string()));
+    // The pictures the tour takes stay behind, in the current folder.
+    const std::filesystem::path shots = "velmora-demo-shots";
+    std::filesystem::create_directories(shots);
     int status = 0;
     {
-      sim::Runner runner(std::cout, {.shotsFolder = folder.string(), .echoComments = true, .baseFolder = {}});
+      sim::Runner runner(std::cout, {.shotsFolder = shots.string(), .echoComments = true, .baseFolder = {}});
       status = runner.run(splitLines(script));
     }
     std::error_code ignored;

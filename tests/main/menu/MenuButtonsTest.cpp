@@ -1,0 +1,89 @@
+#include "main/menu/MenuButtons.h"
+
+#include <gtest/gtest.h>
+
+#include "host/core/RunLoop.h"
+#include "host/ui/Screen.h"
+#include "main/PersistentMenu.h"
+#include "main/menu/MenuQuickActionButton.h"
+#include "sim/ProgramWindows.h"
+#include "support/ProgramHarness.h"
+
+using testing_support::ProgramHarness;
+using namespace velmora;
+
+namespace {
+
+const char* kEditor = R"({"apps": [{"kind": "editor", "frontmost": true,
+    "windows": [{"title": "Untitled", "frame": [100, 100, 800, 600], "text": "hello"}]}]})";
+
+// A menu whose first row holds a "Copy" and a "Paste" button, opened at (300, 300).
+struct RowMenu {
+  std::shared_ptr<host::ui::Menu> menu = host::ui::Menu::make();
+  std::shared_ptr<MenuQuickActionButton> copy = std::make_shared<MenuQuickActionButton>(host::gfx::Rect{{4, 2}, {28, 28}});
+  std::shared_ptr<MenuQuickActionButton> paste = std::make_shared<MenuQuickActionButton>(host::gfx::Rect{{36, 2}, {28, 28}});
+  int refreshed = 0;
+
+  explicit RowMenu(VelmoraController& controller) {
+    auto row = host::ui::MenuItem::make("");
+    row->identifier = "VelmoraQuickActionsRow";
+    auto view = std::make_shared<host::ui::View>(host::gfx::Rect{{0, 0}, {200, 32}});
+    copy->toolTip = "Copy";
+    paste->toolTip = "Paste";
+    copy->refreshState = [this] { ++refreshed; };
+    view->addSubview(copy);
+    view->addSubview(paste);
+    row->view = view;
+    menu->addItem(row);
+    menu->addItem(host::ui::MenuItem::make("Plain"));
+    auto session = std::make_shared<PersistentMenuSession>(menu, host::ui::frameworkPointFromEventPoint({300, 300}));
+    controller.persistentMenuSession = session;
+    controller.currentMenu = menu;
+    controller.isShowingMenu = true;
+    session->show();
+  }
+  host::gfx::Point centreOf(const MenuQuickActionButton& button) const {
+    auto window = button.window();
+    const auto rect = window->convertRectToScreen(button.convertRectToView(button.bounds(), nullptr));
+    return host::ui::eventPointFromFrameworkPoint({rect.midX(), rect.midY()});
+  }
+};
+
+TEST(MenuButtons, TheQuickButtonUnderThePointerAndTheRefresh) {
+  ProgramHarness harness(kEditor);
+  harness.launch([&] {
+    auto& controller = harness.controller();
+    RowMenu row(controller);
+    sim::postMouseMove(*harness.desktop, row.centreOf(*row.paste));
+    EXPECT_EQ(quickActionButtonUnderPointer(row.menu), row.paste);
+    sim::postMouseMove(*harness.desktop, {900, 800});
+    EXPECT_EQ(quickActionButtonUnderPointer(row.menu), nullptr);
+
+    refreshQuickButtonsIfCurrentMenu(controller.weak_from_this(), row.menu);
+    EXPECT_EQ(row.refreshed, 1);
+    controller.currentMenu = host::ui::Menu::make();  // another menu is current now
+    refreshQuickButtonsIfCurrentMenu(controller.weak_from_this(), row.menu);
+    EXPECT_EQ(row.refreshed, 1);
+    controller.currentMenu = row.menu;
+    controller.dismissMenu();
+  });
+}
+
+TEST(MenuButtons, AnOptionPressOnCopyIsKeptFromTheApplicationWithItsRelease) {
+  ProgramHarness harness(kEditor);
+  harness.launch([&] {
+    auto& controller = harness.controller();
+    RowMenu row(controller);
+    sim::postMouseMove(*harness.desktop, row.centreOf(*row.copy));
+    harness.desktop->takeDeliveredEvents();
+    sim::postMousePress(*harness.desktop, sim::MouseButton::left, host::events::kFlagOption);
+    EXPECT_TRUE(controller.pendingSavedCopyOptionMouseUp);
+    sim::postMouseRelease(*harness.desktop, sim::MouseButton::left);
+    EXPECT_FALSE(controller.pendingSavedCopyOptionMouseUp);
+    EXPECT_TRUE(harness.desktop->takeDeliveredEvents().empty());
+    EXPECT_TRUE(controller.isShowingMenu);
+    controller.dismissMenu();
+  });
+}
+
+}  // namespace
