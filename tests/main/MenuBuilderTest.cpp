@@ -176,3 +176,39 @@ TEST_F(MenuBuilderTest, AnchoredReopenTracksAPopUpAndClearsTheStateWhenItCloses)
 }
 
 }  // namespace
+
+namespace {
+
+class FullScreenTest : public MenuBuilderTest {
+ protected:
+  FullScreenTest()
+      : MenuBuilderTest(R"({"apps": [{"kind": "editor", "frontmost": true,
+          "windows": [{"title": "Untitled", "frame": [0, 0, 1440, 900], "fullScreen": true, "text": "hi"}]}]})") {}
+};
+
+TEST_F(FullScreenTest, APopUpOverAFullScreenApplicationOpensFromACarrierPanel) {
+  std::vector<std::shared_ptr<host::ui::Window>> duringPopUp;
+  bool looked = false;
+  harness.launch([&] {
+    auto& c = harness.controller();
+    host::core::RunLoop::main().setDriver([&] {
+      if (looked) return false;
+      looked = true;
+      duringPopUp = host::ui::Window::orderedWindows();
+      host::ui::cancelPopUpTracking(nullptr);
+      return true;
+    });
+    harness.desktop->pointer = {300, 300};
+    EXPECT_TRUE(c.showMenu(editorPid(), DesktopAnchorSide::left, {300, 300}));
+    EXPECT_TRUE(host::ui::Window::orderedWindows().empty());
+  });
+  ASSERT_EQ(duringPopUp.size(), 1u);
+  const auto& carrier = *duringPopUp.front();
+  EXPECT_EQ(carrier.frame().size, (host::gfx::Size{2, 2}));
+  EXPECT_EQ(carrier.level, 101);
+  EXPECT_EQ(carrier.collectionBehavior, 321u);
+  EXPECT_TRUE(carrier.ignoresMouseEvents);
+  EXPECT_FALSE(carrier.hasShadow);
+}
+
+}  // namespace
