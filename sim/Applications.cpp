@@ -103,14 +103,6 @@ bool readMenuItem(const nlohmann::json& json, const std::string& path, MenuItemM
   return true;
 }
 
-bool readRect(const nlohmann::json& json, host::gfx::Rect& rect) {
-  if (!json.is_array() || json.size() != 4) return false;
-  for (const auto& n : json)
-    if (!n.is_number()) return false;
-  rect = {{json[0].get<double>(), json[1].get<double>()}, {json[2].get<double>(), json[3].get<double>()}};
-  return rect.size.width >= 0 && rect.size.height >= 0;
-}
-
 bool readWindow(const nlohmann::json& json, const std::string& path, AppKind kind, WindowModel& out,
                 std::string* error) {
   if (!json.is_object()) return fail(error, path + " must be an object");
@@ -121,7 +113,9 @@ bool readWindow(const nlohmann::json& json, const std::string& path, AppKind kin
       if (!value.is_string()) return fail(error, path + ".title must be a string");
       out.title = value.get<std::string>();
     } else if (key == "frame") {
-      if (!readRect(value, out.frame)) return fail(error, path + ".frame must be [x, y, width, height]");
+      auto frame = rectFromJSON(value);
+      if (!frame) return fail(error, path + ".frame must be [x, y, width, height]");
+      out.frame = *frame;
     } else if (key == "layer") {
       if (!value.is_number_integer()) return fail(error, path + ".layer must be an integer");
       out.layer = value.get<int>();

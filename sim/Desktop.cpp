@@ -38,14 +38,6 @@ bool fail(std::string* error, const std::string& message) {
   return false;
 }
 
-bool readRect(const nlohmann::json& json, Rect& rect) {
-  if (!json.is_array() || json.size() != 4) return false;
-  for (const auto& n : json)
-    if (!n.is_number()) return false;
-  rect = {{json[0].get<double>(), json[1].get<double>()}, {json[2].get<double>(), json[3].get<double>()}};
-  return rect.size.width > 0 && rect.size.height > 0;
-}
-
 bool readScreens(const nlohmann::json& json, std::vector<Screen>& screens, std::string* error) {
   if (!json.is_array() || json.empty()) return fail(error, "\"screens\" must be a non-empty array");
   screens.clear();
@@ -56,7 +48,9 @@ bool readScreens(const nlohmann::json& json, std::vector<Screen>& screens, std::
     Screen screen;
     for (const auto& [key, value] : item.items()) {
       if (key == "frame") {
-        if (!readRect(value, screen.frame)) return fail(error, path + ".frame must be [x, y, width, height]");
+        auto frame = rectFromJSON(value);
+        if (!frame || frame->isEmpty()) return fail(error, path + ".frame must be [x, y, width, height]");
+        screen.frame = *frame;
       } else if (key == "menuBarHeight" || key == "safeAreaTop") {
         if (!value.is_number() || value.get<double>() < 0)
           return fail(error, path + "." + key + " must be a number of points");

@@ -61,6 +61,22 @@ std::string realText(double value) {
   return text;
 }
 
+std::optional<double> parseNumber(const std::string& text) {
+  double value = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<host::gfx::Rect> rectFromJSON(const nlohmann::json& json) {
+  if (!json.is_array() || json.size() != 4) return std::nullopt;
+  for (const auto& n : json)
+    if (!n.is_number()) return std::nullopt;
+  const host::gfx::Rect rect{{json[0].get<double>(), json[1].get<double>()}, {json[2].get<double>(), json[3].get<double>()}};
+  if (rect.size.width < 0 || rect.size.height < 0) return std::nullopt;
+  return rect;
+}
+
 std::string numberText(double value) {
   if (value == std::floor(value) && std::fabs(value) < 1e15) return std::to_string(static_cast<long long>(value));
   return realText(value);

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/defaults/Value.h"
+#include "host/gfx/Geometry.h"
 
 namespace sim {
 
@@ -22,6 +23,11 @@ std::string realText(double value);
 std::string numberText(double value);
 // A JSON string literal.
 std::string jsonString(const std::string& text);
+
+// A whole text that is a finite decimal number; nothing otherwise.
+std::optional<double> parseNumber(const std::string& text);
+// A rectangle written [x, y, width, height] with no negative size.
+std::optional<host::gfx::Rect> rectFromJSON(const nlohmann::json& json);
 
 std::optional<double> parseISO8601(const std::string& text);  // seconds since 2001-01-01 UTC
 std::string formatISO8601(double secondsSinceReferenceDate);

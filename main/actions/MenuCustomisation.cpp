@@ -5,6 +5,7 @@
 
 #include "host/core/ProcessGlobals.h"
 #include "host/core/UUID.h"
+#include "main/interception/SettingsModel.h"
 
 namespace velmora {
 namespace {
@@ -159,7 +160,7 @@ bool MenuCustomisation::isButtonShown(std::string_view name) const {
 
 bool MenuCustomisation::isQuickSubgroupEnabled(std::string_view groupID) const {
   const char* key = groupID == "editing" ? kMenuQuickEditingEnabled : kMenuQuickUtilitiesEnabled;
-  return !defaults->hasObject(key) || defaults->boolForKey(key);
+  return readBoolSetting(*defaults, key, true);
 }
 
 bool MenuCustomisation::isQuickActionShown(std::string_view name) const {

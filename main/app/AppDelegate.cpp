@@ -72,7 +72,7 @@ void AppDelegate::invalidatePermissionTimer() {
 }
 
 void AppDelegate::startPointerHandler() {
-  if (!velmoraFeatureFlags(*velmoraDefaults).anyOn()) {
+  if (!mayVelmoraFeaturesRun()) {
     controller->stopInterception();
     return;
   }
@@ -89,8 +89,6 @@ void AppDelegate::startPointerHandler() {
   schedulePermissionPoll();
 }
 
-bool AppDelegate::anyFeatureOn() const { return velmoraFeatureFlags(*velmoraDefaults).anyOn(); }
-
 void AppDelegate::schedulePermissionPoll() {
   std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
   permissionTimer = host::core::Timer::scheduled(0.75, true, [weakSelf](host::core::Timer& timer) {
@@ -102,7 +100,7 @@ void AppDelegate::schedulePermissionPoll() {
 }
 
 void AppDelegate::permissionPollTick(host::core::Timer& timer) {
-  if (!velmoraFeatureFlags(*velmoraDefaults).anyOn()) {
+  if (!mayVelmoraFeaturesRun()) {
     controller->stopInterception();
     timer.invalidate();
     permissionTimer.reset();
@@ -204,7 +202,7 @@ void AppDelegate::copySettingsIntoController() {
       self->updateStatusLine(running);
       // Interception stopped by the system (a disable by user input) would otherwise never start
       // again while the features stay on: poll until it can.
-      if (!running && self->anyFeatureOn() && !self->controller->eventTap && !self->permissionTimer)
+      if (!running && self->mayVelmoraFeaturesRun() && !self->controller->eventTap && !self->permissionTimer)
         self->schedulePermissionPoll();
     });
   };

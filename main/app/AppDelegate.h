@@ -46,7 +46,6 @@ class AppDelegate : public host::ui::ApplicationDelegate, public std::enable_sha
   void invalidatePermissionTimer();
   // The repeating 0.75 s accessibility re-probe that starts interception once it can.
   void schedulePermissionPoll();
-  bool anyFeatureOn() const;
 };
 
 // The delegate of the running program, kept for the life of the process.

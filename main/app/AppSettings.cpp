@@ -6,14 +6,10 @@
 namespace velmora {
 namespace {
 
-bool readBool(const host::defaults::Defaults& defaults, const char* key, bool whenAbsent) {
-  if (!defaults.hasObject(key)) return whenAbsent;
-  return defaults.boolForKey(key);
-}
 
 }  // namespace
 
-bool readFocusTargetApplication(const host::defaults::Defaults& d) { return readBool(d, kFocusTargetApplication, false); }
+bool readFocusTargetApplication(const host::defaults::Defaults& d) { return readBoolSetting(d, kFocusTargetApplication, false); }
 
 MouseButtonLayout readMouseButtonLayout(const host::defaults::Defaults& d) {
   auto text = d.stringForKey(kMouseButtonLayout);
@@ -35,17 +31,17 @@ double readMenuHoldDelay(const host::defaults::Defaults& d) {
   return stored > 0.0 ? stored : 1.0;
 }
 
-bool readShowQuickActions(const host::defaults::Defaults& d) { return readBool(d, kShowQuickActions, true); }
-bool readShowFileFolderActions(const host::defaults::Defaults& d) { return readBool(d, kShowFileFolderActions, true); }
-bool readShowDesktopControls(const host::defaults::Defaults& d) { return readBool(d, kShowDesktopControls, true); }
-bool readShowAppleMenu(const host::defaults::Defaults& d) { return readBool(d, kShowAppleMenu, false); }
-bool readHideHelp(const host::defaults::Defaults& d) { return readBool(d, kHideHelp, true); }
-bool readShowQuickTagsFlags(const host::defaults::Defaults& d) { return readBool(d, kShowQuickTagsFlags, true); }
-bool readShowLauncherInDock(const host::defaults::Defaults& d) { return readBool(d, kShowLauncherInDock, false); }
-bool readClockForLauncherIcon(const host::defaults::Defaults& d) { return readBool(d, kClockForLauncherIcon, true); }
+bool readShowQuickActions(const host::defaults::Defaults& d) { return readBoolSetting(d, kShowQuickActions, true); }
+bool readShowFileFolderActions(const host::defaults::Defaults& d) { return readBoolSetting(d, kShowFileFolderActions, true); }
+bool readShowDesktopControls(const host::defaults::Defaults& d) { return readBoolSetting(d, kShowDesktopControls, true); }
+bool readShowAppleMenu(const host::defaults::Defaults& d) { return readBoolSetting(d, kShowAppleMenu, false); }
+bool readHideHelp(const host::defaults::Defaults& d) { return readBoolSetting(d, kHideHelp, true); }
+bool readShowQuickTagsFlags(const host::defaults::Defaults& d) { return readBoolSetting(d, kShowQuickTagsFlags, true); }
+bool readShowLauncherInDock(const host::defaults::Defaults& d) { return readBoolSetting(d, kShowLauncherInDock, false); }
+bool readClockForLauncherIcon(const host::defaults::Defaults& d) { return readBoolSetting(d, kClockForLauncherIcon, true); }
 
 VelmoraFeatureFlags velmoraFeatureFlags(const host::defaults::Defaults& d) {
-  return {readBool(d, kVelmoraEnabled, true), readBool(d, kOstrelEnabled, true)};
+  return {readBoolSetting(d, kVelmoraEnabled, true), readBoolSetting(d, kOstrelEnabled, true)};
 }
 
 std::vector<MenuSection> repairMenuSectionOrder(const std::vector<std::string>& stored) {

@@ -24,8 +24,9 @@ std::string lowercased(std::string text) {
 
 host::fs::URL resolved(const host::fs::URL& url) { return host::fs::resolvingSymlinksInPath(url.standardized()); }
 
-// Identity to behaviour name; empty when any value is not text.
-std::map<std::string, std::string> readOverrides() {
+}  // namespace
+
+std::map<std::string, std::string> readBehaviourOverrides() {
   std::map<std::string, std::string> overrides;
   auto stored = sharedDefaults()->dictionaryForKey(kAppMenuBehaviourOverrides);
   if (!stored) return overrides;
@@ -36,8 +37,6 @@ std::map<std::string, std::string> readOverrides() {
   }
   return overrides;
 }
-
-}  // namespace
 
 std::shared_ptr<host::defaults::Defaults> sharedDefaults() { return host::defaults::Defaults::standard(); }
 
@@ -130,7 +129,7 @@ void migrateAppMenuBehaviour() {
       defaults->set(kAppMenuBehaviourOverrides, host::defaults::Dictionary{});
     return;
   }
-  const bool enabled = !defaults->hasObject(kVelmoraEnabled) || defaults->boolForKey(kVelmoraEnabled);
+  const bool enabled = readBoolSetting(*defaults, kVelmoraEnabled, true);
   AppMenuBehaviour behaviour = AppMenuBehaviour::macOSOnly;
   if (enabled)
     behaviour = defaults->boolForKey(kMacOSMenuFirst) ? AppMenuBehaviour::macOSFirst : AppMenuBehaviour::velmoraFirst;
@@ -179,7 +178,7 @@ std::optional<std::string> applicationIdentity(std::int32_t pid) {
 
 bool isIgnoredByOverride(const std::optional<std::string>& identity) {
   if (!identity) return false;
-  const auto overrides = readOverrides();
+  const auto overrides = readBehaviourOverrides();
   auto it = overrides.find(*identity);
   return it != overrides.end() && it->second == "ignoreApplication";
 }
@@ -189,22 +188,19 @@ AppMenuBehaviour applicationBehaviour(const std::optional<std::string>& identity
   if (isIgnoredByOverride(identity)) return AppMenuBehaviour::ignoreApplication;
   if (!startsWith(*identity, kExecutablePrefix) && isIgnoredApplication(*identity)) return AppMenuBehaviour::macOSOnly;
   migrateAppMenuBehaviour();
-  const auto overrides = readOverrides();
+  const auto overrides = readBehaviourOverrides();
   if (auto it = overrides.find(*identity); it != overrides.end()) {
     if (auto behaviour = appMenuBehaviourFromString(it->second)) return *behaviour;
   }
   return defaultAppMenuBehaviour();
 }
 
-bool readVelmoraEnabled() {
-  auto defaults = sharedDefaults();
-  return !defaults->hasObject(kVelmoraEnabled) || defaults->boolForKey(kVelmoraEnabled);
-}
+bool readVelmoraEnabled() { return readBoolSetting(*sharedDefaults(), kVelmoraEnabled, true); }
 
 bool effectiveMenuEnabled() {
   if (defaultAppMenuBehaviour() != AppMenuBehaviour::macOSOnly) return true;
   migrateAppMenuBehaviour();
-  for (const auto& [identity, value] : readOverrides()) {
+  for (const auto& [identity, value] : readBehaviourOverrides()) {
     auto behaviour = appMenuBehaviourFromString(value);
     const bool usesMenu = behaviour && (*behaviour == AppMenuBehaviour::velmoraFirst ||
                                         *behaviour == AppMenuBehaviour::macOSFirst ||

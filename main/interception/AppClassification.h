@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,8 @@ std::vector<ManualVelmoraApplication> loadManualApplications();
 // The bundle identifier of the process, or "executable:" and its resolved executable path when
 // the user added that executable by hand.
 std::optional<std::string> applicationIdentity(std::int32_t processIdentifier);
+// `AppMenuBehaviourOverrides`, identity to behaviour name; empty when any value is not text.
+std::map<std::string, std::string> readBehaviourOverrides();
 bool isIgnoredByOverride(const std::optional<std::string>& identity);
 AppMenuBehaviour applicationBehaviour(const std::optional<std::string>& identity);
 bool readVelmoraEnabled();

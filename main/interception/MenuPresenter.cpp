@@ -19,13 +19,8 @@ using host::events::EventSourceStateID;
 using host::events::EventType;
 
 bool anyOverrideIgnores() {
-  auto stored = sharedDefaults()->dictionaryForKey(kAppMenuBehaviourOverrides);
-  if (!stored) return false;
-  for (const auto& [identity, value] : *stored) {
-    if (!value.asText()) return false;  // a value that is not text empties them all
-  }
-  for (const auto& [identity, value] : *stored)
-    if (*value.asText() == "ignoreApplication") return true;
+  for (const auto& [identity, behaviour] : readBehaviourOverrides())
+    if (behaviour == "ignoreApplication") return true;
   return false;
 }
 

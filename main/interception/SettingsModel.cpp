@@ -20,12 +20,15 @@ constexpr std::array<const char*, 2> kLayoutNames{"twoButton", "threeButton"};
 constexpr std::array<const char*, 2> kTriggerNames{"rightClick", "optionRightClick"};
 
 bool readStandardBool(const char* key, bool whenAbsent) {
-  auto defaults = host::defaults::Defaults::standard();
-  if (!defaults->hasObject(key)) return whenAbsent;
-  return defaults->boolForKey(key);
+  return readBoolSetting(*host::defaults::Defaults::standard(), key, whenAbsent);
 }
 
 }  // namespace
+
+bool readBoolSetting(const host::defaults::Defaults& defaults, const char* key, bool whenAbsent) {
+  if (!defaults.hasObject(key)) return whenAbsent;
+  return defaults.boolForKey(key);
+}
 
 std::optional<MenuSection> menuSectionFromString(std::string_view text) {
   return fromName<MenuSection>(text, kSectionNames);

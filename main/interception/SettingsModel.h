@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/defaults/Defaults.h"
 #include "main/interception/SettingsKeys.h"
 #include "main/launcher/OstrelTriggerMode.h"
 
@@ -32,6 +33,10 @@ const std::array<AppMenuBehaviour, 5>& allAppMenuBehaviours();
 
 // quickActions, fileFolderActions, applicationMenus, quickTagsFlags, customisedFolders, desktopControls.
 const std::vector<MenuSection>& defaultMenuSectionOrder();
+
+// A Boolean setting: the coded default when nothing is stored under the key, otherwise the domain's
+// Boolean reading of what is.
+bool readBoolSetting(const host::defaults::Defaults& defaults, const char* key, bool whenAbsent);
 
 // Readers of the standard domain, read afresh at every call.
 bool isMenuEnabledSetting();

@@ -26,10 +26,7 @@ using host::ax::Element;
 using host::ui::Menu;
 using host::ui::MenuItem;
 
-bool sectionShown(const char* key) {
-  auto defaults = host::defaults::Defaults::standard();
-  return !defaults->hasObject(key) || defaults->boolForKey(key);
-}
+bool sectionShown(const char* key) { return readBoolSetting(*host::defaults::Defaults::standard(), key, true); }
 
 bool equalsIgnoringCase(const std::string& a, const std::string& b) {
   icu::UnicodeString x = icu::UnicodeString::fromUTF8(a), y = icu::UnicodeString::fromUTF8(b);

@@ -15,25 +15,14 @@
 namespace sim {
 namespace {
 
-std::optional<double> coordinate(const std::string& text) {
-  try {
-    std::size_t used = 0;
-    double value = std::stod(text, &used);
-    if (used != text.size()) return std::nullopt;
-    return value;
-  } catch (...) {
-    return std::nullopt;
-  }
-}
-
 std::string bundleOrDash(std::int32_t pid) {
   auto running = host::workspace::runningApplication(pid);
   return running && running->bundleIdentifier ? *running->bundleIdentifier : "-";
 }
 
 bool printTarget(Runner& r, const std::vector<std::string>& words) {
-  auto x = words.size() == 4 ? coordinate(words[2]) : std::nullopt;
-  auto y = words.size() == 4 ? coordinate(words[3]) : std::nullopt;
+  auto x = words.size() == 4 ? parseNumber(words[2]) : std::nullopt;
+  auto y = words.size() == 4 ? parseNumber(words[3]) : std::nullopt;
   if (!x || !y) {
     r.error("usage: print target X Y");
     return false;

@@ -7,19 +7,13 @@
 
 #include "host/core/RunLoop.h"
 #include "sim/KeyCodes.h"
+#include "sim/Notation.h"
 #include "sim/ProgramWindows.h"
 #include "sim/runner/Commands.h"
 #include "sim/runner/Runner.h"
 
 namespace sim {
 namespace {
-
-std::optional<double> parseCoordinate(const std::string& text) {
-  double value = 0;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
 
 std::optional<MouseButton> parseButton(const std::string& text) {
   if (text == "left") return MouseButton::left;
@@ -69,8 +63,8 @@ bool parsePress(Runner& r, const std::vector<std::string>& words, MouseButton& b
 
 void registerInputCommands(Runner& runner) {
   runner.addCommand("move", [](Runner& r, const auto& words, const auto&) {
-    auto x = words.size() == 3 ? parseCoordinate(words[1]) : std::nullopt;
-    auto y = words.size() == 3 ? parseCoordinate(words[2]) : std::nullopt;
+    auto x = words.size() == 3 ? parseNumber(words[1]) : std::nullopt;
+    auto y = words.size() == 3 ? parseNumber(words[2]) : std::nullopt;
     if (!x || !y) {
       r.error("usage: move X Y");
       return false;
@@ -97,7 +91,7 @@ void registerInputCommands(Runner& runner) {
   runner.addCommand("hold", [](Runner& r, const auto& words, const auto&) {
     const std::string usage = "hold BUTTON SECONDS [MODS]";
     auto button = words.size() >= 3 && words.size() <= 4 ? parseButton(words[1]) : std::nullopt;
-    auto seconds = words.size() >= 3 ? parseCoordinate(words[2]) : std::nullopt;
+    auto seconds = words.size() >= 3 ? parseNumber(words[2]) : std::nullopt;
     auto flags = words.size() == 4 ? parseModifiers(words[3]) : std::optional<std::uint64_t>(0);
     if (!button || !seconds || *seconds < 0 || !flags) {
       r.error("usage: " + usage);
@@ -108,8 +102,8 @@ void registerInputCommands(Runner& runner) {
   });
   runner.addCommand("drag", [](Runner& r, const auto& words, const auto&) {
     auto button = words.size() == 5 && (words[2] == "TO" || words[2] == "to") ? parseButton(words[1]) : std::nullopt;
-    auto x = words.size() == 5 ? parseCoordinate(words[3]) : std::nullopt;
-    auto y = words.size() == 5 ? parseCoordinate(words[4]) : std::nullopt;
+    auto x = words.size() == 5 ? parseNumber(words[3]) : std::nullopt;
+    auto y = words.size() == 5 ? parseNumber(words[4]) : std::nullopt;
     if (!button || !x || !y) {
       r.error("usage: drag BUTTON TO X Y");
       return false;

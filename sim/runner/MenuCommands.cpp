@@ -355,14 +355,12 @@ void registerMenuCommands(Runner& runner) {
     stream >> skip >> skip >> x >> y;
     std::string text;
     std::getline(stream, text);
-    double px = 0, py = 0;
-    try {
-      px = std::stod(x);
-      py = std::stod(y);
-    } catch (...) {
+    const auto parsedX = parseNumber(x), parsedY = parseNumber(y);
+    if (!parsedX || !parsedY) {
       r.error("usage: menu show X Y JSON");
       return false;
     }
+    const double px = *parsedX, py = *parsedY;
     auto description = json::parse(text, nullptr, false);
     if (description.is_discarded() || !description.is_object() || !description.contains("items")) {
       r.error("menu show needs a JSON object with \"items\"");

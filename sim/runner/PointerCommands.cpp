@@ -35,23 +35,12 @@ const char* typeName(EventType type) {
 
 std::string at(host::gfx::Point p) { return numberText(p.x) + "," + numberText(p.y); }
 
-std::optional<double> coordinate(const std::string& text) {
-  try {
-    std::size_t used = 0;
-    const double value = std::stod(text, &used);
-    if (used != text.size()) return std::nullopt;
-    return value;
-  } catch (...) {
-    return std::nullopt;
-  }
-}
-
 }  // namespace
 
 void registerPointerCommands(Runner& runner) {
   runner.addCommand("show", [](Runner& r, const auto& words, const auto&) {
-    auto x = words.size() == 5 ? coordinate(words[3]) : std::nullopt;
-    auto y = words.size() == 5 ? coordinate(words[4]) : std::nullopt;
+    auto x = words.size() == 5 ? parseNumber(words[3]) : std::nullopt;
+    auto y = words.size() == 5 ? parseNumber(words[4]) : std::nullopt;
     if (words.size() != 5 || words[1] != "menu" || words[2] != "at" || !x || !y) {
       r.error("usage: show menu at X Y");
       return false;

@@ -27,15 +27,6 @@ std::string trim(const std::string& text) {
   return text.substr(begin, end - begin + 1);
 }
 
-std::optional<double> parseSeconds(const std::string& text) {
-  double value = 0;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value) || value < 0) return std::nullopt;
-  return value;
-}
-
-// Commands of the runner's contract that come with later parts of the program.
-const std::vector<std::string> kLaterCommands{};
 
 }  // namespace
 
@@ -177,12 +168,6 @@ bool Runner::executeCommand(const std::vector<std::string>& words, const std::st
     auto handler = it->second;
     return handler(*this, words, line);
   }
-  for (const auto& later : kLaterCommands) {
-    if (command == later) {
-      error("\"" + command + "\" is not available yet");
-      return false;
-    }
-  }
   error("unknown command \"" + command + "\"");
   return false;
 }
@@ -213,8 +198,8 @@ void Runner::addCoreCommands() {
     return true;
   });
   addCommand("wait", [](Runner& r, const auto& words, const auto&) {
-    auto seconds = words.size() == 2 ? parseSeconds(words[1]) : std::nullopt;
-    if (!seconds) {
+    auto seconds = words.size() == 2 ? parseNumber(words[1]) : std::nullopt;
+    if (!seconds || *seconds < 0) {
       r.error("usage: wait SECONDS");
       return false;
     }
