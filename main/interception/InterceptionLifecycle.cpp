@@ -52,7 +52,6 @@ void VelmoraController::stopInterception() {
   if (runLoopSource) host::core::RunLoop::main().removeSource(runLoopSource, host::core::Modes::common());
   eventTap.reset();
   runLoopSource.reset();
-  // A replayed window drag comes with the window Adjust; none can be in progress yet.
   discardCancelledWindowDrag = false;
   for (auto* timer : {&menuHoldTimer, &launcherHoldTimer}) {
     if (*timer) (*timer)->invalidate();
@@ -76,17 +75,17 @@ void VelmoraController::stopInterception() {
 
 std::shared_ptr<Event> VelmoraController::handleTapEvent(EventType type, const std::shared_ptr<Event>& event,
                                                          host::events::TapProxy) {
-  // 1. The program's own replayed drag release.
+  // The program's own replayed drag release always passes.
   if (type == EventType::leftMouseUp &&
       event->integerValueField(host::events::EventField::eventSourceUserData) == kSyntheticDragTag)
     return event;
-  // 2. The feature gate.
+  // A closed feature gate stops interception at once.
   if (!mayUseFeatures()) {
     stopInterception();
     return event;
   }
   std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
-  // 3. Disabled because of user input: stop, and find out whether accessibility is still granted.
+  // Disabled because of user input: stop, and find out whether accessibility is still granted.
   if (type == EventType::tapDisabledByUserInput) {
     host::core::DispatchQueue::main().async([weakSelf] {
       if (auto self = weakSelf.lock()) {
@@ -96,14 +95,14 @@ std::shared_ptr<Event> VelmoraController::handleTapEvent(EventType type, const s
     });
     return event;
   }
-  // 4. Interception no longer valid.
+  // Interception no longer valid.
   if (!interceptPermissionValid) {
     host::core::DispatchQueue::main().async([weakSelf] {
       if (auto self = weakSelf.lock()) self->stopInterception();
     });
     return event;
   }
-  // 5. Disabled by a time-out: forget the per-button decisions and go on at once.
+  // Disabled for a slow callback: forget the per-button decisions and go on at once.
   if (type == EventType::tapDisabledByTimeout) {
     pointerGesturePassthrough.removeAll();
     if (eventTap) eventTap->enable(true);

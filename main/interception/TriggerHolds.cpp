@@ -1,11 +1,12 @@
 // The trigger predicates and the hold timers that switch between the own and the native menu.
-#include "host/core/DispatchQueue.h"
 #include "host/ax/Accessibility.h"
+#include "host/core/DispatchQueue.h"
 #include "host/events/EventTap.h"
 #include "host/ui/Screen.h"
 #include "host/workspace/Workspace.h"
 #include "main/PersistentMenu.h"
 #include "main/interception/AXReaders.h"
+#include "main/interception/TapDecision.h"
 #include "main/interception/VelmoraController.h"
 
 namespace velmora {
@@ -14,25 +15,6 @@ namespace {
 using host::events::Event;
 using host::events::EventField;
 using host::events::EventType;
-
-enum class Kind { down, up, drag };
-
-bool matches(EventType type, const Event& event, Kind kind, MouseButtonLayout layout, MenuTriggerMode mode,
-             AppMenuBehaviour behaviour) {
-  if (behaviour == AppMenuBehaviour::macOSOnly || behaviour == AppMenuBehaviour::ignoreApplication ||
-      !isMenuEnabledSetting())
-    return false;
-  const auto other = kind == Kind::down ? EventType::otherMouseDown : kind == Kind::up ? EventType::otherMouseUp
-                                                                                      : EventType::otherMouseDragged;
-  const auto right = kind == Kind::down ? EventType::rightMouseDown : kind == Kind::up ? EventType::rightMouseUp
-                                                                                      : EventType::rightMouseDragged;
-  if (layout == MouseButtonLayout::threeButton)
-    return type == other && event.integerValueField(EventField::mouseEventButtonNumber) == 2;
-  if (type != right || (event.flags() & host::events::kFlagControl)) return false;
-  const bool option = (event.flags() & host::events::kFlagOption) != 0;
-  if (mode == MenuTriggerMode::optionRightClick) return option;
-  return behaviour == AppMenuBehaviour::macOSFirst ? option : !option;
-}
 
 // The current pointer, or the press location when no event can be made.
 host::gfx::Point pointerOr(host::gfx::Point fallback) {
@@ -51,13 +33,16 @@ void postEscape() {
 }  // namespace
 
 bool VelmoraController::isTriggerDown(EventType type, const Event& event, AppMenuBehaviour behaviour) const {
-  return matches(type, event, Kind::down, mouseButtonLayout, menuTriggerMode, behaviour);
+  return isTriggerEvent(TriggerPhase::down, type, event.integerValueField(EventField::mouseEventButtonNumber),
+                        event.flags(), mouseButtonLayout, menuTriggerMode, behaviour, isMenuEnabledSetting());
 }
 bool VelmoraController::isTriggerUp(EventType type, const Event& event, AppMenuBehaviour behaviour) const {
-  return matches(type, event, Kind::up, mouseButtonLayout, menuTriggerMode, behaviour);
+  return isTriggerEvent(TriggerPhase::up, type, event.integerValueField(EventField::mouseEventButtonNumber),
+                        event.flags(), mouseButtonLayout, menuTriggerMode, behaviour, isMenuEnabledSetting());
 }
 bool VelmoraController::isTriggerDrag(EventType type, const Event& event, AppMenuBehaviour behaviour) const {
-  return matches(type, event, Kind::drag, mouseButtonLayout, menuTriggerMode, behaviour);
+  return isTriggerEvent(TriggerPhase::drag, type, event.integerValueField(EventField::mouseEventButtonNumber),
+                        event.flags(), mouseButtonLayout, menuTriggerMode, behaviour, isMenuEnabledSetting());
 }
 
 void VelmoraController::cancelTimer(std::shared_ptr<host::core::Timer>& timer) {
@@ -79,10 +64,10 @@ void VelmoraController::startMenuHoldTimer(const Event& press,
 }
 
 void VelmoraController::startTriggerHoldTimer(EventType type, const Event& press) {
-  const bool triggerDown = mouseButtonLayout == MouseButtonLayout::twoButton
-                               ? type == EventType::rightMouseDown
-                               : type == EventType::otherMouseDown &&
-                                     press.integerValueField(EventField::mouseEventButtonNumber) == 2;
+  const bool triggerDown =
+      mouseButtonLayout == MouseButtonLayout::twoButton
+          ? type == EventType::rightMouseDown
+          : type == EventType::otherMouseDown && press.integerValueField(EventField::mouseEventButtonNumber) == 2;
   if (!triggerDown) return;
   startMenuHoldTimer(press, [](VelmoraController& c, host::gfx::Point at) { c.ownFirstHold(at); });
 }
@@ -114,7 +99,8 @@ void VelmoraController::twoButtonNativeFirstHold(host::gfx::Point pressLocation)
     ++self->nativeContextSyntheticEventsRemaining;
     host::events::post(host::events::TapLocation::hid, up);
     host::core::DispatchQueue::main().asyncAfter(0.035, [weakSelf, location] {
-      if (auto again = weakSelf.lock()) again->presentMenuAtPoint(4, std::nullopt, true, location.x, location.y);
+      if (auto again = weakSelf.lock())
+        again->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, true, location.x, location.y);
     });
   });
 }
@@ -128,7 +114,8 @@ void VelmoraController::threeButtonNativeFirstHold(host::gfx::Point pressLocatio
   postEscape();
   std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
   host::core::DispatchQueue::main().asyncAfter(0.035, [weakSelf, location] {
-    if (auto self = weakSelf.lock()) self->presentMenuAtPoint(4, std::nullopt, false, location.x, location.y);
+    if (auto self = weakSelf.lock())
+      self->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, location.x, location.y);
   });
 }
 

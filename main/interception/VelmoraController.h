@@ -12,11 +12,11 @@
 #include "host/ax/Element.h"
 #include "host/core/RunLoop.h"
 #include "host/core/UUID.h"
+#include "host/events/EventTap.h"
 #include "host/fs/URL.h"
 #include "host/gfx/Geometry.h"
 #include "main/actions/DesktopAnchorSide.h"
 #include "main/interception/SettingsModel.h"
-#include "host/events/EventTap.h"
 
 namespace host::core {
 class RunLoopSource;
@@ -24,7 +24,7 @@ class RunLoopSource;
 namespace host::ui {
 class Menu;
 class MenuItem;
-}
+}  // namespace host::ui
 namespace host::fs {
 class FileWatcher;
 }
@@ -119,7 +119,8 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   bool isTriggerDown(host::events::EventType type, const host::events::Event& event, AppMenuBehaviour behaviour) const;
   bool isTriggerUp(host::events::EventType type, const host::events::Event& event, AppMenuBehaviour behaviour) const;
   bool isTriggerDrag(host::events::EventType type, const host::events::Event& event, AppMenuBehaviour behaviour) const;
-  void startMenuHoldTimer(const host::events::Event& press, std::function<void(VelmoraController&, host::gfx::Point)> continuation);
+  void startMenuHoldTimer(const host::events::Event& press,
+                          std::function<void(VelmoraController&, host::gfx::Point)> continuation);
   void startTriggerHoldTimer(host::events::EventType type, const host::events::Event& press);
   void closeNativeContextMenu();
   static void cancelTimer(std::shared_ptr<host::core::Timer>& timer);
@@ -130,55 +131,54 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   bool isPointerOverOwnMenu(double x, double y);
 
  private:
-  // Steps after the tap's own housekeeping: pass-through decisions, the menu bar, the program's own
-  // clicks, the launcher gestures, presses inside the menu and the trigger rules.
+  // The rules after the tap's own housekeeping: gathers what `decideTap` reads, asks it and carries
+  // out what it decided.
   std::shared_ptr<host::events::Event> handleTriggerRules(host::events::EventType type,
                                                           const std::shared_ptr<host::events::Event>& event);
   void showBuiltMenu(const std::shared_ptr<host::ui::Menu>& menu, std::optional<DesktopAnchorSide> anchor,
                      bool fullScreen);
 
  public:
-
-  // 1-3: the tap while interception runs.
+  // The tap while interception runs.
   std::shared_ptr<host::events::EventTap> eventTap;
   std::shared_ptr<host::core::RunLoopSource> runLoopSource;
   bool interceptPermissionValid = false;
-  // 4-6: the open menu's targets, which its items hold only weakly.
+  // The open menu's targets, which its items hold only weakly.
   std::vector<std::shared_ptr<AXMenuActionTarget>> actionTargets;
   std::vector<std::shared_ptr<ClosureMenuActionTarget>> closureActionTargets;
   std::vector<std::shared_ptr<ButtonClosureActionTarget>> buttonClosureActionTargets;
-  // 7-8
+  // A Cut in Finder waiting for its Paste.
   bool finderCutPending = false;
   std::optional<std::int64_t> finderCutPasteboardChangeCount;
-  // 9-14: the open menu.
+  // The open menu.
   bool isShowingMenu = false;
   std::shared_ptr<host::ui::Menu> currentMenu;
   std::shared_ptr<host::ui::Menu> finderOpenWithMenu;
   std::shared_ptr<host::ui::Menu> finderInfoMenu;
   std::vector<host::fs::URL> finderInfoURLs;
   std::shared_ptr<PersistentMenuSession> persistentMenuSession;
-  // 15-16
+  // Per mouse button, gestures that pass untouched: begun over the menu bar, or judged so at the press.
   std::unordered_set<std::int64_t> menuBarPassthroughButtons;
   PointerGesturePassthrough pointerGesturePassthrough;
-  // 17-21: menu building.
+  // Menu building.
   host::core::UUID menuBuildGeneration = host::core::UUID::make();
   std::vector<PendingAXSubmenuBuild> pendingAXSubmenuBuilds;
   std::weak_ptr<host::ui::Menu> axPriorityBranch;
   bool axSubmenuPumpScheduled = false;
   bool axSubmenuPumpMayRun = false;
-  // 22-26
+  // An Adjust being sent, the quick buttons' re-opening, and the application and window of the menu.
   bool performingCustomisedAdjust = false;
   std::optional<bool> quickButtonKeepMenuOpen;
   std::optional<host::gfx::Point> quickButtonAnchorPoint;
   std::string menuApplicationBundleID;
   std::optional<host::ax::Element> menuTargetWindow;
-  // 27-31: releases that belong to swallowed presses.
+  // Releases that belong to swallowed presses.
   bool pendingTriggerMouseUp = false;
   bool pendingSavedCopyOptionMouseUp = false;
   std::function<void()> pendingMailFlagRelease;
   bool pendingAdjustMenuMouseUp = false;
   bool invokingFinderTrashByAdjust = false;
-  // 32-38: holds.
+  // Holds.
   std::shared_ptr<host::core::Timer> menuHoldTimer;
   int nativeContextSyntheticEventsRemaining = 0;
   std::shared_ptr<host::core::Timer> launcherHoldTimer;
@@ -186,24 +186,24 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   double launcherHoldMovementTolerance = 3.0;
   std::optional<LauncherGameAppCache> launcherGameAppCache;
   bool suppressLauncherOptionClickUntilMouseUp = false;
-  // 39-42: Adjust on windows.
+  // Adjust on windows.
   std::unordered_map<std::size_t, host::gfx::Rect> originalWindowFrames;
   std::shared_ptr<NativeAdjustWindowDrag> adjustWindowDrag;
   bool discardCancelledWindowDrag = false;
   bool swallowAdjustMouseUp = false;
-  // 43-48: settings copies.
+  // Copies of the pointer settings, and the native menu's state.
   bool focusTargetApplication = false;
   MouseButtonLayout mouseButtonLayout = MouseButtonLayout::twoButton;
   MenuTriggerMode menuTriggerMode = MenuTriggerMode::rightClick;
   bool suppressMacOSFirstMouseUp = false;
   bool nativeContextMenuMayBeOpen = false;
   double launcherHoldDelay = 1.0;
-  // 49-52: hooks; absent ones behave as described where they are consulted.
+  // Hooks; absent ones behave as described where they are consulted.
   std::function<void(host::gfx::Point)> onShowLauncher;
   std::function<bool()> isPointerInsideLauncher;
   std::function<bool()> shouldSuppressLauncherTriggerAtPointer;
   std::function<bool()> shouldPassThroughRightButtonGesture;
-  // 53-62: menu settings copies.
+  // Copies of the menu settings, and what the Quick Tags and Flags row keeps.
   bool showQuickActions = true;
   bool showFileFolderActions = true;
   bool showDesktopControls = true;
@@ -214,7 +214,7 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   std::shared_ptr<host::ui::Menu> retainedQuickTagsFlagsMenu;
   std::vector<std::shared_ptr<MailFlagColourView>> mailFlagViews;
   double menuHoldDelay = 0.75;
-  // 63-66
+  // The running-state hook, the feature gate, and what the quick actions and Finder tags keep.
   std::function<void(bool)> onRunningStateChanged;
   std::function<bool()> mayUseFeatures = [] { return false; };
   host::core::UUID quickActionProbeToken = host::core::UUID::make();

@@ -1,0 +1,416 @@
+// The tap's rules, in the order they are tried; the first that passes or swallows the event ends it.
+#include "main/interception/TapDecision.h"
+
+#include <cmath>
+
+namespace velmora {
+namespace {
+
+using host::events::EventType;
+using Kind = TapEffect::Kind;
+
+bool isRightType(EventType t) {
+  return t == EventType::rightMouseDown || t == EventType::rightMouseUp || t == EventType::rightMouseDragged;
+}
+
+bool isOtherType(EventType t) {
+  return t == EventType::otherMouseDown || t == EventType::otherMouseUp || t == EventType::otherMouseDragged;
+}
+
+// One decision in the making: the memory and the menu state as the rules so far have left them.
+class Decider {
+ public:
+  Decider(const TapEvent& event, const TapMemory& memory, const TapContext& context, TapReads& reads)
+      : e_(event),
+        c_(context),
+        reads_(reads),
+        menuShowing_(context.menuShowing),
+        panelOpen_(context.panelOpen),
+        menuHoldRunning_(context.menuHoldRunning) {
+    d_.memory = memory;
+  }
+
+  TapDecision decide();
+
+ private:
+  TapDecision pass() {
+    d_.verdict = TapVerdict::pass;
+    return std::move(d_);
+  }
+  TapDecision swallow() {
+    d_.verdict = TapVerdict::swallow;
+    return std::move(d_);
+  }
+  void effect(TapEffect effect) { d_.effects.push_back(effect); }
+  void cancelMenuHold() {
+    effect(TapEffect::of(Kind::cancelMenuHold));
+    menuHoldRunning_ = false;
+  }
+  void cancelLauncherHold() { effect(TapEffect::of(Kind::cancelLauncherHold)); }
+  void cancelHolds() {
+    cancelLauncherHold();
+    cancelMenuHold();
+  }
+  void dismissMenu() {
+    effect(TapEffect::of(Kind::dismissMenu));
+    menuShowing_ = false;
+    panelOpen_ = false;
+    d_.memory.pendingAdjustMenuMouseUp = false;
+  }
+  void dismissShownMenu() {
+    if (menuShowing_) dismissMenu();
+  }
+  void awaitTriggerRelease() {
+    d_.memory.pendingTriggerMouseUp = true;
+    d_.memory.pendingTriggerButton = e_.button;
+  }
+  bool trigger(TriggerPhase phase, AppMenuBehaviour behaviour) const {
+    return isTriggerEvent(phase, e_.type, e_.button, e_.flags, c_.layout, c_.triggerMode, behaviour, c_.menuEnabled);
+  }
+  bool onCopyButton() { return menuShowing_ && reads_.isCopyButtonUnderPointer(); }
+
+  void forgetWhatTheLastPressLeft();
+  bool passthroughDecision();
+
+  const TapEvent& e_;
+  const TapContext& c_;
+  TapReads& reads_;
+  TapDecision d_;
+  bool menuShowing_;
+  bool panelOpen_;
+  bool menuHoldRunning_;
+};
+
+// A new press of a button ends whatever its previous press left waiting for a release that an
+// earlier rule passed. The program's own counted clicks are not new presses.
+void Decider::forgetWhatTheLastPressLeft() {
+  auto& m = d_.memory;
+  const bool ownSyntheticPress = e_.type == EventType::rightMouseDown && m.nativeContextSyntheticEventsRemaining > 0;
+  if (!host::events::isMouseDown(e_.type) || ownSyntheticPress) return;
+  if (e_.button == 0) {
+    m.pendingSavedCopyOptionMouseUp = false;
+    m.suppressLauncherOptionClickUntilMouseUp = false;
+  } else if (e_.button == 1) {
+    m.pendingAdjustMenuMouseUp = false;
+    m.suppressMacOSFirstMouseUp = false;
+  }
+  if (m.pendingTriggerButton == e_.button) {
+    m.pendingTriggerMouseUp = false;
+    m.pendingTriggerButton.reset();
+  }
+}
+
+// Whether the event passes untouched because its application is ignored. Taken at a button's press and
+// kept until its release, so a gesture is never split between the application and the program. With
+// the own menu switched off, the right and other buttons always pass.
+bool Decider::passthroughDecision() {
+  auto& stored = d_.memory.passthrough;
+  const bool enabled = c_.menuEnabled;
+  switch (e_.type) {
+    case EventType::leftMouseDown:
+      stored = reads_.ignoresPoint(e_.location);
+      return *stored;
+    case EventType::rightMouseDown:
+    case EventType::otherMouseDown:
+      stored = enabled ? reads_.ignoresPoint(e_.location) : true;
+      return *stored;
+    case EventType::rightMouseUp:
+    case EventType::otherMouseUp:
+      if (!enabled) {
+        stored.reset();
+        return true;
+      }
+      [[fallthrough]];
+    case EventType::leftMouseUp:
+      if (stored) {
+        const bool kept = *stored;
+        stored.reset();
+        return kept;
+      }
+      return reads_.ignoresPoint(e_.location);
+    case EventType::rightMouseDragged:
+    case EventType::otherMouseDragged:
+      if (!enabled) {
+        stored = true;
+        return true;
+      }
+      [[fallthrough]];
+    case EventType::leftMouseDragged:
+      if (!stored) stored = reads_.ignoresPoint(e_.location);
+      return *stored;
+    default:
+      return false;
+  }
+}
+
+TapDecision Decider::decide() {
+  auto& m = d_.memory;
+  const auto type = e_.type;
+  const auto b = e_.button;
+  const auto at = e_.location;
+  const bool down = host::events::isMouseDown(type);
+  const bool up = host::events::isMouseUp(type);
+  const bool right = isRightType(type);
+  const bool option = (e_.flags & host::events::kFlagOption) != 0;
+  const bool control = (e_.flags & host::events::kFlagControl) != 0;
+
+  forgetWhatTheLastPressLeft();
+
+  if (passthroughDecision()) {
+    if (down || up) m.menuBarPassthrough = false;
+    if (type == EventType::leftMouseDown) m.nativeContextMenuMayBeOpen = false;
+    if ((type == EventType::rightMouseDown || type == EventType::rightMouseUp) &&
+        m.nativeContextSyntheticEventsRemaining > 0)
+      --m.nativeContextSyntheticEventsRemaining;
+    if (down) {
+      cancelHolds();
+      dismissShownMenu();
+    }
+    return pass();
+  }
+
+  // A press that begins over the menu bar passes with its drags and its release.
+  if (type == EventType::leftMouseDown) m.nativeContextMenuMayBeOpen = false;
+  if (down && reads_.isOverMenuBar(at)) {
+    m.menuBarPassthrough = true;
+    cancelHolds();
+    dismissShownMenu();
+  }
+  if (m.menuBarPassthrough) {
+    if (up) m.menuBarPassthrough = false;
+    return pass();
+  }
+
+  // A settings pop-up that the right button operates.
+  if (right && reads_.takesRightButtonGesture()) {
+    cancelHolds();
+    return pass();
+  }
+
+  // A click outside the panel menu closes it.
+  if ((type == EventType::leftMouseDown || type == EventType::rightMouseDown) && panelOpen_ && !c_.pointerInPanel &&
+      !reads_.isPointerInsideLauncher())
+    dismissMenu();
+
+  // The program's own counted clicks that hand a press to a native context menu.
+  if (m.nativeContextSyntheticEventsRemaining > 0 &&
+      (type == EventType::rightMouseDown || type == EventType::rightMouseUp)) {
+    --m.nativeContextSyntheticEventsRemaining;
+    return pass();
+  }
+  // The screenshot interface and the Dock keep their own right clicks, and so does an open launcher.
+  if (right && (reads_.isScreenshotInterfaceAt(at) || reads_.isDockAt(at))) {
+    dismissShownMenu();
+    return pass();
+  }
+  if (right && reads_.isPointerInsideLauncher()) return pass();
+
+  // The release of an Option press on "Copy".
+  if (m.pendingSavedCopyOptionMouseUp) {
+    if (type == EventType::leftMouseDragged) return swallow();
+    if (type == EventType::leftMouseUp) {
+      m.pendingSavedCopyOptionMouseUp = false;
+      cancelLauncherHold();
+      return swallow();
+    }
+  }
+
+  // An Option press on the menu's "Copy" button is kept from the application, and so is its release.
+  if (type == EventType::leftMouseDown && menuShowing_ && option && onCopyButton()) {
+    m.pendingSavedCopyOptionMouseUp = true;
+    cancelLauncherHold();
+    return swallow();
+  }
+
+  // The left button's launcher gates, and the behaviour of the application under the other buttons.
+  AppMenuBehaviour u = AppMenuBehaviour::velmoraFirst;
+  switch (type) {
+    case EventType::leftMouseDown:
+      if (reads_.suppressesLauncherTriggerAtPointer()) {
+        cancelLauncherHold();
+        m.suppressLauncherOptionClickUntilMouseUp = false;
+        return pass();
+      }
+      if (panelOpen_ && c_.pointerInPanel) {
+        cancelLauncherHold();
+        return pass();
+      }
+      if (reads_.isPointerInsideLauncher()) return pass();
+      break;
+    case EventType::leftMouseUp:
+      cancelLauncherHold();
+      if (m.suppressLauncherOptionClickUntilMouseUp) {
+        m.suppressLauncherOptionClickUntilMouseUp = false;
+        return swallow();
+      }
+      break;
+    case EventType::rightMouseDown:
+    case EventType::otherMouseDown:
+      cancelLauncherHold();
+      u = reads_.behaviourAt(at);
+      break;
+    case EventType::rightMouseUp:
+    case EventType::rightMouseDragged:
+    case EventType::otherMouseUp:
+    case EventType::otherMouseDragged:
+      u = reads_.behaviourAt(at);
+      break;
+    case EventType::leftMouseDragged:
+      if (c_.launcherMode == OstrelTriggerMode::leftHold &&
+          std::hypot(at.x - c_.launcherHoldStartPoint.x, at.y - c_.launcherHoldStartPoint.y) >
+              c_.launcherHoldMovementTolerance)
+        cancelLauncherHold();
+      break;
+    default:
+      break;
+  }
+
+  // Dragging the trigger cancels its hold.
+  if (menuHoldRunning_ && trigger(TriggerPhase::drag, u)) cancelMenuHold();
+
+  // Presses while the menu is showing.
+  if (type == EventType::otherMouseDown && b == 2 && onCopyButton()) {
+    awaitTriggerRelease();
+    return swallow();
+  }
+  if (type == EventType::rightMouseUp && m.pendingAdjustMenuMouseUp) {
+    m.pendingAdjustMenuMouseUp = false;
+    effect(TapEffect::of(Kind::releaseMailFlag));
+    return swallow();
+  }
+  // A right press anywhere over the open menu is kept from the application below it.
+  if (type == EventType::rightMouseDown && !option && reads_.isOverOwnMenu(at)) {
+    m.pendingAdjustMenuMouseUp = true;
+    return swallow();
+  }
+
+  // The trigger's release belongs to its swallowed press.
+  const bool triggerUp = trigger(TriggerPhase::up, u);
+  if (m.pendingTriggerMouseUp && triggerUp) {
+    cancelMenuHold();
+    m.pendingTriggerMouseUp = false;
+    m.pendingTriggerButton.reset();
+    return swallow();
+  }
+  if (triggerUp) cancelMenuHold();
+
+  const bool twoButton = c_.layout == MouseButtonLayout::twoButton;
+  const bool middle = b == 2 && isOtherType(type);
+
+  // The native menu first: the application gets the press, and a hold switches to the own menu.
+  if (u == AppMenuBehaviour::macOSFirst) {
+    if (twoButton && !option && !control) {
+      if (type == EventType::rightMouseDragged) {
+        cancelMenuHold();
+        return pass();
+      }
+      if (type == EventType::rightMouseUp) {
+        cancelMenuHold();
+        if (m.suppressMacOSFirstMouseUp) {
+          m.suppressMacOSFirstMouseUp = false;
+          return swallow();
+        }
+        return pass();
+      }
+      if (type == EventType::rightMouseDown) {
+        dismissShownMenu();
+        m.nativeContextMenuMayBeOpen = true;
+        effect(TapEffect::startHold(TapHold::twoButtonNativeFirst));
+        return pass();
+      }
+    } else if (!twoButton && middle) {
+      if (type == EventType::otherMouseDragged) {
+        cancelMenuHold();
+        return swallow();
+      }
+      if (type == EventType::otherMouseUp) {
+        cancelMenuHold();
+        m.suppressMacOSFirstMouseUp = false;
+        return swallow();
+      }
+      dismissShownMenu();
+      effect(TapEffect::startHold(TapHold::threeButtonNativeFirst));
+      effect(TapEffect::openNative(0.01));
+      return swallow();
+    }
+  }
+
+  // The native menu only.
+  if (u == AppMenuBehaviour::macOSOnly) {
+    if (!twoButton && middle) {
+      cancelMenuHold();
+      if (type == EventType::otherMouseDown) {
+        dismissShownMenu();
+        m.nativeContextMenuMayBeOpen = true;
+        effect(TapEffect::openNative(0.01));
+      }
+      return swallow();
+    }
+    if (twoButton) {
+      if (type == EventType::rightMouseDown) {
+        dismissShownMenu();
+        m.nativeContextMenuMayBeOpen = true;
+        cancelMenuHold();
+        return pass();
+      }
+      if (type == EventType::rightMouseUp || type == EventType::rightMouseDragged) {
+        cancelMenuHold();
+        return pass();
+      }
+    }
+  }
+
+  // Control hands the press to the application's own menu.
+  if (control) {
+    if (twoButton && type == EventType::rightMouseDown) {
+      dismissShownMenu();
+      return pass();
+    }
+    if (twoButton && type == EventType::rightMouseUp) return pass();
+    if (!twoButton && type == EventType::otherMouseDown && b == 2) {
+      dismissShownMenu();
+      awaitTriggerRelease();
+      effect(TapEffect::openNative(0.01));
+      return swallow();
+    }
+  }
+
+  // The trigger's press: the own menu, after Escape has closed a native menu that may be open.
+  if (!trigger(TriggerPhase::down, u)) return pass();
+  if (u == AppMenuBehaviour::velmoraFirst) effect(TapEffect::startHold(TapHold::ownFirst));
+  dismissShownMenu();
+  awaitTriggerRelease();
+  if (m.nativeContextMenuMayBeOpen) {
+    effect(TapEffect::of(Kind::closeNativeMenu));
+    m.nativeContextMenuMayBeOpen = false;
+    effect(TapEffect::present(0.03));
+  } else {
+    effect(TapEffect::present(0.0));
+  }
+  return swallow();
+}
+
+}  // namespace
+
+bool isTriggerEvent(TriggerPhase phase, EventType type, std::int64_t button, host::events::EventFlags flags,
+                    MouseButtonLayout layout, MenuTriggerMode mode, AppMenuBehaviour behaviour, bool menuEnabled) {
+  if (behaviour == AppMenuBehaviour::macOSOnly || behaviour == AppMenuBehaviour::ignoreApplication || !menuEnabled)
+    return false;
+  const auto other = phase == TriggerPhase::down ? EventType::otherMouseDown
+                     : phase == TriggerPhase::up ? EventType::otherMouseUp
+                                                 : EventType::otherMouseDragged;
+  const auto right = phase == TriggerPhase::down ? EventType::rightMouseDown
+                     : phase == TriggerPhase::up ? EventType::rightMouseUp
+                                                 : EventType::rightMouseDragged;
+  if (layout == MouseButtonLayout::threeButton) return type == other && button == 2;
+  if (type != right || (flags & host::events::kFlagControl)) return false;
+  const bool option = (flags & host::events::kFlagOption) != 0;
+  if (mode == MenuTriggerMode::optionRightClick) return option;
+  return behaviour == AppMenuBehaviour::macOSFirst ? option : !option;
+}
+
+TapDecision decideTap(const TapEvent& event, const TapMemory& memory, const TapContext& context, TapReads& reads) {
+  return Decider(event, memory, context, reads).decide();
+}
+
+}  // namespace velmora
