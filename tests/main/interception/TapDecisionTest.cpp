@@ -1,0 +1,381 @@
+// The tap's decision, one row a case: the event, what differs from a quiet desktop (the tap's memory of
+// the button, the settings and the menu, the answers of the world), and what comes out: the verdict,
+// the effects in order, the questions asked in order, and what the memory keeps.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "main/interception/TapDecision.h"
+
+using namespace velmora;
+using host::events::EventType;
+using host::gfx::Point;
+
+namespace {
+
+// Answers from the row, and a record of every question asked, in order.
+class FakeReads final : public TapReads {
+ public:
+  bool ignores = false, menuBar = false, screenshot = false, dock = false, ownMenu = false, copyButton = false,
+       launcher = false, suppressLauncher = false, rightGesture = false;
+  AppMenuBehaviour behaviour = AppMenuBehaviour::velmoraFirst;
+  std::string asked;
+
+  bool ignoresPoint(Point) override { return note("ignores", ignores); }
+  bool isOverMenuBar(Point) override { return note("menubar", menuBar); }
+  bool isScreenshotInterfaceAt(Point) override { return note("screenshot", screenshot); }
+  bool isDockAt(Point) override { return note("dock", dock); }
+  AppMenuBehaviour behaviourAt(Point) override {
+    note("behaviour", true);
+    return behaviour;
+  }
+  bool isOverOwnMenu(Point) override { return note("ownmenu", ownMenu); }
+  bool isCopyButtonUnderPointer() override { return note("copy", copyButton); }
+  bool isPointerInsideLauncher() override { return note("launcher", launcher); }
+  bool suppressesLauncherTriggerAtPointer() override { return note("suppress", suppressLauncher); }
+  bool takesRightButtonGesture() override { return note("gesture", rightGesture); }
+
+ private:
+  bool note(const char* name, bool answer) {
+    asked += asked.empty() ? name : std::string(" ") + name;
+    return answer;
+  }
+};
+
+struct Given {
+  TapMemory memory;
+  TapContext context;
+  FakeReads reads;
+};
+
+std::string describe(const std::vector<TapEffect>& effects) {
+  std::ostringstream out;
+  for (const auto& e : effects) {
+    if (out.tellp() > 0) out << ' ';
+    switch (e.kind) {
+      case TapEffect::Kind::cancelMenuHold:
+        out << "cancelMenuHold";
+        break;
+      case TapEffect::Kind::cancelLauncherHold:
+        out << "cancelLauncherHold";
+        break;
+      case TapEffect::Kind::dismissMenu:
+        out << "dismiss";
+        break;
+      case TapEffect::Kind::startMenuHold:
+        out << (e.hold == TapHold::ownFirst               ? "hold(ownFirst)"
+                : e.hold == TapHold::twoButtonNativeFirst ? "hold(twoButtonNativeFirst)"
+                                                          : "hold(threeButtonNativeFirst)");
+        break;
+      case TapEffect::Kind::closeNativeMenu:
+        out << "closeNative";
+        break;
+      case TapEffect::Kind::presentMenu:
+        out << "present(" << e.delay << ")";
+        break;
+      case TapEffect::Kind::openNativeMenu:
+        out << "openNative(" << e.delay << ")";
+        break;
+      case TapEffect::Kind::releaseMailFlag:
+        out << "releaseMailFlag";
+        break;
+    }
+  }
+  return out.str();
+}
+
+std::string describe(const TapMemory& m) {
+  std::ostringstream out;
+  out << "passthrough=" << (m.passthrough ? (*m.passthrough ? "true" : "false") : "none")
+      << " menuBar=" << m.menuBarPassthrough << " trigger=" << m.pendingTriggerMouseUp << "/"
+      << (m.pendingTriggerButton ? std::to_string(*m.pendingTriggerButton) : "none")
+      << " savedCopy=" << m.pendingSavedCopyOptionMouseUp << " adjust=" << m.pendingAdjustMenuMouseUp
+      << " launcherClick=" << m.suppressLauncherOptionClickUntilMouseUp
+      << " nativeFirstUp=" << m.suppressMacOSFirstMouseUp << " nativeOpen=" << m.nativeContextMenuMayBeOpen
+      << " synthetic=" << m.nativeContextSyntheticEventsRemaining;
+  return out.str();
+}
+
+TapEvent at300(EventType type, host::events::EventFlags flags = 0) {
+  const std::int64_t button =
+      type == EventType::leftMouseDown || type == EventType::leftMouseUp || type == EventType::leftMouseDragged ? 0
+      : type == EventType::rightMouseDown || type == EventType::rightMouseUp || type == EventType::rightMouseDragged
+          ? 1
+          : 2;
+  return {type, button, {300, 300}, flags};
+}
+
+const TapEvent leftDown = at300(EventType::leftMouseDown), leftUp = at300(EventType::leftMouseUp),
+               leftDrag = at300(EventType::leftMouseDragged), rightDown = at300(EventType::rightMouseDown),
+               rightUp = at300(EventType::rightMouseUp), rightDrag = at300(EventType::rightMouseDragged),
+               middleDown = at300(EventType::otherMouseDown), middleUp = at300(EventType::otherMouseUp);
+constexpr auto kOption = host::events::kFlagOption, kControl = host::events::kFlagControl;
+
+struct Row {
+  const char* name;
+  TapEvent event;
+  std::function<void(Given&)> given;
+  TapVerdict verdict;
+  const char* effects;
+  const char* asked;
+  std::function<void(TapMemory&)> remembers;
+};
+
+constexpr auto pass = TapVerdict::pass, swallow = TapVerdict::swallow;
+const auto quiet = [](Given&) {};
+const auto asBefore = [](TapMemory&) {};
+constexpr auto velmoraOnly = AppMenuBehaviour::velmoraOnly, macOSFirst = AppMenuBehaviour::macOSFirst,
+               macOSOnly = AppMenuBehaviour::macOSOnly;
+
+const Row kRows[] = {
+    // The pass-through decision, taken at the press and kept until the release.
+    {"a right press over an ignored application passes, is remembered and closes the menu", rightDown,
+     [](Given& g) { g.reads.ignores = true, g.context.menuShowing = true; }, pass,
+     "cancelLauncherHold cancelMenuHold dismiss", "ignores", [](TapMemory& m) { m.passthrough = true; }},
+    {"its drags pass on the press's decision without a question", rightDrag,
+     [](Given& g) { g.memory.passthrough = true; }, pass, "", "", asBefore},
+    {"its release passes on it too and forgets it", rightUp, [](Given& g) { g.memory.passthrough = true; }, pass, "",
+     "", [](TapMemory& m) { m.passthrough.reset(); }},
+    {"a left release with no press remembered is judged where it lands, and nothing is kept", leftUp,
+     [](Given& g) { g.reads.ignores = true; }, pass, "", "ignores", asBefore},
+    {"a left drag with no press remembered is judged and remembered", leftDrag,
+     [](Given& g) { g.context.launcherMode = OstrelTriggerMode::optionClick; }, pass, "", "ignores",
+     [](TapMemory& m) { m.passthrough = false; }},
+    {"with the own menu off a right press passes unjudged and is remembered as passing", rightDown,
+     [](Given& g) { g.context.menuEnabled = false; }, pass, "cancelLauncherHold cancelMenuHold", "",
+     [](TapMemory& m) { m.passthrough = true; }},
+    {"with the own menu off a right drag passes and is remembered as passing", rightDrag,
+     [](Given& g) { g.context.menuEnabled = false, g.memory.passthrough = false; }, pass, "", "",
+     [](TapMemory& m) { m.passthrough = true; }},
+    {"with the own menu off a middle release passes and forgets its press", middleUp,
+     [](Given& g) { g.context.menuEnabled = false, g.memory.passthrough = false; }, pass, "", "",
+     [](TapMemory& m) { m.passthrough.reset(); }},
+    {"with the own menu off the left press is still judged", leftDown,
+     [](Given& g) { g.context.menuEnabled = false, g.reads.ignores = true; }, pass, "cancelLauncherHold cancelMenuHold",
+     "ignores", [](TapMemory& m) { m.passthrough = true; }},
+
+    // A new press forgets what its own button's last press left waiting.
+    {"a right press forgets the Adjust release, the native-first release and its trigger release", rightDown,
+     [](Given& g) {
+       g.reads.ignores = true;
+       g.memory.pendingAdjustMenuMouseUp = g.memory.suppressMacOSFirstMouseUp = g.memory.pendingTriggerMouseUp = true;
+       g.memory.pendingTriggerButton = 1;
+       g.memory.pendingSavedCopyOptionMouseUp = true;
+     },
+     pass, "cancelLauncherHold cancelMenuHold", "ignores",
+     [](TapMemory& m) {
+       m.passthrough = true, m.pendingAdjustMenuMouseUp = m.suppressMacOSFirstMouseUp = m.pendingTriggerMouseUp = false,
+       m.pendingTriggerButton.reset();
+     }},
+    {"a middle press leaves what the right button's press left", middleDown,
+     [](Given& g) {
+       g.reads.ignores = true, g.memory.pendingAdjustMenuMouseUp = g.memory.pendingTriggerMouseUp = true,
+       g.memory.pendingTriggerButton = 1;
+     },
+     pass, "cancelLauncherHold cancelMenuHold", "ignores", [](TapMemory& m) { m.passthrough = true; }},
+    {"a left press forgets the Option-Copy release, the launcher click and a native menu", leftDown,
+     [](Given& g) {
+       g.reads.ignores = true,
+       g.memory.pendingSavedCopyOptionMouseUp = g.memory.suppressLauncherOptionClickUntilMouseUp = true,
+       g.memory.nativeContextMenuMayBeOpen = true;
+     },
+     pass, "cancelLauncherHold cancelMenuHold", "ignores",
+     [](TapMemory& m) {
+       m.passthrough = true, m.pendingSavedCopyOptionMouseUp = m.suppressLauncherOptionClickUntilMouseUp = false,
+       m.nativeContextMenuMayBeOpen = false;
+     }},
+
+    // Places that keep their own clicks.
+    {"a right press over the menu bar passes and closes the menu", rightDown,
+     [](Given& g) { g.reads.menuBar = true, g.context.menuShowing = true; }, pass,
+     "cancelLauncherHold cancelMenuHold dismiss", "ignores menubar",
+     [](TapMemory& m) { m.passthrough = false, m.menuBarPassthrough = true; }},
+    {"the release of a press begun over the menu bar passes wherever it lands", rightUp,
+     [](Given& g) { g.memory.passthrough = false, g.memory.menuBarPassthrough = true; }, pass, "", "",
+     [](TapMemory& m) { m.passthrough.reset(), m.menuBarPassthrough = false; }},
+    {"a settings pop-up that takes the right button gets its press", rightDown,
+     [](Given& g) { g.reads.rightGesture = true; }, pass, "cancelLauncherHold cancelMenuHold",
+     "ignores menubar gesture", [](TapMemory& m) { m.passthrough = false; }},
+    {"a right press over the Dock passes and closes the menu", rightDown,
+     [](Given& g) { g.reads.dock = true, g.context.menuShowing = true; }, pass, "dismiss",
+     "ignores menubar gesture screenshot dock", [](TapMemory& m) { m.passthrough = false; }},
+    {"a right release inside an open launcher passes", rightUp,
+     [](Given& g) { g.reads.launcher = true, g.memory.passthrough = false; }, pass, "",
+     "gesture screenshot dock launcher", [](TapMemory& m) { m.passthrough.reset(); }},
+
+    // The program's own counted clicks.
+    {"a counted right press passes, is counted off and is no new press", rightDown,
+     [](Given& g) { g.memory.nativeContextSyntheticEventsRemaining = 2, g.memory.pendingAdjustMenuMouseUp = true; },
+     pass, "", "ignores menubar gesture",
+     [](TapMemory& m) { m.passthrough = false, m.nativeContextSyntheticEventsRemaining = 1; }},
+    {"a counted right release passed for an ignored application is counted off too", rightUp,
+     [](Given& g) { g.memory.nativeContextSyntheticEventsRemaining = 1, g.memory.passthrough = true; }, pass, "", "",
+     [](TapMemory& m) { m.passthrough.reset(), m.nativeContextSyntheticEventsRemaining = 0; }},
+
+    // The panel menu and its buttons.
+    {"a left press outside the panel menu closes it, with its Adjust release, and reaches the application", leftDown,
+     [](Given& g) { g.context.menuShowing = g.context.panelOpen = g.memory.pendingAdjustMenuMouseUp = true; }, pass,
+     "dismiss", "ignores menubar launcher suppress launcher",
+     [](TapMemory& m) { m.passthrough = false, m.pendingAdjustMenuMouseUp = false; }},
+    {"a left press outside the panel menu while the pointer is in the launcher keeps the menu", leftDown,
+     [](Given& g) { g.context.menuShowing = g.context.panelOpen = true, g.reads.launcher = true; }, pass, "",
+     "ignores menubar launcher suppress launcher", [](TapMemory& m) { m.passthrough = false; }},
+    {"a left press on the panel menu goes to the menu", leftDown,
+     [](Given& g) { g.context.menuShowing = g.context.panelOpen = g.context.pointerInPanel = true; }, pass,
+     "cancelLauncherHold", "ignores menubar suppress", [](TapMemory& m) { m.passthrough = false; }},
+    {"an Option press on the menu's Copy button is swallowed", at300(EventType::leftMouseDown, kOption),
+     [](Given& g) {
+       g.context.menuShowing = g.context.panelOpen = g.context.pointerInPanel = true, g.reads.copyButton = true;
+     },
+     swallow, "cancelLauncherHold", "ignores menubar copy",
+     [](TapMemory& m) { m.passthrough = false, m.pendingSavedCopyOptionMouseUp = true; }},
+    {"its drags are swallowed", leftDrag,
+     [](Given& g) { g.memory.passthrough = false, g.memory.pendingSavedCopyOptionMouseUp = true; }, swallow, "", "",
+     asBefore},
+    {"and so is its release, which ends it", leftUp,
+     [](Given& g) { g.memory.passthrough = false, g.memory.pendingSavedCopyOptionMouseUp = true; }, swallow,
+     "cancelLauncherHold", "", [](TapMemory& m) { m.passthrough.reset(), m.pendingSavedCopyOptionMouseUp = false; }},
+    {"a middle press on the menu's Copy button is swallowed and its release awaited", middleDown,
+     [](Given& g) { g.context.menuShowing = true, g.reads.copyButton = true; }, swallow, "cancelLauncherHold",
+     "ignores menubar behaviour copy",
+     [](TapMemory& m) { m.passthrough = false, m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 2; }},
+    {"a right press over the open menu is swallowed and its release awaited", rightDown,
+     [](Given& g) {
+       g.context.menuShowing = g.context.panelOpen = g.context.pointerInPanel = true, g.reads.ownMenu = true;
+     },
+     swallow, "cancelLauncherHold", "ignores menubar gesture screenshot dock launcher behaviour ownmenu",
+     [](TapMemory& m) { m.passthrough = false, m.pendingAdjustMenuMouseUp = true; }},
+    {"that release is swallowed and lets a pending Mail flag release run", rightUp,
+     [](Given& g) { g.memory.passthrough = false, g.memory.pendingAdjustMenuMouseUp = true; }, swallow,
+     "releaseMailFlag", "gesture screenshot dock launcher behaviour",
+     [](TapMemory& m) { m.passthrough.reset(), m.pendingAdjustMenuMouseUp = false; }},
+
+    // The launcher's gates and hold on the left button.
+    {"the launcher's gate lets a left press through", leftDown, [](Given& g) { g.reads.suppressLauncher = true; }, pass,
+     "cancelLauncherHold", "ignores menubar suppress", [](TapMemory& m) { m.passthrough = false; }},
+    {"a left release ending an Option-click on the launcher spot is swallowed", leftUp,
+     [](Given& g) { g.memory.passthrough = false, g.memory.suppressLauncherOptionClickUntilMouseUp = true; }, swallow,
+     "cancelLauncherHold", "",
+     [](TapMemory& m) { m.passthrough.reset(), m.suppressLauncherOptionClickUntilMouseUp = false; }},
+    {"a left drag within the tolerance keeps the launcher hold", leftDrag,
+     [](Given& g) {
+       g.memory.passthrough = false;
+       g.context.launcherHoldStartPoint = {298, 298};
+     },
+     pass, "", "", asBefore},
+    {"a left drag beyond it cancels the hold", leftDrag,
+     [](Given& g) {
+       g.memory.passthrough = false;
+       g.context.launcherHoldStartPoint = {296, 300};
+     },
+     pass, "cancelLauncherHold", "", asBefore},
+
+    // The trigger.
+    {"the trigger press is swallowed, starts the hold and asks for the own menu at once", rightDown,
+     [](Given& g) { g.context.menuShowing = true; }, swallow, "cancelLauncherHold hold(ownFirst) dismiss present(0)",
+     "ignores menubar gesture screenshot dock launcher behaviour ownmenu",
+     [](TapMemory& m) { m.passthrough = false, m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 1; }},
+    {"while a native menu may be open, Escape first and the own menu a little later", rightDown,
+     [](Given& g) { g.memory.nativeContextMenuMayBeOpen = true; }, swallow,
+     "cancelLauncherHold hold(ownFirst) closeNative present(0.03)",
+     "ignores menubar gesture screenshot dock launcher behaviour ownmenu",
+     [](TapMemory& m) {
+       m.passthrough = false;
+       m.pendingTriggerMouseUp = true;
+       m.pendingTriggerButton = 1;
+       m.nativeContextMenuMayBeOpen = false;
+     }},
+    {"the own menu only: no hold", rightDown, [](Given& g) { g.reads.behaviour = velmoraOnly; }, swallow,
+     "cancelLauncherHold present(0)", "ignores menubar gesture screenshot dock launcher behaviour ownmenu",
+     [](TapMemory& m) { m.passthrough = false, m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 1; }},
+    {"a drag of the trigger cancels its hold and passes", rightDrag,
+     [](Given& g) { g.memory.passthrough = false, g.context.menuHoldRunning = true; }, pass, "cancelMenuHold",
+     "gesture screenshot dock launcher behaviour", asBefore},
+    {"the trigger's release is swallowed with its press and ends the hold", rightUp,
+     [](Given& g) {
+       g.memory.passthrough = false;
+       g.memory.pendingTriggerMouseUp = true;
+       g.memory.pendingTriggerButton = 1;
+       g.context.menuHoldRunning = true;
+     },
+     swallow, "cancelMenuHold", "gesture screenshot dock launcher behaviour",
+     [](TapMemory& m) { m.passthrough.reset(), m.pendingTriggerMouseUp = false, m.pendingTriggerButton.reset(); }},
+    {"in Option-right-click mode a plain right press reaches the application", rightDown,
+     [](Given& g) { g.context.triggerMode = MenuTriggerMode::optionRightClick; }, pass, "cancelLauncherHold",
+     "ignores menubar gesture screenshot dock launcher behaviour ownmenu", [](TapMemory& m) { m.passthrough = false; }},
+    {"Control gives a right press to the application", at300(EventType::rightMouseDown, kControl),
+     [](Given& g) { g.context.menuShowing = true; }, pass, "cancelLauncherHold dismiss",
+     "ignores menubar gesture screenshot dock launcher behaviour ownmenu", [](TapMemory& m) { m.passthrough = false; }},
+    {"Control hands a middle press to the native menu in the three-button layout",
+     at300(EventType::otherMouseDown, kControl), [](Given& g) { g.context.layout = MouseButtonLayout::threeButton; },
+     swallow, "cancelLauncherHold openNative(0.01)", "ignores menubar behaviour",
+     [](TapMemory& m) { m.passthrough = false, m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 2; }},
+
+    // The native menu first.
+    {"native first: a right press reaches the application and starts the hold", rightDown,
+     [](Given& g) { g.reads.behaviour = macOSFirst, g.context.menuShowing = true; }, pass,
+     "cancelLauncherHold dismiss hold(twoButtonNativeFirst)",
+     "ignores menubar gesture screenshot dock launcher behaviour ownmenu",
+     [](TapMemory& m) { m.passthrough = false, m.nativeContextMenuMayBeOpen = true; }},
+    {"native first: with Option the own menu opens at once", at300(EventType::rightMouseDown, kOption),
+     [](Given& g) { g.reads.behaviour = macOSFirst; }, swallow, "cancelLauncherHold present(0)",
+     "ignores menubar gesture screenshot dock launcher behaviour",
+     [](TapMemory& m) { m.passthrough = false, m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 1; }},
+    {"native first: a right drag cancels the hold and passes", rightDrag,
+     [](Given& g) { g.reads.behaviour = macOSFirst, g.memory.passthrough = false, g.context.menuHoldRunning = true; },
+     pass, "cancelMenuHold", "gesture screenshot dock launcher behaviour", asBefore},
+    {"native first: the release reaches the application", rightUp,
+     [](Given& g) { g.reads.behaviour = macOSFirst, g.memory.passthrough = false; }, pass, "cancelMenuHold",
+     "gesture screenshot dock launcher behaviour", [](TapMemory& m) { m.passthrough.reset(); }},
+    {"native first: after the hold switched to the own menu the release is swallowed", rightUp,
+     [](Given& g) {
+       g.reads.behaviour = macOSFirst, g.memory.passthrough = false, g.memory.suppressMacOSFirstMouseUp = true;
+     },
+     swallow, "cancelMenuHold", "gesture screenshot dock launcher behaviour",
+     [](TapMemory& m) { m.passthrough.reset(), m.suppressMacOSFirstMouseUp = false; }},
+    {"native first, three buttons: a middle press starts the hold and hands itself to the native menu", middleDown,
+     [](Given& g) { g.reads.behaviour = macOSFirst, g.context.layout = MouseButtonLayout::threeButton; }, swallow,
+     "cancelLauncherHold hold(threeButtonNativeFirst) openNative(0.01)", "ignores menubar behaviour",
+     [](TapMemory& m) { m.passthrough = false; }},
+    {"native first, three buttons: the middle release is swallowed", middleUp,
+     [](Given& g) {
+       g.reads.behaviour = macOSFirst;
+       g.context.layout = MouseButtonLayout::threeButton;
+       g.memory.passthrough = false;
+       g.memory.suppressMacOSFirstMouseUp = true;
+     },
+     swallow, "cancelMenuHold cancelMenuHold", "behaviour",
+     [](TapMemory& m) { m.passthrough.reset(), m.suppressMacOSFirstMouseUp = false; }},
+
+    // The native menu only.
+    {"native only: a right press reaches the application", rightDown,
+     [](Given& g) { g.reads.behaviour = macOSOnly, g.context.menuShowing = true; }, pass,
+     "cancelLauncherHold dismiss cancelMenuHold", "ignores menubar gesture screenshot dock launcher behaviour ownmenu",
+     [](TapMemory& m) { m.passthrough = false, m.nativeContextMenuMayBeOpen = true; }},
+    {"native only, three buttons: a middle press opens the native menu", middleDown,
+     [](Given& g) {
+       g.reads.behaviour = macOSOnly, g.context.layout = MouseButtonLayout::threeButton, g.context.menuShowing = true;
+     },
+     swallow, "cancelLauncherHold cancelMenuHold dismiss openNative(0.01)", "ignores menubar behaviour copy",
+     [](TapMemory& m) { m.passthrough = false, m.nativeContextMenuMayBeOpen = true; }},
+};
+
+TEST(TapDecision, Rules) {
+  for (const auto& row : kRows) {
+    Given g;
+    row.given(g);
+    TapMemory expected = g.memory;
+    row.remembers(expected);
+    const TapDecision d = decideTap(row.event, g.memory, g.context, g.reads);
+    EXPECT_EQ(d.verdict, row.verdict) << row.name;
+    EXPECT_EQ(describe(d.effects), row.effects) << row.name;
+    EXPECT_EQ(g.reads.asked, row.asked) << row.name;
+    EXPECT_EQ(describe(d.memory), describe(expected)) << row.name;
+    EXPECT_TRUE(d.memory == expected) << row.name;
+  }
+}
+
+}  // namespace
