@@ -1,6 +1,6 @@
 // Long random sequences of mouse input through the program's tap: whatever happens, no application
-// is left with a button held down, and no release the tap waits for outlives the next press of its
-// button.
+// is left with a button held down, no release the tap waits for outlives the next press of its
+// button, and at the end the tap is on and the trigger opens the own menu.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,6 +8,7 @@
 
 #include "host/core/RunLoop.h"
 #include "host/events/EventTap.h"
+#include "host/ui/Menu.h"
 #include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"
 
@@ -42,7 +43,7 @@ TEST_P(TapPropertyTest, NoButtonIsLeftHeldAndNoReleaseOutlivesTheNextPress) {
     auto absorbEvents = [&](const std::vector<sim::DeliveredEvent>& events) {
       for (const auto& e : events) {
         using T = host::events::EventType;
-        const int b = e.type == T::leftMouseDown || e.type == T::leftMouseUp ? 0
+        const int b = e.type == T::leftMouseDown || e.type == T::leftMouseUp     ? 0
                       : e.type == T::rightMouseDown || e.type == T::rightMouseUp ? 1
                                                                                  : 2;
         if (e.type == T::leftMouseDown || e.type == T::rightMouseDown || e.type == T::otherMouseDown)
@@ -65,13 +66,13 @@ TEST_P(TapPropertyTest, NoButtonIsLeftHeldAndNoReleaseOutlivesTheNextPress) {
       if (pick(12) == 0) {
         for (const auto& tap : host::events::TapChain::taps())
           host::events::TapChain::disable(tap, pick(2) ? host::events::EventType::tapDisabledByTimeout
-                                                        : host::events::EventType::tapDisabledByUserInput);
+                                                       : host::events::EventType::tapDisabledByUserInput);
         loop.advance(1.0);  // the permission poll starts the tap again
       }
       const auto button = static_cast<sim::MouseButton>(pick(3));
       const int b = static_cast<int>(button);
-      const std::uint64_t modifiers[] = {0, 0, 0, host::events::kFlagOption, host::events::kFlagControl,
-                                         host::events::kFlagCommand};
+      const std::uint64_t modifiers[] = {
+          0, 0, 0, host::events::kFlagOption, host::events::kFlagControl, host::events::kFlagCommand};
       absorb();
       const bool wasPending = controller.pendingTriggerMouseUp;
       sim::postMousePress(desktop, button, modifiers[pick(6)]);
@@ -127,6 +128,23 @@ TEST_P(TapPropertyTest, NoButtonIsLeftHeldAndNoReleaseOutlivesTheNextPress) {
         absorb();
       }
     }
+
+    // Whatever the run did to it, the tap is on and the trigger still opens the own menu.
+    ASSERT_TRUE(controller.eventTap) << "seed " << GetParam();
+    EXPECT_TRUE(controller.eventTap->isEnabled()) << "seed " << GetParam();
+    host::defaults::Defaults::standard()->set("AppMenuBehaviourOverrides", host::defaults::Dictionary{});
+    sim::postMouseMove(desktop, {850, 750});
+    sim::postMousePress(desktop, sim::MouseButton::left, 0);
+    sim::postMouseRelease(desktop, sim::MouseButton::left);
+    loop.settle();
+    ASSERT_FALSE(controller.isShowingMenu) << "seed " << GetParam();
+    sim::postMouseMove(desktop, {300, 300});
+    sim::postMousePress(desktop, sim::MouseButton::right, 0);
+    loop.advance(0.1);
+    ASSERT_TRUE(controller.isShowingMenu && controller.currentMenu) << "seed " << GetParam();
+    EXPECT_EQ(controller.currentMenu->itemArray().front()->title, "Editor") << "seed " << GetParam();
+    sim::postMouseRelease(desktop, sim::MouseButton::right);
+    loop.settle();
   });
 }
 
