@@ -8,10 +8,8 @@ void applyFloatingMenuPanelStyle(host::ui::Panel& panel) {
   panel.hasShadow = true;
   panel.setFloatingPanel(true);
   panel.hidesOnDeactivate = false;
-  panel.level = host::ui::WindowLevel::popUpMenu;
-  panel.collectionBehavior = host::ui::WindowCollectionBehavior::canJoinAllSpaces |
-                             host::ui::WindowCollectionBehavior::ignoresCycle |
-                             host::ui::WindowCollectionBehavior::fullScreenAuxiliary;
+  panel.level = kFloatingMenuPanelLevel;
+  panel.collectionBehavior = kFloatingMenuPanelCollectionBehavior;
 }
 
 }  // namespace velmora

@@ -7,9 +7,9 @@
 
 #include "host/ax/Accessibility.h"
 #include "host/defaults/Defaults.h"
-#include "host/ui/Window.h"
 #include "host/ui/PopUpMenu.h"
 #include "host/ui/Screen.h"
+#include "host/ui/Window.h"
 #include "host/workspace/Workspace.h"
 #include "main/PersistentMenu.h"
 #include "main/actions/MenuCustomisation.h"
@@ -17,6 +17,7 @@
 #include "main/interception/AppClassification.h"
 #include "main/interception/VelmoraController.h"
 #include "main/menu/FinderItemUnderPointer.h"
+#include "main/menu/FloatingMenuPanelStyle.h"
 #include "main/menu/MenuButtons.h"
 
 namespace velmora {
@@ -97,7 +98,9 @@ bool VelmoraController::showMenu(std::int32_t pid, std::optional<DesktopAnchorSi
     barItems.erase(barItems.begin());
   }
   if (hideHelp)
-    std::erase_if(barItems, [](const Element& e) { return equalsIgnoringCase(axStringAttribute(e, "AXTitle").value_or(""), "Help"); });
+    std::erase_if(barItems, [](const Element& e) {
+      return equalsIgnoringCase(axStringAttribute(e, "AXTitle").value_or(""), "Help");
+    });
 
   const auto running = host::workspace::runningApplication(pid);
   const auto bundleID = running ? running->bundleIdentifier : std::nullopt;
@@ -195,7 +198,8 @@ void VelmoraController::showBuiltMenu(const std::shared_ptr<Menu>& menu, std::op
       self->closureActionTargets.clear();
       self->buttonClosureActionTargets.clear();
     };
-    session->onHighlightChanged = [weakSelf](const PersistentMenuSession::ItemPointer& item, std::optional<host::gfx::Rect>) {
+    session->onHighlightChanged = [weakSelf](const PersistentMenuSession::ItemPointer& item,
+                                             std::optional<host::gfx::Rect>) {
       if (auto self = weakSelf.lock()) self->promotePendingAXSubmenu(item);
     };
     persistentMenuSession = session;
@@ -227,10 +231,18 @@ void VelmoraController::showBuiltMenu(const std::shared_ptr<Menu>& menu, std::op
     const double w = host::ui::menuSize(*menu).width;
     double offset = 22;
     switch (*anchor) {
-      case DesktopAnchorSide::left: offset = 22; break;
-      case DesktopAnchorSide::moveLeft: offset = 52; break;
-      case DesktopAnchorSide::moveRight: offset = std::max(w - 52, 52.0); break;
-      case DesktopAnchorSide::right: offset = std::max(w - 22, 22.0); break;
+      case DesktopAnchorSide::left:
+        offset = 22;
+        break;
+      case DesktopAnchorSide::moveLeft:
+        offset = 52;
+        break;
+      case DesktopAnchorSide::moveRight:
+        offset = std::max(w - 52, 52.0);
+        break;
+      case DesktopAnchorSide::right:
+        offset = std::max(w - 22, 22.0);
+        break;
     }
     location = clampPopUpLocation(row, *menu, {mouse.x - offset, mouse.y + half});
   } else {
@@ -250,8 +262,8 @@ void VelmoraController::showBuiltMenu(const std::shared_ptr<Menu>& menu, std::op
     carrier->hasShadow = false;
     carrier->ignoresMouseEvents = true;
     carrier->hidesOnDeactivate = false;
-    carrier->level = 101;
-    carrier->collectionBehavior = 321;
+    carrier->level = kFloatingMenuPanelLevel;
+    carrier->collectionBehavior = kFloatingMenuPanelCollectionBehavior;
     carrier->orderFrontRegardless();
     host::ui::popUpMenu(menu, row, {0, 0}, view);
     carrier->orderOut();

@@ -49,7 +49,7 @@ void registerPointerCommands(Runner& runner) {
     postMouseMove(r.ensureDesktop(), {*x, *y});
     auto controller = velmora::sharedAppDelegate()->controller;
     controller->dismissMenu();
-    controller->presentMenuAtPoint(4, std::nullopt, false, *x, *y);
+    controller->presentMenuAtPoint(velmora::kPanelMenuAtPoint, std::nullopt, false, *x, *y);
     return true;
   });
 

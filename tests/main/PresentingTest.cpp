@@ -19,12 +19,12 @@ TEST(Presenting, APressOnTheProgramsOwnPanelFallsThroughToTheWindowBelow) {
   ProgramHarness harness(kDesktop);
   harness.launch([&] {
     auto& c = harness.controller();
-    c.presentMenuAtPoint(4, std::nullopt, false, 300, 300);
+    c.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, 300, 300);
     ASSERT_TRUE(c.persistentMenuSession);
     auto first = c.persistentMenuSession;
     // (310, 310) lies in the open panel; the editor's window is below it.
     harness.desktop->pointer = {310, 310};
-    c.presentMenuAtPoint(4, std::nullopt, false, 310, 310);
+    c.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, 310, 310);
     ASSERT_TRUE(c.persistentMenuSession);
     EXPECT_NE(c.persistentMenuSession, first);
     EXPECT_EQ(c.currentMenu->itemArray().front()->title, "Editor");
@@ -38,14 +38,14 @@ TEST(Presenting, NativeOnlyApplicationsGetTheirOwnMenuUnlessAfterAHold) {
                    "AppMenuBehaviourOverrides": {"com.example.Editor": "macOSOnly"}}})");
   harness.launch([&] {
     auto& c = harness.controller();
-    c.presentMenuAtPoint(4, std::nullopt, false, 300, 300);
+    c.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, 300, 300);
     EXPECT_FALSE(c.isShowingMenu);
     host::core::RunLoop::main().settle();
     EXPECT_EQ(harness.desktop->takeNativeMenus().size(), 1u);
     // The tap let exactly the two posted events through, counting them off.
     EXPECT_EQ(harness.desktop->takeDeliveredEvents().size(), 2u);
     EXPECT_EQ(c.nativeContextSyntheticEventsRemaining, 0);
-    c.presentMenuAtPoint(4, std::nullopt, true, 300, 300);
+    c.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, true, 300, 300);
     EXPECT_TRUE(c.isShowingMenu);
   });
 }
