@@ -12,10 +12,19 @@ void VelmoraController::dismissMenu() {
     session->dismiss();
   else if (currentMenu)
     host::ui::cancelPopUpTracking(currentMenu);  // a pop-up closes without animation
+  menuEnded(MenuEnding::dismissed, nullptr);
+}
+
+void VelmoraController::menuEnded(MenuEnding ending, const std::shared_ptr<host::ui::Menu>& menu) {
+  if (ending != MenuEnding::dismissed && currentMenu != menu) return;
+  // A closed pop-up's lazy submenus may still be filled; the next build renews the generation.
+  if (ending == MenuEnding::panelClosed) resetMenuBuildState();
   persistentMenuSession.reset();
   currentMenu.reset();
   isShowingMenu = false;
-  pendingAdjustMenuMouseUp = false;
+  // Only the program's own dismissal gives up the release of an Adjust press it swallowed; a menu
+  // that closed by itself leaves that release to be swallowed too.
+  if (ending == MenuEnding::dismissed) pendingAdjustMenuMouseUp = false;
   // clear() keeps the capacity for the next menu.
   actionTargets.clear();
   closureActionTargets.clear();

@@ -83,6 +83,14 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   // menu's deferred work does nothing.
   void resetMenuBuildState();
 
+  // How an open menu ended: dismissed by the program, or closed by itself (a panel after a chosen row,
+  // a pop-up when its tracking returns).
+  enum class MenuEnding { dismissed, panelClosed, popUpClosed };
+  // The one path that lets go of an ended menu: its state, its kept targets and, unless it was a
+  // pop-up, its build state. A menu that closed by itself after a newer one was shown changes nothing;
+  // `menu` is not looked at when the program dismissed it.
+  void menuEnded(MenuEnding ending, const std::shared_ptr<host::ui::Menu>& menu);
+
   // Mirrored application menus: items made from accessibility menu elements, their submenus filled
   // later, one per turn of the main queue.
   void mirrorAXMenuChildren(const std::vector<host::ax::Element>& elements, const std::shared_ptr<host::ui::Menu>& menu,

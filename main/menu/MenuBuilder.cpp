@@ -189,14 +189,7 @@ void VelmoraController::showBuiltMenu(const std::shared_ptr<Menu>& menu, std::op
     session->onDismiss = [weakSelf, weakMenu] {
       auto self = weakSelf.lock();
       auto shown = weakMenu.lock();
-      if (!self || !shown || self->currentMenu != shown) return;
-      self->resetMenuBuildState();
-      self->persistentMenuSession.reset();
-      self->currentMenu.reset();
-      self->isShowingMenu = false;
-      self->actionTargets.clear();
-      self->closureActionTargets.clear();
-      self->buttonClosureActionTargets.clear();
+      if (self && shown) self->menuEnded(MenuEnding::panelClosed, shown);
     };
     session->onHighlightChanged = [weakSelf](const PersistentMenuSession::ItemPointer& item,
                                              std::optional<host::gfx::Rect>) {
@@ -268,11 +261,7 @@ void VelmoraController::showBuiltMenu(const std::shared_ptr<Menu>& menu, std::op
     host::ui::popUpMenu(menu, row, {0, 0}, view);
     carrier->orderOut();
   }
-  currentMenu.reset();
-  isShowingMenu = false;
-  actionTargets.clear();
-  closureActionTargets.clear();
-  buttonClosureActionTargets.clear();
+  menuEnded(MenuEnding::popUpClosed, menu);
 }
 
 }  // namespace velmora

@@ -1,5 +1,3 @@
-#include "main/menu/MenuBuilder.h"
-
 #include <gtest/gtest.h>
 
 #include "host/core/RunLoop.h"
@@ -7,6 +5,7 @@
 #include "host/ui/Screen.h"
 #include "host/ui/Window.h"
 #include "main/PersistentMenu.h"
+#include "main/menu/MenuBuilder.h"
 #include "sim/AccessibilityServer.h"
 #include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"
@@ -47,8 +46,8 @@ class MenuBuilderTest : public ::testing::Test {
 };
 
 TEST_F(MenuBuilderTest, HeadThenSectionsInTheirOrder) {
-  EXPECT_EQ(build(), (std::vector<std::string>{"Editor", "File", "Edit", "Format", "View", "Window",
-                                               "(custom-boundary)"}));
+  EXPECT_EQ(build(),
+            (std::vector<std::string>{"Editor", "File", "Edit", "Format", "View", "Window", "(custom-boundary)"}));
 }
 
 TEST_F(MenuBuilderTest, AppleMenuHelpAndAnotherOrder) {
@@ -56,8 +55,8 @@ TEST_F(MenuBuilderTest, AppleMenuHelpAndAnotherOrder) {
               c.showAppleMenu = true;
               c.hideHelp = false;
               c.menuSectionOrder = {MenuSection::customisedFolders, MenuSection::applicationMenus,
-                                    MenuSection::quickActions, MenuSection::fileFolderActions,
-                                    MenuSection::quickTagsFlags, MenuSection::desktopControls};
+                                    MenuSection::quickActions,      MenuSection::fileFolderActions,
+                                    MenuSection::quickTagsFlags,    MenuSection::desktopControls};
             }),
             (std::vector<std::string>{"Apple", "Editor", "(custom-boundary)", "---", "File", "Edit", "Format", "View",
                                       "Window", "Help"}));
@@ -164,6 +163,7 @@ TEST_F(MenuBuilderTest, AnchoredReopenTracksAPopUpAndClearsTheStateWhenItCloses)
     });
     harness.desktop->pointer = {300, 300};
     EXPECT_TRUE(c.showMenu(editorPid(), DesktopAnchorSide::right, {300, 300}));
+    const auto generation = c.menuBuildGeneration;
     ASSERT_TRUE(seen);
     // No desktop row: the menu's top-left corner is at the pointer.
     const auto pointer = host::ui::mouseLocation();
@@ -172,6 +172,47 @@ TEST_F(MenuBuilderTest, AnchoredReopenTracksAPopUpAndClearsTheStateWhenItCloses)
     EXPECT_FALSE(c.currentMenu);
     EXPECT_FALSE(c.isShowingMenu);
     EXPECT_TRUE(c.actionTargets.empty());
+    // Its lazy submenus may still be filled: the build is not forgotten.
+    EXPECT_TRUE(c.menuBuildGeneration == generation);
+  });
+}
+
+TEST_F(MenuBuilderTest, APopUpEndingAfterANewerMenuWasShownLeavesTheNewerMenuAlone) {
+  bool pressed = false;
+  harness.launch([&] {
+    auto& c = harness.controller();
+    // While the pop-up tracks, a right click dismisses it and the panel menu opens.
+    host::core::RunLoop::main().setDriver([&] {
+      if (pressed) return false;
+      pressed = true;
+      c.dismissMenu();
+      EXPECT_TRUE(c.showMenu(editorPid(), std::nullopt, {300, 300}));
+      return true;
+    });
+    harness.desktop->pointer = {300, 300};
+    EXPECT_TRUE(c.showMenu(editorPid(), DesktopAnchorSide::right, {300, 300}));
+    ASSERT_TRUE(pressed);
+    ASSERT_TRUE(c.persistentMenuSession);
+    EXPECT_TRUE(c.isShowingMenu);
+    EXPECT_EQ(c.currentMenu, c.persistentMenuSession->rootMenu);
+    EXPECT_FALSE(c.actionTargets.empty());
+  });
+}
+
+TEST_F(MenuBuilderTest, APanelMenuClosingByItselfForgetsItsBuildButNotAnAwaitedAdjustRelease) {
+  harness.launch([&] {
+    auto& c = harness.controller();
+    harness.desktop->pointer = {300, 300};
+    ASSERT_TRUE(c.showMenu(editorPid(), std::nullopt, {300, 300}));
+    const auto generation = c.menuBuildGeneration;
+    c.pendingAdjustMenuMouseUp = true;
+    // As after a chosen row.
+    c.persistentMenuSession->dismiss();
+    EXPECT_FALSE(c.isShowingMenu || c.currentMenu || c.persistentMenuSession);
+    EXPECT_TRUE(c.actionTargets.empty());
+    EXPECT_FALSE(c.menuBuildGeneration == generation);
+    // The right press it belongs to was kept from the application; so is its release.
+    EXPECT_TRUE(c.pendingAdjustMenuMouseUp);
   });
 }
 
