@@ -40,8 +40,8 @@ bool VelmoraController::shouldIgnorePointerEvent(double x, double y) {
   return isIgnoredByOverride(applicationIdentity(*pid));
 }
 
-void VelmoraController::presentMenuAtPoint(int kind, std::optional<host::ax::Element> element, bool afterHold,
-                                           double x, double y) {
+void VelmoraController::presentMenuAtPoint(int kind, std::optional<host::ax::Element> element, bool afterHold, double x,
+                                           double y) {
   if (!isMenuEnabledSetting() || !eventTap || !mayUseFeatures() || shouldIgnorePointerEvent(x, y)) return;
   const auto own = host::workspace::currentProcessIdentifier();
   std::vector<std::int32_t> candidates;
@@ -50,7 +50,8 @@ void VelmoraController::presentMenuAtPoint(int kind, std::optional<host::ax::Ele
   } else {
     if (auto found = axElementAtPoint(x, y)) appendCandidate(found->second, own, candidates);
     appendCandidate(windowOwnerPidAtPoint(false, x, y), own, candidates);
-    if (auto front = host::workspace::frontmostApplication()) appendCandidate(front->processIdentifier, own, candidates);
+    if (auto front = host::workspace::frontmostApplication())
+      appendCandidate(front->processIdentifier, own, candidates);
   }
   for (const auto pid : candidates) {
     const auto running = host::workspace::runningApplication(pid);
@@ -68,8 +69,7 @@ void VelmoraController::presentMenuAtPoint(int kind, std::optional<host::ax::Ele
     } else if (focusTargetApplication) {
       focusApplicationWindow(pid, x, y);
     }
-    // Selecting the Finder item or Mail message under the pointer first comes with those rows;
-    // until then the menu is shown for the selection as it stands.
+    // The menu is for the selection as it stands; the item under the pointer is not selected first yet.
     if (showMenu(pid, anchorForMenuKind(kind), {x, y})) return;
   }
 }
@@ -80,7 +80,8 @@ void VelmoraController::focusThenOpenNativeMenu(bool afterHold, double x, double
   if (!target)
     if (auto found = axElementAtPoint(x, y)) target = found->second;
   const auto front = host::workspace::frontmostApplication();
-  if (!target || (front && front->processIdentifier == *target) || *target == host::workspace::currentProcessIdentifier()) {
+  if (!target || (front && front->processIdentifier == *target) ||
+      *target == host::workspace::currentProcessIdentifier()) {
     openNativeContextMenu(afterHold, x, y);
     return;
   }
