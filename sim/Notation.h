@@ -1,14 +1,20 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "host/defaults/Value.h"
 #include "host/gfx/Geometry.h"
 
 namespace sim {
+
+// JSON from outside (a script line, a fixture): nothing, with `error` set, when the text is not
+// one JSON value or nests arrays and objects deeper than kMaxJSONDepth levels. The depth is
+// checked while parsing, so no deeper value ever reaches a recursive reader.
+inline constexpr int kMaxJSONDepth = 256;
+std::optional<nlohmann::json> parseJSON(std::string_view text, std::string* error);
 
 // The runner's JSON notation for settings values: true/false → Bool, integer → integer, other
 // number → real, string → text, array → list, object → dictionary, {"$data": "TEXT"} → data
@@ -23,6 +29,9 @@ std::string realText(double value);
 std::string numberText(double value);
 // A JSON string literal.
 std::string jsonString(const std::string& text);
+// A text printed bare on a transcript line: a line feed as \n and a carriage return as \r, so the
+// line stays one line.
+std::string lineText(std::string_view text);
 
 // A whole text that is a finite decimal number; nothing otherwise.
 std::optional<double> parseNumber(const std::string& text);

@@ -5,7 +5,7 @@
 
 namespace host::core {
 
-// The system log: single lines, no levels. Lines are kept in memory (tests and the runner read
+// The system log: one entry a message, kept as written, no levels. Lines are kept in memory (tests and the runner read
 // them) and, when echo is on, also written to standard error. Any thread.
 class Log {
  public:
