@@ -139,18 +139,22 @@ void Runner::execute(const std::string& rawLine) {
     if (options_.echoComments) out_ << line << "\n";
     return;
   }
-  // Whatever goes wrong inside one command is that line's failure; the script goes on.
+  // Whatever goes wrong inside one command is that line's failure; the script goes on, without
+  // the rest of the input that line queued.
+  std::string failure;
   try {
     executeLine(line);
     host::core::RunLoop::main().settle();
+    return;
   } catch (const std::filesystem::filesystem_error& problem) {
     // Its text names paths on this machine; the transcript must not.
-    error("the command failed unexpectedly: " + problem.code().message());
+    failure = problem.code().message();
   } catch (const std::exception& problem) {
-    error(std::string("the command failed unexpectedly: ") + problem.what());
+    failure = problem.what();
   } catch (...) {
-    error("the command failed unexpectedly");
   }
+  queuedInput_.clear();
+  error("the command failed unexpectedly" + (failure.empty() ? "" : ": " + failure));
 }
 
 void Runner::executeLine(const std::string& line) {
@@ -276,8 +280,14 @@ bool Runner::commandDesktop(const std::vector<std::string>& words) {
     if (!path.empty() && path[0] != '/' && !options_.baseFolder.empty()) path = options_.baseFolder + "/" + path;
     const auto name = jsonString(words[1]);
     std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
+    const auto status = std::filesystem::status(path, ignored);
+    if (std::filesystem::is_directory(status)) {
       error(name + " is a folder");
+      return false;
+    }
+    // A pipe or a device could keep the run waiting, or reading, for ever.
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+      error(name + " is not a file");
       return false;
     }
     std::ifstream file(path, std::ios::binary);

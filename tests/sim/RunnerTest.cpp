@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -108,8 +109,9 @@ TEST_F(RunnerTest, FixturesNestedTooDeeplyAreRefusedByName) {
   write("menus.json", R"({"apps": [{"name": "A", "menus": [{"title": "M", "items": )" + nestedItems(20000) + "}]}]}");
   write("broken.json", R"({"user": )");
   std::filesystem::create_directory(folder.path() / "folder.json");
+  ASSERT_EQ(::mkfifo((folder.path() / "pipe.json").c_str(), 0600), 0);
   EXPECT_EQ(run({"desktop defaults.json", "desktop info.json", "desktop menus.json", "desktop broken.json",
-                 "desktop folder.json", "desktop missing.json", "status"}),
+                 "desktop folder.json", "desktop missing.json", "desktop pipe.json", "status"}),
             1);
   EXPECT_EQ(out.str(),
             "error: line 1: \"defaults.json\": JSON nested deeper than 256 levels\n"
@@ -118,7 +120,8 @@ TEST_F(RunnerTest, FixturesNestedTooDeeplyAreRefusedByName) {
             "error: line 4: \"broken.json\" is not JSON\n"
             "error: line 5: \"folder.json\" is a folder\n"
             "error: line 6: cannot read \"missing.json\"\n"
-            "error: line 7: not running\n");
+            "error: line 7: \"pipe.json\" is not a file\n"
+            "error: line 8: not running\n");
 }
 
 TEST_F(RunnerTest, ADragToAFarPointStopsAtTheScreensEdge) {
@@ -143,7 +146,10 @@ TEST_F(RunnerTest, TheLogShowsPathsAsTheProgramSeesThemAndEveryMessageOnOneLine)
 
 TEST_F(RunnerTest, AnExceptionInACommandFailsItsLineAndTheRunGoesOn) {
   int calls = 0;
-  auto throwing = [&calls](sim::Runner&, const auto&, const auto&) -> bool {
+  bool queuedInputRan = false;
+  auto throwing = [&](sim::Runner& runner, const auto&, const auto&) -> bool {
+    // Input the failed line queued is dropped with it.
+    runner.queueInput([&queuedInputRan] { queuedInputRan = true; });
     if (++calls == 1) throw std::runtime_error("boom");
     // Its text names a path of this machine, which the transcript leaves out.
     throw std::filesystem::filesystem_error("cannot", "/machine/path", std::make_error_code(std::errc::io_error));
@@ -153,6 +159,7 @@ TEST_F(RunnerTest, AnExceptionInACommandFailsItsLineAndTheRunGoesOn) {
             "error: line 1: the command failed unexpectedly: boom\n"
             "error: line 2: the command failed unexpectedly: Input/output error\n"
             "error: line 3: not running\n");
+  EXPECT_FALSE(queuedInputRan);
 }
 
 }  // namespace
