@@ -222,6 +222,20 @@ std::optional<host::defaults::Value> valueFromJSON(const nlohmann::json& json, s
   }
 }
 
+bool nestedDeeperThan(const host::defaults::Value& value, int levels) {
+  const auto* list = value.asList();
+  const auto* dictionary = value.asDictionary();
+  if (!list && !dictionary) return false;
+  if (levels <= 0) return true;
+  if (list)
+    for (const auto& item : *list)
+      if (nestedDeeperThan(item, levels - 1)) return true;
+  if (dictionary)
+    for (const auto& [key, item] : *dictionary)
+      if (nestedDeeperThan(item, levels - 1)) return true;
+  return false;
+}
+
 std::string jsonText(const host::defaults::Value& value) {
   using Kind = host::defaults::Value::Kind;
   switch (value.kind()) {

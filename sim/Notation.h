@@ -20,8 +20,11 @@ std::optional<nlohmann::json> parseJSON(std::string_view text, std::string* erro
 // number → real, string → text, array → list, object → dictionary, {"$data": "TEXT"} → data
 // holding TEXT's UTF-8 bytes, {"$date": "ISO-8601"} → date. null is an error.
 std::optional<host::defaults::Value> valueFromJSON(const nlohmann::json& json, std::string* error);
-// The same notation, compact; data that is not UTF-8 prints as {"$base64": "…"}.
+// The same notation, compact; data that is not UTF-8 prints as {"$base64": "…"}. Only for values
+// nested no deeper than kMaxJSONDepth levels.
 std::string jsonText(const host::defaults::Value& value);
+// Whether lists and dictionaries nest deeper than `levels` in the value; looks no deeper than that.
+bool nestedDeeperThan(const host::defaults::Value& value, int levels);
 
 // A real number in shortest round-trip form with at least one decimal: 1.0, 0.75.
 std::string realText(double value);

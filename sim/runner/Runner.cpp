@@ -384,10 +384,17 @@ bool Runner::commandDefaults(const std::string& line) {
     domain->remove(key);
     return true;
   }
-  if (auto value = domain->object(key))
-    out_ << lineText(key) << " = " << jsonText(*value) << "\n";
-  else
+  auto value = domain->object(key);
+  if (!value) {
     out_ << lineText(key) << " absent\n";
+    return true;
+  }
+  // The settings file is the desktop's, and it may hold anything.
+  if (nestedDeeperThan(*value, kMaxJSONDepth)) {
+    error(jsonString(key) + " holds JSON nested deeper than " + std::to_string(kMaxJSONDepth) + " levels");
+    return false;
+  }
+  out_ << lineText(key) << " = " << jsonText(*value) << "\n";
   return true;
 }
 

@@ -22,6 +22,21 @@ TEST(ParseJSON, RefusesNestingDeeperThanTheLimitWithoutRecursing) {
   EXPECT_EQ(error, "not JSON");
 }
 
+TEST(NestedDeeperThan, CountsListsAndDictionariesAndLooksNoFurtherThanAsked) {
+  using host::defaults::Dictionary;
+  using host::defaults::List;
+  using host::defaults::Value;
+  auto nested = [](int levels) {
+    Value value = std::int64_t{1};
+    for (int i = 0; i < levels; ++i) value = i % 2 ? Value(List{value}) : Value(Dictionary{{"k", value}});
+    return value;
+  };
+  EXPECT_FALSE(sim::nestedDeeperThan(Value("text"), 0));
+  EXPECT_FALSE(sim::nestedDeeperThan(nested(sim::kMaxJSONDepth), sim::kMaxJSONDepth));
+  EXPECT_TRUE(sim::nestedDeeperThan(nested(sim::kMaxJSONDepth + 1), sim::kMaxJSONDepth));
+  EXPECT_EQ(sim::jsonText(nested(3)), R"({"k":[{"k":1}]})");
+}
+
 TEST(LineText, KeepsEveryTextOnOneLine) {
   EXPECT_EQ(sim::lineText("a\nb\r\nc\\n"), "a\\nb\\r\\nc\\n");
   EXPECT_EQ(sim::lineText("Say \"hi\""), "Say \"hi\"");
