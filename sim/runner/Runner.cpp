@@ -125,8 +125,10 @@ bool Runner::requireProgram() {
 
 Desktop& Runner::ensureDesktop() {
   if (!desktop_) {
-    desktop_ = Desktop::plain();
-    desktop_->install();
+    // Kept only once made: a desktop that failed to install is no desktop.
+    auto desktop = Desktop::plain();
+    desktop->install();
+    desktop_ = std::move(desktop);
     logMark_ = 0;
   }
   return *desktop_;
