@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
-#include <sstream>
 
 #include "host/core/Log.h"
 #include "host/core/RunLoop.h"
