@@ -144,6 +144,22 @@ TEST_F(RunnerTest, TheLogShowsPathsAsTheProgramSeesThemAndEveryMessageOnOneLine)
             "user defaults could not be written to /Users/al\\nex/Library/Preferences/local.drelbrook.Velmora.plist\n");
 }
 
+TEST_F(RunnerTest, EveryTextTheFixtureOrScriptGivesStaysOnItsLine) {
+  write("fixture.json", R"({"apps": [{"name": "Two\nLines", "windows": [{"frame": [100, 100, 400, 300]}]}]})");
+  EXPECT_EQ(
+      run({"desktop fixture.json", "move 200 200", "click left", "print events", "launch",
+           R"(menu show 600 100 {"items": [{"title": "a\rb"}, {"identifier": "c\nd", "view": {"buttons": [{"toolTip": "e\nf"}]}}]})",
+           "print menu", R"(print behaviour "g\nh")"}),
+      0);
+  EXPECT_EQ(out.str(),
+            "Two\\nLines left-down at 200,200\n"
+            "Two\\nLines left-up at 200,200\n"
+            "level 0 at 600,738 size 212×62\n"
+            "  a\\rb\n"
+            "  {c\\nd: e\\nf}\n"
+            "g\\nh = velmoraFirst\n");
+}
+
 TEST_F(RunnerTest, AnExceptionInACommandFailsItsLineAndTheRunGoesOn) {
   int calls = 0;
   bool queuedInputRan = false;
