@@ -1,5 +1,6 @@
 #include "sim/Applications.h"
 
+#include <cstdint>
 #include <set>
 
 #include "sim/Notation.h"
@@ -117,7 +118,8 @@ bool readWindow(const nlohmann::json& json, const std::string& path, AppKind kin
       if (!frame) return fail(error, path + ".frame must be [x, y, width, height]");
       out.frame = *frame;
     } else if (key == "layer") {
-      if (!value.is_number_integer()) return fail(error, path + ".layer must be an integer");
+      if (!value.is_number_integer() || value.get<std::int64_t>() < INT32_MIN || value.get<std::int64_t>() > INT32_MAX)
+        return fail(error, path + ".layer must be an integer");
       out.layer = value.get<int>();
     } else if (key == "fullScreen" || key == "movable" || key == "minimized") {
       if (!value.is_boolean()) return fail(error, path + "." + key + " must be true or false");
@@ -384,8 +386,9 @@ std::optional<AppModel> appFromFixture(const nlohmann::json& json, const std::st
       }
       (key == "frontmost" ? app.frontmostRequested : app.hung) = value.get<bool>();
     } else if (key == "axLatency") {
-      if (!value.is_number() || value.get<double>() < 0) {
-        fail(error, at + " must be a number of seconds");
+      // At most a day: the clock moves by it at every call, and must stay where small steps still move it.
+      if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 86400) {
+        fail(error, at + " must be a number of seconds from 0 to 86400");
         return std::nullopt;
       }
       app.axLatency = value.get<double>();

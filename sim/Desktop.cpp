@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,7 @@ using host::gfx::Rect;
 constexpr int kMenuBarLayer = 24;
 constexpr int kDockLayer = 20;
 constexpr int kDesktopIconLayer = -2147483603;
+constexpr double kMaxScreenCoordinate = 100000;
 
 bool fail(std::string* error, const std::string& message) {
   if (error) *error = message;
@@ -50,6 +52,11 @@ bool readScreens(const nlohmann::json& json, std::vector<Screen>& screens, std::
       if (key == "frame") {
         auto frame = rectFromJSON(value);
         if (!frame || frame->isEmpty()) return fail(error, path + ".frame must be [x, y, width, height]");
+        // Bounded, so that a drag across the screens stays a bounded number of events.
+        if (std::max({std::fabs(frame->minX()), std::fabs(frame->maxX()), std::fabs(frame->minY()),
+                      std::fabs(frame->maxY())}) > kMaxScreenCoordinate)
+          return fail(error,
+                      path + ".frame must lie within " + numberText(kMaxScreenCoordinate) + " points of the origin");
         screen.frame = *frame;
       } else if (key == "menuBarHeight" || key == "safeAreaTop") {
         if (!value.is_number() || value.get<double>() < 0)
@@ -573,6 +580,29 @@ std::vector<host::ui::DisplayDescription> Desktop::displays() const {
 
 bool Desktop::isHotKeyTakenElsewhere(std::uint32_t keyCode, std::uint32_t modifiers) const {
   return hotKeysInUse.count({keyCode, modifiers}) > 0;
+}
+
+host::gfx::Point pointOnScreens(const std::vector<Screen>& screens, host::gfx::Point point) {
+  const Screen* nearest = nullptr;
+  double nearestDistance = 0;
+  for (const auto& screen : screens) {
+    if (screen.frame.contains(point)) return point;
+    const double dx = std::max({screen.frame.minX() - point.x, point.x - screen.frame.maxX(), 0.0});
+    const double dy = std::max({screen.frame.minY() - point.y, point.y - screen.frame.maxY(), 0.0});
+    const double distance = std::hypot(dx, dy);
+    if (!nearest || distance < nearestDistance) {
+      nearest = &screen;
+      nearestDistance = distance;
+    }
+  }
+  if (!nearest) return point;
+  // The largest coordinate still inside, as the maximum edges are not.
+  auto inside = [](double value, double low, double high) {
+    if (std::isnan(value)) return low;
+    return std::clamp(value, low, std::max(low, std::nextafter(high, low)));
+  };
+  const auto& frame = nearest->frame;
+  return {inside(point.x, frame.minX(), frame.maxX()), inside(point.y, frame.minY(), frame.maxY())};
 }
 
 void resetHost() {

@@ -36,6 +36,11 @@ struct Screen {
   double safeAreaTop = 0;
 };
 
+// Where the platform keeps the pointer: the point itself when a screen holds it (minimum edges
+// inclusive, maximum exclusive), otherwise the nearest point of the nearest screen (the first of
+// equally near ones).
+host::gfx::Point pointOnScreens(const std::vector<Screen>& screens, host::gfx::Point point);
+
 struct AlertRecord {
   std::string message;
   std::string informative;

@@ -75,7 +75,7 @@ void Desktop::entered(const host::events::Event& event) {
   const auto type = event.type();
   if (type == EventType::keyDown || type == EventType::keyUp || type == EventType::null) return;
   if (static_cast<std::uint32_t>(type) >= 0xFFFFFFFE) return;
-  pointer = event.location();
+  pointer = pointOnScreens(screens, event.location());
   if (host::events::isMouseDown(type)) buttonsDown.insert(static_cast<int>(host::events::mouseButtonOf(event)));
   if (host::events::isMouseUp(type)) buttonsDown.erase(static_cast<int>(host::events::mouseButtonOf(event)));
 }

@@ -86,7 +86,47 @@ std::string jsonString(const std::string& text) {
   return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+std::string lineText(std::string_view text) {
+  std::string line;
+  line.reserve(text.size());
+  for (char c : text) {
+    if (c == '\n')
+      line += "\\n";
+    else if (c == '\r')
+      line += "\\r";
+    else
+      line += c;
+  }
+  return line;
+}
+
+std::optional<nlohmann::json> parseJSON(std::string_view text, std::string* error) {
+  using nlohmann::json;
+  bool tooDeep = false;
+  // A nested value past the limit is dropped as it opens, so the tree built stays shallow.
+  const json::parser_callback_t limitDepth = [&tooDeep](int depth, json::parse_event_t event, json&) {
+    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
+        depth >= kMaxJSONDepth) {
+      tooDeep = true;
+      return false;
+    }
+    return true;
+  };
+  auto value = json::parse(text, limitDepth, false);
+  if (tooDeep) {
+    if (error) *error = "JSON nested deeper than " + std::to_string(kMaxJSONDepth) + " levels";
+    return std::nullopt;
+  }
+  if (value.is_discarded()) {
+    if (error) *error = "not JSON";
+    return std::nullopt;
+  }
+  return value;
+}
+
 std::optional<double> parseISO8601(const std::string& text) {
+  // The matcher recurses per character; no date is this long.
+  if (text.size() > 64) return std::nullopt;
   static const std::regex pattern(R"((\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(\.\d+)?(Z|([+-])(\d{2}):?(\d{2})))");
   std::smatch m;
   if (!std::regex_match(text, m, pattern)) return std::nullopt;
@@ -180,6 +220,20 @@ std::optional<host::defaults::Value> valueFromJSON(const nlohmann::json& json, s
       if (error) *error = "null is not a settings value";
       return std::nullopt;
   }
+}
+
+bool nestedDeeperThan(const host::defaults::Value& value, int levels) {
+  const auto* list = value.asList();
+  const auto* dictionary = value.asDictionary();
+  if (!list && !dictionary) return false;
+  if (levels <= 0) return true;
+  if (list)
+    for (const auto& item : *list)
+      if (nestedDeeperThan(item, levels - 1)) return true;
+  if (dictionary)
+    for (const auto& [key, item] : *dictionary)
+      if (nestedDeeperThan(item, levels - 1)) return true;
+  return false;
 }
 
 std::string jsonText(const host::defaults::Value& value) {

@@ -88,7 +88,7 @@ void installProgramWindows(Desktop& desktop) {
 }
 
 void postMouseMove(Desktop& desktop, host::gfx::Point eventPoint) {
-  desktop.pointer = eventPoint;
+  desktop.pointer = pointOnScreens(desktop.screens, eventPoint);
   EventType type = EventType::mouseMoved;
   int button = 0;
   if (desktop.buttonsDown.count(0)) {

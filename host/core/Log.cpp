@@ -12,10 +12,13 @@ bool logEcho = false;
 }  // namespace
 
 void Log::write(std::string line) {
-  // One entry is one line.
-  std::replace(line.begin(), line.end(), '\n', ' ');
+  // An entry keeps its message whole; its readers keep it on one line of theirs.
   std::lock_guard lock(logMutex);
-  if (logEcho) std::fprintf(stderr, "%s\n", line.c_str());
+  if (logEcho) {
+    std::string echoed = line;
+    std::replace(echoed.begin(), echoed.end(), '\n', ' ');
+    std::fprintf(stderr, "%s\n", echoed.c_str());
+  }
   logLines.push_back(std::move(line));
 }
 

@@ -5,8 +5,9 @@
 
 namespace host::core {
 
-// The system log: single lines, no levels. Lines are kept in memory (tests and the runner read
-// them) and, when echo is on, also written to standard error. Any thread.
+// The system log: one entry a message, kept as written, no levels. Entries are kept in memory
+// (tests and the runner read them) and, when echo is on, also written to standard error, one a
+// line. Any thread.
 class Log {
  public:
   static void write(std::string line);

@@ -11,6 +11,7 @@
 
 #include "host/coding/PropertyList.h"
 #include "host/core/Log.h"
+#include "host/fs/FileSystem.h"
 
 namespace host::defaults {
 namespace {
@@ -192,7 +193,10 @@ bool Defaults::writeLocked() {
   if (path_.empty()) return true;
   if (writeAtomically(path_, coding::encodePropertyList(Value(values_), coding::PropertyListFormat::XML)))
     return true;
-  core::Log::write("user defaults could not be written to " + path_);
+  // The program's log names its own path, never where the root lies on this machine.
+  const auto& root = fs::root();
+  core::Log::write("user defaults could not be written to " +
+                   (!root.empty() && path_.starts_with(root + "/") ? path_.substr(root.size()) : path_));
   return false;
 }
 

@@ -1,12 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "sim/ProgramWindows.h"
 
 namespace sim {
 
 class Runner;
+
+// The longest time one `wait` or `hold` may pass: a day.
+inline constexpr double kMaxWaitSeconds = 86400;
+// SECONDS of `wait` or `hold` (the command's name): 0 to a day. Reports a bad number itself, with
+// the command's usage when it is no number.
+std::optional<double> parseSeconds(Runner& runner, const std::string& text, const std::string& command,
+                                   const std::string& usage);
 
 // Presses and releases a button with no time passing, settling in between.
 void clickButton(Runner& runner, MouseButton button, std::uint64_t modifierFlags);

@@ -41,8 +41,8 @@ bool printTarget(Runner& r, const std::vector<std::string>& words) {
       if (auto title = velmora::axStringAttribute(*w, "AXTitle")) window = jsonString(*title);
   const auto framework = host::ui::frameworkPointFromEventPoint({*x, *y});
   auto boolean = [](bool b) { return b ? "true" : "false"; };
-  r.out() << "app=" << (pid ? bundleOrDash(*pid) : "-") << " pid=" << (pid ? std::to_string(*pid) : "-")
-          << " window=" << window << " role=" << role
+  r.out() << "app=" << (pid ? lineText(bundleOrDash(*pid)) : "-") << " pid=" << (pid ? std::to_string(*pid) : "-")
+          << " window=" << window << " role=" << lineText(role)
           << " menubar=" << boolean(velmora::isPointOverMenuBar(*x, *y, false, framework.x, framework.y))
           << " dock=" << boolean(velmora::isDockAtPoint(*x, *y))
           << " screenshot=" << boolean(velmora::isScreenshotInterfaceAtPoint(*x, *y)) << "\n";
@@ -60,7 +60,7 @@ void registerDesktopCommands(Runner& runner) {
       return false;
     }
     r.ensureDesktop();
-    r.out() << words[2] << " = " << velmora::toString(velmora::applicationBehaviour(words[2])) << "\n";
+    r.out() << lineText(words[2]) << " = " << velmora::toString(velmora::applicationBehaviour(words[2])) << "\n";
     return true;
   });
 
@@ -78,7 +78,7 @@ void registerDesktopCommands(Runner& runner) {
                                                           : "-";
       byBundle[name] += count;
     }
-    for (const auto& [name, count] : byBundle) r.out() << name << " " << count << "\n";
+    for (const auto& [name, count] : byBundle) r.out() << lineText(name) << " " << count << "\n";
     return true;
   });
 
@@ -113,7 +113,7 @@ void registerDesktopCommands(Runner& runner) {
     if ((what == "hang" || what == "unhang") && words.size() == 3) {
       auto app = desktop.appWithBundleID(words[2]);
       if (!app) {
-        r.error("no running application \"" + words[2] + "\"");
+        r.error("no running application " + jsonString(words[2]));
         return false;
       }
       app->hung = what == "hang";

@@ -1,11 +1,12 @@
 // Runner commands that play the user's mouse.
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
 
 #include "host/core/RunLoop.h"
+#include "sim/Desktop.h"
 #include "sim/KeyCodes.h"
 #include "sim/Notation.h"
 #include "sim/ProgramWindows.h"
@@ -91,12 +92,13 @@ void registerInputCommands(Runner& runner) {
   runner.addCommand("hold", [](Runner& r, const auto& words, const auto&) {
     const std::string usage = "hold BUTTON SECONDS [MODS]";
     auto button = words.size() >= 3 && words.size() <= 4 ? parseButton(words[1]) : std::nullopt;
-    auto seconds = words.size() >= 3 ? parseNumber(words[2]) : std::nullopt;
     auto flags = words.size() == 4 ? parseModifiers(words[3]) : std::optional<std::uint64_t>(0);
-    if (!button || !seconds || *seconds < 0 || !flags) {
+    if (!button || !flags) {
       r.error("usage: " + usage);
       return false;
     }
+    auto seconds = parseSeconds(r, words[2], "hold", usage);
+    if (!seconds) return false;
     holdButton(r, *button, *seconds, *flags);
     return true;
   });
@@ -110,8 +112,9 @@ void registerInputCommands(Runner& runner) {
     }
     auto& desktop = r.ensureDesktop();
     const MouseButton held = *button;
+    // The pointer stops at the screens' edge, so a far point costs what the edge does.
     const auto from = desktop.pointer;
-    const host::gfx::Point to{*x, *y};
+    const auto to = pointOnScreens(desktop.screens, {*x, *y});
     const double distance = std::hypot(to.x - from.x, to.y - from.y);
     const int steps = std::max(1, static_cast<int>(std::ceil(distance / 10)));
     // Dragged events every 10 points along the line, the last at the end; then the release.

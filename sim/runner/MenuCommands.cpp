@@ -3,7 +3,6 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,8 +17,10 @@
 #include "main/menu/ButtonClosureActionTarget.h"
 #include "main/menu/MenuHoverTooltipButton.h"
 #include "main/menu/MenuQuickActionButton.h"
+#include "sim/Desktop.h"
 #include "sim/Notation.h"
 #include "sim/ProgramWindows.h"
+#include "sim/runner/CommandLine.h"
 #include "sim/runner/Commands.h"
 #include "sim/runner/Runner.h"
 
@@ -75,118 +76,183 @@ Described& described() {
   return d;
 }
 
-bool fail(std::string* error, const std::string& message) {
-  *error = message;
+// What building a described menu makes besides the menu: the targets to keep once it shows.
+struct MenuBuild {
+  Described described;
+  std::vector<std::shared_ptr<velmora::ButtonClosureActionTarget>> buttonTargets;
+  std::string error;
+};
+
+std::string keyPath(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
+
+bool fail(MenuBuild& build, const std::string& message) {
+  build.error = message;
   return false;
 }
 
-bool buildMenu(const json& items, const std::shared_ptr<Menu>& menu, const std::string& path, std::string* error);
+bool unknownKey(MenuBuild& build, const std::string& path) { return fail(build, "unknown key \"" + path + "\""); }
+
+// The text under `key`, left as it is when there is none; false when it is no text.
+bool readText(const json& object, const std::string& key, const std::string& path, std::string& text,
+              MenuBuild& build) {
+  if (!object.contains(key)) return true;
+  const auto& value = object[key];
+  if (!value.is_string()) return fail(build, keyPath(path, key) + " must be a string");
+  text = value.get<std::string>();
+  return true;
+}
+
+bool readFlag(const json& object, const std::string& key, const std::string& path, bool& flag, MenuBuild& build) {
+  if (!object.contains(key)) return true;
+  const auto& value = object[key];
+  if (!value.is_boolean()) return fail(build, keyPath(path, key) + " must be true or false");
+  flag = value.get<bool>();
+  return true;
+}
+
+bool buildMenu(const json& items, const std::shared_ptr<Menu>& menu, const std::string& path, MenuBuild& build);
+
+// `{"title": …, "items": […]}`, the menu a row button opens.
+std::shared_ptr<Menu> buildChildMenu(const json& description, const std::string& path, MenuBuild& build) {
+  if (!description.is_object() || !description.contains("items")) {
+    fail(build, path + " must be a menu");
+    return nullptr;
+  }
+  for (const auto& [key, value] : description.items())
+    if (key != "title" && key != "items") {
+      unknownKey(build, path + "." + key);
+      return nullptr;
+    }
+  std::string title;
+  if (!readText(description, "title", path, title, build)) return nullptr;
+  auto menu = Menu::make(title);
+  menu->autoenablesItems = false;
+  if (!buildMenu(description["items"], menu, path + ".items", build)) return nullptr;
+  return menu;
+}
+
+bool buildButton(const json& description, std::shared_ptr<host::ui::View>& row, double& x, double height,
+                 const std::string& path, MenuBuild& build) {
+  if (!description.is_object()) return fail(build, path + " must be an object");
+  for (const auto& [key, value] : description.items())
+    if (key != "toolTip" && key != "enabled" && key != "hidden" && key != "symbol" && key != "menu")
+      return unknownKey(build, path + "." + key);
+  std::string symbol, toolTip;
+  bool enabled = true, hidden = false;
+  if (!readText(description, "symbol", path, symbol, build) ||
+      !readText(description, "toolTip", path, toolTip, build) ||
+      !readFlag(description, "enabled", path, enabled, build) || !readFlag(description, "hidden", path, hidden, build))
+    return false;
+  std::shared_ptr<Menu> childMenu;
+  if (description.contains("menu")) {
+    childMenu = buildChildMenu(description["menu"], path + ".menu", build);
+    if (!childMenu) return false;
+  }
+  std::shared_ptr<host::ui::Button> button;
+  const double side = symbol.empty() ? 24 : 28;
+  const host::gfx::Rect frame{{x, symbol.empty() ? 2 : (height - side) / 2}, {side, side}};
+  x += side + 4;
+  if (symbol.empty()) {
+    button = std::make_shared<DescribedButton<velmora::MenuHoverTooltipButton>>(frame);
+  } else {
+    auto quick = std::make_shared<DescribedButton<velmora::MenuQuickActionButton>>(frame);
+    quick->bezelStyle = host::ui::BezelStyle::texturedRounded;
+    quick->isBordered = false;
+    quick->imagePosition = host::ui::ImagePosition::imageOnly;
+    button = quick;
+  }
+  button->toolTip = toolTip;
+  button->setEnabled(enabled);
+  button->setHidden(hidden);
+  button->action = "invoke:";
+  row->addSubview(button);
+  if (auto quick = std::dynamic_pointer_cast<velmora::MenuQuickActionButton>(button))
+    quick->configureSymbol(symbol, button->toolTip, "?");
+  auto target = describedButtonTarget(childMenu);
+  button->target = target;
+  build.buttonTargets.push_back(target);
+  return true;
+}
 
 bool buildRowView(const json& description, const std::shared_ptr<MenuItem>& item, const std::string& path,
-                  std::string* error) {
-  if (!description.is_object()) return fail(error, path + " must be an object");
+                  MenuBuild& build) {
+  if (!description.is_object()) return fail(build, path + " must be an object");
+  for (const auto& [key, value] : description.items())
+    if (key != "size" && key != "buttons") return unknownKey(build, path + "." + key);
   double width = 200, height = 28;
   if (description.contains("size")) {
     const auto& size = description["size"];
-    if (!size.is_array() || size.size() != 2 || !size[0].is_number() || !size[1].is_number())
-      return fail(error, path + ".size must be [width, height]");
+    if (!size.is_array() || size.size() != 2 || !size[0].is_number() || !size[1].is_number() ||
+        size[0].get<double>() < 0 || size[1].get<double>() < 0)
+      return fail(build, path + ".size must be [width, height]");
     width = size[0].get<double>();
     height = size[1].get<double>();
   }
   auto row = std::make_shared<host::ui::View>(host::gfx::Rect{{0, 0}, {width, height}});
-  const auto buttons = description.value("buttons", json::array());
-  if (!buttons.is_array()) return fail(error, path + ".buttons must be an array");
-  double x = 4;
-  for (std::size_t i = 0; i < buttons.size(); ++i) {
-    const auto buttonPath = path + ".buttons[" + std::to_string(i) + "]";
-    const auto& b = buttons[i];
-    if (!b.is_object()) return fail(error, buttonPath + " must be an object");
-    const auto symbol = b.value("symbol", std::string());
-    std::shared_ptr<host::ui::Button> button;
-    const double side = symbol.empty() ? 24 : 28;
-    const host::gfx::Rect frame{{x, symbol.empty() ? 2 : (height - side) / 2}, {side, side}};
-    x += side + 4;
-    if (symbol.empty()) {
-      button = std::make_shared<DescribedButton<velmora::MenuHoverTooltipButton>>(frame);
-    } else {
-      auto quick = std::make_shared<DescribedButton<velmora::MenuQuickActionButton>>(frame);
-      quick->bezelStyle = host::ui::BezelStyle::texturedRounded;
-      quick->isBordered = false;
-      quick->imagePosition = host::ui::ImagePosition::imageOnly;
-      button = quick;
-    }
-    button->toolTip = b.value("toolTip", std::string());
-    button->setEnabled(b.value("enabled", true));
-    button->setHidden(b.value("hidden", false));
-    button->action = "invoke:";
-    std::shared_ptr<Menu> childMenu;
-    if (b.contains("menu")) {
-      const auto& child = b["menu"];
-      if (!child.is_object() || !child.contains("items")) return fail(error, buttonPath + ".menu must be a menu");
-      childMenu = Menu::make(child.value("title", std::string()));
-      childMenu->autoenablesItems = false;
-      if (!buildMenu(child["items"], childMenu, buttonPath + ".menu.items", error)) return false;
-    }
-    row->addSubview(button);
-    if (auto quick = std::dynamic_pointer_cast<velmora::MenuQuickActionButton>(button))
-      quick->configureSymbol(symbol, button->toolTip, "?");
-    auto target = describedButtonTarget(childMenu);
-    button->target = target;
-    velmora::sharedAppDelegate()->controller->buttonClosureActionTargets.push_back(target);
+  if (description.contains("buttons")) {
+    const auto& buttons = description["buttons"];
+    if (!buttons.is_array()) return fail(build, path + ".buttons must be an array");
+    double x = 4;
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+      if (!buildButton(buttons[i], row, x, height, path + ".buttons[" + std::to_string(i) + "]", build)) return false;
   }
   item->view = row;
   return true;
 }
 
-bool buildItem(const json& description, const std::shared_ptr<Menu>& menu, const std::string& path,
-               std::string* error) {
+bool buildItem(const json& description, const std::shared_ptr<Menu>& menu, const std::string& path, MenuBuild& build) {
   if (description == "-") {
     menu->addItem(MenuItem::separatorItem());
     return true;
   }
-  if (!description.is_object()) return fail(error, path + " must be \"-\" or an object");
-  auto item = MenuItem::make(description.value("title", std::string()));
+  if (!description.is_object()) return fail(build, path + " must be \"-\" or an object");
+  // The title first: an image's description takes it.
+  std::string title;
+  if (!readText(description, "title", path, title, build)) return false;
+  auto item = MenuItem::make(title);
+  bool enabled = true, hidden = false, action = true;
   for (const auto& [key, value] : description.items()) {
-    const auto keyPath = path + "." + key;
+    const auto at = keyPath(path, key);
     if (key == "title") {
-      if (!value.is_string()) return fail(error, keyPath + " must be a string");
+      continue;
     } else if (key == "enabled" || key == "hidden" || key == "action") {
-      if (!value.is_boolean()) return fail(error, keyPath + " must be true or false");
+      if (!readFlag(description, key, path, key == "enabled" ? enabled : key == "hidden" ? hidden : action, build))
+        return false;
     } else if (key == "state") {
       if (value == "on")
         item->state = host::ui::ControlStateValue::on;
       else if (value == "mixed")
         item->state = host::ui::ControlStateValue::mixed;
       else if (value != "off")
-        return fail(error, keyPath + " must be \"on\", \"mixed\" or \"off\"");
+        return fail(build, at + " must be \"on\", \"mixed\" or \"off\"");
     } else if (key == "image") {
-      if (!value.is_string()) return fail(error, keyPath + " must be a string");
+      if (!value.is_string()) return fail(build, at + " must be a string");
       // A system symbol when the name is one, otherwise an icon known by name.
       const auto name = value.get<std::string>();
       item->image = std::make_shared<host::gfx::Image>(
           host::gfx::Image::systemSymbol(name, item->title).value_or(host::gfx::Image::named(name)));
     } else if (key == "identifier") {
-      if (!value.is_string()) return fail(error, keyPath + " must be a string");
+      if (!value.is_string()) return fail(build, at + " must be a string");
       item->identifier = value.get<std::string>();
     } else if (key == "represented") {
-      if (!value.is_number()) return fail(error, keyPath + " must be a number");
+      if (!value.is_number()) return fail(build, at + " must be a number");
       item->representedObject = value.get<double>();
     } else if (key == "items") {
       auto submenu = Menu::make(item->title);
       submenu->autoenablesItems = false;
-      if (!buildMenu(value, submenu, keyPath, error)) return false;
+      if (!buildMenu(value, submenu, at, build)) return false;
       item->setSubmenu(submenu);
     } else if (key == "view") {
-      if (!buildRowView(value, item, keyPath, error)) return false;
+      if (!buildRowView(value, item, at, build)) return false;
     } else {
-      return fail(error, "unknown key \"" + keyPath + "\"");
+      return unknownKey(build, at);
     }
   }
-  item->enabled = description.value("enabled", true);
-  item->hidden = description.value("hidden", false);
-  if (description.value("action", true) && !item->view && !item->hasSubmenu()) {
+  item->enabled = enabled;
+  item->hidden = hidden;
+  if (action && !item->view && !item->hasSubmenu()) {
     auto target = std::make_shared<RecordingTarget>();
-    described().targets.push_back(target);
+    build.described.targets.push_back(target);
     item->action = "invoke:";
     item->target = target;
   }
@@ -194,11 +260,28 @@ bool buildItem(const json& description, const std::shared_ptr<Menu>& menu, const
   return true;
 }
 
-bool buildMenu(const json& items, const std::shared_ptr<Menu>& menu, const std::string& path, std::string* error) {
-  if (!items.is_array()) return fail(error, path + " must be an array");
+bool buildMenu(const json& items, const std::shared_ptr<Menu>& menu, const std::string& path, MenuBuild& build) {
+  if (!items.is_array()) return fail(build, path + " must be an array");
   for (std::size_t i = 0; i < items.size(); ++i)
-    if (!buildItem(items[i], menu, path + "[" + std::to_string(i) + "]", error)) return false;
+    if (!buildItem(items[i], menu, path + "[" + std::to_string(i) + "]", build)) return false;
   return true;
+}
+
+// The described menu of `menu show`: every key checked before anything changes.
+std::shared_ptr<Menu> buildDescribedMenu(const json& description, MenuBuild& build) {
+  for (const auto& [key, value] : description.items())
+    if (key != "title" && key != "items" && key != "optionClickHandled") {
+      unknownKey(build, key);
+      return nullptr;
+    }
+  std::string title;
+  if (!readText(description, "title", "", title, build) ||
+      !readFlag(description, "optionClickHandled", "", build.described.optionClickHandled, build))
+    return nullptr;
+  auto menu = Menu::make(title);
+  menu->autoenablesItems = false;
+  if (!buildMenu(description["items"], menu, "items", build)) return nullptr;
+  return menu;
 }
 
 std::string number(double value) { return numberText(value); }
@@ -221,12 +304,12 @@ void printItem(std::ostream& out, const std::shared_ptr<MenuItem>& item, bool hi
   if (item->view) {
     std::vector<std::string> tips;
     collectTips(item->view, tips);
-    out << "{" << (item->identifier.empty() ? "-" : item->identifier) << ":";
-    for (std::size_t i = 0; i < tips.size(); ++i) out << (i ? " | " : " ") << tips[i];
+    out << "{" << (item->identifier.empty() ? "-" : lineText(item->identifier)) << ":";
+    for (std::size_t i = 0; i < tips.size(); ++i) out << (i ? " | " : " ") << lineText(tips[i]);
     out << "}\n";
     return;
   }
-  out << item->title;
+  out << lineText(item->title);
   if (!item->enabled) out << " [disabled]";
   if (item->state == host::ui::ControlStateValue::on) out << " [on]";
   if (item->state == host::ui::ControlStateValue::mixed) out << " [mixed]";
@@ -296,19 +379,6 @@ std::shared_ptr<velmora::PersistentMenuSession> openSession() {
   return velmora::sharedAppDelegate()->controller->persistentMenuSession;
 }
 
-// "A > B > C" split at " > ".
-std::vector<std::string> menuPath(const std::string& text) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const auto end = text.find(" > ", start);
-    parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) break;
-    start = end + 3;
-  }
-  return parts;
-}
-
 bool choose(Runner& r, const std::vector<std::string>& path) {
   for (std::size_t depth = 0; depth < path.size(); ++depth) {
     auto session = openSession();
@@ -338,82 +408,104 @@ void registerMenuCommands(Runner& runner) {
   menuEvents().clear();
   described() = {};
 
-  runner.addCommand("menu", [](Runner& r, const auto& words, const auto& line) {
-    if (words.size() == 2 && words[1] == "dismiss") {
-      if (!r.requireProgram()) return false;
-      velmora::sharedAppDelegate()->controller->dismissMenu();
-      return true;
-    }
-    if (words.size() < 5 || words[1] != "show") {
-      r.error("usage: menu show X Y JSON | menu dismiss");
-      return false;
-    }
-    if (!r.requireProgram()) return false;
-    // Everything after Y is the JSON description.
-    std::istringstream stream(line);
-    std::string skip, x, y;
-    stream >> skip >> skip >> x >> y;
-    std::string text;
-    std::getline(stream, text);
-    const auto parsedX = parseNumber(x), parsedY = parseNumber(y);
-    if (!parsedX || !parsedY) {
-      r.error("usage: menu show X Y JSON");
-      return false;
-    }
-    const double px = *parsedX, py = *parsedY;
-    auto description = json::parse(text, nullptr, false);
-    if (description.is_discarded() || !description.is_object() || !description.contains("items")) {
-      r.error("menu show needs a JSON object with \"items\"");
-      return false;
-    }
-    auto controller = velmora::sharedAppDelegate()->controller;
-    controller->dismissMenu();
-    described() = {};
-    described().optionClickHandled = description.value("optionClickHandled", false);
-    auto menu = Menu::make(description.value("title", std::string()));
-    menu->autoenablesItems = false;
-    std::string why;
-    if (!buildMenu(description["items"], menu, "items", &why)) {
-      r.error(why);
-      return false;
-    }
-    postMouseMove(r.ensureDesktop(), {px, py});
-    auto session =
-        std::make_shared<velmora::PersistentMenuSession>(menu, host::ui::frameworkPointFromEventPoint({px, py}));
-    // As the program's builder will: closing the panel clears the controller's menu state unless a
-    // newer menu has replaced it.
-    std::weak_ptr<Menu> weakMenu = menu;
-    session->onDismiss = [weakMenu] {
-      menuEvents().push_back("dismissed");
-      auto shown = weakMenu.lock();
-      auto owner = velmora::sharedAppDelegate()->controller;
-      if (shown && owner->currentMenu == shown) owner->dismissMenu();
-    };
-    session->onOptionClick = [](const std::shared_ptr<MenuItem>& item, bool isRootLevel) {
-      menuEvents().push_back("option-click " + jsonString(item->title) + (isRootLevel ? " root" : ""));
-      return described().optionClickHandled;
-    };
-    session->onOpenWithVisibilityChanged = [](bool visible) {
-      menuEvents().push_back(std::string("open-with ") + (visible ? "shown" : "hidden"));
-    };
-    controller->currentMenu = menu;
-    controller->isShowingMenu = true;
-    controller->persistentMenuSession = session;
-    session->show();
-    return true;
-  });
+  runner.addCommand(
+      "menu",
+      [](Runner& r, const auto&, const auto& line) {
+        CommandLineReader reader(line);
+        std::string why;
+        reader.word(&why);  // the command's name
+        auto verb = reader.word(&why);
+        if (verb && *verb == "dismiss") {
+          if (!reader.atEnd()) {
+            r.error("usage: menu dismiss");
+            return false;
+          }
+          if (!r.requireProgram()) return false;
+          velmora::sharedAppDelegate()->controller->dismissMenu();
+          return true;
+        }
+        auto x = verb && *verb == "show" ? reader.word(&why) : std::nullopt;
+        auto y = x ? reader.word(&why) : std::nullopt;
+        const std::string text(y ? reader.rest() : std::string_view());
+        if (!why.empty()) {
+          r.error(why);
+          return false;
+        }
+        const auto parsedX = x ? parseNumber(*x) : std::nullopt, parsedY = y ? parseNumber(*y) : std::nullopt;
+        if (!parsedX || !parsedY || text.empty()) {
+          r.error("usage: menu show X Y JSON | menu dismiss");
+          return false;
+        }
+        if (!r.requireProgram()) return false;
+        auto description = parseJSON(text, &why);
+        if (!description && why != "not JSON") {
+          r.error(why);
+          return false;
+        }
+        if (!description || !description->is_object() || !description->contains("items")) {
+          r.error("menu show needs a JSON object with \"items\"");
+          return false;
+        }
+        MenuBuild build;
+        auto menu = buildDescribedMenu(*description, build);
+        if (!menu) {
+          r.error(build.error);
+          return false;
+        }
+        auto controller = velmora::sharedAppDelegate()->controller;
+        controller->dismissMenu();
+        described() = std::move(build.described);
+        for (auto& target : build.buttonTargets) controller->buttonClosureActionTargets.push_back(std::move(target));
+        auto& desktop = r.ensureDesktop();
+        const auto at = pointOnScreens(desktop.screens, {*parsedX, *parsedY});
+        postMouseMove(desktop, at);
+        auto session =
+            std::make_shared<velmora::PersistentMenuSession>(menu, host::ui::frameworkPointFromEventPoint(at));
+        // As the program's builder will: closing the panel clears the controller's menu state unless a
+        // newer menu has replaced it.
+        std::weak_ptr<Menu> weakMenu = menu;
+        session->onDismiss = [weakMenu] {
+          menuEvents().push_back("dismissed");
+          auto shown = weakMenu.lock();
+          auto owner = velmora::sharedAppDelegate()->controller;
+          if (shown && owner->currentMenu == shown) owner->dismissMenu();
+        };
+        session->onOptionClick = [](const std::shared_ptr<MenuItem>& item, bool isRootLevel) {
+          menuEvents().push_back("option-click " + jsonString(item->title) + (isRootLevel ? " root" : ""));
+          return described().optionClickHandled;
+        };
+        session->onOpenWithVisibilityChanged = [](bool visible) {
+          menuEvents().push_back(std::string("open-with ") + (visible ? "shown" : "hidden"));
+        };
+        controller->currentMenu = menu;
+        controller->isShowingMenu = true;
+        controller->persistentMenuSession = session;
+        session->show();
+        return true;
+      },
+      Runner::Arguments::restOfLine);
 
-  runner.addCommand("choose", [](Runner& r, const auto& words, const auto&) {
-    if (words.size() < 2) {
-      r.error("usage: choose TITLE | choose A > B > C");
-      return false;
-    }
-    if (!r.requireProgram()) return false;
-    std::string path = words[1];
-    for (std::size_t i = 2; i < words.size(); ++i) path += " " + words[i];
-    if (auto popUp = host::ui::openPopUp()) return choosePopUp(r, *popUp, menuPath(path));
-    return choose(r, menuPath(path));
-  });
+  runner.addCommand(
+      "choose",
+      [](Runner& r, const auto&, const auto& line) {
+        CommandLineReader reader(line);
+        std::string why;
+        reader.word(&why);  // the command's name
+        const auto text = reader.rest();
+        if (text.empty()) {
+          r.error("usage: choose TITLE | choose A > B > C");
+          return false;
+        }
+        auto path = splitTitlePath(text, &why);
+        if (!path) {
+          r.error(why);
+          return false;
+        }
+        if (!r.requireProgram()) return false;
+        if (auto popUp = host::ui::openPopUp()) return choosePopUp(r, *popUp, *path);
+        return choose(r, *path);
+      },
+      Runner::Arguments::restOfLine);
 
   runner.addPrint("menu", [](Runner& r, const auto& words, const auto&) {
     if (words.size() != 2) {

@@ -6,6 +6,7 @@
 #include "host/events/Event.h"
 #include "host/ui/Application.h"
 #include "main/app/AppDelegate.h"
+#include "sim/Desktop.h"
 #include "sim/Notation.h"
 #include "sim/ProgramWindows.h"
 #include "sim/runner/Commands.h"
@@ -46,10 +47,12 @@ void registerPointerCommands(Runner& runner) {
       return false;
     }
     if (!r.requireProgram()) return false;
-    postMouseMove(r.ensureDesktop(), {*x, *y});
+    auto& desktop = r.ensureDesktop();
+    const auto at = pointOnScreens(desktop.screens, {*x, *y});
+    postMouseMove(desktop, at);
     auto controller = velmora::sharedAppDelegate()->controller;
     controller->dismissMenu();
-    controller->presentMenuAtPoint(velmora::kPanelMenuAtPoint, std::nullopt, false, *x, *y);
+    controller->presentMenuAtPoint(velmora::kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
     return true;
   });
 
@@ -59,7 +62,7 @@ void registerPointerCommands(Runner& runner) {
       return false;
     }
     for (const auto& e : r.ensureDesktop().takeDeliveredEvents()) {
-      r.out() << e.bundleID << " " << typeName(e.type);
+      r.out() << lineText(e.bundleID) << " " << typeName(e.type);
       if (e.type == EventType::keyDown || e.type == EventType::keyUp) r.out() << " " << e.keyCode;
       r.out() << " at " << at(e.location);
       if (const auto flags = e.flags & 0x1f0000) {
@@ -78,7 +81,8 @@ void registerPointerCommands(Runner& runner) {
       r.error("usage: print native-menus");
       return false;
     }
-    for (const auto& m : r.ensureDesktop().takeNativeMenus()) r.out() << m.bundleID << " at " << at(m.location) << "\n";
+    for (const auto& m : r.ensureDesktop().takeNativeMenus())
+      r.out() << lineText(m.bundleID) << " at " << at(m.location) << "\n";
     return true;
   });
 

@@ -2,9 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
-#include <sstream>
 
 #include "host/core/Log.h"
 #include "host/core/RunLoop.h"
@@ -15,53 +15,38 @@
 #include "sim/DemoDesktop.h"
 #include "sim/KeyCodes.h"
 #include "sim/Notation.h"
+#include "sim/runner/CommandLine.h"
 #include "sim/runner/Commands.h"
 
 namespace sim {
 namespace {
 
-std::string trim(const std::string& text) {
+std::string trim(std::string_view text) {
   auto begin = text.find_first_not_of(" \t\r");
   if (begin == std::string::npos) return {};
   auto end = text.find_last_not_of(" \t\r");
-  return text.substr(begin, end - begin + 1);
+  return std::string(text.substr(begin, end - begin + 1));
 }
 
+// Fixtures are read whole; none is anywhere near this size.
+constexpr std::uintmax_t kMaxFixtureBytes = 64 * 1024 * 1024;
 
 }  // namespace
 
-std::optional<std::vector<std::string>> splitCommandLine(const std::string& line, std::string* error) {
-  std::vector<std::string> words;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    if (i >= line.size()) break;
-    std::string word;
-    if (line[i] == '"') {
-      ++i;
-      bool closed = false;
-      while (i < line.size()) {
-        if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
-          word += line[i + 1];
-          i += 2;
-        } else if (line[i] == '"') {
-          closed = true;
-          ++i;
-          break;
-        } else {
-          word += line[i++];
-        }
-      }
-      if (!closed) {
-        if (error) *error = "unterminated quotation";
-        return std::nullopt;
-      }
-    } else {
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t') word += line[i++];
-    }
-    words.push_back(std::move(word));
+std::optional<double> parseSeconds(Runner& runner, const std::string& text, const std::string& command,
+                                   const std::string& usage) {
+  double seconds = 0;
+  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (text.empty() || problem != std::errc() || end != text.data() + text.size()) {
+    runner.error("usage: " + usage);
+    return std::nullopt;
   }
-  return words;
+  // Also refuses NaN, which fails every comparison.
+  if (!(seconds >= 0 && seconds <= kMaxWaitSeconds)) {
+    runner.error("a " + command + " lasts 0 to " + numberText(kMaxWaitSeconds) + " seconds");
+    return std::nullopt;
+  }
+  return seconds;
 }
 
 Runner::Runner(std::ostream& out, Options options) : out_(out), options_(std::move(options)) {
@@ -69,7 +54,9 @@ Runner::Runner(std::ostream& out, Options options) : out_(out), options_(std::mo
   registerAllCommands(*this);
 }
 
-void Runner::addCommand(const std::string& name, Handler handler) { commands_[name] = std::move(handler); }
+void Runner::addCommand(const std::string& name, Handler handler, Arguments arguments) {
+  commands_[name] = {std::move(handler), arguments};
+}
 void Runner::addPrint(const std::string& what, Handler handler) { prints_[what] = std::move(handler); }
 
 Runner::~Runner() {
@@ -120,7 +107,7 @@ bool Runner::step() {
 }
 
 void Runner::error(const std::string& reason) {
-  out_ << "error: line " << lineNumber_ << ": " << reason << "\n";
+  out_ << "error: line " << lineNumber_ << ": " << lineText(reason) << "\n";
   failed_ = true;
 }
 
@@ -137,8 +124,10 @@ bool Runner::requireProgram() {
 
 Desktop& Runner::ensureDesktop() {
   if (!desktop_) {
-    desktop_ = Desktop::plain();
-    desktop_->install();
+    // Kept only once made: a desktop that failed to install is no desktop.
+    auto desktop = Desktop::plain();
+    desktop->install();
+    desktop_ = std::move(desktop);
     logMark_ = 0;
   }
   return *desktop_;
@@ -151,30 +140,63 @@ void Runner::execute(const std::string& rawLine) {
     if (options_.echoComments) out_ << line << "\n";
     return;
   }
+  // Whatever goes wrong inside one command is that line's failure; the script goes on, without
+  // the rest of the input that line queued.
+  std::string failure;
+  try {
+    executeLine(line);
+    host::core::RunLoop::main().settle();
+    return;
+  } catch (const std::filesystem::filesystem_error& problem) {
+    // Its text names paths on this machine; the transcript must not.
+    failure = problem.code().message();
+  } catch (const std::exception& problem) {
+    failure = problem.what();
+  } catch (...) {
+  }
+  queuedInput_.clear();
+  error("the command failed unexpectedly" + (failure.empty() ? "" : ": " + failure));
+}
+
+void Runner::executeLine(const std::string& line) {
+  CommandLineReader reader(line);
   std::string why;
-  auto words = splitCommandLine(line, &why);
+  auto name = reader.word(&why);
+  if (!name) {
+    error(why);
+    return;
+  }
+  auto it = commands_.find(*name);
+  if (it != commands_.end() && it->second.arguments == Arguments::restOfLine) {
+    auto handler = it->second.handler;
+    handler(*this, {*name}, line);
+    return;
+  }
+  auto words = reader.words(&why);
   if (!words) {
     error(why);
     return;
   }
+  words->insert(words->begin(), *name);
   executeCommand(*words, line);
-  host::core::RunLoop::main().settle();
 }
 
 bool Runner::executeCommand(const std::vector<std::string>& words, const std::string& line) {
   const std::string& command = words[0];
   if (command == "print") return commandPrint(words, line);
   if (auto it = commands_.find(command); it != commands_.end()) {
-    auto handler = it->second;
+    auto handler = it->second.handler;
     return handler(*this, words, line);
   }
-  error("unknown command \"" + command + "\"");
+  error("unknown command " + jsonString(command));
   return false;
 }
 
 void Runner::addCoreCommands() {
   addCommand("desktop", [](Runner& r, const auto& words, const auto&) { return r.commandDesktop(words); });
-  addCommand("defaults", [](Runner& r, const auto& words, const auto& line) { return r.commandDefaults(words, line); });
+  addCommand(
+      "defaults", [](Runner& r, const auto&, const auto& line) { return r.commandDefaults(line); },
+      Arguments::restOfLine);
   addCommand("launch", [](Runner& r, const auto& words, const auto&) {
     if (words.size() != 1) {
       r.error("usage: launch");
@@ -198,11 +220,12 @@ void Runner::addCoreCommands() {
     return true;
   });
   addCommand("wait", [](Runner& r, const auto& words, const auto&) {
-    auto seconds = words.size() == 2 ? parseNumber(words[1]) : std::nullopt;
-    if (!seconds || *seconds < 0) {
+    if (words.size() != 2) {
       r.error("usage: wait SECONDS");
       return false;
     }
+    auto seconds = parseSeconds(r, words[1], "wait", "wait SECONDS");
+    if (!seconds) return false;
     r.ensureDesktop();
     host::core::RunLoop::main().advance(*seconds);
     return true;
@@ -227,14 +250,14 @@ void Runner::addCoreCommands() {
     return true;
   });
   addPrint("log", [](Runner& r, const auto&, const auto&) {
-    for (const auto& entry : host::core::Log::since(r.logMark_)) r.out() << entry << "\n";
+    for (const auto& entry : host::core::Log::since(r.logMark_)) r.out() << lineText(entry) << "\n";
     return true;
   });
   addPrint("alerts", [](Runner& r, const auto&, const auto&) {
     if (!r.desktop_) return true;
     for (const auto& alert : r.desktop_->takeAlerts()) {
       r.out() << "alert " << jsonString(alert.message) << " " << jsonString(alert.informative) << " [";
-      for (std::size_t i = 0; i < alert.buttons.size(); ++i) r.out() << (i ? ", " : "") << alert.buttons[i];
+      for (std::size_t i = 0; i < alert.buttons.size(); ++i) r.out() << (i ? ", " : "") << lineText(alert.buttons[i]);
       r.out() << "]\n";
     }
     return true;
@@ -256,16 +279,43 @@ bool Runner::commandDesktop(const std::vector<std::string>& words) {
   } else {
     std::string path = words[1];
     if (!path.empty() && path[0] != '/' && !options_.baseFolder.empty()) path = options_.baseFolder + "/" + path;
-    std::ifstream file(path);
+    const auto name = jsonString(words[1]);
+    std::error_code ignored;
+    const auto status = std::filesystem::status(path, ignored);
+    if (std::filesystem::is_directory(status)) {
+      error(name + " is a folder");
+      return false;
+    }
+    // A pipe or a device could keep the run waiting, or reading, for ever.
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+      error(name + " is not a file");
+      return false;
+    }
+    std::ifstream file(path, std::ios::binary);
     if (!file) {
-      error("cannot read \"" + words[1] + "\"");
+      error("cannot read " + name);
       return false;
     }
-    fixture = nlohmann::json::parse(file, nullptr, false);
-    if (fixture.is_discarded()) {
-      error("\"" + words[1] + "\" is not JSON");
+    std::string text;
+    char buffer[65536];
+    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+      text.append(buffer, static_cast<std::size_t>(file.gcount()));
+      if (text.size() > kMaxFixtureBytes) {
+        error(name + " is larger than a fixture can be");
+        return false;
+      }
+    }
+    if (file.bad()) {
+      error("cannot read " + name);
       return false;
     }
+    std::string why;
+    auto parsed = parseJSON(text, &why);
+    if (!parsed) {
+      error(name + (why == "not JSON" ? " is not JSON" : ": " + why));
+      return false;
+    }
+    fixture = std::move(*parsed);
   }
   std::string why;
   auto desktop = Desktop::fromFixture(fixture, &why);
@@ -275,58 +325,78 @@ bool Runner::commandDesktop(const std::vector<std::string>& words) {
   }
   desktop_.reset();
   desktop_ = std::move(desktop);
-  desktop_->install();
   launched_ = false;
   logMark_ = 0;
+  try {
+    desktop_->install();
+  } catch (const std::exception&) {
+    // A desktop half made is no desktop: the next command that needs one starts from the plain one.
+    desktop_.reset();
+    resetHost();
+    error("the desktop could not be set up");
+    return false;
+  }
   return true;
 }
 
-bool Runner::commandDefaults(const std::vector<std::string>& words, const std::string& line) {
-  ensureDesktop();
-  auto domain = host::defaults::Defaults::standard();
-  if (words.size() >= 2 && words[1] == "write") {
-    // Everything after the key is the JSON value.
-    std::istringstream stream(line);
-    std::string skip, key;
-    stream >> skip >> skip >> key;
-    std::string json;
-    std::getline(stream, json);
-    json = trim(json);
-    if (key.empty() || json.empty()) {
-      error("usage: defaults write KEY JSON");
+bool Runner::commandDefaults(const std::string& line) {
+  const std::string usage = "usage: defaults write KEY JSON | defaults delete KEY | defaults read KEY";
+  CommandLineReader reader(line);
+  std::string why;
+  reader.word(&why);  // the command's name
+  auto verb = reader.word(&why);
+  if (verb && *verb == "write") {
+    auto key = reader.word(&why);
+    const std::string json(key ? reader.rest() : std::string_view());
+    if (!why.empty() || !key || json.empty()) {
+      error(why.empty() ? "usage: defaults write KEY JSON" : why);
       return false;
     }
-    auto parsed = nlohmann::json::parse(json, nullptr, false);
-    if (parsed.is_discarded()) {
-      error("not JSON: " + json);
+    auto parsed = parseJSON(json, &why);
+    if (!parsed) {
+      error(why == "not JSON" ? "not JSON: " + json : why);
       return false;
     }
-    std::string why;
-    auto value = valueFromJSON(parsed, &why);
+    auto value = valueFromJSON(*parsed, &why);
     if (!value) {
       error(why);
       return false;
     }
-    if (!domain->set(key, std::move(*value))) {
+    ensureDesktop();
+    if (!host::defaults::Defaults::standard()->set(*key, std::move(*value))) {
       error("the settings file could not be written");
       return false;
     }
     return true;
   }
-  if (words.size() == 3 && words[1] == "delete") {
-    domain->remove(words[2]);
+  auto rest = verb ? reader.words(&why) : std::nullopt;
+  if (!why.empty()) {
+    error(why);
+    return false;
+  }
+  if (!rest || rest->size() != 1 || (*verb != "delete" && *verb != "read")) {
+    error(usage);
+    return false;
+  }
+  const auto& key = rest->front();
+  ensureDesktop();
+  auto domain = host::defaults::Defaults::standard();
+  if (*verb == "delete") {
+    domain->remove(key);
     return true;
   }
-  if (words.size() == 3 && words[1] == "read") {
-    auto value = domain->object(words[2]);
-    if (value)
-      out_ << words[2] << " = " << jsonText(*value) << "\n";
-    else
-      out_ << words[2] << " absent\n";
+  auto value = domain->object(key);
+  if (!value) {
+    out_ << lineText(key) << " absent\n";
     return true;
   }
-  error("usage: defaults write KEY JSON | defaults delete KEY | defaults read KEY");
-  return false;
+  // The settings file is the desktop's, and it may hold anything.
+  if (nestedDeeperThan(*value, kMaxJSONDepth)) {
+    error(jsonString(key) + " holds JSON nested deeper than " + std::to_string(kMaxJSONDepth) + " levels");
+    return false;
+  }
+  out_ << lineText(key) << " = " << jsonText(*value) << "\n";
+  return true;
 }
 
 bool Runner::commandLaunch() {
@@ -343,8 +413,10 @@ bool Runner::commandLaunch() {
   auto& loop = host::core::RunLoop::main();
   // Once launching has finished, the application's run loop asks for the script's next lines.
   loop.setDriver([this] { return step(); });
+  struct DriverReset {
+    ~DriverReset() { host::core::RunLoop::main().setDriver(nullptr); }
+  } driverReset;
   velmora::velmoraMain();
-  loop.setDriver(nullptr);
   return true;
 }
 
@@ -355,7 +427,7 @@ bool Runner::commandPrint(const std::vector<std::string>& words, const std::stri
   }
   auto it = prints_.find(words[1]);
   if (it == prints_.end()) {
-    error("\"print " + words[1] + "\" is not available yet");
+    error(jsonString("print " + words[1]) + " is not available yet");
     return false;
   }
   auto handler = it->second;

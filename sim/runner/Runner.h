@@ -36,10 +36,12 @@ class Runner {
   Desktop* desktop() const { return desktop_.get(); }
 
   // Commands are named by their first word; `print WHAT` by its second. A handler gets the words
-  // of the line (quotes removed) and the line itself, and answers whether the command ran; a
-  // handler that fails reports why through `error`.
+  // of the line (quoted ones decoded) and the line itself, and answers whether the command ran; a
+  // handler that fails reports why through `error`. A command whose last argument is the rest of
+  // the line as written reads the line itself, and gets only its name as words.
   using Handler = std::function<bool(Runner&, const std::vector<std::string>& words, const std::string& line)>;
-  void addCommand(const std::string& name, Handler handler);
+  enum class Arguments { words, restOfLine };
+  void addCommand(const std::string& name, Handler handler, Arguments arguments = Arguments::words);
   void addPrint(const std::string& what, Handler handler);
 
   // For handlers.
@@ -60,11 +62,12 @@ class Runner {
  private:
   bool step();
   void execute(const std::string& line);
+  void executeLine(const std::string& line);
   bool executeCommand(const std::vector<std::string>& words, const std::string& line);
   void addCoreCommands();
 
   bool commandDesktop(const std::vector<std::string>& words);
-  bool commandDefaults(const std::vector<std::string>& words, const std::string& line);
+  bool commandDefaults(const std::string& line);
   bool commandLaunch();
   bool commandPrint(const std::vector<std::string>& words, const std::string& line);
 
@@ -76,12 +79,13 @@ class Runner {
   bool launched_ = false;
   std::unique_ptr<Desktop> desktop_;
   std::size_t logMark_ = 0;
-  std::map<std::string, Handler> commands_;
+  struct Command {
+    Handler handler;
+    Arguments arguments = Arguments::words;
+  };
+  std::map<std::string, Command> commands_;
   std::map<std::string, Handler> prints_;
   std::deque<std::function<void()>> queuedInput_;
 };
-
-// Splits a command line into words; double quotes group words with spaces and `\"` is a quote.
-std::optional<std::vector<std::string>> splitCommandLine(const std::string& line, std::string* error);
 
 }  // namespace sim

@@ -1,4 +1,6 @@
 // velmora-sim: runs Velmora on a simulated desktop.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "sim/DemoDesktop.h"
+#include "sim/runner/RunFolder.h"
 #include "sim/runner/Runner.h"
 
 namespace {
@@ -24,49 +27,69 @@ std::vector<std::string> splitLines(std::istream& in) {
   return lines;
 }
 
+int demo() {
+  const auto folder = std::filesystem::temp_directory_path() / ("velmora-demo-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::istringstream script(sim::demoScript(folder.string()));
+  // The pictures the tour takes stay behind, in the current folder.
+  const std::filesystem::path shots = "velmora-demo-shots";
+  std::filesystem::create_directories(shots);
+  sim::Runner runner(std::cout, {.shotsFolder = shots.string(), .echoComments = true, .baseFolder = {}});
+  return runner.run(splitLines(script));
+}
+
+int runScript(const std::string& path, const std::string& shotsFolder) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) {
+    std::cerr << "velmora-sim: " << path << " is a folder, not a script\n";
+    return 2;
+  }
+  std::ifstream file(path);
+  if (!file) {
+    std::cerr << "velmora-sim: cannot read " << path << "\n";
+    return 2;
+  }
+  sim::Runner runner(std::cout, {.shotsFolder = shotsFolder,
+                                 .echoComments = false,
+                                 .baseFolder = std::filesystem::path(path).parent_path().string()});
+  return runner.run(splitLines(file));
+}
+
+int shell() {
+  sim::Runner runner(std::cout, {.shotsFolder = {}, .echoComments = false, .baseFolder = {}});
+  return runner.run([]() -> std::optional<std::string> {
+    std::string line;
+    if (!std::getline(std::cin, line)) return std::nullopt;
+    return line;
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) return usage();
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const bool isDemo = args.size() == 1 && args[0] == "demo";
+  const bool isRun =
+      !args.empty() && args[0] == "run" && (args.size() == 2 || (args.size() == 4 && args[2] == "--shots"));
+  const bool isShell = args.size() == 1 && args[0] == "shell";
+  if (!isDemo && !isRun && !isShell) return usage();
 
-  if (args[0] == "demo" && args.size() == 1) {
-    const auto folder = std::filesystem::temp_directory_path() / ("velmora-demo-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    std::istringstream script(sim::demoScript(folder.string()));
-    // The pictures the tour takes stay behind, in the current folder.
-    const std::filesystem::path shots = "velmora-demo-shots";
-    std::filesystem::create_directories(shots);
-    int status = 0;
-    {
-      sim::Runner runner(std::cout, {.shotsFolder = shots.string(), .echoComments = true, .baseFolder = {}});
-      status = runner.run(splitLines(script));
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    return status;
+  // Everything the run makes in the temporary folder lives in here and goes with it, however the
+  // run ends.
+  std::string why;
+  auto folder = sim::RunFolder::make(&why);
+  if (!folder) {
+    std::cerr << "velmora-sim: " << why << "\n";
+    return 1;
   }
-
-  if (args[0] == "run" && (args.size() == 2 || (args.size() == 4 && args[2] == "--shots"))) {
-    std::ifstream file(args[1]);
-    if (!file) {
-      std::cerr << "velmora-sim: cannot read " << args[1] << "\n";
-      return 2;
-    }
-    sim::Runner runner(std::cout, {.shotsFolder = args.size() == 4 ? args[3] : std::string(),
-                                   .echoComments = false,
-                                   .baseFolder = std::filesystem::path(args[1]).parent_path().string()});
-    return runner.run(splitLines(file));
+  try {
+    if (isDemo) return demo();
+    if (isRun) return runScript(args[1], args.size() == 4 ? args[3] : std::string());
+    return shell();
+  } catch (const std::exception& problem) {
+    std::cerr << "velmora-sim: " << problem.what() << "\n";
+  } catch (...) {
+    std::cerr << "velmora-sim: the run failed unexpectedly\n";
   }
-
-  if (args[0] == "shell" && args.size() == 1) {
-    sim::Runner runner(std::cout, {.shotsFolder = {}, .echoComments = false, .baseFolder = {}});
-    return runner.run([]() -> std::optional<std::string> {
-      std::string line;
-      if (!std::getline(std::cin, line)) return std::nullopt;
-      return line;
-    });
-  }
-
-  return usage();
+  return 1;
 }

@@ -13,13 +13,16 @@ TEST(Fixture, ErrorsNameTheKeyPath) {
   const std::pair<const char*, const char*> cases[] = {
       {R"({"bogus": 1})", "unknown fixture key \"bogus\""},
       {R"({"screens": [{"frame": [0, 0, 10, 10], "depth": 2}]})", "unknown fixture key \"screens[0].depth\""},
-      {R"({"apps": [{"name": "A", "windows": [{"colour": "red"}]}]})", "unknown fixture key \"apps[0].windows[0].colour\""},
+      {R"({"apps": [{"name": "A", "windows": [{"colour": "red"}]}]})",
+       "unknown fixture key \"apps[0].windows[0].colour\""},
       {R"({"apps": [{"menus": [{"title": "Edit", "items": [{"title": "Copy", "shortcut": "c"}]}]}]})",
        "unknown fixture key \"apps[0].menus[0].items[0].shortcut\""},
       {R"({"apps": [{"kind": "mail"}]})", "application kind \"mail\" is not supported yet"},
       {R"({"apps": [{"kind": "robot"}]})", "apps[0].kind must be one of"},
       {R"({"files": [{"path": "/Users/../../etc/passwd", "text": "x"}]})", "files[0].path must be an absolute path"},
       {R"({"defaults": {"Key": null}})", "defaults.Key: null is not a settings value"},
+      {R"({"apps": [{"axLatency": 1e17}]})", "apps[0].axLatency must be a number of seconds from 0 to 86400"},
+      {R"({"apps": [{"windows": [{"layer": 10000000000}]}]})", "apps[0].windows[0].layer must be an integer"},
   };
   for (const auto& [fixture, message] : cases) {
     std::string error;

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "sim/Desktop.h"
+#include "sim/runner/Runner.h"
+#include "support/TemporaryFolder.h"
+
+namespace {
+
+std::string nestedArrays(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+
+// Menu items each holding the next as its only submenu item.
+std::string nestedItems(int levels) {
+  std::string text;
+  for (int i = 0; i < levels; ++i) text += R"([{"title": "a", "items": )";
+  text += "[]";
+  for (int i = 0; i < levels; ++i) text += "}]";
+  return text;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> all;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) all.push_back(line);
+  return all;
+}
+
+class RunnerTest : public ::testing::Test {
+ protected:
+  void TearDown() override { sim::resetHost(); }
+
+  // Runs the script; the transcript goes to `out`.
+  int run(const std::vector<std::string>& script, sim::Runner::Handler extra = {}) {
+    sim::Runner runner(out, {.shotsFolder = {}, .echoComments = false, .baseFolder = folder.path().string()});
+    if (extra) runner.addCommand("throw", extra);
+    return runner.run(script);
+  }
+  void write(const std::string& name, const std::string& text) { std::ofstream(folder.path() / name) << text; }
+
+  testing_support::TemporaryFolder folder;
+  std::ostringstream out;
+};
+
+TEST_F(RunnerTest, ABadLineFailsAloneAndChangesNothing) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"wait 86400.5", "a wait lasts 0 to 86400 seconds"},
+      {"wait 1e17", "a wait lasts 0 to 86400 seconds"},
+      {"wait -1", "a wait lasts 0 to 86400 seconds"},
+      {"wait nan", "a wait lasts 0 to 86400 seconds"},
+      {"wait inf", "a wait lasts 0 to 86400 seconds"},
+      {"wait soon", "usage: wait SECONDS"},
+      {"hold left 1e10", "a hold lasts 0 to 86400 seconds"},
+      {"defaults write Deep " + nestedArrays(20000), "JSON nested deeper than 256 levels"},
+      {"defaults write Deep {\"a\": " + nestedArrays(20000) + "}", "JSON nested deeper than 256 levels"},
+      {"menu show 10 10 {\"items\": " + nestedItems(20000) + "}", "JSON nested deeper than 256 levels"},
+      {R"(menu show 10 10 {"items": [{"title": 5}]})", "items[0].title must be a string"},
+      {R"(menu show 10 10 {"title": 5, "items": []})", "title must be a string"},
+      {R"(menu show 10 10 {"items": [], "optionClickHandled": "yes"})", "optionClickHandled must be true or false"},
+      {R"(menu show 10 10 {"items": [], "colour": "red"})", "unknown key \"colour\""},
+      {R"(menu show 10 10 {"items": [{"items": [{"enabled": 1}]}]})",
+       "items[0].items[0].enabled must be true or false"},
+      {R"(menu show 10 10 {"items": [{"view": {"size": ["wide", 2]}}]})", "items[0].view.size must be [width, height]"},
+      {R"(menu show 10 10 {"items": [{"view": {"colour": 1}}]})", "unknown key \"items[0].view.colour\""},
+      {R"(menu show 10 10 {"items": [{"view": {"buttons": [{"toolTip": 3}]}}]})",
+       "items[0].view.buttons[0].toolTip must be a string"},
+      {R"(menu show 10 10 {"items": [{"view": {"buttons": [{"symbol": true}]}}]})",
+       "items[0].view.buttons[0].symbol must be a string"},
+      {R"(menu show 10 10 {"items": [{"view": {"buttons": [{"enabled": "no"}]}}]})",
+       "items[0].view.buttons[0].enabled must be true or false"},
+      {R"(menu show 10 10 {"items": [{"view": {"buttons": [{"tip": "x"}]}}]})",
+       "unknown key \"items[0].view.buttons[0].tip\""},
+      {R"(menu show 10 10 {"items": [{"view": {"buttons": [{"menu": {"title": 5, "items": []}}]}}]})",
+       "items[0].view.buttons[0].menu.title must be a string"},
+      {R"(menu show 10 10 {"items": [{"view": {"buttons": [{"menu": {"items": [7]}}]}}]})",
+       "items[0].view.buttons[0].menu.items[0] must be \"-\" or an object"},
+      {R"(choose "Copy\q")", R"(bad quoted argument "Copy\q": forbidden character after backslash)"},
+      {R"(choose "Copy)", "unterminated quotation"},
+      {R"(fault hang "a\nb")", R"(no running application "a\nb")"},
+      {R"("bogus\ncommand" x)", R"(unknown command "bogus\ncommand")"},
+      {R"(print "menu\r")", R"("print menu\r" is not available yet)"},
+  };
+  std::vector<std::string> script{"launch", R"(menu show 100 100 {"items": [{"title": "Copy"}]})"};
+  std::string expected;
+  for (const auto& [line, reason] : cases) {
+    script.push_back(line);
+    expected += "error: line " + std::to_string(script.size()) + ": " + reason + "\n";
+  }
+  script.insert(script.end(), {"print menu", "status", "defaults read Deep"});
+  EXPECT_EQ(run(script), 1);
+  EXPECT_EQ(out.str(), expected +
+                           "level 0 at 100,766 size 82×34\n"
+                           "  Copy\n"
+                           "running\n"
+                           "Deep absent\n");
+}
+
+TEST_F(RunnerTest, FixturesNestedTooDeeplyAreRefusedByName) {
+  const std::string deep = nestedArrays(20000);
+  write("defaults.json", R"({"defaults": {"Key": )" + deep + "}}");
+  write("info.json", R"({"apps": [{"name": "A", "info": {"Key": )" + deep + "}}]}");
+  write("menus.json", R"({"apps": [{"name": "A", "menus": [{"title": "M", "items": )" + nestedItems(20000) + "}]}]}");
+  write("broken.json", R"({"user": )");
+  std::filesystem::create_directory(folder.path() / "folder.json");
+  ASSERT_EQ(::mkfifo((folder.path() / "pipe.json").c_str(), 0600), 0);
+  EXPECT_EQ(run({"desktop defaults.json", "desktop info.json", "desktop menus.json", "desktop broken.json",
+                 "desktop folder.json", "desktop missing.json", "desktop pipe.json", "status"}),
+            1);
+  EXPECT_EQ(out.str(),
+            "error: line 1: \"defaults.json\": JSON nested deeper than 256 levels\n"
+            "error: line 2: \"info.json\": JSON nested deeper than 256 levels\n"
+            "error: line 3: \"menus.json\": JSON nested deeper than 256 levels\n"
+            "error: line 4: \"broken.json\" is not JSON\n"
+            "error: line 5: \"folder.json\" is a folder\n"
+            "error: line 6: cannot read \"missing.json\"\n"
+            "error: line 7: \"pipe.json\" is not a file\n"
+            "error: line 8: not running\n");
+}
+
+TEST_F(RunnerTest, ADragToAFarPointStopsAtTheScreensEdge) {
+  // 740 points right and 450 up to the last point of the main screen: 87 dragged events.
+  EXPECT_EQ(run({"move 700 450", "drag left to 100000000 0", "print events"}), 0);
+  const auto printed = lines(out.str());
+  ASSERT_EQ(printed.size(), 89u) << out.str();
+  EXPECT_EQ(printed.front(), "com.apple.finder left-down at 700,450");
+  EXPECT_EQ(printed[87], "com.apple.finder left-dragged at 1439.9999999999998,0");
+  EXPECT_EQ(printed.back(), "com.apple.finder left-up at 1439.9999999999998,0");
+}
+
+TEST_F(RunnerTest, TheLogShowsPathsAsTheProgramSeesThemAndEveryMessageOnOneLine) {
+  // The settings file's place is taken by a folder, so writing the settings fails and is logged.
+  write("fixture.json", R"({"user": "al\nex", "files": [
+      {"path": "/Users/al\nex/Library/Preferences/local.drelbrook.Velmora.plist", "dir": true}]})");
+  EXPECT_EQ(run({"desktop fixture.json", "defaults write Key 1", "print log"}), 1);
+  EXPECT_EQ(out.str(),
+            "error: line 2: the settings file could not be written\n"
+            "user defaults could not be written to /Users/al\\nex/Library/Preferences/local.drelbrook.Velmora.plist\n");
+}
+
+TEST_F(RunnerTest, EveryTextTheFixtureOrScriptGivesStaysOnItsLine) {
+  write("fixture.json", R"({"apps": [{"name": "Two\nLines", "windows": [{"frame": [100, 100, 400, 300]}]}]})");
+  EXPECT_EQ(
+      run({"desktop fixture.json", "move 200 200", "click left", "print events", "launch",
+           R"(menu show 600 100 {"items": [{"title": "a\rb"}, {"identifier": "c\nd", "view": {"buttons": [{"toolTip": "e\nf"}]}}]})",
+           "print menu", R"(print behaviour "g\nh")"}),
+      0);
+  EXPECT_EQ(out.str(),
+            "Two\\nLines left-down at 200,200\n"
+            "Two\\nLines left-up at 200,200\n"
+            "level 0 at 600,738 size 212×62\n"
+            "  a\\rb\n"
+            "  {c\\nd: e\\nf}\n"
+            "g\\nh = velmoraFirst\n");
+}
+
+TEST_F(RunnerTest, AnExceptionInACommandFailsItsLineAndTheRunGoesOn) {
+  int calls = 0;
+  bool queuedInputRan = false;
+  auto throwing = [&](sim::Runner& runner, const auto&, const auto&) -> bool {
+    // Input the failed line queued is dropped with it.
+    runner.queueInput([&queuedInputRan] { queuedInputRan = true; });
+    if (++calls == 1) throw std::runtime_error("boom");
+    // Its text names a path of this machine, which the transcript leaves out.
+    throw std::filesystem::filesystem_error("cannot", "/machine/path", std::make_error_code(std::errc::io_error));
+  };
+  EXPECT_EQ(run({"throw", "throw", "status"}, throwing), 1);
+  EXPECT_EQ(out.str(),
+            "error: line 1: the command failed unexpectedly: boom\n"
+            "error: line 2: the command failed unexpectedly: Input/output error\n"
+            "error: line 3: not running\n");
+  EXPECT_FALSE(queuedInputRan);
+}
+
+}  // namespace
