@@ -20,15 +20,22 @@ namespace {
 
 constexpr std::int32_t kSystemWidePid = -1;
 
-// The deepest node under a point, searching children in order; its index path is appended.
-const GenNode* deepestAt(const GenNode& node, host::gfx::Point p, std::string& path) {
+// The index path of the deepest node under a point, searching children in order, appended.
+void deepestAt(const GenNode& node, host::gfx::Point p, std::string& path) {
+  if (node.made) {
+    if (auto i = node.made->indexAt(p)) {
+      path += "/" + std::to_string(*i);
+      deepestAt(node.made->make(*i), p, path);
+    }
+    return;
+  }
   for (std::size_t i = 0; i < node.children.size(); ++i) {
     const auto& child = node.children[i];
     if (!child.frame || !child.frame->contains(p)) continue;
     path += "/" + std::to_string(i);
-    return deepestAt(child, p, path);
+    deepestAt(child, p, path);
+    return;
   }
-  return &node;
 }
 
 std::vector<std::string> split(const std::string& key) {
@@ -90,9 +97,7 @@ struct AccessibilityServer::Node : host::ax::ElementNode {
     auto o = dynamic_cast<const Node*>(&other);
     return o && o->pid == pid && o->key == key;
   }
-  std::size_t stableHash() const override {
-    return std::hash<std::string>()(key) * 31 + static_cast<std::size_t>(pid);
-  }
+  std::size_t stableHash() const override { return std::hash<std::string>()(key) * 31 + static_cast<std::size_t>(pid); }
   std::int32_t pid;
   std::string key;
 };
@@ -151,7 +156,7 @@ bool AccessibilityServer::isFrontWindow(const AppModel& app, const WindowModel& 
 }
 
 std::shared_ptr<GenNode> AccessibilityServer::generatedRoot(const AppModel& app, const std::string& first) const {
-  if (first == "desktop") return std::make_shared<GenNode>(finderDesktop(desktop_));
+  if (first == "desktop") return std::make_shared<GenNode>(finderDesktop(desktop_, listings_));
   auto n = number(first.substr(2));
   for (const auto& w : app.windows)
     if (n && w.number == *n) {
@@ -159,7 +164,7 @@ std::shared_ptr<GenNode> AccessibilityServer::generatedRoot(const AppModel& app,
       if (auto custom = desktop_.customWindowContent.find(w.number); custom != desktop_.customWindowContent.end())
         root->children = custom->second();
       else
-        root->children = app.kind == AppKind::finder   ? finderWindowChildren(desktop_, w)
+        root->children = app.kind == AppKind::finder   ? finderWindowChildren(desktop_, w, listings_)
                          : app.kind == AppKind::editor ? editorWindowChildren(w, isFrontWindow(app, w))
                                                        : plainWindowChildren(w);
       return root;
@@ -217,8 +222,13 @@ std::optional<AccessibilityServer::Target> AccessibilityServer::resolve(std::int
     const GenNode* node = target.tree.get();
     for (std::size_t i = 1; i < parts.size(); ++i) {
       auto n = number(parts[i]);
-      if (!n || *n >= static_cast<int>(node->children.size())) return std::nullopt;
-      node = &node->children[static_cast<std::size_t>(*n)];
+      if (!n || static_cast<std::size_t>(*n) >= node->childCount()) return std::nullopt;
+      if (node->made) {
+        target.made.push_back(std::make_shared<const GenNode>(node->made->make(static_cast<std::size_t>(*n))));
+        node = target.made.back().get();
+      } else {
+        node = &node->children[static_cast<std::size_t>(*n)];
+      }
     }
     target.node = node;
     target.type = Target::Type::generated;
@@ -279,8 +289,11 @@ std::optional<AccessibilityServer::Target> AccessibilityServer::resolve(std::int
 }
 
 AccessibilityServer::Attributes AccessibilityServer::attributes(std::int32_t pid, const std::string& key,
-                                                                const Target& t) const {
+                                                                const Target& t, std::string_view wanted) const {
   Attributes a;
+  // What costs more than a glance (children, selections, a view's values) is worked out only when
+  // it is the one asked for.
+  const auto wants = [wanted](std::string_view name) { return wanted == name; };
   auto frameAttributes = [&a](const Rect& frame) {
     a["AXPosition"] = frame.origin;
     a["AXSize"] = frame.size;
@@ -300,7 +313,8 @@ AccessibilityServer::Attributes AccessibilityServer::attributes(std::int32_t pid
       std::vector<Element> children;
       if (pid == Desktop::kProgramPid) {
         a["AXTitle"] = "Velmora";
-        for (const auto& w : desktop_.programWindows()) windows.push_back(element(pid, "pw:" + std::to_string(w.number)));
+        for (const auto& w : desktop_.programWindows())
+          windows.push_back(element(pid, "pw:" + std::to_string(w.number)));
         children = windows;
       } else {
         a["AXTitle"] = t.app->name;
@@ -344,38 +358,45 @@ AccessibilityServer::Attributes AccessibilityServer::attributes(std::int32_t pid
         }
       a["AXMain"] = front;
       a["AXFocused"] = front && desktop_.frontmostPid() == pid;
-      {
+      if (wants("AXChildren")) {
         std::vector<Element> children;
         const auto tree = generatedRoot(*t.app, key);
-        for (std::size_t i = 0; tree && i < tree->children.size(); ++i)
+        for (std::size_t i = 0; tree && i < tree->childCount(); ++i)
           children.push_back(element(pid, key + "/" + std::to_string(i)));
         a["AXChildren"] = children;
       }
       if (t.app->kind == AppKind::finder) {
         const auto folder = t.window->folder.empty() ? desktop_.homeFolder() : t.window->folder;
         // Finder windows report their folder in different forms, as the platform's views do.
-        if (t.window->view == "icon") a["AXDocument"] = host::fs::URL::fileURL(folder).absoluteString() + "/";
-        else if (t.window->view == "list") a["AXDocument"] = folder;
-        else a["AXURL"] = host::fs::URL::fileURL(folder);
+        if (t.window->view == "icon")
+          a["AXDocument"] = host::fs::URL::fileURL(folder).absoluteString() + "/";
+        else if (t.window->view == "list")
+          a["AXDocument"] = folder;
+        else
+          a["AXURL"] = host::fs::URL::fileURL(folder);
       }
       parent("app");
       break;
     }
     case Target::Type::generated: {
       const GenNode& node = *t.node;
-      for (const auto& [name, value] : node.attributes) a[name] = value;
+      if (auto it = node.attributes.find(wanted); it != node.attributes.end()) a[it->first] = it->second;
+      if (auto it = node.deferred.find(wanted); it != node.deferred.end()) a[it->first] = it->second();
       if (node.frame) frameAttributes(*node.frame);
       auto indexed = [&](const std::vector<int>& indices) {
         std::vector<Element> list;
         for (int i : indices) list.push_back(element(pid, key + "/" + std::to_string(i)));
         return list;
       };
-      std::vector<int> all(node.children.size());
-      for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
-      a["AXChildren"] = indexed(all);
-      if (node.selectedRows) a["AXSelectedRows"] = indexed(*node.selectedRows);
-      if (node.selectedChildren) a["AXSelectedChildren"] = indexed(*node.selectedChildren);
-      if (node.visibleChildren) a["AXVisibleChildren"] = indexed(*node.visibleChildren);
+      if (wants("AXChildren")) {
+        std::vector<Element> all;
+        for (std::size_t i = 0; i < node.childCount(); ++i) all.push_back(element(pid, key + "/" + std::to_string(i)));
+        a["AXChildren"] = std::move(all);
+      }
+      if (node.selectedRows && wants("AXSelectedRows")) a["AXSelectedRows"] = indexed(*node.selectedRows);
+      if (node.selectedChildren && wants("AXSelectedChildren"))
+        a["AXSelectedChildren"] = indexed(*node.selectedChildren);
+      if (node.visibleChildren && wants("AXVisibleChildren")) a["AXVisibleChildren"] = indexed(*node.visibleChildren);
       if (!t.windowKey.empty()) {
         a["AXWindow"] = element(pid, t.windowKey);
         a["AXTopLevelUIElement"] = element(pid, t.windowKey);
@@ -406,7 +427,8 @@ AccessibilityServer::Attributes AccessibilityServer::attributes(std::int32_t pid
     case Target::Type::menu: {
       a["AXRole"] = "AXMenu";
       std::vector<Element> items;
-      for (std::size_t i = 0; i < t.item->items.size(); ++i) items.push_back(element(pid, key + "/" + std::to_string(i)));
+      for (std::size_t i = 0; i < t.item->items.size(); ++i)
+        items.push_back(element(pid, key + "/" + std::to_string(i)));
       a["AXChildren"] = items;
       parent(parentKey(key));
       break;
@@ -425,7 +447,8 @@ AccessibilityServer::Attributes AccessibilityServer::attributes(std::int32_t pid
           a["AXMenuItemCmdGlyph"] = *glyph;
         } else {
           std::string cmdChar = item.key;
-          if (cmdChar.size() == 1 && cmdChar[0] >= 'a' && cmdChar[0] <= 'z') cmdChar[0] = static_cast<char>(cmdChar[0] - 32);
+          if (cmdChar.size() == 1 && cmdChar[0] >= 'a' && cmdChar[0] <= 'z')
+            cmdChar[0] = static_cast<char>(cmdChar[0] - 32);
           a["AXMenuItemCmdChar"] = cmdChar;
         }
         a["AXMenuItemCmdModifiers"] = menuModifiers(item);
@@ -439,7 +462,8 @@ AccessibilityServer::Attributes AccessibilityServer::attributes(std::int32_t pid
       a["AXRole"] = "AXList";
       frameAttributes(desktop_.dockFrame());
       std::vector<Element> items;
-      for (std::size_t i = 0; i < desktop_.dockItemPids().size(); ++i) items.push_back(element(pid, "dock/" + std::to_string(i)));
+      for (std::size_t i = 0; i < desktop_.dockItemPids().size(); ++i)
+        items.push_back(element(pid, "dock/" + std::to_string(i)));
       a["AXChildren"] = items;
       parent("app");
       break;
@@ -458,7 +482,8 @@ AccessibilityServer::Attributes AccessibilityServer::attributes(std::int32_t pid
     case Target::Type::extrasBar: {
       a["AXRole"] = "AXMenuBar";
       std::vector<Element> items;
-      for (std::size_t i = 0; i < desktop_.menuExtras.size(); ++i) items.push_back(element(pid, "extras/" + std::to_string(i)));
+      for (std::size_t i = 0; i < desktop_.menuExtras.size(); ++i)
+        items.push_back(element(pid, "extras/" + std::to_string(i)));
       a["AXChildren"] = items;
       parent("app");
       break;
@@ -520,10 +545,10 @@ Result<Value> AccessibilityServer::copyAttributeValue(const Element& e, std::str
   if (auto error = begin(node->pid, node->key); error != Error::success) return Result<Value>::failed(error);
   auto target = resolve(node->pid, node->key);
   if (!target) return Result<Value>::failed(Error::invalidUIElement);
-  const auto a = attributes(node->pid, node->key, *target);
+  auto a = attributes(node->pid, node->key, *target, attribute);
   auto it = a.find(attribute);
   if (it == a.end()) return Result<Value>::failed(Error::noValue);
-  return Result<Value>::success(it->second);
+  return Result<Value>::success(std::move(it->second));
 }
 
 Error AccessibilityServer::setAttributeValue(const Element& e, std::string_view attribute, const Value& value) {
@@ -546,8 +571,10 @@ Error AccessibilityServer::setAttributeValue(const Element& e, std::string_view 
     } else {
       auto b = value.as<bool>();
       if (!b) return Error::illegalArgument;
-      if (attribute == "AXMinimized") w.minimized = *b;
-      else if (*b) desktop_.raiseWindow(node->pid, w.number);
+      if (attribute == "AXMinimized")
+        w.minimized = *b;
+      else if (*b)
+        desktop_.raiseWindow(node->pid, w.number);
     }
     return Error::success;
   }
@@ -571,13 +598,12 @@ Result<bool> AccessibilityServer::isAttributeSettable(const Element& e, std::str
   if (auto error = begin(node->pid, node->key); error != Error::success) return Result<bool>::failed(error);
   auto target = resolve(node->pid, node->key);
   if (!target) return Result<bool>::failed(Error::invalidUIElement);
-  if (!settable(*target, attribute) && !attributes(node->pid, node->key, *target).count(attribute))
+  if (!settable(*target, attribute) && !attributes(node->pid, node->key, *target, attribute).count(attribute))
     return Result<bool>::failed(Error::attributeUnsupported);
   return Result<bool>::success(settable(*target, attribute));
 }
 
-Result<Value> AccessibilityServer::copyParameterizedAttributeValue(const Element& e, std::string_view,
-                                                                   const Value&) {
+Result<Value> AccessibilityServer::copyParameterizedAttributeValue(const Element& e, std::string_view, const Value&) {
   auto node = std::dynamic_pointer_cast<const Node>(e.node());
   if (!node) return Result<Value>::failed(Error::illegalArgument);
   if (auto error = begin(node->pid, node->key); error != Error::success) return Result<Value>::failed(error);
@@ -609,7 +635,8 @@ Error AccessibilityServer::performAction(const Element& e, std::string_view acti
     const auto& item = *target->item;
     std::string shownTitle = item.title;
     bool enabled = item.enabled && !item.separator;
-    if (target->app->kind == AppKind::editor) editorMenuItemState(*target->app, desktop_.clipboard, item, shownTitle, enabled);
+    if (target->app->kind == AppKind::editor)
+      editorMenuItemState(*target->app, desktop_.clipboard, item, shownTitle, enabled);
     if (!enabled || item.separator || item.hasSubmenu) return Error::cannotComplete;
     std::string path;
     for (std::size_t i = 0; i + 1 < target->titlePath.size(); ++i) path += target->titlePath[i] + " > ";
@@ -630,11 +657,13 @@ std::optional<Element> AccessibilityServer::hitTest(Point p, std::optional<std::
         if (!owner) return std::nullopt;
         std::string key = w.kind == StackWindow::Kind::desktop ? "desktop" : "w:" + std::to_string(w.number);
         if (auto tree = generatedRoot(*owner, key)) {
-          if (w.kind == StackWindow::Kind::desktop) return element(w.pid, key + [&] {
-            std::string path;
-            deepestAt(*tree, p, path);
-            return path;
-          }());
+          if (w.kind == StackWindow::Kind::desktop)
+            return element(
+                w.pid, key + [&] {
+                  std::string path;
+                  deepestAt(*tree, p, path);
+                  return path;
+                }());
           deepestAt(*tree, p, key);
         }
         return element(w.pid, key);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/ax/Backend.h"
+#include "sim/FolderListings.h"
 #include "sim/GeneratedTree.h"
 
 namespace sim {
@@ -31,6 +32,8 @@ class AccessibilityServer : public host::ax::Backend {
   std::vector<std::string> takeMenuPresses();
 
   host::ax::Element element(std::int32_t pid, std::string key) const;
+  // The folders Finder's views show, kept until they change.
+  const FolderListings& folderListings() const { return listings_; }
 
   // host::ax::Backend
   bool isProcessTrusted(bool prompt) override;
@@ -57,8 +60,21 @@ class AccessibilityServer : public host::ax::Backend {
 
   // What an element names, or nothing once it is gone.
   struct Target {
-    enum class Type { systemWide, application, window, generated, menuBar, menuBarItem, menu, menuItem,
-                      dockList, dockItem, extrasBar, extra, programWindow };
+    enum class Type {
+      systemWide,
+      application,
+      window,
+      generated,
+      menuBar,
+      menuBarItem,
+      menu,
+      menuItem,
+      dockList,
+      dockItem,
+      extrasBar,
+      extra,
+      programWindow
+    };
     Type type = Type::application;
     AppModel* app = nullptr;
     WindowModel* window = nullptr;
@@ -66,14 +82,17 @@ class AccessibilityServer : public host::ax::Backend {
     std::vector<std::string> titlePath;   // menu titles from the bar down
     int index = 0;
     int programWindowNumber = 0;
-    // A generated view element: the tree it was found in (kept alive here) and the node itself.
+    // A generated view element: the tree it was found in and the children made on the way to it
+    // (kept alive here), and the node itself.
     std::shared_ptr<GenNode> tree;
+    std::vector<std::shared_ptr<const GenNode>> made;
     const GenNode* node = nullptr;
     std::string windowKey;  // the window it lies in, if any
   };
 
   std::optional<Target> resolve(std::int32_t pid, const std::string& key) const;
-  Attributes attributes(std::int32_t pid, const std::string& key, const Target& target) const;
+  // The element's attributes; those that cost more than a glance only when they are `wanted`.
+  Attributes attributes(std::int32_t pid, const std::string& key, const Target& target, std::string_view wanted) const;
   std::vector<std::string> actions(const Target& target) const;
   bool settable(const Target& target, std::string_view attribute) const;
   // The element under a point, searching the whole stack or one application's part of it.
@@ -90,6 +109,8 @@ class AccessibilityServer : public host::ax::Backend {
   std::vector<std::string> menuPresses_;
   float defaultTimeout_ = 6.0f;
   std::map<std::pair<std::int32_t, std::string>, float> timeouts_;
+  // Views are built afresh at every call, over listings kept until their folders change.
+  mutable FolderListings listings_;
 };
 
 }  // namespace sim

@@ -142,7 +142,7 @@ class Desktop : public host::ui::Backend,
 
   // The pointer, in event coordinates (origin top left of the main display), and what is held.
   host::gfx::Point pointer{720, 450};
-  std::set<int> buttonsDown;        // 0 left, 1 right, 2 middle
+  std::set<int> buttonsDown;  // what the user holds: 0 left, 1 right, 2 middle
   void setModifierFlags(std::uint64_t flags) { modifierFlags_ = flags; }
 
   // Applications, in the order the system lists them (the program itself is not among them).
@@ -213,7 +213,9 @@ class Desktop : public host::ui::Backend,
   std::optional<host::fs::URL> mainBundleURL() override;
   // host::events::Backend
   std::uint64_t modifierFlags() const override { return modifierFlags_; }
-  bool isButtonDown(int button) const override { return buttonsDown.count(button) > 0; }
+  bool isButtonDown(int button) const override {
+    return buttonsDown.count(button) > 0 || syntheticButtonsDown_.count(button) > 0;
+  }
   // host::events::DeliveryBackend
   void deliver(const std::shared_ptr<host::events::Event>& event) override;
   void entered(const host::events::Event& event) override;
@@ -253,7 +255,11 @@ class Desktop : public host::ui::Backend,
   std::vector<DeliveredEvent> delivered_;
   std::vector<NativeMenuRecord> nativeMenus_;
   std::optional<std::int32_t> openNativeMenu_;
-  std::map<std::int64_t, std::int32_t> pressOwner_;  // button → process (the program's own pid for its windows)
+  // Button → process (the program's own pid for its windows), for the user's presses and for the
+  // presses the program posts.
+  std::map<std::int64_t, std::int32_t> pressOwner_;
+  std::map<std::int64_t, std::int32_t> syntheticPressOwner_;
+  std::set<int> syntheticButtonsDown_;
   void deliverKey(const host::events::Event& event);
 
   friend class AccessibilityServer;

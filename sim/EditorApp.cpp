@@ -36,8 +36,8 @@ std::string selected(const WindowModel& w) {
 
 }  // namespace
 
-void editorMenuItemState(const AppModel& app, const Clipboard& clipboard, const MenuItemModel& item,
-                         std::string& title, bool& enabled) {
+void editorMenuItemState(const AppModel& app, const Clipboard& clipboard, const MenuItemModel& item, std::string& title,
+                         bool& enabled) {
   const WindowModel* w = frontWindow(app);
   if (item.title == "Undo" || item.title == "Redo") {
     const bool undo = item.title == "Undo";
@@ -87,10 +87,12 @@ std::vector<GenNode> editorWindowChildren(const WindowModel& window, bool focuse
   const host::gfx::Rect content{{f.minX(), f.minY() + 28}, {f.size.width, std::max(0.0, f.size.height - 28)}};
   GenNode scroll = genNode("AXScrollArea", content);
   GenNode area = genNode("AXTextArea", content);
-  area.attributes["AXValue"] = window.text;
-  area.attributes["AXSelectedText"] = selected(window);
-  area.attributes["AXSelectedTextRange"] =
-      host::ax::Range{static_cast<std::int64_t>(window.selectionStart), static_cast<std::int64_t>(window.selectionLength)};
+  // The text is copied only for the calls that read it; the tree lives no longer than one call.
+  const WindowModel* shown = &window;
+  area.deferred["AXValue"] = [shown] { return host::ax::Value(shown->text); };
+  area.deferred["AXSelectedText"] = [shown] { return host::ax::Value(selected(*shown)); };
+  area.attributes["AXSelectedTextRange"] = host::ax::Range{static_cast<std::int64_t>(window.selectionStart),
+                                                           static_cast<std::int64_t>(window.selectionLength)};
   area.attributes["AXNumberOfCharacters"] = static_cast<double>(window.text.size());
   area.attributes["AXFocused"] = focused;
   scroll.add(std::move(area));

@@ -18,11 +18,12 @@ struct Clipboard {
 
 // The title and enabled state the editor shows for a menu item right now (Undo and Redo name the
 // edit they would undo; the commands are enabled when they can act).
-void editorMenuItemState(const AppModel& app, const Clipboard& clipboard, const MenuItemModel& item,
-                         std::string& title, bool& enabled);
+void editorMenuItemState(const AppModel& app, const Clipboard& clipboard, const MenuItemModel& item, std::string& title,
+                         bool& enabled);
 // Runs the command of a menu item; false when the item is none of the editor's own commands.
 bool editorPerform(AppModel& app, Clipboard& clipboard, const std::string& title);
-// A window's content: a scroll area holding the text area.
+// A window's content: a scroll area holding the text area. The text area reads the window's text
+// when asked, so the content must not outlive the window.
 std::vector<GenNode> editorWindowChildren(const WindowModel& window, bool focused);
 
 }  // namespace sim

@@ -76,8 +76,10 @@ void Desktop::entered(const host::events::Event& event) {
   if (type == EventType::keyDown || type == EventType::keyUp || type == EventType::null) return;
   if (static_cast<std::uint32_t>(type) >= 0xFFFFFFFE) return;
   pointer = pointOnScreens(screens, event.location());
-  if (host::events::isMouseDown(type)) buttonsDown.insert(static_cast<int>(host::events::mouseButtonOf(event)));
-  if (host::events::isMouseUp(type)) buttonsDown.erase(static_cast<int>(host::events::mouseButtonOf(event)));
+  // The program's posted presses and releases never change what the user's hands hold.
+  auto& held = event.isSynthetic() ? syntheticButtonsDown_ : buttonsDown;
+  if (host::events::isMouseDown(type)) held.insert(static_cast<int>(host::events::mouseButtonOf(event)));
+  if (host::events::isMouseUp(type)) held.erase(static_cast<int>(host::events::mouseButtonOf(event)));
 }
 
 void Desktop::deliver(const std::shared_ptr<host::events::Event>& event) {
@@ -92,19 +94,29 @@ void Desktop::deliver(const std::shared_ptr<host::events::Event>& event) {
   }
   if (!host::events::isMouseDown(type) && !host::events::isMouseUp(type) && !host::events::isMouseDragged(type)) return;
   const auto button = host::events::mouseButtonOf(*event);
+  // The user's presses and the program's posted ones each have their owner, so a click the program
+  // posts while the user holds the same button takes neither the user's drags nor its release.
+  auto* owners = event->isSynthetic() ? &syntheticPressOwner_ : &pressOwner_;
   std::optional<std::int32_t> target;
   if (host::events::isMouseDown(type)) {
     if (programWindowDelivery && programWindowDelivery(event)) {
-      pressOwner_[button] = kProgramPid;
+      (*owners)[button] = kProgramPid;
       return;
     }
     target = applicationAt(event->location());
-    if (target) pressOwner_[button] = *target;
-    else pressOwner_.erase(button);
+    if (target)
+      (*owners)[button] = *target;
+    else
+      owners->erase(button);
   } else {
-    auto it = pressOwner_.find(button);
-    if (it != pressOwner_.end()) target = it->second;
-    if (host::events::isMouseUp(type) && it != pressOwner_.end()) pressOwner_.erase(it);
+    auto it = owners->find(button);
+    if (it == owners->end() && event->isSynthetic()) {
+      // A posted release without a posted press lets go of the user's press, as after a hold.
+      owners = &pressOwner_;
+      it = owners->find(button);
+    }
+    if (it != owners->end()) target = it->second;
+    if (host::events::isMouseUp(type) && it != owners->end()) owners->erase(it);
     if (!target) target = applicationAt(event->location());
     // The toolkit sees every drag and release: its tracking areas follow a drag that began elsewhere.
     if (programWindowDelivery) programWindowDelivery(event);
@@ -113,8 +125,8 @@ void Desktop::deliver(const std::shared_ptr<host::events::Event>& event) {
   if (!target) return;
   AppModel* app = this->app(*target);
   if (!app || app->terminated) return;
-  delivered_.push_back({app->bundleID.value_or(app->name), type, event->location(), event->flags(),
-                        event->isSynthetic(), 0});
+  delivered_.push_back(
+      {app->bundleID.value_or(app->name), type, event->location(), event->flags(), event->isSynthetic(), 0});
   if (type == EventType::leftMouseDown) {
     openNativeMenu_.reset();
     // A click on an application's window brings it forward.
@@ -139,8 +151,8 @@ void Desktop::deliverKey(const host::events::Event& event) {
   AppModel* app = this->app(frontmostPid_);
   if (!app || app->terminated) return;
   const auto keyCode = static_cast<std::uint16_t>(event.integerValueField(EventField::keyboardEventKeycode));
-  delivered_.push_back({app->bundleID.value_or(app->name), event.type(), event.location(), event.flags(),
-                        event.isSynthetic(), keyCode});
+  delivered_.push_back(
+      {app->bundleID.value_or(app->name), event.type(), event.location(), event.flags(), event.isSynthetic(), keyCode});
   if (event.type() != EventType::keyDown) return;
   if (keyCode == 53 && openNativeMenu_) {  // Escape closes an open context menu
     openNativeMenu_.reset();

@@ -1,6 +1,8 @@
 #include "sim/FinderViews.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 #include "host/fs/FileSystem.h"
 #include "sim/Desktop.h"
@@ -15,27 +17,56 @@ constexpr double kTitleBar = 28;
 constexpr double kToolbar = 40;
 constexpr double kSidebarWidth = 150;
 
-struct Item {
-  URL url;
-  std::string name;  // as shown
-  bool selected = false;
-  bool editing = false;
+// What a view shows: the folder's items, with the names the window has selected and is editing.
+struct Shown {
+  std::shared_ptr<const FolderItems> listing;
+  std::vector<std::string> selection;  // sorted, each once
+  std::string editing;
+
+  Shown(std::shared_ptr<const FolderItems> items, std::vector<std::string> selected, std::string edited)
+      : listing(std::move(items)), selection(std::move(selected)), editing(std::move(edited)) {
+    std::sort(selection.begin(), selection.end());
+    selection.erase(std::unique(selection.begin(), selection.end()), selection.end());
+  }
+  std::size_t count() const { return listing->items.size(); }
+  const FolderItem& item(std::size_t i) const { return listing->items[i]; }
+  bool isSelected(std::size_t i) const { return std::binary_search(selection.begin(), selection.end(), item(i).file); }
+  bool isEditing(std::size_t i) const { return item(i).file == editing; }
+  std::vector<int> selectedIndices() const {
+    std::vector<int> indices;
+    for (const auto& name : selection)
+      if (auto i = listing->indexOf(name)) indices.push_back(static_cast<int>(*i));
+    std::sort(indices.begin(), indices.end());
+    return indices;
+  }
 };
 
-std::vector<Item> itemsOf(const std::string& folder, const std::vector<std::string>& selection,
-                          const std::string& editing) {
-  std::vector<Item> items;
-  auto entries = host::fs::contentsOfDirectory(URL::fileURL(folder));
-  if (!entries) return items;
-  for (const auto& url : *entries) {
-    const auto file = url.lastPathComponent();
-    if (file.empty() || file[0] == '.') continue;
-    Item item{url, host::fs::displayName(url)};
-    item.selected = std::find(selection.begin(), selection.end(), file) != selection.end();
-    item.editing = file == editing;
-    items.push_back(std::move(item));
+// The cell of a regular layout that an offset falls in, as a whole number; none far outside it.
+std::optional<long long> cellAt(double offset, double size, std::size_t count) {
+  const double cell = std::floor(offset / size);
+  if (!std::isfinite(cell) || cell < -2 || cell > static_cast<double>(count) + 2) return std::nullopt;
+  return static_cast<long long>(cell);
+}
+
+// Of the places near a cell, the first whose frame holds the point: the layouts never overlap, so
+// looking one cell around the computed one is enough to answer as a walk through every item would.
+template <typename FrameOf>
+std::optional<std::size_t> firstHolding(const std::vector<long long>& candidates, std::size_t count,
+                                        const FrameOf& frameOf, host::gfx::Point p) {
+  std::optional<std::size_t> found;
+  for (const auto candidate : candidates) {
+    if (candidate < 0 || static_cast<std::size_t>(candidate) >= count) continue;
+    const auto i = static_cast<std::size_t>(candidate);
+    if ((!found || i < *found) && frameOf(i).contains(p)) found = i;
   }
-  return items;
+  return found;
+}
+
+// Candidates in a single column of cells of one height, starting at `top`.
+std::vector<long long> aroundRow(double y, double top, double height, std::size_t count) {
+  auto row = cellAt(y - top, height, count);
+  if (!row) return {};
+  return {*row - 1, *row, *row + 1};
 }
 
 double textWidth(const std::string& text) {
@@ -45,10 +76,10 @@ double textWidth(const std::string& text) {
   return 7.0 * static_cast<double>(characters);
 }
 
-GenNode nameField(const Item& item, const Rect& frame, std::optional<host::ax::Value> url) {
+GenNode nameField(const Shown& shown, std::size_t i, const Rect& frame, std::optional<host::ax::Value> url) {
   GenNode field = genNode("AXTextField", frame);
-  field.attributes["AXValue"] = item.name;
-  field.attributes["AXFocused"] = item.editing;
+  field.attributes["AXValue"] = shown.item(i).name;
+  field.attributes["AXFocused"] = shown.isEditing(i);
   if (url) field.attributes["AXURL"] = *url;
   return field;
 }
@@ -90,47 +121,67 @@ GenNode sidebar(const Desktop& desktop, const Rect& area) {
   return scroll;
 }
 
-GenNode iconView(const std::vector<Item>& items, const Rect& area, bool withURLs) {
+GenNode iconView(std::shared_ptr<const Shown> shown, const Rect& area, bool withURLs) {
   GenNode scroll = genNode("AXScrollArea", area);
   GenNode list = genNode("AXList", area);
   list.attributes["AXSubrole"] = "AXCollectionList";
-  std::vector<int> selected;
   const int columns = std::max(1, static_cast<int>((area.size.width - 20) / 100));
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const auto& item = items[i];
+  const auto cell = [area, columns](std::size_t i) {
     const double x = area.minX() + 10 + 100.0 * static_cast<double>(static_cast<int>(i) % columns);
     const double y = area.minY() + 10 + 96.0 * static_cast<double>(static_cast<int>(i) / columns);
-    GenNode group = genNode("AXGroup", Rect{{x, y}, {100, 96}});
-    group.attributes["AXSelected"] = item.selected;
+    return Rect{{x, y}, {100, 96}};
+  };
+  auto made = std::make_shared<MadeChildren>();
+  made->count = shown->count();
+  made->make = [shown, cell, withURLs](std::size_t i) {
+    const Rect frame = cell(i);
+    const double x = frame.minX(), y = frame.minY();
+    const auto& item = shown->item(i);
+    GenNode group = genNode("AXGroup", frame);
+    group.attributes["AXSelected"] = shown->isSelected(i);
     if (withURLs) group.attributes["AXURL"] = item.url;
     GenNode image = genNode("AXImage", Rect{{x + 18, y + 4}, {64, 64}});
     if (withURLs) image.attributes["AXURL"] = item.url;
     group.add(std::move(image));
-    group.add(nameField(item, Rect{{x + 5, y + 72}, {90, 18}},
+    group.add(nameField(*shown, i, Rect{{x + 5, y + 72}, {90, 18}},
                         withURLs ? std::optional<host::ax::Value>(item.url) : std::nullopt));
-    if (item.selected) selected.push_back(static_cast<int>(i));
-    list.add(std::move(group));
-  }
-  list.selectedChildren = selected;
+    return group;
+  };
+  made->indexAt = [count = shown->count(), cell, area, columns](host::gfx::Point p) -> std::optional<std::size_t> {
+    const auto row = cellAt(p.y - area.minY() - 10, 96, count);
+    const auto column = cellAt(p.x - area.minX() - 10, 100, count);
+    if (!row || !column) return std::nullopt;
+    std::vector<long long> candidates;
+    for (long long r = *row - 1; r <= *row + 1; ++r)
+      for (long long c = *column - 1; c <= *column + 1; ++c)
+        if (r >= 0 && c >= 0 && c < columns) candidates.push_back(r * columns + c);
+    return firstHolding(candidates, count, cell, p);
+  };
+  list.made = std::move(made);
+  list.selectedChildren = shown->selectedIndices();
   scroll.add(std::move(list));
   return scroll;
 }
 
-GenNode listView(const std::vector<Item>& items, const Rect& area, bool withURLs) {
+GenNode listView(std::shared_ptr<const Shown> shown, const Rect& area, bool withURLs) {
   GenNode scroll = genNode("AXScrollArea", area);
   GenNode outline = genNode("AXOutline", area);
-  std::vector<int> selected;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const auto& item = items[i];
-    const double y = area.minY() + 24 + 20.0 * static_cast<double>(i);
-    const Rect rowFrame{{area.minX(), y}, {area.size.width, 20}};
-    GenNode row = genNode("AXRow", rowFrame);
-    row.attributes["AXSelected"] = item.selected;
+  const auto rowFrame = [area](std::size_t i) {
+    return Rect{{area.minX(), area.minY() + 24 + 20.0 * static_cast<double>(i)}, {area.size.width, 20}};
+  };
+  auto made = std::make_shared<MadeChildren>();
+  made->count = shown->count();
+  made->make = [shown, rowFrame, area, withURLs](std::size_t i) {
+    const Rect frame = rowFrame(i);
+    const double y = frame.minY();
+    const auto& item = shown->item(i);
+    GenNode row = genNode("AXRow", frame);
+    row.attributes["AXSelected"] = shown->isSelected(i);
     // Text URLs here: some views report "AXURL" as text rather than as a URL.
     if (withURLs) row.attributes["AXURL"] = item.url.absoluteString();
     GenNode nameCell = genNode("AXCell", Rect{{area.minX(), y}, {250, 20}});
     nameCell.add(genNode("AXImage", Rect{{area.minX() + 8, y + 2}, {16, 16}}));
-    nameCell.add(nameField(item, Rect{{area.minX() + 28, y + 2}, {200, 16}},
+    nameCell.add(nameField(*shown, i, Rect{{area.minX() + 28, y + 2}, {200, 16}},
                            withURLs ? std::optional<host::ax::Value>(item.url.absoluteString()) : std::nullopt));
     row.add(std::move(nameCell));
     GenNode dateCell = genNode("AXCell", Rect{{area.minX() + 250, y}, {std::max(0.0, area.size.width - 250), 20}});
@@ -138,37 +189,49 @@ GenNode listView(const std::vector<Item>& items, const Rect& area, bool withURLs
     date.attributes["AXValue"] = std::string("Today");
     dateCell.add(std::move(date));
     row.add(std::move(dateCell));
-    if (item.selected) selected.push_back(static_cast<int>(i));
-    outline.add(std::move(row));
-  }
-  outline.selectedRows = selected;
+    return row;
+  };
+  made->indexAt = [count = shown->count(), rowFrame, area](host::gfx::Point p) {
+    return firstHolding(aroundRow(p.y, area.minY() + 24, 20, count), count, rowFrame, p);
+  };
+  outline.made = std::move(made);
+  outline.selectedRows = shown->selectedIndices();
   scroll.add(std::move(outline));
   return scroll;
 }
 
-GenNode columnView(const std::vector<Item>& items, const Rect& area) {
+GenNode columnView(std::shared_ptr<const Shown> shown, const Rect& area) {
   GenNode scroll = genNode("AXScrollArea", area);
   GenNode browser = genNode("AXBrowser", area);
   browser.attributes["AXIdentifier"] = "ColumnView";
   const Rect columnFrame{area.origin, {220, area.size.height}};
   GenNode column = genNode("AXScrollArea", columnFrame);
   GenNode list = genNode("AXList", columnFrame);
-  std::vector<int> selected;
-  std::vector<int> visible;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const auto& item = items[i];
-    const double y = area.minY() + 20.0 * static_cast<double>(i);
-    GenNode row = genNode("AXGroup", Rect{{area.minX(), y}, {220, 20}});
+  const auto rowFrame = [area](std::size_t i) {
+    return Rect{{area.minX(), area.minY() + 20.0 * static_cast<double>(i)}, {220, 20}};
+  };
+  auto made = std::make_shared<MadeChildren>();
+  made->count = shown->count();
+  made->make = [shown, rowFrame, area](std::size_t i) {
+    const Rect frame = rowFrame(i);
+    const double y = frame.minY();
+    const auto& item = shown->item(i);
+    GenNode row = genNode("AXGroup", frame);
     row.add(genNode("AXImage", Rect{{area.minX() + 6, y + 2}, {16, 16}}));
     // Column rows name their items with file reference URLs.
-    row.add(nameField(item, Rect{{area.minX() + 26, y + 2}, {std::min(180.0, 14 + textWidth(item.name)), 16}},
+    row.add(nameField(*shown, i, Rect{{area.minX() + 26, y + 2}, {std::min(180.0, 14 + textWidth(item.name)), 16}},
                       host::ax::Value(URL::fileReferenceURL(item.url.path()))));
-    if (item.selected) selected.push_back(static_cast<int>(i));
-    if (y < columnFrame.maxY()) visible.push_back(static_cast<int>(i));
-    list.add(std::move(row));
-  }
-  list.selectedChildren = selected;
-  list.visibleChildren = visible;
+    return row;
+  };
+  made->indexAt = [count = shown->count(), rowFrame, area](host::gfx::Point p) {
+    return firstHolding(aroundRow(p.y, area.minY(), 20, count), count, rowFrame, p);
+  };
+  std::vector<int> visible;
+  for (std::size_t i = 0; i < shown->count() && rowFrame(i).minY() < columnFrame.maxY(); ++i)
+    visible.push_back(static_cast<int>(i));
+  list.made = std::move(made);
+  list.selectedChildren = shown->selectedIndices();
+  list.visibleChildren = std::move(visible);
   column.add(std::move(list));
   browser.add(std::move(column));
   scroll.add(std::move(browser));
@@ -177,10 +240,10 @@ GenNode columnView(const std::vector<Item>& items, const Rect& area) {
 
 }  // namespace
 
-std::vector<GenNode> finderWindowChildren(const Desktop& desktop, const WindowModel& window) {
+std::vector<GenNode> finderWindowChildren(const Desktop& desktop, const WindowModel& window, FolderListings& listings) {
   const Rect& f = window.frame;
   const std::string folder = window.folder.empty() ? desktop.homeFolder() : window.folder;
-  const auto items = itemsOf(folder, window.selection, window.editing);
+  const auto items = std::make_shared<const Shown>(listings.items(folder), window.selection, window.editing);
   const Rect split{{f.minX(), f.minY() + kTitleBar + kToolbar},
                    {f.size.width, std::max(0.0, f.size.height - kTitleBar - kToolbar)}};
   GenNode splitGroup = genNode("AXSplitGroup", split);
@@ -196,33 +259,50 @@ std::vector<GenNode> finderWindowChildren(const Desktop& desktop, const WindowMo
   return {toolbar(f), std::move(splitGroup)};
 }
 
-GenNode finderDesktop(const Desktop& desktop) {
+GenNode finderDesktop(const Desktop& desktop, FolderListings& listings) {
   const Rect screen = desktop.screens.front().frame;
   GenNode scroll = genNode("AXScrollArea", screen);
   scroll.attributes["AXDescription"] = "desktop";
   GenNode group = genNode("AXGroup", screen);
   group.attributes["AXSubrole"] = "AXDesktop";
-  const auto items = itemsOf(desktop.homeFolder() + "/Desktop", desktop.desktopSelection, "");
+  const auto shown =
+      std::make_shared<const Shown>(listings.items(desktop.homeFolder() + "/Desktop"), desktop.desktopSelection, "");
   const int rows = std::max(1, static_cast<int>((screen.size.height - 40) / 90));
-  std::vector<int> selected;
-  for (std::size_t i = 0; i < items.size(); ++i) {
+  const auto cell = [screen, rows](std::size_t i) {
     const int column = static_cast<int>(i) / rows, row = static_cast<int>(i) % rows;
-    const Rect cell{{screen.maxX() - 110 - 100.0 * column, screen.minY() + 40 + 90.0 * row}, {100, 84}};
-    GenNode icon = genNode("AXImage", cell);
-    icon.attributes["AXTitle"] = items[i].name;
-    icon.attributes["AXURL"] = items[i].url;
-    icon.attributes["AXSelected"] = items[i].selected;
-    if (items[i].selected) selected.push_back(static_cast<int>(i));
-    group.add(std::move(icon));
-  }
-  group.selectedChildren = selected;
+    return Rect{{screen.maxX() - 110 - 100.0 * column, screen.minY() + 40 + 90.0 * row}, {100, 84}};
+  };
+  auto made = std::make_shared<MadeChildren>();
+  made->count = shown->count();
+  made->make = [shown, cell](std::size_t i) {
+    const auto& item = shown->item(i);
+    GenNode icon = genNode("AXImage", cell(i));
+    icon.attributes["AXTitle"] = item.name;
+    icon.attributes["AXURL"] = item.url;
+    icon.attributes["AXSelected"] = shown->isSelected(i);
+    return icon;
+  };
+  // Columns run leftwards from the right edge; rows downwards, 90 points apart.
+  made->indexAt = [count = shown->count(), cell, screen, rows](host::gfx::Point p) -> std::optional<std::size_t> {
+    const auto row = cellAt(p.y - screen.minY() - 40, 90, count);
+    const auto column = cellAt(screen.maxX() - 10 - p.x, 100, count);
+    if (!row || !column) return std::nullopt;
+    std::vector<long long> candidates;
+    for (long long c = *column - 1; c <= *column + 1; ++c)
+      for (long long r = *row - 1; r <= *row + 1; ++r)
+        if (r >= 0 && r < rows && c >= 0) candidates.push_back(c * rows + r);
+    return firstHolding(candidates, count, cell, p);
+  };
+  group.made = std::move(made);
+  group.selectedChildren = shown->selectedIndices();
   scroll.add(std::move(group));
   return scroll;
 }
 
 std::vector<GenNode> plainWindowChildren(const WindowModel& window) {
   const Rect& f = window.frame;
-  return {genNode("AXGroup", Rect{{f.minX(), f.minY() + kTitleBar}, {f.size.width, std::max(0.0, f.size.height - kTitleBar)}})};
+  return {genNode("AXGroup",
+                  Rect{{f.minX(), f.minY() + kTitleBar}, {f.size.width, std::max(0.0, f.size.height - kTitleBar)}})};
 }
 
 }  // namespace sim

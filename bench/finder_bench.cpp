@@ -1,0 +1,141 @@
+// What a right click costs in real time when the simulated application under the pointer shows a
+// lot: a Finder window listing a big folder, and the editor holding a big text. The program is
+// started as its entry starts it and each right click goes through its tap, opens its menu and is
+// dismissed; the counters say how many accessibility calls the click made.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "host/core/RunLoop.h"
+#include "main/app/AppDelegate.h"
+#include "main/interception/VelmoraController.h"
+#include "main/main.h"
+#include "sim/AccessibilityServer.h"
+#include "sim/Desktop.h"
+#include "sim/ProgramWindows.h"
+
+namespace {
+
+// Starts the program on the desktop and runs `body` inside its run loop, as script lines run.
+void runProgram(const std::function<void()>& body) {
+  bool ran = false;
+  auto& loop = host::core::RunLoop::main();
+  loop.setDriver([&] {
+    if (ran) return false;
+    ran = true;
+    body();
+    return true;
+  });
+  velmora::velmoraMain();
+  loop.setDriver(nullptr);
+}
+
+// Right clicks at a point until the state is done, closing the menu after each; `between` runs
+// untimed before each click. A first click, timed on its own, lets the desktop list what it shows.
+void rightClicks(benchmark::State& state, sim::Desktop& desktop, host::gfx::Point at, std::int32_t pid,
+                 const std::function<void()>& between = {}) {
+  runProgram([&] {
+    auto& loop = host::core::RunLoop::main();
+    auto& controller = *velmora::sharedAppDelegate()->controller;
+    auto click = [&] {
+      sim::postMouseMove(desktop, at);
+      sim::postMousePress(desktop, sim::MouseButton::right, 0);
+      loop.settle();
+      sim::postMouseRelease(desktop, sim::MouseButton::right);
+      loop.settle();
+    };
+    auto close = [&] {
+      controller.dismissMenu();
+      loop.settle();
+    };
+    const auto firstBegan = std::chrono::steady_clock::now();
+    click();
+    const std::chrono::duration<double, std::milli> first = std::chrono::steady_clock::now() - firstBegan;
+    close();
+    double calls = 0;
+    const auto readsBefore = desktop.accessibility().folderListings().reads();
+    bool shown = true;
+    for (auto _ : state) {
+      if (between) {
+        state.PauseTiming();
+        between();
+        state.ResumeTiming();
+      }
+      desktop.accessibility().takeCallCounts();
+      click();
+      shown = shown && controller.isShowingMenu;
+      calls = desktop.accessibility().takeCallCounts()[pid];
+      state.PauseTiming();
+      close();
+      state.ResumeTiming();
+    }
+    if (!shown) state.SkipWithError("the right click showed no menu");
+    state.counters["ax_calls"] = calls;
+    state.counters["first_click_ms"] = first.count();
+    state.counters["folder_reads"] =
+        benchmark::Counter(static_cast<double>(desktop.accessibility().folderListings().reads() - readsBefore),
+                           benchmark::Counter::kAvgIterations);
+  });
+}
+
+void makeItems(const std::string& hostFolder, int count) {
+  std::filesystem::create_directories(hostFolder);
+  for (int i = 0; i < count; ++i) {
+    const std::string path = hostFolder + "/Item " + std::to_string(100000 + i) + ".txt";
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd >= 0) ::close(fd);
+  }
+}
+
+// A Finder window in list view over a folder of N items, right-clicked on its fourth row; with
+// `changing`, a file is added to the folder before every click.
+void finderRightClicks(benchmark::State& state, bool changing) {
+  std::string error;
+  auto desktop = sim::Desktop::fromFixture(nlohmann::json::parse(R"({"apps": [{"kind": "finder", "frontmost": true,
+      "windows": [{"title": "Big", "folder": "/Users/alex/Big", "view": "list", "frame": [100, 100, 1000, 700]}]}]})"),
+                                           &error);
+  desktop->install();
+  const auto folder = desktop->hostPath("/Users/alex/Big");
+  makeItems(folder, static_cast<int>(state.range(0)));
+  int added = 0;
+  auto addFile = [&] {
+    const auto path = folder + "/Zz " + std::to_string(++added);
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd >= 0) ::close(fd);
+  };
+  rightClicks(state, *desktop, {400, 100 + 28 + 40 + 24 + 3 * 20 + 10}, desktop->appOfKind(sim::AppKind::finder)->pid,
+              changing ? std::function<void()>(addFile) : std::function<void()>());
+  sim::resetHost();
+}
+
+void FinderListViewRightClick(benchmark::State& state) { finderRightClicks(state, false); }
+void FinderListViewRightClickAfterAChange(benchmark::State& state) { finderRightClicks(state, true); }
+
+void EditorRightClick(benchmark::State& state) {
+  std::string error;
+  auto desktop = sim::Desktop::fromFixture(nlohmann::json::parse(R"({"apps": [{"kind": "editor", "frontmost": true,
+      "windows": [{"title": "Big", "frame": [100, 100, 1000, 700]}]}]})"),
+                                           &error);
+  desktop->install();
+  auto* editor = desktop->appOfKind(sim::AppKind::editor);
+  std::string text;
+  text.reserve(static_cast<std::size_t>(state.range(0)));
+  while (text.size() + 64 <= static_cast<std::size_t>(state.range(0)))
+    text += "The quick brown fox jumps over the lazy dog, again and again.\n";
+  editor->windows.front().text = std::move(text);
+  rightClicks(state, *desktop, {400, 400}, editor->pid);
+  sim::resetHost();
+}
+
+BENCHMARK(FinderListViewRightClick)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FinderListViewRightClickAfterAChange)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(EditorRightClick)->Arg(50 << 20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
