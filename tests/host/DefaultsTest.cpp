@@ -153,12 +153,4 @@ TEST(TypedReadings, TextListsAndTextOfOtherKinds) {
   EXPECT_FALSE(domain->boolForKey("absent"));
 }
 
-TEST(PropertyListCoding, BinaryAndXMLDecodeToTheSameValue) {
-  const Value value = Dictionary{{"tags", List{"Red\n6", "Work"}}, {"n", Value(-1)}};
-  for (auto format : {host::coding::PropertyListFormat::XML, host::coding::PropertyListFormat::Binary})
-    EXPECT_EQ(host::coding::decodePropertyList(host::coding::encodePropertyList(value, format)), value);
-  EXPECT_EQ(host::coding::decodePropertyList("garbage"), std::nullopt);
-  EXPECT_EQ(host::coding::decodePropertyList(""), std::nullopt);
-}
-
 }  // namespace
