@@ -151,7 +151,8 @@ class Walk {
 };
 
 Result<Descriptor> openWalking(int root, const std::string& path, int flags, mode_t mode) {
-  const bool followLast = (flags & O_NOFOLLOW) == 0;
+  // As open(2) has it: O_CREAT with O_EXCL never follows a link in the last component.
+  const bool followLast = (flags & O_NOFOLLOW) == 0 && (flags & (O_CREAT | O_EXCL)) != (O_CREAT | O_EXCL);
   Walk walk(root, path);
   for (;;) {
     auto name = walk.take();

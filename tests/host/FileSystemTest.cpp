@@ -133,6 +133,15 @@ TEST_P(RootTest, ResolvedPathsStayInTheTree) {
   EXPECT_EQ(root->contentsOfDirectory("/Users/alex/link").optional(), std::vector<std::string>{"a.txt"});
 }
 
+TEST_P(RootTest, CreatingThroughALinkToNothingMakesWhatItNamesInsideTheRoot) {
+  link("/dangling", "/made.txt");
+  EXPECT_EQ(codeOf(root->open("/dangling", O_WRONLY | O_CREAT | O_EXCL, 0644)), EEXIST);
+  EXPECT_FALSE(std::filesystem::exists(folder / "made.txt"));
+  ASSERT_EQ(codeOf(root->writeFile("/dangling", "x")), 0);
+  EXPECT_EQ(bytesOf(folder / "made.txt"), "x");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "dangling"));
+}
+
 TEST_P(RootTest, TheDurableReplacementReplacesWholeAndLeavesNothingBehind) {
   ASSERT_EQ(codeOf(root->createDirectory("/Data")), 0);
   ASSERT_EQ(codeOf(root->replaceFile("/Data/pins.json", "first")), 0);
