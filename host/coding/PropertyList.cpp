@@ -32,6 +32,8 @@ bool startsWith(std::string_view text, std::size_t at, std::string_view prefix) 
 bool isXMLSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool xmlWithinLimits(std::string_view text) {
+  // XML has no NUL character, and libplist aborts on a key or string holding one.
+  if (text.find('\0') != std::string_view::npos) return false;
   std::size_t at = 0;
   int depth = 0;
   auto skipPast = [&](std::string_view end) {
@@ -77,7 +79,9 @@ bool xmlWithinLimits(std::string_view text) {
     }
     if (name == "plist") continue;
     if (name == "array" || name == "dict") {
-      if (!empty && ++depth > kMaximumPropertyListDepth) return false;
+      if (depth + 1 > kMaximumPropertyListDepth) return false;  // an empty one is a level too
+      // libplist keeps an empty one at the top open: what follows goes into it.
+      if (!empty || depth == 0) ++depth;
       continue;
     }
     if (empty) continue;
@@ -128,33 +132,55 @@ bool binaryWithinLimits(std::string_view bytes) {
     std::uint64_t object = 0;
     std::size_t references = 0;  // where its references start
     std::uint64_t count = 0;     // how many it has
+    bool dictionary = false;     // its first half are keys
     std::uint64_t next = 0;
     int depth = 0;  // of its deepest child so far
     std::uint64_t values = 1;
   };
-  enum class Kind { value, container, malformed };
-  auto read = [&](std::uint64_t object, Container& container) {
+  // An object's marker, its count and where what it counts starts; nothing when malformed.
+  struct Header {
+    int type;
+    std::uint64_t count;
+    std::size_t contents;
+  };
+  auto header = [&](std::uint64_t object) -> std::optional<Header> {
     const std::uint64_t offset = bigEndian(bytes, table + object * offsetSize, offsetSize);
-    if (offset < kHeader || offset >= table) return Kind::malformed;
+    if (offset < kHeader || offset >= table) return std::nullopt;
     const auto marker = static_cast<unsigned char>(bytes[offset]);
-    const int type = marker >> 4;
-    if (type != 0xA && type != 0xB && type != 0xC && type != 0xD) return Kind::value;
-    std::uint64_t count = marker & 0xF;
-    std::size_t references = offset + 1;
-    if (count == 0xF) {
-      if (offset + 2 > table) return Kind::malformed;
+    Header result{marker >> 4, static_cast<std::uint64_t>(marker & 0xF), static_cast<std::size_t>(offset) + 1};
+    if (result.count == 0xF) {
+      if (offset + 2 > table) return std::nullopt;
       const auto sizeMarker = static_cast<unsigned char>(bytes[offset + 1]);
       const std::size_t width = std::size_t{1} << (sizeMarker & 0xF);
-      if ((sizeMarker >> 4) != 1 || width > 8 || offset + 2 + width > table) return Kind::malformed;
-      count = bigEndian(bytes, offset + 2, width);
-      references = offset + 2 + width;
+      if ((sizeMarker >> 4) != 1 || width > 8 || offset + 2 + width > table) return std::nullopt;
+      result.count = bigEndian(bytes, offset + 2, width);
+      result.contents = offset + 2 + width;
     }
+    return result;
+  };
+  // libplist aborts on a dictionary key holding a NUL character; such a list is refused.
+  auto isPlainKey = [&](std::uint64_t object) {
+    const auto key = header(object);
+    if (!key || (key->type != 0x5 && key->type != 0x6)) return false;
+    const std::size_t unit = key->type == 0x5 ? 1 : 2;
+    if (key->count > (trailer - key->contents) / unit) return false;
+    for (std::uint64_t i = 0; i < key->count; ++i)
+      if (bigEndian(bytes, key->contents + i * unit, unit) == 0) return false;
+    return true;
+  };
+  enum class Kind { value, container, malformed };
+  auto read = [&](std::uint64_t object, Container& container) {
+    const auto found = header(object);
+    if (!found) return Kind::malformed;
+    const int type = found->type;
+    if (type != 0xA && type != 0xB && type != 0xC && type != 0xD) return Kind::value;
+    std::uint64_t count = found->count;
     if (type == 0xD) {
       if (count > UINT64_MAX / 2) return Kind::malformed;
       count *= 2;  // keys, then values
     }
-    if (count > (trailer - references) / referenceSize) return Kind::malformed;
-    container = Container{object, references, count};
+    if (count > (trailer - found->contents) / referenceSize) return Kind::malformed;
+    container = Container{object, found->contents, count, type == 0xD};
     return Kind::container;
   };
 
@@ -199,9 +225,11 @@ bool binaryWithinLimits(std::string_view bytes) {
       finish(finished.depth + 1, finished.values);
       continue;
     }
+    const bool isKey = container.dictionary && container.next < container.count / 2;
     const std::uint64_t child =
         bigEndian(bytes, container.references + container.next++ * referenceSize, referenceSize);
     if (child >= objects || state[child] == State::onPath) return false;  // out of range, or a cycle
+    if (isKey && !isPlainKey(child)) return false;
     if (state[child] == State::done) {
       finish(depthOf[child], valuesOf[child]);
       continue;
@@ -283,11 +311,10 @@ std::optional<Value> fromNode(plist_t node, int depth) {
       return Value(value);
     }
     case PLIST_STRING: {
-      char* text = nullptr;
-      plist_get_string_val(node, &text);
-      std::string result = text ? text : "";
-      std::free(text);
-      return Value(std::move(result));
+      // By pointer and length: the copying getter aborts on text that holds a NUL character.
+      std::uint64_t length = 0;
+      const char* text = plist_get_string_ptr(node, &length);
+      return Value(text ? std::string(text, length) : std::string());
     }
     case PLIST_DATA: {
       std::uint64_t length = 0;

@@ -132,6 +132,15 @@ TEST(PropertyListCoding, MarkupInsideCommentsAndCharacterDataIsText) {
             Value(List{"a</array><array>", List{}, Dictionary{{"k", true}}}));
 }
 
+TEST(PropertyListCoding, TextHoldingANulCharacterNeverAborts) {
+  const std::string utf16Nul("\x62\x00\x61\x00\x00", 5);  // "a" and U+0000
+  // As a value it is text like any other; as a key, or anywhere in XML, the list is refused.
+  EXPECT_EQ(decodePropertyList(binaryList({arrayOf({1}), utf16Nul})), Value(List{std::string("a\0", 2)}));
+  EXPECT_EQ(decodePropertyList(binaryList({"\xD1" + reference(1) + reference(2), utf16Nul, "\x09"})), std::nullopt);
+  EXPECT_EQ(decodePropertyList(std::string("<plist><string>a\0b</string></plist>", 35)), std::nullopt);
+  EXPECT_EQ(decodePropertyList(std::string("<plist><dict><key>a\0b</key><true/></dict></plist>", 50)), std::nullopt);
+}
+
 TEST(PropertyListCoding, SharedAndCircularReferencesAreBounded) {
   // Each level holds the next one twice: a reading expands to 2^levels values.
   auto doubling = [](int levels) {
