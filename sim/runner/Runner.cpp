@@ -27,7 +27,6 @@ std::string trim(const std::string& text) {
   return text.substr(begin, end - begin + 1);
 }
 
-
 }  // namespace
 
 std::optional<std::vector<std::string>> splitCommandLine(const std::string& line, std::string* error) {
