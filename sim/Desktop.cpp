@@ -1,13 +1,10 @@
 #include "sim/Desktop.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "host/ax/Backend.h"
 #include "host/coding/PropertyList.h"
@@ -152,8 +149,8 @@ std::unique_ptr<Desktop> Desktop::fromFixture(const nlohmann::json& fixture, std
       } else {
         for (std::size_t i = 0; ok && i < value.size(); ++i) {
           std::string why;
-          auto combination = value[i].is_string() ? parseKeyCombination(value[i].get<std::string>(), &why)
-                                                  : std::nullopt;
+          auto combination =
+              value[i].is_string() ? parseKeyCombination(value[i].get<std::string>(), &why) : std::nullopt;
           if (!combination)
             ok = fail(error, "hotKeysInUse[" + std::to_string(i) + "]: " + (why.empty() ? "not a string" : why));
           else
@@ -240,8 +237,7 @@ void Desktop::placeStockApps() {
     if (app->frontmostRequested) frontmostPid_ = app->pid;
   if (frontmostPid_ == 0)
     for (const auto& app : apps_)
-      if (app->policy == host::ui::ActivationPolicy::Regular && app->kind != AppKind::finder &&
-          !app->windows.empty()) {
+      if (app->policy == host::ui::ActivationPolicy::Regular && app->kind != AppKind::finder && !app->windows.empty()) {
         frontmostPid_ = app->pid;
         break;
       }
@@ -273,65 +269,95 @@ Desktop::~Desktop() {
   }
 }
 
-void Desktop::makeBundle(const AppModel& app) const {
-  const auto contents = hostPath(app.path + "/Contents");
-  std::filesystem::create_directories(contents + "/MacOS");
+bool Desktop::makeBundle(const host::fs::Root& root, const AppModel& app, std::string* error) const {
+  const auto contents = app.path + "/Contents";
   host::defaults::Dictionary info;
   if (app.bundleID) info["CFBundleIdentifier"] = *app.bundleID;
   info["CFBundleName"] = app.name;
-  info["CFBundleExecutable"] = std::filesystem::path(app.executable).filename().string();
+  info["CFBundleExecutable"] = host::fs::URL::fileURL(app.executable).lastPathComponent();
   info["CFBundlePackageType"] = "APPL";
   if (!app.category.empty()) info["LSApplicationCategoryType"] = app.category;
   for (const auto& [key, value] : app.info) info[key] = value;
-  std::ofstream(contents + "/Info.plist", std::ios::binary)
-      << host::coding::encodePropertyList(host::defaults::Value(info), host::coding::PropertyListFormat::XML);
-  const auto executable = hostPath(app.executable);
-  std::ofstream(executable) << "#!/bin/sh\n";
-  ::chmod(executable.c_str(), 0755);
+  host::fs::Status made = root.createDirectory(contents + "/MacOS");
+  if (made)
+    made = root.writeFile(
+        contents + "/Info.plist",
+        host::coding::encodePropertyList(host::defaults::Value(info), host::coding::PropertyListFormat::XML));
+  if (made) made = root.writeFile(app.executable, "#!/bin/sh\n", 0755);
+  if (made) return true;
+  return fail(error, "the bundle of \"" + app.name + "\" cannot be made at \"" + app.path +
+                         "\": " + made.error().description());
 }
 
-void Desktop::makeFiles() const {
-  for (const auto& entry : files) {
-    const auto path = hostPath(entry.path);
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+bool Desktop::makeFiles(const host::fs::Root& root, std::string* error) const {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const auto& entry = files[i];
+    auto failed = [&](const std::string& what, const host::fs::Error& why) {
+      return fail(error, "files[" + std::to_string(i) + "] \"" + entry.path + "\": " + what + ": " + why.description());
+    };
+    const auto folder = host::fs::URL::fileURL(entry.path).deletingLastPathComponent().path();
+    if (auto made = root.createDirectory(folder); !made) return failed("its folder cannot be made", made.error());
     if (entry.dir) {
-      std::filesystem::create_directories(path);
+      if (auto made = root.createDirectory(entry.path); !made) return failed("the folder cannot be made", made.error());
     } else if (entry.symlink) {
-      std::error_code ignored;
-      std::filesystem::remove(path, ignored);
-      std::filesystem::create_symlink(*entry.symlink, path, ignored);
-    } else {
-      std::ofstream(path, std::ios::binary) << entry.text.value_or("");
+      // A link may take the place of an empty folder, such as one of the standard ones.
+      if (auto removed = root.removeItem(entry.path); !removed && removed.error().code() != ENOENT)
+        return failed("something is in the way", removed.error());
+      if (auto made = root.createSymbolicLink(entry.path, *entry.symlink); !made)
+        return failed("the link cannot be made", made.error());
+    } else if (auto made = root.writeFile(entry.path, entry.text.value_or("")); !made) {
+      return failed("the file cannot be written", made.error());
     }
-    if (entry.hideExtension) host::fs::setExtensionHidden(host::fs::URL::fileURL(entry.path), true);
+    if (entry.hideExtension)
+      if (auto hidden = root.setExtensionHidden(entry.path, true); !hidden)
+        return failed("its extension cannot be hidden", hidden.error());
   }
+  return true;
 }
 
-void Desktop::install() {
-  resetHost();
+bool Desktop::makeRoot(std::string* error) {
+  if (rootMade_) return true;
   if (rootPath_.empty()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-root-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) rootPath_ = pattern;
+    std::error_code noTemporaryFolder;
+    auto temporary = std::filesystem::temp_directory_path(noTemporaryFolder);
+    if (noTemporaryFolder) temporary = "/tmp";
+    std::string pattern = (temporary / "velmora-root-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+      return fail(error, "the root folder cannot be made: " + host::fs::Error(errno).description());
+    rootPath_ = pattern;
   }
+  auto root = host::fs::Root::open(rootPath_);
+  if (!root) return fail(error, "the root folder cannot be opened: " + root.error().description());
   const std::string home = homeFolder();
-  for (const auto& folder : {"/Applications", "/Volumes", "/tmp", "/usr/sbin", "/usr/bin", "/System/Library/CoreServices"})
-    std::filesystem::create_directories(hostPath(folder));
+  std::vector<std::string> folders{"/Applications", "/Volumes", "/tmp",
+                                   "/usr/sbin",     "/usr/bin", "/System/Library/CoreServices"};
   for (const auto& folder : {"/Desktop", "/Documents", "/Downloads", "/Pictures", "/Music", "/Library/Preferences",
                              "/Library/Application Support"})
-    std::filesystem::create_directories(hostPath(home + folder));
-  for (const auto& a : apps_) makeBundle(*a);
+    folders.push_back(home + folder);
+  for (const auto& folder : folders)
+    if (auto made = root->createDirectory(folder); !made)
+      return fail(error, "\"" + folder + "\" cannot be made: " + made.error().description());
+  for (const auto& a : apps_)
+    if (!makeBundle(*root, *a, error)) return false;
   AppModel program;
   program.bundleID = kProgramBundleID;
   program.name = "Velmora";
   program.path = kProgramBundlePath;
   program.executable = std::string(kProgramBundlePath) + "/Contents/MacOS/Velmora";
   program.info["CFBundleShortVersionString"] = "1.6";
-  makeBundle(program);
-  host::fs::setRoot(rootPath_);
-  makeFiles();
+  if (!makeBundle(*root, program, error) || !makeFiles(*root, error)) return false;
+  rootMade_ = true;
+  return true;
+}
 
+bool Desktop::install(std::string* error) {
+  if (!makeRoot(error)) return false;
+  resetHost();
+  host::fs::setRoot(rootPath_);
+
+  const std::string home = homeFolder();
   auto domain = host::defaults::Defaults::atPath(
-      hostPath(home + "/Library/Preferences/" + kProgramBundleID + ".plist"));
+      host::fs::URL::fileURL(home + "/Library/Preferences/" + kProgramBundleID + ".plist"));
   for (const auto& [key, value] : initialDefaults) domain->set(key, value);
   host::defaults::Defaults::setStandard(domain);
 
@@ -345,6 +371,7 @@ void Desktop::install() {
   host::events::setDeliveryBackend(this);
   host::system::setPasteboardBackend(this);
   installProgramWindows(*this);
+  return true;
 }
 
 AppModel* Desktop::app(std::int32_t pid) {
@@ -382,7 +409,8 @@ bool Desktop::activateIfRunning(std::int32_t pid) {
 void Desktop::raiseWindow(std::int32_t pid, int number) {
   auto a = app(pid);
   if (!a) return;
-  auto it = std::find_if(a->windows.begin(), a->windows.end(), [&](const WindowModel& w) { return w.number == number; });
+  auto it =
+      std::find_if(a->windows.begin(), a->windows.end(), [&](const WindowModel& w) { return w.number == number; });
   if (it == a->windows.end()) return;
   std::rotate(a->windows.begin(), it, it + 1);
   auto z = std::find(zOrder_.begin(), zOrder_.end(), std::make_pair(pid, number));
@@ -481,7 +509,8 @@ std::vector<StackWindow> Desktop::windowStack() const {
   }
   if (auto finder = self->appOfKind(AppKind::finder); finder && !finder->terminated)
     stack.push_back({StackWindow::Kind::desktop, finder->pid, -3, kDesktopIconLayer, 1.0, screens.front().frame, ""});
-  std::stable_sort(stack.begin(), stack.end(), [](const StackWindow& a, const StackWindow& b) { return a.layer > b.layer; });
+  std::stable_sort(stack.begin(), stack.end(),
+                   [](const StackWindow& a, const StackWindow& b) { return a.layer > b.layer; });
   return stack;
 }
 
@@ -497,8 +526,10 @@ std::optional<std::vector<host::defaults::Dictionary>> Desktop::windowList(std::
     entry[host::windows::kWindowOwnerName] = owner ? owner->name : std::string("Velmora");
     entry[host::windows::kWindowName] = w.title;
     entry[host::windows::kWindowAlpha] = w.alpha;
-    entry[host::windows::kWindowBounds] = host::defaults::Dictionary{
-        {"X", w.frame.origin.x}, {"Y", w.frame.origin.y}, {"Width", w.frame.size.width}, {"Height", w.frame.size.height}};
+    entry[host::windows::kWindowBounds] = host::defaults::Dictionary{{"X", w.frame.origin.x},
+                                                                     {"Y", w.frame.origin.y},
+                                                                     {"Width", w.frame.size.width},
+                                                                     {"Height", w.frame.size.height}};
     list.push_back(std::move(entry));
   }
   return list;

@@ -5,16 +5,16 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "host/defaults/Value.h"
 #include "host/events/Backend.h"
 #include "host/events/EventTap.h"
+#include "host/fs/Root.h"
 #include "host/gfx/Geometry.h"
 #include "host/process/Process.h"
 #include "host/system/HotKeys.h"
@@ -111,10 +111,16 @@ class Desktop : public host::ui::Backend,
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;
 
-  // Makes the root folder with its files and bundles and the program's settings domain, writes
-  // the fixture's settings into it, and installs this desktop behind the host with the virtual
-  // clock at 0.
-  void install();
+  // Makes the root folder with its standard folders, the applications' bundles and the fixture's
+  // files, everything resolved inside the root. Changes nothing in the host, so a desktop that
+  // fails here leaves the one installed before it in place. False, with `error` naming the
+  // fixture's entry and why, for a layout that cannot be made (a file under a link to nothing or
+  // under a file, a folder where a file is, a link loop on the way).
+  bool makeRoot(std::string* error = nullptr);
+  // Makes the root when not made yet, then the program's settings domain, writes the fixture's
+  // settings into it, and installs this desktop behind the host with the virtual clock at 0. False,
+  // with `error`, when the root cannot be made; the host is then left as it was.
+  bool install(std::string* error = nullptr);
 
   // The folder on this machine that the program sees as "/".
   const std::string& rootPath() const { return rootPath_; }
@@ -164,7 +170,9 @@ class Desktop : public host::ui::Backend,
   // Replaces what a window shows with a tree of the test's own making.
   std::map<int, std::function<std::vector<GenNode>()>> customWindowContent;
 
-  std::vector<ProgramWindow> programWindows() const { return programWindows_ ? programWindows_() : std::vector<ProgramWindow>{}; }
+  std::vector<ProgramWindow> programWindows() const {
+    return programWindows_ ? programWindows_() : std::vector<ProgramWindow>{};
+  }
 
   // Where each item of the menu bar strip lies (event coordinates): the application menus of the
   // frontmost application from the left, the menu extras from the right.
@@ -237,11 +245,12 @@ class Desktop : public host::ui::Backend,
   Desktop();
   bool activateIfRunning(std::int32_t pid);
   host::workspace::RunningApplication record(const AppModel& app) const;
-  void makeBundle(const AppModel& app) const;
-  void makeFiles() const;
+  bool makeBundle(const host::fs::Root& root, const AppModel& app, std::string* error) const;
+  bool makeFiles(const host::fs::Root& root, std::string* error) const;
   void placeStockApps();
 
   std::string rootPath_;
+  bool rootMade_ = false;
   std::vector<std::unique_ptr<AppModel>> apps_;
   std::int32_t frontmostPid_ = 0;
   std::vector<std::pair<std::int32_t, int>> zOrder_;  // ordinary windows, front to back

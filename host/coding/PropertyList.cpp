@@ -2,9 +2,13 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace host::coding {
 namespace {
@@ -16,7 +20,279 @@ struct PlistDeleter {
 };
 using PlistPtr = std::unique_ptr<void, PlistDeleter>;
 
-std::optional<Value> fromNode(plist_t node) {
+// libplist recurses once per level while it reads a binary list, frees, copies or writes a tree,
+// so a deep list would overflow the stack inside it. The raw bytes are measured first, without
+// recursion, and refused when too deep; the measure reads the text the way libplist does, and
+// refuses whatever it cannot follow, so nothing deeper gets past it.
+
+bool startsWith(std::string_view text, std::size_t at, std::string_view prefix) {
+  return text.size() - at >= prefix.size() && text.compare(at, prefix.size(), prefix) == 0;
+}
+
+bool isXMLSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool xmlWithinLimits(std::string_view text) {
+  // XML has no NUL character, and libplist aborts on a key or string holding one.
+  if (text.find('\0') != std::string_view::npos) return false;
+  std::size_t at = 0;
+  int depth = 0;
+  auto skipPast = [&](std::string_view end) {
+    const auto found = text.find(end, at);
+    if (found == std::string_view::npos) return false;
+    at = found + end.size();
+    return true;
+  };
+  while (at < text.size()) {
+    if (isXMLSpace(text[at])) {
+      ++at;
+      continue;
+    }
+    if (text[at] != '<') return false;
+    if (startsWith(text, at, "<?")) {
+      if (!skipPast("?>")) return false;
+      continue;
+    }
+    if (startsWith(text, at, "<!--")) {
+      at += 4;
+      if (!skipPast("-->")) return false;
+      continue;
+    }
+    if (startsWith(text, at, "<!DOCTYPE")) {
+      // Property lists never carry an internal subset; what one would hold is not guessed at.
+      const auto end = text.find_first_of("[>", at);
+      if (end == std::string_view::npos || text[end] == '[') return false;
+      at = end + 1;
+      continue;
+    }
+    if (startsWith(text, at, "<!")) return false;
+    const auto end = text.find_first_of("<>", at + 1);
+    if (end == std::string_view::npos || text[end] != '>') return false;
+    const std::string_view tag = text.substr(at + 1, end - at - 1);
+    at = end + 1;
+    const bool empty = !tag.empty() && tag.back() == '/';
+    std::string_view name = tag.substr(0, std::min(tag.find_first_of(" \t\r\n"), tag.size()));
+    if (empty && !name.empty() && name.back() == '/') name.remove_suffix(1);
+    if (name.empty()) return false;
+    if (name[0] == '/') {
+      if ((name == "/array" || name == "/dict") && depth > 0) --depth;
+      continue;
+    }
+    if (name == "plist") continue;
+    if (name == "array" || name == "dict") {
+      if (depth + 1 > kMaximumPropertyListDepth) return false;  // an empty one is a level too
+      // libplist keeps an empty one at the top open: what follows goes into it.
+      if (!empty || depth == 0) ++depth;
+      continue;
+    }
+    if (empty) continue;
+    // A value's text runs to the next closing tag, with comments and CDATA sections in it.
+    for (;;) {
+      at = text.find('<', at);
+      if (at == std::string_view::npos) return false;
+      if (startsWith(text, at, "<!--")) {
+        at += 4;
+        if (!skipPast("-->")) return false;
+      } else if (startsWith(text, at, "<![CDATA[")) {
+        at += 9;
+        if (!skipPast("]]>")) return false;
+      } else if (startsWith(text, at, "</")) {
+        break;
+      } else {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+std::uint64_t bigEndian(std::string_view bytes, std::size_t at, std::size_t width) {
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < width; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+// The binary format: objects, a table of their offsets, and a 32-byte trailer naming the sizes of
+// offsets and references, the object count, the top object and where the table starts. Depth and
+// the number of values a reading expands to (a shared object once per reference) are measured
+// with one walk of the object graph, each object visited once.
+bool binaryWithinLimits(std::string_view bytes) {
+  constexpr std::size_t kHeader = 8, kTrailer = 32;
+  if (bytes.size() < kHeader + kTrailer) return false;
+  const std::size_t trailer = bytes.size() - kTrailer;
+  const std::size_t offsetSize = static_cast<unsigned char>(bytes[trailer + 6]);
+  const std::size_t referenceSize = static_cast<unsigned char>(bytes[trailer + 7]);
+  const std::uint64_t objects = bigEndian(bytes, trailer + 8, 8);
+  const std::uint64_t top = bigEndian(bytes, trailer + 16, 8);
+  const std::uint64_t table = bigEndian(bytes, trailer + 24, 8);
+  if (offsetSize < 1 || offsetSize > 8 || referenceSize < 1 || referenceSize > 8) return false;
+  if (table < kHeader || table > trailer || objects == 0 || top >= objects) return false;
+  if (objects > (trailer - table) / offsetSize) return false;
+
+  struct Container {
+    std::uint64_t object = 0;
+    std::size_t references = 0;  // where its references start
+    std::uint64_t count = 0;     // how many it has
+    bool dictionary = false;     // its first half are keys
+    std::uint64_t next = 0;
+    int depth = 0;  // of its deepest child so far
+    std::uint64_t values = 1;
+  };
+  // An object's marker, its count and where what it counts starts; nothing when malformed.
+  struct Header {
+    int type;
+    std::uint64_t count;
+    std::size_t contents;
+  };
+  auto header = [&](std::uint64_t object) -> std::optional<Header> {
+    const std::uint64_t offset = bigEndian(bytes, table + object * offsetSize, offsetSize);
+    if (offset < kHeader || offset >= table) return std::nullopt;
+    const auto marker = static_cast<unsigned char>(bytes[offset]);
+    Header result{marker >> 4, static_cast<std::uint64_t>(marker & 0xF), static_cast<std::size_t>(offset) + 1};
+    if (result.count == 0xF) {
+      if (offset + 2 > table) return std::nullopt;
+      const auto sizeMarker = static_cast<unsigned char>(bytes[offset + 1]);
+      const std::size_t width = std::size_t{1} << (sizeMarker & 0xF);
+      if ((sizeMarker >> 4) != 1 || width > 8 || offset + 2 + width > table) return std::nullopt;
+      result.count = bigEndian(bytes, offset + 2, width);
+      result.contents = offset + 2 + width;
+    }
+    return result;
+  };
+  // libplist aborts on a dictionary key holding a NUL character; such a list is refused.
+  auto isPlainKey = [&](std::uint64_t object) {
+    const auto key = header(object);
+    if (!key || (key->type != 0x5 && key->type != 0x6)) return false;
+    const std::size_t unit = key->type == 0x5 ? 1 : 2;
+    if (key->count > (trailer - key->contents) / unit) return false;
+    for (std::uint64_t i = 0; i < key->count; ++i)
+      if (bigEndian(bytes, key->contents + i * unit, unit) == 0) return false;
+    return true;
+  };
+  enum class Kind { value, container, malformed };
+  auto read = [&](std::uint64_t object, Container& container) {
+    const auto found = header(object);
+    if (!found) return Kind::malformed;
+    const int type = found->type;
+    if (type != 0xA && type != 0xB && type != 0xC && type != 0xD) return Kind::value;
+    std::uint64_t count = found->count;
+    if (type == 0xD) {
+      if (count > UINT64_MAX / 2) return Kind::malformed;
+      count *= 2;  // keys, then values
+    }
+    if (count > (trailer - found->contents) / referenceSize) return Kind::malformed;
+    container = Container{object, found->contents, count, type == 0xD};
+    return Kind::container;
+  };
+
+  enum class State : std::uint8_t { unseen, onPath, done };
+  std::vector<State> state(objects, State::unseen);
+  std::vector<int> depthOf(objects, 0);
+  std::vector<std::uint64_t> valuesOf(objects, 1);
+  std::vector<Container> path;
+  int depth = 0;
+  std::uint64_t values = 1;
+  // A finished object counts toward the container it is in, or is the whole list.
+  auto finish = [&](int objectDepth, std::uint64_t objectValues) {
+    if (path.empty()) {
+      depth = objectDepth;
+      values = objectValues;
+      return;
+    }
+    auto& parent = path.back();
+    parent.depth = std::max(parent.depth, objectDepth);
+    parent.values = std::min(parent.values + objectValues, std::uint64_t{kMaximumPropertyListValues} + 1);
+  };
+
+  Container first;
+  switch (read(top, first)) {
+    case Kind::malformed:
+      return false;
+    case Kind::value:
+      return true;
+    case Kind::container:
+      break;
+  }
+  state[top] = State::onPath;
+  path.push_back(first);
+  while (!path.empty()) {
+    auto& container = path.back();
+    if (container.next == container.count) {
+      const Container finished = container;
+      path.pop_back();
+      state[finished.object] = State::done;
+      depthOf[finished.object] = finished.depth + 1;
+      valuesOf[finished.object] = finished.values;
+      finish(finished.depth + 1, finished.values);
+      continue;
+    }
+    const bool isKey = container.dictionary && container.next < container.count / 2;
+    const std::uint64_t child =
+        bigEndian(bytes, container.references + container.next++ * referenceSize, referenceSize);
+    if (child >= objects || state[child] == State::onPath) return false;  // out of range, or a cycle
+    if (isKey && !isPlainKey(child)) return false;
+    if (state[child] == State::done) {
+      finish(depthOf[child], valuesOf[child]);
+      continue;
+    }
+    Container inner;
+    switch (read(child, inner)) {
+      case Kind::malformed:
+        return false;
+      case Kind::value:
+        state[child] = State::done;
+        finish(0, 1);
+        break;
+      case Kind::container:
+        if (path.size() >= static_cast<std::size_t>(kMaximumPropertyListDepth)) return false;
+        state[child] = State::onPath;
+        path.push_back(inner);
+        break;
+    }
+  }
+  return depth <= kMaximumPropertyListDepth && values <= kMaximumPropertyListValues;
+}
+
+// libplist keeps a date as a double but takes and gives it only as 32-bit whole seconds, which
+// wraps dates before 1933 or after 2069. A binary list of the one date carries the whole double
+// both ways: its only object, at offset 8, is the marker 0x33 and eight big-endian bytes.
+constexpr std::size_t kDateObject = 8;
+constexpr unsigned char kDateMarker = 0x33;
+
+std::optional<double> dateSeconds(plist_t node) {
+  PlistPtr copy(plist_copy(node));
+  char* bytes = nullptr;
+  std::uint32_t length = 0;
+  if (copy) plist_to_bin(copy.get(), &bytes, &length);
+  std::optional<double> seconds;
+  if (bytes && length >= kDateObject + 9 && static_cast<unsigned char>(bytes[kDateObject]) == kDateMarker) {
+    const std::uint64_t bits = bigEndian(std::string_view(bytes, length), kDateObject + 1, 8);
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    seconds = value;
+  }
+  plist_to_bin_free(bytes);
+  return seconds;
+}
+
+plist_t dateNode(double seconds) {
+  if (!std::isfinite(seconds)) return nullptr;
+  PlistPtr probe(plist_new_date(0, 0));
+  char* bytes = nullptr;
+  std::uint32_t length = 0;
+  plist_to_bin(probe.get(), &bytes, &length);
+  plist_t node = nullptr;
+  if (bytes && length >= kDateObject + 9 && static_cast<unsigned char>(bytes[kDateObject]) == kDateMarker) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &seconds, sizeof bits);
+    for (int i = 7; i >= 0; --i, bits >>= 8)
+      bytes[kDateObject + 1 + static_cast<std::size_t>(i)] = static_cast<char>(bits & 0xFF);
+    plist_from_bin(bytes, length, &node);
+  }
+  plist_to_bin_free(bytes);
+  return node;
+}
+
+std::optional<Value> fromNode(plist_t node, int depth) {
   switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
       std::uint8_t value = 0;
@@ -35,11 +311,10 @@ std::optional<Value> fromNode(plist_t node) {
       return Value(value);
     }
     case PLIST_STRING: {
-      char* text = nullptr;
-      plist_get_string_val(node, &text);
-      std::string result = text ? text : "";
-      std::free(text);
-      return Value(std::move(result));
+      // By pointer and length: the copying getter aborts on text that holds a NUL character.
+      std::uint64_t length = 0;
+      const char* text = plist_get_string_ptr(node, &length);
+      return Value(text ? std::string(text, length) : std::string());
     }
     case PLIST_DATA: {
       std::uint64_t length = 0;
@@ -49,21 +324,23 @@ std::optional<Value> fromNode(plist_t node) {
       return Value(std::move(data));
     }
     case PLIST_DATE: {
-      std::int32_t seconds = 0, microseconds = 0;
-      plist_get_date_val(node, &seconds, &microseconds);
-      return Value(defaults::Date{seconds + microseconds / 1e6});
+      auto seconds = dateSeconds(node);
+      if (!seconds) return std::nullopt;
+      return Value(defaults::Date{*seconds});
     }
     case PLIST_ARRAY: {
+      if (depth >= kMaximumPropertyListDepth) return std::nullopt;
       defaults::List list;
       const std::uint32_t count = plist_array_get_size(node);
       for (std::uint32_t i = 0; i < count; ++i) {
-        auto item = fromNode(plist_array_get_item(node, i));
+        auto item = fromNode(plist_array_get_item(node, i), depth + 1);
         if (!item) return std::nullopt;
         list.push_back(std::move(*item));
       }
       return Value(std::move(list));
     }
     case PLIST_DICT: {
+      if (depth >= kMaximumPropertyListDepth) return std::nullopt;
       defaults::Dictionary dictionary;
       plist_dict_iter iter = nullptr;
       plist_dict_new_iter(node, &iter);
@@ -75,7 +352,7 @@ std::optional<Value> fromNode(plist_t node) {
           std::free(key);
           break;
         }
-        auto value = fromNode(item);
+        auto value = fromNode(item, depth + 1);
         std::string name = key ? key : "";
         std::free(key);
         if (!value) {
@@ -92,7 +369,8 @@ std::optional<Value> fromNode(plist_t node) {
   }
 }
 
-plist_t toNode(const Value& value) {
+// Nothing for a value nested too deep (or a date that cannot be written).
+plist_t toNode(const Value& value, int depth) {
   switch (value.kind()) {
     case Value::Kind::boolean:
       return plist_new_bool(*value.asBool() ? 1 : 0);
@@ -106,39 +384,61 @@ plist_t toNode(const Value& value) {
       const auto& bytes = value.asData()->bytes;
       return plist_new_data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
-    case Value::Kind::date: {
-      const double seconds = value.asDate()->secondsSinceReferenceDate;
-      const double whole = std::floor(seconds);
-      return plist_new_date(static_cast<std::int32_t>(whole),
-                            static_cast<std::int32_t>(std::lround((seconds - whole) * 1e6)));
-    }
+    case Value::Kind::date:
+      return dateNode(value.asDate()->secondsSinceReferenceDate);
     case Value::Kind::list: {
-      plist_t array = plist_new_array();
-      for (const auto& item : *value.asList()) plist_array_append_item(array, toNode(item));
-      return array;
+      if (depth >= kMaximumPropertyListDepth) return nullptr;
+      PlistPtr array(plist_new_array());
+      for (const auto& item : *value.asList()) {
+        plist_t node = toNode(item, depth + 1);
+        if (!node) return nullptr;
+        plist_array_append_item(array.get(), node);
+      }
+      return array.release();
     }
     case Value::Kind::dictionary: {
-      plist_t dict = plist_new_dict();
-      for (const auto& [key, item] : *value.asDictionary()) plist_dict_set_item(dict, key.c_str(), toNode(item));
-      return dict;
+      if (depth >= kMaximumPropertyListDepth) return nullptr;
+      PlistPtr dict(plist_new_dict());
+      for (const auto& [key, item] : *value.asDictionary()) {
+        plist_t node = toNode(item, depth + 1);
+        if (!node) return nullptr;
+        plist_dict_set_item(dict.get(), key.c_str(), node);
+      }
+      return dict.release();
     }
   }
-  return plist_new_bool(0);
+  return nullptr;
+}
+
+bool withinDepth(const Value& value, int depth) {
+  if (auto list = value.asList()) {
+    if (depth >= kMaximumPropertyListDepth) return false;
+    for (const auto& item : *list)
+      if (!withinDepth(item, depth + 1)) return false;
+  } else if (auto dictionary = value.asDictionary()) {
+    if (depth >= kMaximumPropertyListDepth) return false;
+    for (const auto& [key, item] : *dictionary)
+      if (!withinDepth(item, depth + 1)) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 std::optional<defaults::Value> decodePropertyList(std::string_view bytes) {
   if (bytes.empty() || bytes.size() > UINT32_MAX) return std::nullopt;
+  const bool binary = bytes.size() >= 8 && bytes.compare(0, 8, "bplist00") == 0;
+  if (binary ? !binaryWithinLimits(bytes) : !xmlWithinLimits(bytes)) return std::nullopt;
   plist_t root = nullptr;
   plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
   if (!root) return std::nullopt;
   PlistPtr owner(root);
-  return fromNode(root);
+  return fromNode(root, 0);
 }
 
 std::string encodePropertyList(const defaults::Value& value, PropertyListFormat format) {
-  PlistPtr root(toNode(value));
+  PlistPtr root(toNode(value, 0));
+  if (!root) return {};
   char* bytes = nullptr;
   std::uint32_t length = 0;
   std::string result;
@@ -153,5 +453,7 @@ std::string encodePropertyList(const defaults::Value& value, PropertyListFormat 
   }
   return result;
 }
+
+bool isWithinDepthLimit(const defaults::Value& value) { return withinDepth(value, 0); }
 
 }  // namespace host::coding

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,9 +11,20 @@ namespace host::coding {
 
 enum class PropertyListFormat { XML, Binary };
 
-// Decodes an XML or binary property list. Nothing when the bytes are not one.
+// The deepest nesting of arrays and dictionaries a property list may have, read or written.
+inline constexpr int kMaximumPropertyListDepth = 256;
+// The most values one decoded property list may hold, counting each value a shared reference in a
+// binary list reaches as often as it is reached.
+inline constexpr std::size_t kMaximumPropertyListValues = std::size_t{1} << 20;
+
+// Decodes an XML or binary property list. Nothing when the bytes are not one, nest deeper than
+// kMaximumPropertyListDepth or hold more than kMaximumPropertyListValues values; such input never
+// reaches a recursive step.
 std::optional<defaults::Value> decodePropertyList(std::string_view bytes);
-// Encodes a value as a property list in the given format.
+// Encodes a value as a property list in the given format; empty for a value nested deeper than
+// kMaximumPropertyListDepth. Dates keep their whole range (XML writes whole seconds).
 std::string encodePropertyList(const defaults::Value& value, PropertyListFormat format);
+// Whether the value nests no deeper than kMaximumPropertyListDepth.
+bool isWithinDepthLimit(const defaults::Value& value);
 
 }  // namespace host::coding

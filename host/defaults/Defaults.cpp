@@ -1,12 +1,6 @@
 #include "host/defaults/Defaults.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "host/coding/PropertyList.h"
@@ -18,55 +12,6 @@ namespace {
 
 std::mutex standardMutex;
 std::shared_ptr<Defaults> standardDomain;
-
-std::string parentFolder(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-}
-
-bool makeFolders(const std::string& folder) {
-  if (folder.empty() || folder == "/" || folder == ".") return true;
-  struct stat info {};
-  if (::stat(folder.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
-  if (!makeFolders(parentFolder(folder))) return false;
-  return ::mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    auto n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Writes to a temporary file beside the target, flushes it, renames it over the target and
-// flushes the folder, so a crash leaves either the old file or the new one.
-bool writeAtomically(const std::string& path, const std::string& bytes) {
-  const std::string folder = parentFolder(path);
-  if (!makeFolders(folder)) return false;
-  std::string temp = path + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dirfd >= 0) {
-    ::fsync(dirfd);
-    ::close(dirfd);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -87,16 +32,18 @@ std::shared_ptr<Defaults> Defaults::inMemory(Dictionary initial) {
   return domain;
 }
 
-std::shared_ptr<Defaults> Defaults::atPath(std::string hostPath, bool readOnly) {
+std::shared_ptr<Defaults> Defaults::atPath(const fs::URL& file, bool readOnly) {
   std::shared_ptr<Defaults> domain(new Defaults());
-  domain->path_ = std::move(hostPath);
+  domain->file_ = file;
   domain->readOnly_ = readOnly;
-  std::ifstream file(domain->path_, std::ios::binary);
-  if (file) {
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    auto value = coding::decodePropertyList(bytes.str());
-    if (value && value->asDictionary()) domain->values_ = *value->asDictionary();
+  if (auto bytes = fs::readFile(file)) {
+    auto value = coding::decodePropertyList(*bytes);
+    if (value && value->asDictionary())
+      domain->values_ = *value->asDictionary();
+    else
+      domain->unreadable_ = true;
+  } else if (bytes.error().code() != ENOENT) {
+    domain->unreadable_ = true;
   }
   return domain;
 }
@@ -172,7 +119,7 @@ std::optional<Data> Defaults::dataForKey(std::string_view key) const {
 
 bool Defaults::set(std::string_view key, Value value) {
   std::lock_guard lock(mutex_);
-  if (readOnly_) return false;
+  if (readOnly_ || !coding::isWithinDepthLimit(value)) return false;
   values_[std::string(key)] = std::move(value);
   return writeLocked();
 }
@@ -190,13 +137,24 @@ Dictionary Defaults::dictionaryRepresentation() const {
 }
 
 bool Defaults::writeLocked() {
-  if (path_.empty()) return true;
-  if (writeAtomically(path_, coding::encodePropertyList(Value(values_), coding::PropertyListFormat::XML)))
-    return true;
-  // The program's log names its own path, never where the root lies on this machine.
-  const auto& root = fs::root();
-  core::Log::write("user defaults could not be written to " +
-                   (!root.empty() && path_.starts_with(root + "/") ? path_.substr(root.size()) : path_));
+  if (!file_) return true;
+  const std::string& path = file_->path();
+  if (unreadable_) {
+    auto moved = fs::moveAside(*file_);
+    if (moved) {
+      core::Log::write("user defaults could not be read from " + path + "; the file is kept as " + moved->path());
+    } else if (moved.error().code() != ENOENT) {
+      core::Log::write("user defaults could not be written to " + path + ": the unreadable file there could not be " +
+                       "moved aside (" + moved.error().description() + ")");
+      return false;
+    }
+    unreadable_ = false;
+  }
+  fs::Status written = fs::createDirectory(file_->deletingLastPathComponent());
+  if (written)
+    written = fs::replaceFile(*file_, coding::encodePropertyList(Value(values_), coding::PropertyListFormat::XML));
+  if (written) return true;
+  core::Log::write("user defaults could not be written to " + path + " (" + written.error().description() + ")");
   return false;
 }
 

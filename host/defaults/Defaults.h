@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "host/defaults/Value.h"
+#include "host/fs/URL.h"
 
 namespace host::defaults {
 
 // A user-defaults domain: typed values under keys. A file-backed domain reads its property list
-// once and writes it again, atomically, on every change. Any thread.
+// once and writes it again, as XML, on every change, through host/fs's durable replacement. Any
+// thread.
 class Defaults {
  public:
   // The program's standard domain; an empty domain in memory until the desktop installs one.
@@ -20,9 +22,11 @@ class Defaults {
   static void setStandard(std::shared_ptr<Defaults> domain);
 
   static std::shared_ptr<Defaults> inMemory(Dictionary initial = {});
-  // A domain kept in the property-list file at `hostPath` (a path on this machine). A missing or
-  // unreadable file reads as an empty domain; a read-only domain ignores writes.
-  static std::shared_ptr<Defaults> atPath(std::string hostPath, bool readOnly = false);
+  // A domain kept in the property-list file at `file`, in the program's tree. A missing file reads
+  // as an empty domain, and so does one that cannot be read or does not decode to a dictionary;
+  // that one is moved aside (host/fs's moveAside) before the first write replaces it, so no stored
+  // setting is ever lost. A read-only domain ignores writes.
+  static std::shared_ptr<Defaults> atPath(const fs::URL& file, bool readOnly = false);
 
   // The object stored under the key; nothing when the key is absent.
   std::optional<Value> object(std::string_view key) const;
@@ -42,7 +46,8 @@ class Defaults {
   std::optional<Data> dataForKey(std::string_view key) const;
 
   // Stores the value at once. Returns false when the file could not be written (the value is still
-  // held in memory for this process).
+  // held in memory for this process), and, storing nothing, for a value nested deeper than a
+  // property list may be (host/coding).
   bool set(std::string_view key, Value value);
   bool remove(std::string_view key);
 
@@ -54,8 +59,10 @@ class Defaults {
 
   mutable std::mutex mutex_;
   Dictionary values_;
-  std::string path_;
+  std::optional<fs::URL> file_;
   bool readOnly_ = false;
+  // The file there could not be read; it is kept aside before anything replaces it.
+  bool unreadable_ = false;
 };
 
 }  // namespace host::defaults

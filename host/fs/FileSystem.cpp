@@ -1,171 +1,162 @@
 #include "host/fs/FileSystem.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <vector>
+#include <mutex>
+
+#include "host/fs/Root.h"
 
 namespace host::fs {
 namespace {
 
-std::string rootFolder;
+std::mutex rootMutex;
+std::optional<Root> rootFolder;
 
-std::vector<std::string> components(const std::string& path) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    auto end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    if (end > start) parts.push_back(path.substr(start, end - start));
-    start = end + 1;
-  }
-  return parts;
+// A URL of the program's tree: the root and the path, standardised by its text first as the
+// platform's path functions do. Nothing for a web URL, a relative path or without a root.
+struct Target {
+  Root root;
+  std::string path;
+};
+
+std::optional<Target> target(const URL& url) {
+  if (!url.isFileURL() || url.path().empty() || url.path()[0] != '/') return std::nullopt;
+  auto root = currentRoot();
+  if (!root) return std::nullopt;
+  return Target{std::move(*root), url.standardized().path()};
+}
+
+bool inGroup(gid_t group) {
+  if (group == ::getegid()) return true;
+  const int count = ::getgroups(0, nullptr);
+  if (count <= 0) return false;
+  std::vector<gid_t> groups(static_cast<std::size_t>(count));
+  const int listed = ::getgroups(count, groups.data());
+  return listed > 0 && std::find(groups.begin(), groups.begin() + listed, group) != groups.begin() + listed;
 }
 
 }  // namespace
 
-void setRoot(std::string hostFolder) {
-  while (hostFolder.size() > 1 && hostFolder.back() == '/') hostFolder.pop_back();
-  rootFolder = std::move(hostFolder);
+bool setRoot(const std::string& hostFolder) {
+  std::optional<Root> opened;
+  if (!hostFolder.empty())
+    if (auto root = Root::open(hostFolder)) opened = std::move(*root);
+  std::lock_guard lock(rootMutex);
+  rootFolder = std::move(opened);
+  return hostFolder.empty() || rootFolder.has_value();
 }
 
-const std::string& root() { return rootFolder; }
+std::string root() {
+  std::lock_guard lock(rootMutex);
+  return rootFolder ? rootFolder->hostFolder() : std::string();
+}
 
-std::optional<std::string> hostPath(const std::string& path) {
-  if (rootFolder.empty() || path.empty() || path[0] != '/') return std::nullopt;
-  // Lexically standardised first, so ".." can never climb out of the root.
-  return rootFolder + URL::fileURL(path).standardized().path();
+std::optional<Root> currentRoot() {
+  std::lock_guard lock(rootMutex);
+  return rootFolder;
 }
 
 URL resolvingSymlinksInPath(const URL& url) {
-  if (!url.isFileURL() || rootFolder.empty()) return url;
-  std::vector<std::string> pending = components(url.standardized().path());
-  std::vector<std::string> resolved;
-  int hops = 0;
-  std::size_t index = 0;
-  while (index < pending.size()) {
-    const std::string part = pending[index++];
-    if (part == ".") continue;
-    if (part == "..") {
-      if (!resolved.empty()) resolved.pop_back();
-      continue;
-    }
-    resolved.push_back(part);
-    std::string host = rootFolder;
-    for (const auto& r : resolved) host += "/" + r;
-    struct stat info {};
-    if (::lstat(host.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) continue;
-    if (++hops > 32) break;  // a loop of links: keep what we have
-    char target[PATH_MAX];
-    const auto length = ::readlink(host.c_str(), target, sizeof target - 1);
-    if (length <= 0) continue;
-    const std::string link(target, static_cast<std::size_t>(length));
-    resolved.pop_back();
-    if (!link.empty() && link[0] == '/') resolved.clear();
-    std::vector<std::string> rest = components(link);
-    rest.insert(rest.end(), pending.begin() + static_cast<std::ptrdiff_t>(index), pending.end());
-    pending = std::move(rest);
-    index = 0;
-  }
-  std::string path;
-  for (const auto& r : resolved) path += "/" + r;
-  return URL::fileURL(path.empty() ? "/" : path);
+  auto item = target(url);
+  if (!item) return url;
+  auto resolved = item->root.resolvedPath(item->path);
+  return URL::fileURL(resolved ? *resolved : item->path);
 }
 
 bool fileExists(const URL& url, bool* isDirectory) {
-  auto host = url.isFileURL() ? hostPath(resolvingSymlinksInPath(url).path()) : std::nullopt;
-  struct stat info {};
-  if (!host || ::stat(host->c_str(), &info) != 0) return false;
-  if (isDirectory) *isDirectory = S_ISDIR(info.st_mode);
+  auto item = target(url);
+  auto info = item ? item->root.status(item->path) : Result<struct stat>(Error(ENOENT));
+  if (!info) return false;
+  if (isDirectory) *isDirectory = S_ISDIR(info->st_mode);
   return true;
 }
 
 std::optional<bool> isRegularFile(const URL& url) {
-  auto host = url.isFileURL() ? hostPath(resolvingSymlinksInPath(url).path()) : std::nullopt;
-  struct stat info {};
-  if (!host || ::stat(host->c_str(), &info) != 0) return std::nullopt;
-  return S_ISREG(info.st_mode);
+  auto item = target(url);
+  auto info = item ? item->root.status(item->path) : Result<struct stat>(Error(ENOENT));
+  if (!info) return std::nullopt;
+  return S_ISREG(info->st_mode);
 }
 
 bool isExecutableFile(const URL& url) {
-  auto host = url.isFileURL() ? hostPath(resolvingSymlinksInPath(url).path()) : std::nullopt;
-  struct stat info {};
-  if (!host || ::stat(host->c_str(), &info) != 0) return false;
-  // As root, access() grants execution to any file; ask for an execute bit as the platform does.
-  return (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0 && ::access(host->c_str(), X_OK) == 0;
+  auto item = target(url);
+  auto info = item ? item->root.status(item->path) : Result<struct stat>(Error(ENOENT));
+  if (!info) return false;
+  const auto mode = info->st_mode;
+  if ((mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0) return false;
+  // As root any execute bit will do, as the platform has it.
+  const uid_t user = ::geteuid();
+  if (user == 0) return true;
+  if (info->st_uid == user) return (mode & S_IXUSR) != 0;
+  if (inGroup(info->st_gid)) return (mode & S_IXGRP) != 0;
+  return (mode & S_IXOTH) != 0;
 }
 
 std::optional<std::vector<URL>> contentsOfDirectory(const URL& folder) {
-  const auto resolvedFolder = resolvingSymlinksInPath(folder);
-  auto host = folder.isFileURL() ? hostPath(resolvedFolder.path()) : std::nullopt;
-  if (!host) return std::nullopt;
-  DIR* dir = ::opendir(host->c_str());
-  if (!dir) return std::nullopt;
-  std::vector<std::string> names;
-  while (auto entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  ::closedir(dir);
-  std::sort(names.begin(), names.end());
+  auto item = target(folder);
+  if (!item) return std::nullopt;
+  auto names = item->root.contentsOfDirectory(item->path);
+  if (!names) return std::nullopt;
   std::vector<URL> urls;
-  for (const auto& name : names) urls.push_back(folder.appendingPathComponent(name));
+  for (const auto& name : *names) urls.push_back(folder.appendingPathComponent(name));
   return urls;
 }
 
-namespace {
-
-constexpr const char* kFinderInfo = "com.apple.FinderInfo";
-constexpr unsigned char kExtensionHiddenBit = 0x10;  // in the low byte of the Finder flags (offset 9)
-
-std::optional<std::string> hostItem(const URL& url) {
-  if (!url.isFileURL()) return std::nullopt;
-  return hostPath(resolvingSymlinksInPath(url).path());
+Result<std::string> readFile(const URL& url) {
+  auto item = target(url);
+  if (!item) return Error(ENOENT);
+  return item->root.readFile(item->path);
 }
 
-}  // namespace
+Status replaceFile(const URL& url, std::string_view bytes) {
+  auto item = target(url);
+  if (!item) return Error(ENOENT);
+  return item->root.replaceFile(item->path, bytes);
+}
+
+Result<URL> moveAside(const URL& url) {
+  auto item = target(url);
+  if (!item) return Error(ENOENT);
+  auto moved = item->root.moveAside(item->path);
+  if (!moved) return moved.error();
+  return URL::fileURL(*moved);
+}
+
+Status createDirectory(const URL& url) {
+  auto item = target(url);
+  if (!item) return Error(ENOENT);
+  return item->root.createDirectory(item->path);
+}
 
 std::optional<std::string> extendedAttribute(const URL& url, const std::string& name) {
-  auto host = hostItem(url);
-  if (!host) return std::nullopt;
-  const std::string stored = "user." + name;
-  auto size = ::getxattr(host->c_str(), stored.c_str(), nullptr, 0);
-  if (size < 0) return std::nullopt;
-  std::string value(static_cast<std::size_t>(size), '\0');
-  size = ::getxattr(host->c_str(), stored.c_str(), value.data(), value.size());
-  if (size < 0) return std::nullopt;
-  value.resize(static_cast<std::size_t>(size));
-  return value;
+  auto item = target(url);
+  if (!item) return std::nullopt;
+  return item->root.extendedAttribute(item->path, name).optional();
 }
 
 bool setExtendedAttribute(const URL& url, const std::string& name, const std::string& value) {
-  auto host = hostItem(url);
-  return host && ::setxattr(host->c_str(), ("user." + name).c_str(), value.data(), value.size(), 0) == 0;
+  auto item = target(url);
+  return item && item->root.setExtendedAttribute(item->path, name, value).ok();
 }
 
 bool removeExtendedAttribute(const URL& url, const std::string& name) {
-  auto host = hostItem(url);
-  if (!host) return false;
-  return ::removexattr(host->c_str(), ("user." + name).c_str()) == 0 || errno == ENODATA;
+  auto item = target(url);
+  return item && item->root.removeExtendedAttribute(item->path, name).ok();
 }
 
 bool isExtensionHidden(const URL& url) {
-  auto info = extendedAttribute(url, kFinderInfo);
-  return info && info->size() >= 10 && (static_cast<unsigned char>((*info)[9]) & kExtensionHiddenBit) != 0;
+  auto item = target(url);
+  if (!item) return false;
+  auto hidden = item->root.isExtensionHidden(item->path);
+  return hidden && *hidden;
 }
 
 bool setExtensionHidden(const URL& url, bool hidden) {
-  std::string info = extendedAttribute(url, kFinderInfo).value_or(std::string());
-  if (info.size() < 32) info.resize(32, '\0');
-  auto flags = static_cast<unsigned char>(info[9]);
-  flags = hidden ? (flags | kExtensionHiddenBit) : (flags & ~kExtensionHiddenBit);
-  info[9] = static_cast<char>(flags);
-  return setExtendedAttribute(url, kFinderInfo, info);
+  auto item = target(url);
+  return item && item->root.setExtensionHidden(item->path, hidden).ok();
 }
 
 std::string displayName(const URL& url) {

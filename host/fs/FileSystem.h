@@ -2,22 +2,30 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "host/fs/Error.h"
 #include "host/fs/URL.h"
 
 namespace host::fs {
 
+class Root;
+
 // The folder on this machine that the program sees as "/". Every path the program uses is
-// translated into it, and nothing outside it can be reached.
-void setRoot(std::string hostFolder);
-const std::string& root();
-// The path on this machine for a path of the program's tree; nothing for a relative path or
-// without a root. Symbolic links are not followed here.
-std::optional<std::string> hostPath(const std::string& path);
+// resolved beneath it (host/fs/Root.h), links included, and nothing outside it can be reached.
+// False, and no root, for a folder that cannot be opened and for this machine's own "/"; an empty
+// name sets none. Every operation below fails, or answers nothing, without a root.
+bool setRoot(const std::string& hostFolder);
+// The folder given to setRoot; empty without a root.
+std::string root();
+// The current root; nothing without one.
+std::optional<Root> currentRoot();
 
 // The URL with symbolic links resolved, inside the program's tree (a link to "/x" means the
-// tree's "/x"; ".." stops at its root). Components that do not exist are kept as written.
+// tree's "/x"; ".." stops at its root). Components that do not exist are kept as written. A path
+// whose links cannot be resolved (more than 40 of them on the way, a loop) comes back standardised
+// as written; every operation on it fails.
 URL resolvingSymlinksInPath(const URL& url);
 
 // Whether something exists at the URL (links followed).
@@ -34,6 +42,19 @@ std::optional<std::vector<URL>> contentsOfDirectory(const URL& folder);
 // The name as the Finder shows it: the last path component, with ":" shown as "/" and without its
 // extension when the item's extension is hidden.
 std::string displayName(const URL& url);
+
+// The bytes of a regular file, links followed (bounded: EFBIG past 64 MiB).
+Result<std::string> readFile(const URL& url);
+// The one way the program replaces a data file, atomically and durably: a temporary file in the
+// same folder, written and flushed, renamed over the old file, then the folder flushed. The folder
+// must exist. Any thread.
+Status replaceFile(const URL& url, std::string_view bytes);
+// Moves a file that could not be read out of the way of its first replacement, its bytes
+// untouched: to NAME.unreadable in the same folder, or NAME.unreadable-2, -3 … when that is taken.
+// The new URL.
+Result<URL> moveAside(const URL& url);
+// Makes the folder and every missing folder above it.
+Status createDirectory(const URL& url);
 
 // Extended attributes, by their platform names ("com.apple.FinderInfo"). Reading gives nothing
 // when the item or the attribute is missing or the file system keeps no attributes.

@@ -1,8 +1,5 @@
 #include "host/workspace/Workspace.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "host/coding/PropertyList.h"
 #include "host/fs/FileSystem.h"
 #include "host/workspace/Bundle.h"
@@ -42,12 +39,8 @@ std::optional<Bundle> Bundle::at(const fs::URL& url) {
   if (!url.isFileURL() || !fs::fileExists(url, &isDirectory) || !isDirectory) return std::nullopt;
   Bundle bundle;
   bundle.url_ = url;
-  auto plist = fs::hostPath(fs::resolvingSymlinksInPath(url.appendingPathComponent("Contents/Info.plist")).path());
-  if (plist) {
-    std::ifstream file(*plist, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    auto value = coding::decodePropertyList(bytes.str());
+  if (auto bytes = fs::readFile(url.appendingPathComponent("Contents/Info.plist"))) {
+    auto value = coding::decodePropertyList(*bytes);
     if (value && value->asDictionary()) bundle.info_ = *value->asDictionary();
   }
   return bundle;

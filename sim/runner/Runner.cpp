@@ -319,7 +319,9 @@ bool Runner::commandDesktop(const std::vector<std::string>& words) {
   }
   std::string why;
   auto desktop = Desktop::fromFixture(fixture, &why);
-  if (!desktop) {
+  // The new desktop's files are made before the old desktop goes, so a layout that cannot be made
+  // leaves the old one in place.
+  if (!desktop || !desktop->makeRoot(&why)) {
     error(why);
     return false;
   }

@@ -1,12 +1,15 @@
-#include "host/defaults/Defaults.h"
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "host/coding/PropertyList.h"
+#include "host/defaults/Defaults.h"
+#include "host/fs/FileSystem.h"
 #include "support/Printers.h"
+#include "support/TemporaryFolder.h"
 
 using namespace host::defaults;
 
@@ -18,11 +21,10 @@ TEST(ValueReadings, BooleanReadingFollowsTheDomainRules) {
     bool expected;
   };
   const Case cases[] = {
-      {true, true},          {false, false},       {Value(0), false},    {Value(-3), true},
-      {0.0, false},          {0.5, true},          {"yes", true},        {" YES\n", true},
-      {"True", true},        {"1", true},          {"-7", true},         {"0", false},
-      {"000", false},        {"no", false},        {"", false},          {"1.5", false},
-      {"12abc", false},      {List{true}, false},  {Data{{'1'}}, false}, {Date{1}, false},
+      {true, true},   {false, false},   {Value(0), false},   {Value(-3), true},    {0.0, false},
+      {0.5, true},    {"yes", true},    {" YES\n", true},    {"True", true},       {"1", true},
+      {"-7", true},   {"0", false},     {"000", false},      {"no", false},        {"", false},
+      {"1.5", false}, {"12abc", false}, {List{true}, false}, {Data{{'1'}}, false}, {Date{1}, false},
   };
   for (const auto& c : cases) EXPECT_EQ(c.value.boolReading(), c.expected);
 }
@@ -33,25 +35,35 @@ TEST(ValueReadings, NumberReadingFollowsTheDomainRules) {
     double expected;
   };
   const Case cases[] = {
-      {true, 1},       {false, 0},     {Value(42), 42},   {2.5, 2.5},        {"  3.25 apples", 3.25},
-      {"-2", -2},      {"abc", 0},     {"", 0},           {"0x10", 0},       {"inf", 0},
-      {List{1}, 0},    {Date{5}, 0},
+      {true, 1},   {false, 0}, {Value(42), 42}, {2.5, 2.5},   {"  3.25 apples", 3.25}, {"-2", -2}, {"abc", 0}, {"", 0},
+      {"0x10", 0}, {"inf", 0}, {List{1}, 0},    {Date{5}, 0},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(c.value.numberReading(), c.expected);
 }
 
+// A domain's file in a root folder of its own.
 class FileDomainTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("velmora-defaults-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
-    path = (folder / "Library/Preferences/domain.plist").string();
+    ASSERT_TRUE(host::fs::setRoot(root.path()));
+    std::filesystem::create_directories(root / "Library/Preferences");
   }
-  void TearDown() override { std::filesystem::remove_all(folder); }
-  std::filesystem::path folder;
-  std::string path;
+  void TearDown() override { host::fs::setRoot(""); }
+  static std::string bytesOf(const std::string& hostPath) {
+    std::ifstream file(hostPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }
+  std::vector<std::string> namesInFolder() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(root / "Library/Preferences"))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  testing_support::TemporaryFolder root{"velmora-defaults"};
+  const host::fs::URL file = host::fs::URL::fileURL("/Library/Preferences/domain.plist");
+  const std::string hostFile = root / "Library/Preferences/domain.plist";
 };
 
 TEST_F(FileDomainTest, EveryKindSurvivesAWriteAndAFreshRead) {
@@ -61,43 +73,77 @@ TEST_F(FileDomainTest, EveryKindSurvivesAWriteAndAFreshRead) {
       {"real", 0.75},
       {"text", "Grüße"},
       {"data", Data{{0, 1, 255}}},
-      {"date", Date{788918400}},  // XML keeps whole seconds, as the platform does
+      {"date", Date{788918400}},                             // XML keeps whole seconds, as the platform does
+      {"dates", List{Date{-6342969600}, Date{6279811200}}},  // 1800 and 2200, past 32-bit seconds
       {"list", List{"a", Value(1), List{}}},
       {"dict", Dictionary{{"com.apple.finder", "macOSFirst"}}},
   };
-  auto domain = Defaults::atPath(path);
+  auto domain = Defaults::atPath(file);
   for (const auto& [key, value] : values) ASSERT_TRUE(domain->set(key, value));
-  EXPECT_EQ(Defaults::atPath(path)->dictionaryRepresentation(), values);
+  EXPECT_EQ(Defaults::atPath(file)->dictionaryRepresentation(), values);
 
   ASSERT_TRUE(domain->remove("real"));
-  EXPECT_FALSE(Defaults::atPath(path)->hasObject("real"));
+  EXPECT_FALSE(Defaults::atPath(file)->hasObject("real"));
   // Only the target remains in the folder: the write went through a temporary file.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "Library/Preferences"),
-                          std::filesystem::directory_iterator()),
-            1);
+  EXPECT_EQ(namesInFolder(), std::vector<std::string>{"domain.plist"});
 }
 
-TEST_F(FileDomainTest, UnreadableFileReadsAsEmptyAndIsReplacedByTheNextWrite) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path) << "not a property list";
-  auto domain = Defaults::atPath(path);
-  EXPECT_TRUE(domain->dictionaryRepresentation().empty());
-  ASSERT_TRUE(domain->set("HideHelp", false));
-  EXPECT_EQ(Defaults::atPath(path)->object("HideHelp"), Value(false));
+TEST_F(FileDomainTest, UnreadableFileIsKeptAsideUntouchedBeforeTheFirstWrite) {
+  std::string deep;
+  for (int i = 0; i < 20000; ++i) deep += "<array>";
+  const std::string unreadable[] = {
+      "not a property list",
+      host::coding::encodePropertyList(List{"a list, not a dictionary"}, host::coding::PropertyListFormat::XML),
+      "<plist>" + deep,
+      "",
+  };
+  const std::string aside[] = {"domain.plist.unreadable", "domain.plist.unreadable-2", "domain.plist.unreadable-3",
+                               "domain.plist.unreadable-4"};
+  for (std::size_t i = 0; i < std::size(unreadable); ++i) {
+    std::ofstream(hostFile, std::ios::binary) << unreadable[i];
+    auto domain = Defaults::atPath(file);
+    EXPECT_TRUE(domain->dictionaryRepresentation().empty());
+    // Reading alone changes nothing.
+    EXPECT_EQ(bytesOf(hostFile), unreadable[i]);
+    ASSERT_TRUE(domain->set("HideHelp", false));
+    ASSERT_TRUE(domain->set("Second", true));
+    EXPECT_EQ(bytesOf(root / ("Library/Preferences/" + aside[i])), unreadable[i]) << i;
+    EXPECT_EQ(Defaults::atPath(file)->dictionaryRepresentation(), (Dictionary{{"HideHelp", false}, {"Second", true}}));
+  }
+  std::vector<std::string> expected(std::begin(aside), std::end(aside));
+  expected.insert(expected.begin(), "domain.plist");
+  EXPECT_EQ(namesInFolder(), expected);
+}
+
+TEST_F(FileDomainTest, AMissingFileIsNothingToKeep) {
+  ASSERT_TRUE(Defaults::atPath(file)->set("key", "stored"));
+  EXPECT_EQ(namesInFolder(), std::vector<std::string>{"domain.plist"});
 }
 
 TEST_F(FileDomainTest, ReadOnlyDomainIgnoresWrites) {
-  Defaults::atPath(path)->set("key", "stored");
-  auto domain = Defaults::atPath(path, /*readOnly=*/true);
+  ASSERT_TRUE(Defaults::atPath(file)->set("key", "stored"));
+  auto domain = Defaults::atPath(file, /*readOnly=*/true);
   EXPECT_FALSE(domain->set("key", "changed"));
-  EXPECT_EQ(Defaults::atPath(path)->stringForKey("key"), "stored");
+  EXPECT_EQ(Defaults::atPath(file)->stringForKey("key"), "stored");
+
+  std::ofstream(hostFile, std::ios::binary) << "unreadable";
+  EXPECT_FALSE(Defaults::atPath(file, /*readOnly=*/true)->set("key", "changed"));
+  EXPECT_EQ(namesInFolder(), std::vector<std::string>{"domain.plist"});
+}
+
+TEST_F(FileDomainTest, AValueTooDeepToStoreIsRefusedAndNothingIsLost) {
+  ASSERT_TRUE(Defaults::atPath(file)->set("kept", "yes"));
+  Value deep = List{};
+  for (int i = 0; i < host::coding::kMaximumPropertyListDepth; ++i) deep = List{deep};
+  auto domain = Defaults::atPath(file);
+  EXPECT_FALSE(domain->set("deep", deep));
+  EXPECT_FALSE(domain->hasObject("deep"));
+  EXPECT_EQ(Defaults::atPath(file)->dictionaryRepresentation(), (Dictionary{{"kept", "yes"}}));
 }
 
 TEST(TypedReadings, TextListsAndTextOfOtherKinds) {
-  auto domain = Defaults::inMemory({{"texts", List{"a", "b"}},
-                                    {"mixed", List{"a", Value(1)}},
-                                    {"number", Value(3)},
-                                    {"dict", Dictionary{}}});
+  auto domain = Defaults::inMemory(
+      {{"texts", List{"a", "b"}}, {"mixed", List{"a", Value(1)}}, {"number", Value(3)}, {"dict", Dictionary{}}});
   EXPECT_EQ(domain->stringArrayForKey("texts"), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(domain->stringArrayForKey("mixed"), std::nullopt);
   EXPECT_EQ(domain->stringArrayForKey("number"), std::nullopt);
@@ -105,14 +151,6 @@ TEST(TypedReadings, TextListsAndTextOfOtherKinds) {
   EXPECT_EQ(domain->stringForKey("dict"), std::nullopt);
   EXPECT_EQ(domain->stringForKey("absent"), std::nullopt);
   EXPECT_FALSE(domain->boolForKey("absent"));
-}
-
-TEST(PropertyListCoding, BinaryAndXMLDecodeToTheSameValue) {
-  const Value value = Dictionary{{"tags", List{"Red\n6", "Work"}}, {"n", Value(-1)}};
-  for (auto format : {host::coding::PropertyListFormat::XML, host::coding::PropertyListFormat::Binary})
-    EXPECT_EQ(host::coding::decodePropertyList(host::coding::encodePropertyList(value, format)), value);
-  EXPECT_EQ(host::coding::decodePropertyList("garbage"), std::nullopt);
-  EXPECT_EQ(host::coding::decodePropertyList(""), std::nullopt);
 }
 
 }  // namespace

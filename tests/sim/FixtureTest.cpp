@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
+#include "host/core/Log.h"
+#include "host/defaults/Defaults.h"
 #include "host/fs/FileSystem.h"
 #include "host/workspace/Bundle.h"
 #include "host/workspace/Workspace.h"
 #include "sim/Desktop.h"
+#include "sim/runner/Runner.h"
+#include "support/TemporaryFolder.h"
 
 namespace {
 
@@ -69,6 +75,122 @@ TEST(Fixture, FilesBundlesAndLinksStayInsideTheRoot) {
   EXPECT_EQ(host::workspace::Bundle::main()->bundleIdentifier(), "local.drelbrook.Velmora");
   auto running = host::workspace::runningApplications();
   EXPECT_EQ(running.back().processIdentifier, host::workspace::currentProcessIdentifier());
+  sim::resetHost();
+}
+
+// Fixture layouts that reach for a folder outside the root: a folder of its own (mkdtemp) with a
+// file in it, which must be exactly as it was afterwards.
+class FixtureOutsideTheRootTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::ofstream(outside / "f") << "untouched";
+    before = outside.snapshot();
+  }
+  void TearDown() override {
+    desktop.reset();
+    sim::resetHost();
+    EXPECT_EQ(outside.snapshot(), before) << "something outside the root changed";
+  }
+  // Builds and installs the desktop; the error, or empty.
+  std::string install(const nlohmann::json& files, const nlohmann::json& defaults = nlohmann::json::object()) {
+    std::string error;
+    desktop = sim::Desktop::fromFixture({{"files", files}, {"defaults", defaults}}, &error);
+    if (!desktop) return "fixture: " + error;
+    return desktop->install(&error) ? "" : error;
+  }
+
+  testing_support::TemporaryFolder outside{"velmora-outside"};
+  std::string before;
+  std::unique_ptr<sim::Desktop> desktop;
+};
+
+TEST_F(FixtureOutsideTheRootTest, AFileUnderALinkOutsideIsAnErrorNotAWriteThroughIt) {
+  const std::string climbing = "../../../../../../../../../.." + outside.path();
+  const std::pair<nlohmann::json, std::string> cases[] = {
+      {{{{"path", "/Users/alex/out"}, {"symlink", outside.path()}}, {{"path", "/Users/alex/out/x.txt"}, {"text", "x"}}},
+       "files[1] \"/Users/alex/out/x.txt\": its folder cannot be made: No such file or directory"},
+      {{{{"path", "/Users/alex/out"}, {"symlink", climbing}}, {{"path", "/Users/alex/out/f"}, {"text", "x"}}},
+       "files[1] \"/Users/alex/out/f\": its folder cannot be made: No such file or directory"},
+      {{{{"path", "/Users/alex/out"}, {"symlink", outside.path()}}, {{"path", "/Users/alex/out/new"}, {"dir", true}}},
+       "files[1] \"/Users/alex/out/new\": its folder cannot be made: No such file or directory"},
+  };
+  for (const auto& [files, error] : cases) EXPECT_EQ(install(files), error) << files.dump();
+}
+
+TEST_F(FixtureOutsideTheRootTest, AChainOfThirtyThreeLinksHidesNoExtensionOutside) {
+  nlohmann::json files = nlohmann::json::array();
+  for (int i = 32; i >= 0; --i) {
+    nlohmann::json entry = {{"path", "/Users/alex/l" + std::to_string(i) + ".txt"},
+                            {"symlink", i == 32 ? outside / "f" : "/Users/alex/l" + std::to_string(i + 1) + ".txt"}};
+    if (i == 0) entry["hideExtension"] = true;
+    files.push_back(entry);
+  }
+  EXPECT_EQ(install(files),
+            "files[32] \"/Users/alex/l0.txt\": its extension cannot be hidden: No such file or directory");
+}
+
+TEST_F(FixtureOutsideTheRootTest, ALinkInPlaceOfThePreferencesFolderKeepsTheSettingsInside) {
+  const std::string climbing = "../../../../../../../../../.." + outside.path();
+  for (const auto& target : {outside.path(), climbing}) {
+    SCOPED_TRACE(target);
+    ASSERT_EQ(install(nlohmann::json::array({{{"path", "/Users/alex/Library/Preferences"}, {"symlink", target}}}),
+                      {{"HideHelp", true}}),
+              "");
+    // The settings stay in memory; the file could be written nowhere.
+    auto settings = host::defaults::Defaults::standard();
+    EXPECT_EQ(settings->object("HideHelp"), host::defaults::Value(true));
+    EXPECT_FALSE(settings->set("Another", 1));
+    const auto lines = host::core::Log::lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "user defaults could not be written to "
+                        "/Users/alex/Library/Preferences/local.drelbrook.Velmora.plist (No such file or directory)"),
+              lines.end());
+    // Once the folder the link names exists, inside the root, that is where they go.
+    const auto inside = desktop->rootPath() + outside.path();
+    std::filesystem::create_directories(inside);
+    EXPECT_TRUE(settings->set("Another", 1));
+    EXPECT_TRUE(std::filesystem::exists(inside + "/local.drelbrook.Velmora.plist"));
+  }
+}
+
+TEST(Fixture, LayoutsThatCannotBeMadeAreErrorsNamingTheEntry) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"([{"path": "/Users/alex/a.txt", "text": "a"}, {"path": "/Users/alex/a.txt/b.txt", "text": "b"}])",
+       "files[1] \"/Users/alex/a.txt/b.txt\": its folder cannot be made: Not a directory"},
+      {R"([{"path": "/Users/alex/a", "text": "a"}, {"path": "/Users/alex/a", "dir": true}])",
+       "files[1] \"/Users/alex/a\": the folder cannot be made: Not a directory"},
+      {R"([{"path": "/Users/alex/Desktop", "text": "a"}])",
+       "files[0] \"/Users/alex/Desktop\": the file cannot be written: Is a directory"},
+      {R"([{"path": "/Users/alex/Documents/a.txt", "text": "a"}, {"path": "/Users/alex/Documents", "symlink": "/"}])",
+       "files[1] \"/Users/alex/Documents\": something is in the way: Directory not empty"},
+      {R"([{"path": "/Users/alex/loop", "symlink": "/Users/alex/loop/x"}, {"path": "/Users/alex/loop/a.txt", "text": "a"}])",
+       "files[1] \"/Users/alex/loop/a.txt\": its folder cannot be made: Too many levels of symbolic links"},
+      {R"([{"path": "/Users/alex/nowhere", "symlink": "/missing"}, {"path": "/Users/alex/nowhere/a.txt", "text": "a"}])",
+       "files[1] \"/Users/alex/nowhere/a.txt\": its folder cannot be made: No such file or directory"},
+  };
+  for (const auto& [files, message] : cases) {
+    std::string error;
+    auto desktop = sim::Desktop::fromFixture({{"files", nlohmann::json::parse(files)}}, &error);
+    ASSERT_TRUE(desktop) << error;
+    EXPECT_FALSE(desktop->install(&error));
+    EXPECT_EQ(error, message);
+  }
+  sim::resetHost();
+}
+
+TEST(Fixture, TheRunnerReportsALayoutThatCannotBeMadeAndKeepsTheDesktopItHad) {
+  testing_support::TemporaryFolder folder{"velmora-fixtures"};
+  std::ofstream(folder / "good.json") << R"({"defaults": {"Marker": "good"}})";
+  std::ofstream(folder / "bad.json")
+      << R"({"defaults": {"Marker": "bad"}, "files": [{"path": "/a", "text": "a"}, {"path": "/a/b", "text": "b"}]})";
+  std::ostringstream out;
+  {
+    sim::Runner runner(out, {.shotsFolder = {}, .echoComments = false, .baseFolder = folder.path()});
+    EXPECT_EQ(runner.run({"desktop good.json", "desktop bad.json", "defaults read Marker"}), 1);
+  }
+  EXPECT_EQ(out.str(),
+            "error: line 2: files[1] \"/a/b\": its folder cannot be made: Not a directory\n"
+            "Marker = \"good\"\n");
   sim::resetHost();
 }
 

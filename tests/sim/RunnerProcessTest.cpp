@@ -30,7 +30,7 @@ class RunnerProcessTest : public ::testing::Test {
     posix_spawn_file_actions_adddup2(&actions, input[0], 0);
     posix_spawn_file_actions_adddup2(&actions, output[1], 1);
     for (int end : {input[0], input[1], output[0], output[1]}) posix_spawn_file_actions_addclose(&actions, end);
-    std::vector<std::string> environment{"TMPDIR=" + temporary.path().string()};
+    std::vector<std::string> environment{"TMPDIR=" + std::filesystem::path(temporary.path()).string()};
     for (char** entry = environ; *entry; ++entry)
       if (std::string(*entry).rfind("TMPDIR=", 0) != 0) environment.emplace_back(*entry);
     std::vector<char*> envp, argv{const_cast<char*>(VELMORA_SIM)};
@@ -69,8 +69,8 @@ class RunnerProcessTest : public ::testing::Test {
   // What the runs left in the temporary folder.
   std::vector<std::string> leftBehind() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(temporary.path()))
-      names.push_back(entry.path().lexically_relative(temporary.path()).string());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(temporary.path())))
+      names.push_back(entry.path().lexically_relative(std::filesystem::path(temporary.path())).string());
     return names;
   }
 
@@ -81,13 +81,13 @@ class RunnerProcessTest : public ::testing::Test {
 };
 
 TEST_F(RunnerProcessTest, ScriptsThatAreNoFilesAreUsageErrors) {
-  std::ofstream(scripts.path() / "fine.vsim") << "status\n";
+  std::ofstream(std::filesystem::path(scripts.path()) / "fine.vsim") << "status\n";
   const std::pair<std::vector<std::string>, int> cases[] = {
-      {{"run", scripts.path().string()}, 2},
-      {{"run", (scripts.path() / "missing.vsim").string()}, 2},
+      {{"run", std::filesystem::path(scripts.path()).string()}, 2},
+      {{"run", (std::filesystem::path(scripts.path()) / "missing.vsim").string()}, 2},
       {{"run"}, 2},
-      {{"run", (scripts.path() / "fine.vsim").string(), "--shots"}, 2},
-      {{"run", (scripts.path() / "fine.vsim").string()}, 1},
+      {{"run", (std::filesystem::path(scripts.path()) / "fine.vsim").string(), "--shots"}, 2},
+      {{"run", (std::filesystem::path(scripts.path()) / "fine.vsim").string()}, 1},
   };
   for (const auto& [arguments, exitStatus] : cases) {
     received.clear();
@@ -99,8 +99,8 @@ TEST_F(RunnerProcessTest, ScriptsThatAreNoFilesAreUsageErrors) {
 }
 
 TEST_F(RunnerProcessTest, AScriptThatEndsLeavesNothingBehind) {
-  std::ofstream(scripts.path() / "script.vsim") << "desktop\nlaunch\nwait 1e17\nshot ../x.png\nstatus\n";
-  const auto pid = start({"run", (scripts.path() / "script.vsim").string()});
+  std::ofstream(std::filesystem::path(scripts.path()) / "script.vsim") << "desktop\nlaunch\nwait 1e17\nshot ../x.png\nstatus\n";
+  const auto pid = start({"run", (std::filesystem::path(scripts.path()) / "script.vsim").string()});
   ASSERT_TRUE(readUntil("running\n"));
   const int status = wait(pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;

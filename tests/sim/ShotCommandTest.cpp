@@ -21,7 +21,7 @@ class ShotCommandTest : public ::testing::Test {
   }
 
   testing_support::TemporaryFolder folder;
-  std::filesystem::path shots = folder.path() / "shots";
+  std::filesystem::path shots = std::filesystem::path(folder.path()) / "shots";
   std::ostringstream out;
 };
 
@@ -40,7 +40,7 @@ TEST_F(ShotCommandTest, RendersTheWholeMainScreenWithTheProgramsWindowsIntoTheSh
 TEST_F(ShotCommandTest, NeedsAPNGNameThatStaysInAFolderItCanWriteTo) {
   std::filesystem::create_directories(shots / "sub");
   EXPECT_EQ(run({"shot menu.txt", "shot missing/menu.png", "shot ../menu.png", "shot sub/../../menu.png",
-                 "shot " + (folder.path() / "menu.png").string(), "shot sub/menu.png"}),
+                 "shot " + (std::filesystem::path(folder.path()) / "menu.png").string(), "shot sub/menu.png"}),
             1);
   // No path of this machine reaches the transcript.
   EXPECT_EQ(out.str(),
@@ -49,8 +49,8 @@ TEST_F(ShotCommandTest, NeedsAPNGNameThatStaysInAFolderItCanWriteTo) {
             "error: line 3: shot \"../menu.png\" leaves the shots folder\n"
             "error: line 4: shot \"sub/../../menu.png\" leaves the shots folder\n"
             "error: line 5: shot \"" +
-                (folder.path() / "menu.png").string() + "\" leaves the shots folder\n");
-  EXPECT_FALSE(std::filesystem::exists(folder.path() / "menu.png"));
+                (std::filesystem::path(folder.path()) / "menu.png").string() + "\" leaves the shots folder\n");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder.path()) / "menu.png"));
   EXPECT_TRUE(std::filesystem::exists(shots / "sub/menu.png"));
 }
 

@@ -1,0 +1,509 @@
+#include "host/fs/Root.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/random.h>
+#include <sys/syscall.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <optional>
+
+namespace host::fs {
+
+std::string Error::description() const {
+  char buffer[256];
+  // The GNU strerror_r answers with its own text or one it wrote into the buffer.
+  return ::strerror_r(code_, buffer, sizeof buffer);
+}
+
+Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+Descriptor::~Descriptor() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+namespace {
+
+Error lastError() { return Error(errno); }
+
+std::vector<std::string> components(std::string_view path) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    auto end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) parts.emplace_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+// The components with "." dropped and ".." applied by their text alone, as a URL standardises.
+std::vector<std::string> lexicalComponents(std::string_view path) {
+  std::vector<std::string> parts;
+  for (auto& part : components(path)) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(std::move(part));
+  }
+  return parts;
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+  std::string path;
+  for (const auto& part : parts) path += "/" + part;
+  return path.empty() ? "/" : path;
+}
+
+bool isAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+Result<std::string> readLink(int folder, const char* name) {
+  char target[PATH_MAX];
+  const auto length = ::readlinkat(folder, name, target, sizeof target);
+  if (length < 0) return lastError();
+  if (static_cast<std::size_t>(length) >= sizeof target) return Error(ENAMETOOLONG);
+  return std::string(target, static_cast<std::size_t>(length));
+}
+
+// A walk down the tree from the root, one component at a time. It holds a descriptor of every
+// folder it is in, so ".." goes back up by dropping one and never reaches above the root.
+class Walk {
+ public:
+  Walk(int root, std::string_view path) : root_(root) {
+    for (auto& part : components(path)) pending_.push_back(std::move(part));
+  }
+
+  int folder() const { return folders_.empty() ? root_ : folders_.back().get(); }
+  const std::vector<std::string>& names() const { return names_; }
+  bool done() const { return pending_.empty(); }
+
+  std::optional<std::string> take() {
+    if (pending_.empty()) return std::nullopt;
+    std::string name = std::move(pending_.front());
+    pending_.pop_front();
+    return name;
+  }
+
+  void climb() {
+    if (folders_.empty()) return;
+    folders_.pop_back();
+    names_.pop_back();
+  }
+
+  void enter(Descriptor folder, std::string name) {
+    folders_.push_back(std::move(folder));
+    names_.push_back(std::move(name));
+  }
+
+  // Goes on with the link's target in place of the link: from the root when it is absolute, from
+  // the link's folder otherwise.
+  Status follow(const std::string& target) {
+    if (++links_ > Root::kMaximumLinks) return Error(ELOOP);
+    if (target.empty()) return Error(ENOENT);
+    if (target[0] == '/') {
+      folders_.clear();
+      names_.clear();
+    }
+    auto parts = components(target);
+    pending_.insert(pending_.begin(), parts.begin(), parts.end());
+    return {};
+  }
+
+  // Enters the folder `name` names in the current folder, following it when it is a link.
+  Status descend(const std::string& name) {
+    Descriptor item(::openat(folder(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (item.get() < 0) return lastError();
+    struct stat info {};
+    if (::fstat(item.get(), &info) != 0) return lastError();
+    if (S_ISLNK(info.st_mode)) {
+      auto target = readLink(item.get(), "");
+      if (!target) return target.error();
+      return follow(*target);
+    }
+    if (!S_ISDIR(info.st_mode)) return Error(ENOTDIR);
+    enter(std::move(item), name);
+    return {};
+  }
+
+ private:
+  int root_;
+  std::vector<Descriptor> folders_;
+  std::vector<std::string> names_;
+  std::deque<std::string> pending_;
+  int links_ = 0;
+};
+
+Result<Descriptor> openWalking(int root, const std::string& path, int flags, mode_t mode) {
+  // As open(2) has it: O_CREAT with O_EXCL never follows a link in the last component.
+  const bool followLast = (flags & O_NOFOLLOW) == 0 && (flags & (O_CREAT | O_EXCL)) != (O_CREAT | O_EXCL);
+  Walk walk(root, path);
+  for (;;) {
+    auto name = walk.take();
+    if (!name) {
+      // The path ends in the folder the walk is in ("/", "a/.." or a link to a folder).
+      Descriptor here(::openat(walk.folder(), ".", flags | O_CLOEXEC, mode));
+      if (here.get() < 0) return lastError();
+      return here;
+    }
+    if (*name == ".") continue;
+    if (*name == "..") {
+      walk.climb();
+      continue;
+    }
+    if (!walk.done()) {
+      if (auto entered = walk.descend(*name); !entered) return entered.error();
+      continue;
+    }
+    Descriptor item(::openat(walk.folder(), name->c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (!followLast) {
+      if (item.get() < 0) return lastError();
+      return item;
+    }
+    if (item.get() >= 0) {
+      struct stat info {};
+      if ((flags & O_PATH) == 0) return item;  // only O_PATH opens a link itself
+      if (::fstat(item.get(), &info) != 0) return lastError();
+      if (!S_ISLNK(info.st_mode)) return item;
+    } else {
+      const int error = errno;
+      struct stat info {};
+      if (::fstatat(walk.folder(), name->c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(info.st_mode))
+        return Error(error);
+    }
+    auto target = readLink(walk.folder(), name->c_str());
+    if (!target) return target.error();
+    if (auto followed = walk.follow(*target); !followed) return followed.error();
+  }
+}
+
+Result<Descriptor> openInKernel(int root, const std::string& path, int flags, mode_t mode) {
+  open_how how{};
+  how.flags = static_cast<std::uint64_t>(flags | O_CLOEXEC);
+  how.mode = (flags & O_CREAT) != 0 ? mode : 0;
+  how.resolve = RESOLVE_IN_ROOT | RESOLVE_NO_MAGICLINKS;
+  // A rename elsewhere in the tree during the walk makes the kernel ask for another try.
+  for (int attempt = 0;; ++attempt) {
+    const long fd = ::syscall(SYS_openat2, root, path.c_str(), &how, sizeof how);
+    if (fd >= 0) return Descriptor(static_cast<int>(fd));
+    if ((errno == EAGAIN || errno == EINTR) && attempt < 16) continue;
+    return lastError();
+  }
+}
+
+Status writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const auto written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return lastError();
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return {};
+}
+
+std::string randomSuffix(int attempt) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char bytes[6] = {};
+  if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes))
+    for (auto& b : bytes) b = static_cast<unsigned char>(attempt * 31 + (&b - bytes) * 7);
+  std::string suffix;
+  for (auto b : bytes) suffix += kLetters[b % (sizeof kLetters - 1)];
+  return suffix;
+}
+
+// Probes the size, then reads; an attribute that grows in between gives ERANGE.
+Result<std::string> readAttribute(int fd, const std::string& stored) {
+  auto size = ::fgetxattr(fd, stored.c_str(), nullptr, 0);
+  if (size < 0) return lastError();
+  std::string value(static_cast<std::size_t>(size), '\0');
+  size = ::fgetxattr(fd, stored.c_str(), value.data(), value.size());
+  if (size < 0) return lastError();
+  value.resize(static_cast<std::size_t>(size));
+  return value;
+}
+
+constexpr const char* kFinderInfo = "com.apple.FinderInfo";
+constexpr std::size_t kFinderInfoSize = 32;
+constexpr std::size_t kFinderFlagsLowByte = 9;
+constexpr unsigned char kExtensionHiddenBit = 0x10;
+
+}  // namespace
+
+Result<Root> Root::open(const std::string& hostFolder, Resolution resolution) {
+  if (hostFolder.empty()) return Error(ENOENT);
+  auto folder = std::make_shared<Descriptor>(::open(hostFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (folder->get() < 0) return lastError();
+  struct stat info {
+  }, machineRoot{};
+  if (::fstat(folder->get(), &info) != 0 || ::stat("/", &machineRoot) != 0) return lastError();
+  if (info.st_dev == machineRoot.st_dev && info.st_ino == machineRoot.st_ino) return Error(EPERM);
+  std::string name = hostFolder;
+  while (name.size() > 1 && name.back() == '/') name.pop_back();
+  return Root(std::move(folder), std::move(name), resolution);
+}
+
+Result<Descriptor> Root::open(const std::string& path, int flags, mode_t mode) const {
+  if (!isAbsolute(path)) return Error(EINVAL);
+  if (resolution_ == Resolution::kernel) {
+    auto opened = openInKernel(folder_->get(), path, flags, mode);
+    if (opened || opened.error().code() != ENOSYS) return opened;
+  }
+  return openWalking(folder_->get(), path, flags, mode);
+}
+
+Result<std::string> Root::resolvedPath(const std::string& path) const {
+  if (!isAbsolute(path)) return Error(EINVAL);
+  Walk walk(folder_->get(), path);
+  // Past a component that does not exist (or is not a folder) the rest is only text.
+  std::vector<std::string> unresolved;
+  while (auto name = walk.take()) {
+    if (*name == ".") continue;
+    if (*name == "..") {
+      if (!unresolved.empty())
+        unresolved.pop_back();
+      else
+        walk.climb();
+      continue;
+    }
+    if (!unresolved.empty()) {
+      unresolved.push_back(*name);
+      continue;
+    }
+    Descriptor item(::openat(walk.folder(), name->c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (item.get() < 0) {
+      if (errno != ENOENT) return lastError();
+      unresolved.push_back(*name);
+      continue;
+    }
+    struct stat info {};
+    if (::fstat(item.get(), &info) != 0) return lastError();
+    if (S_ISLNK(info.st_mode)) {
+      auto target = readLink(item.get(), "");
+      if (!target) return target.error();
+      if (auto followed = walk.follow(*target); !followed) return followed.error();
+    } else if (S_ISDIR(info.st_mode)) {
+      walk.enter(std::move(item), *name);
+    } else {
+      unresolved.push_back(*name);
+    }
+  }
+  auto parts = walk.names();
+  parts.insert(parts.end(), unresolved.begin(), unresolved.end());
+  return joined(parts);
+}
+
+Result<struct stat> Root::status(const std::string& path) const {
+  auto item = open(path, O_PATH);
+  if (!item) return item.error();
+  struct stat info {};
+  if (::fstat(item->get(), &info) != 0) return lastError();
+  return info;
+}
+
+Result<std::vector<std::string>> Root::contentsOfDirectory(const std::string& path) const {
+  auto folder = open(path, O_RDONLY | O_DIRECTORY | O_NONBLOCK);
+  if (!folder) return folder.error();
+  DIR* listing = ::fdopendir(folder->get());
+  if (!listing) return lastError();
+  folder->release();
+  std::vector<std::string> names;
+  errno = 0;
+  while (auto entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  const int error = errno;
+  ::closedir(listing);
+  if (error != 0) return Error(error);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+Result<std::pair<Descriptor, std::string>> Root::parentOf(const std::string& path, int flags) const {
+  if (!isAbsolute(path)) return Error(EINVAL);
+  auto parts = lexicalComponents(path);
+  if (parts.empty()) return Error(EBUSY);  // the root itself
+  std::string name = std::move(parts.back());
+  parts.pop_back();
+  auto folder = open(joined(parts), flags | O_DIRECTORY);
+  if (!folder) return folder.error();
+  return std::make_pair(std::move(*folder), std::move(name));
+}
+
+Status Root::createDirectory(const std::string& path) const {
+  if (!isAbsolute(path)) return Error(EINVAL);
+  std::vector<std::string> made;
+  for (const auto& part : lexicalComponents(path)) {
+    const std::string parent = joined(made);
+    made.push_back(part);
+    const std::string folder = joined(made);
+    auto existing = open(folder, O_PATH | O_DIRECTORY);
+    if (existing) continue;
+    if (existing.error().code() != ENOENT) return existing.error();
+    auto above = open(parent, O_PATH | O_DIRECTORY);
+    if (!above) return above.error();
+    if (::mkdirat(above->get(), part.c_str(), 0755) != 0 && errno != EEXIST) return lastError();
+    // A link to nothing stays where it is: the folder it names is still missing, and ENOENT says so.
+    if (auto opened = open(folder, O_PATH | O_DIRECTORY); !opened) return opened.error();
+  }
+  return {};
+}
+
+Status Root::createSymbolicLink(const std::string& path, const std::string& target) const {
+  auto parent = parentOf(path, O_PATH);
+  if (!parent) return parent.error();
+  if (::symlinkat(target.c_str(), parent->first.get(), parent->second.c_str()) != 0) return lastError();
+  return {};
+}
+
+Status Root::removeItem(const std::string& path) const {
+  auto parent = parentOf(path, O_PATH);
+  if (!parent) return parent.error();
+  const int folder = parent->first.get();
+  const char* name = parent->second.c_str();
+  if (::unlinkat(folder, name, 0) == 0) return {};
+  if (errno != EISDIR) return lastError();
+  if (::unlinkat(folder, name, AT_REMOVEDIR) != 0) return lastError();
+  return {};
+}
+
+Status Root::writeFile(const std::string& path, std::string_view bytes, mode_t mode) const {
+  auto file = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_NONBLOCK, mode);
+  if (!file) return file.error();
+  if (auto written = writeAll(file->get(), bytes); !written) return written;
+  if (::fchmod(file->get(), mode) != 0) return lastError();
+  return {};
+}
+
+Result<std::string> Root::readFile(const std::string& path) const {
+  auto file = open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  if (!file) return file.error();
+  struct stat info {};
+  if (::fstat(file->get(), &info) != 0) return lastError();
+  if (S_ISDIR(info.st_mode)) return Error(EISDIR);
+  if (!S_ISREG(info.st_mode)) return Error(EINVAL);
+  if (static_cast<std::uint64_t>(info.st_size) > kMaximumFileSize) return Error(EFBIG);
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const auto count = ::read(file->get(), buffer, sizeof buffer);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return lastError();
+    }
+    if (count == 0) break;
+    // The file may have grown since its size was read.
+    if (bytes.size() + static_cast<std::size_t>(count) > kMaximumFileSize) return Error(EFBIG);
+    bytes.append(buffer, static_cast<std::size_t>(count));
+  }
+  return bytes;
+}
+
+Status Root::replaceFile(const std::string& path, std::string_view bytes) const {
+  auto parent = parentOf(path, O_RDONLY);
+  if (!parent) return parent.error();
+  const int folder = parent->first.get();
+  const std::string& name = parent->second;
+  std::string temporary;
+  Descriptor file;
+  for (int attempt = 0; attempt < 100 && file.get() < 0; ++attempt) {
+    // Hidden, and short enough for any name the target may have.
+    temporary = "." + name.substr(0, 200) + "." + randomSuffix(attempt);
+    file = Descriptor(::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (file.get() < 0 && errno != EEXIST) return lastError();
+  }
+  if (file.get() < 0) return Error(EEXIST);
+  Status written = writeAll(file.get(), bytes);
+  if (written && ::fsync(file.get()) != 0) written = lastError();
+  if (::close(file.release()) != 0 && written) written = lastError();
+  if (written && ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) written = lastError();
+  if (!written) {
+    ::unlinkat(folder, temporary.c_str(), 0);
+    return written;
+  }
+  // Without this the rename itself may not survive a crash. Some file systems cannot flush a
+  // folder (EINVAL); the file is in place all the same.
+  if (::fsync(folder) != 0 && errno != EINVAL) return lastError();
+  return {};
+}
+
+Result<std::string> Root::moveAside(const std::string& path) const {
+  auto parent = parentOf(path, O_PATH);
+  if (!parent) return parent.error();
+  const int folder = parent->first.get();
+  const std::string& name = parent->second;
+  auto parts = lexicalComponents(path);
+  parts.pop_back();
+  for (int number = 1; number <= 1000; ++number) {
+    const std::string aside = name + ".unreadable" + (number > 1 ? "-" + std::to_string(number) : "");
+    if (::renameat2(folder, name.c_str(), folder, aside.c_str(), RENAME_NOREPLACE) == 0) {
+      parts.push_back(aside);
+      return joined(parts);
+    }
+    if (errno != EEXIST) return lastError();
+  }
+  return Error(EEXIST);
+}
+
+Result<std::string> Root::extendedAttribute(const std::string& path, const std::string& name) const {
+  auto item = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  if (!item) return item.error();
+  return readAttribute(item->get(), "user." + name);
+}
+
+Status Root::setExtendedAttribute(const std::string& path, const std::string& name, std::string_view value) const {
+  auto item = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  if (!item) return item.error();
+  if (::fsetxattr(item->get(), ("user." + name).c_str(), value.data(), value.size(), 0) != 0) return lastError();
+  return {};
+}
+
+Status Root::removeExtendedAttribute(const std::string& path, const std::string& name) const {
+  auto item = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  if (!item) return item.error();
+  if (::fremovexattr(item->get(), ("user." + name).c_str()) != 0 && errno != ENODATA) return lastError();
+  return {};
+}
+
+Result<bool> Root::isExtensionHidden(const std::string& path) const {
+  auto info = extendedAttribute(path, kFinderInfo);
+  if (!info) return info.error().code() == ENODATA ? Result<bool>(false) : Result<bool>(info.error());
+  return info->size() > kFinderFlagsLowByte &&
+         (static_cast<unsigned char>((*info)[kFinderFlagsLowByte]) & kExtensionHiddenBit) != 0;
+}
+
+Status Root::setExtensionHidden(const std::string& path, bool hidden) const {
+  // Read and written through one descriptor, so both touch the same item.
+  auto item = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  if (!item) return item.error();
+  const std::string stored = std::string("user.") + kFinderInfo;
+  auto current = readAttribute(item->get(), stored);
+  if (!current && current.error().code() != ENODATA) return current.error();
+  std::string info = current ? *current : std::string();
+  if (info.size() < kFinderInfoSize) info.resize(kFinderInfoSize, '\0');
+  auto flags = static_cast<unsigned char>(info[kFinderFlagsLowByte]);
+  flags = hidden ? (flags | kExtensionHiddenBit) : (flags & ~kExtensionHiddenBit);
+  info[kFinderFlagsLowByte] = static_cast<char>(flags);
+  if (::fsetxattr(item->get(), stored.c_str(), info.data(), info.size(), 0) != 0) return lastError();
+  return {};
+}
+
+}  // namespace host::fs

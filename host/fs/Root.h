@@ -1,0 +1,113 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "host/fs/Error.h"
+
+namespace host::fs {
+
+// An open file descriptor of this machine, closed when dropped.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept;
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor();
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_ = -1;
+};
+
+// How paths are resolved beneath a root. Both keep every path and every link inside it.
+enum class Resolution {
+  // The kernel's in-root resolution (openat2 with RESOLVE_IN_ROOT); the component-wise walk where
+  // the kernel has no openat2.
+  kernel,
+  // One component at a time from the root's descriptor, links read and followed by hand.
+  componentWise,
+};
+
+// A folder of this machine opened as the "/" of a file tree. Every path given to it is an absolute
+// path of that tree, resolved beneath the folder: a link's absolute target starts at the root, ".."
+// stops at it, and more than 40 links on the way fail with ELOOP ("Too many levels of symbolic
+// links"). Nothing outside the folder is read, written or named, and no raw path of this machine
+// is ever handed on. Any thread; copies share the folder's descriptor.
+class Root {
+ public:
+  // The most links followed while resolving one path: the kernel's own limit, so both resolutions
+  // agree.
+  static constexpr int kMaximumLinks = 40;
+  // The largest file readFile reads (EFBIG beyond it).
+  static constexpr std::size_t kMaximumFileSize = 64u << 20;
+
+  // Opens the folder. Fails for what is not a folder, and for this machine's own "/".
+  static Result<Root> open(const std::string& hostFolder, Resolution resolution = Resolution::kernel);
+
+  const std::string& hostFolder() const { return hostFolder_; }
+
+  // Opens the item at the path with open(2)'s flags (O_CLOEXEC always added). A link in the last
+  // component is followed unless the flags hold O_NOFOLLOW. EINVAL for a path that is not absolute.
+  Result<Descriptor> open(const std::string& path, int flags, mode_t mode = 0) const;
+  // The path with every link on it resolved; the components past the first that does not exist, or
+  // that is not a folder, are kept as written.
+  Result<std::string> resolvedPath(const std::string& path) const;
+  // The item's status, links followed.
+  Result<struct stat> status(const std::string& path) const;
+  // The names in a folder (a link to one followed), sorted by byte, without "." and "..".
+  Result<std::vector<std::string>> contentsOfDirectory(const std::string& path) const;
+
+  // Makes the folder and each missing folder above it; links on the way are followed.
+  Status createDirectory(const std::string& path) const;
+  // A link holding `target` as written; EEXIST when something is there already.
+  Status createSymbolicLink(const std::string& path, const std::string& target) const;
+  // Removes a file, a link (never what it names) or an empty folder.
+  Status removeItem(const std::string& path) const;
+  // Creates or truncates a file, links followed, and gives it the mode. Not durable: data files are
+  // written with replaceFile.
+  Status writeFile(const std::string& path, std::string_view bytes, mode_t mode = 0644) const;
+  // The bytes of a regular file, links followed; EFBIG past kMaximumFileSize, EINVAL for a pipe, a
+  // socket or a device, EISDIR for a folder.
+  Result<std::string> readFile(const std::string& path) const;
+  // The one durable replacement of a file: a temporary file in the same folder, written and
+  // flushed, renamed over the old one, then the folder flushed. A link at the path is replaced,
+  // never written through. The folder must exist.
+  Status replaceFile(const std::string& path, std::string_view bytes) const;
+  // Renames the item (a link itself) to NAME.unreadable in its folder, or NAME.unreadable-2, -3 …
+  // when that is taken; never replaces anything, and fails rather than replace where the file
+  // system cannot promise that. The new path.
+  Result<std::string> moveAside(const std::string& path) const;
+
+  // Extended attributes by their platform names, stored as "user." followed by the name. The item
+  // is opened read-only and non-blocking (a named pipe never blocks), links followed. ENODATA for
+  // an absent attribute; removing one that is absent succeeds.
+  Result<std::string> extendedAttribute(const std::string& path, const std::string& name) const;
+  Status setExtendedAttribute(const std::string& path, const std::string& name, std::string_view value) const;
+  Status removeExtendedAttribute(const std::string& path, const std::string& name) const;
+  // The FinderInfo flag that hides a file's extension.
+  Result<bool> isExtensionHidden(const std::string& path) const;
+  Status setExtensionHidden(const std::string& path, bool hidden) const;
+
+ private:
+  Root(std::shared_ptr<const Descriptor> folder, std::string hostFolder, Resolution resolution)
+      : folder_(std::move(folder)), hostFolder_(std::move(hostFolder)), resolution_(resolution) {}
+  // The folder holding the path's last component (links followed), and that component.
+  Result<std::pair<Descriptor, std::string>> parentOf(const std::string& path, int flags) const;
+
+  std::shared_ptr<const Descriptor> folder_;
+  std::string hostFolder_;
+  Resolution resolution_ = Resolution::kernel;
+};
+
+}  // namespace host::fs

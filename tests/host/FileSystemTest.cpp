@@ -1,0 +1,223 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "host/fs/FileSystem.h"
+#include "host/fs/Root.h"
+#include "support/TemporaryFolder.h"
+
+using host::fs::Error;
+using host::fs::Resolution;
+using host::fs::Root;
+using host::fs::Status;
+using testing_support::TemporaryFolder;
+
+namespace {
+
+int codeOf(const Status& status) { return status ? 0 : status.error().code(); }
+template <typename T>
+int codeOf(const host::fs::Result<T>& result) {
+  return result ? 0 : result.error().code();
+}
+
+std::string bytesOf(const std::string& hostPath) {
+  std::ifstream file(hostPath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// A root folder, and beside it a folder outside the root that nothing may reach: the same cases
+// run with the kernel's resolution and with the component-wise walk.
+class RootTest : public ::testing::TestWithParam<Resolution> {
+ protected:
+  void SetUp() override {
+    std::ofstream(outside / "f") << "untouched";
+    std::filesystem::create_directory(outside / "d");
+    auto opened = Root::open(folder.path(), GetParam());
+    ASSERT_TRUE(opened) << opened.error().description();
+    root.emplace(*opened);
+    before = outside.snapshot();
+  }
+  void TearDown() override { EXPECT_EQ(outside.snapshot(), before) << "something outside the root changed"; }
+
+  void link(const std::string& path, const std::string& target) {
+    ASSERT_EQ(codeOf(root->createSymbolicLink(path, target)), 0) << path;
+  }
+  // The outside folder's path as a path of the tree, from its root.
+  std::string outsideFromRoot() const { return outside.path().substr(1); }
+
+  TemporaryFolder folder{"velmora-root"};
+  TemporaryFolder outside{"velmora-outside"};
+  std::optional<Root> root;
+  std::string before;
+};
+
+TEST_P(RootTest, NoPathOrLinkReachesOutsideTheRoot) {
+  link("/abs", outside.path());                                        // a link to a folder outside
+  link("/rel", "../../../../../../../../../../" + outsideFromRoot());  // climbing with ".."
+  link("/Library", "../" + outsideFromRoot());                         // in place of a folder the program writes
+  for (int i = 0; i < 33; ++i)                                         // longer than the old 32-hop limit
+    link("/chain" + std::to_string(i), i < 32 ? "/chain" + std::to_string(i + 1) : outside / "f");
+
+  for (const std::string base : {"/abs", "/rel", "/Library"}) {
+    SCOPED_TRACE(base);
+    EXPECT_EQ(codeOf(root->writeFile(base + "/x.txt", "x")), ENOENT);
+    EXPECT_EQ(codeOf(root->writeFile(base + "/f", "x")), ENOENT);
+    EXPECT_EQ(codeOf(root->readFile(base + "/f")), ENOENT);
+    EXPECT_EQ(codeOf(root->replaceFile(base + "/f", "x")), ENOENT);
+    EXPECT_EQ(codeOf(root->moveAside(base + "/f")), ENOENT);
+    EXPECT_EQ(codeOf(root->removeItem(base + "/f")), ENOENT);
+    EXPECT_EQ(codeOf(root->createDirectory(base + "/d/sub")), ENOENT);
+    EXPECT_EQ(codeOf(root->createSymbolicLink(base + "/l", "/")), ENOENT);
+    EXPECT_EQ(codeOf(root->contentsOfDirectory(base)), ENOENT);
+    EXPECT_EQ(codeOf(root->setExtendedAttribute(base + "/f", "com.example", "x")), ENOENT);
+    EXPECT_EQ(codeOf(root->removeExtendedAttribute(base + "/f", "com.example")), ENOENT);
+    EXPECT_EQ(codeOf(root->setExtensionHidden(base + "/f", true)), ENOENT);
+  }
+  // ".." stops at the root.
+  const std::string climbing = "/../../../../" + outsideFromRoot();
+  EXPECT_EQ(codeOf(root->readFile(climbing + "/f")), ENOENT);
+  EXPECT_EQ(codeOf(root->writeFile(climbing + "/f", "x")), ENOENT);
+  EXPECT_EQ(codeOf(root->open(climbing + "/d/../f", O_RDONLY)), ENOENT);
+  EXPECT_EQ(codeOf(root->setExtensionHidden("/chain0", true)), ENOENT);
+  EXPECT_EQ(codeOf(root->status("/chain0")), ENOENT);
+  // The same links lead inside the root once what they name is there.
+  ASSERT_EQ(codeOf(root->createDirectory("/" + outsideFromRoot())), 0);
+  ASSERT_EQ(codeOf(root->writeFile("/rel/f", "inside")), 0);
+  EXPECT_EQ(bytesOf(folder / (outsideFromRoot() + "/f")), "inside");
+  EXPECT_EQ(codeOf(root->setExtensionHidden("/chain0", true)), 0);
+  EXPECT_EQ(root->isExtensionHidden(outside.path() + "/f").optional(), true);
+  EXPECT_EQ(root->resolvedPath("/chain0").optional(), outside.path() + "/f");
+}
+
+TEST_P(RootTest, MoreThanFortyLinksOrALoopFailWithTooManyLevels) {
+  ASSERT_EQ(codeOf(root->writeFile("/target", "t")), 0);
+  for (int i = 0; i < 41; ++i) link("/l" + std::to_string(i), i < 40 ? "l" + std::to_string(i + 1) : "target");
+  link("/loop-a", "/loop-b");
+  link("/loop-b", "loop-a/x");
+  EXPECT_EQ(root->readFile("/l1").optional(), "t");  // 40 links
+  for (const std::string path : {"/l0", "/loop-a", "/loop-a/y"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(codeOf(root->readFile(path)), ELOOP);
+    EXPECT_EQ(codeOf(root->setExtensionHidden(path, true)), ELOOP);
+    EXPECT_EQ(codeOf(root->resolvedPath(path)), ELOOP);
+  }
+  EXPECT_EQ(Error(ELOOP).description(), "Too many levels of symbolic links");
+  // The links themselves can still be looked at and moved.
+  EXPECT_EQ(codeOf(root->open("/loop-a", O_PATH | O_NOFOLLOW)), 0);
+  EXPECT_EQ(root->moveAside("/loop-a").optional(), "/loop-a.unreadable");
+}
+
+TEST_P(RootTest, ResolvedPathsStayInTheTree) {
+  ASSERT_EQ(codeOf(root->createDirectory("/Users/alex/Projects")), 0);
+  ASSERT_EQ(codeOf(root->writeFile("/Users/alex/Projects/a.txt", "hello")), 0);
+  link("/Users/alex/link", "/Users/alex/Projects");
+  link("/Users/alex/relative", "Projects/../Projects");
+  link("/Users/alex/escape", "../../../../../../etc");
+  const std::pair<std::string, std::string> cases[] = {
+      {"/Users/alex/link/a.txt", "/Users/alex/Projects/a.txt"},
+      {"/Users/alex/relative/a.txt", "/Users/alex/Projects/a.txt"},
+      {"/Users/alex/escape/passwd", "/etc/passwd"},
+      {"/Users/alex/missing/../b", "/Users/alex/b"},
+      {"/Users/alex/Projects/a.txt/more", "/Users/alex/Projects/a.txt/more"},
+      {"/../..", "/"},
+  };
+  for (const auto& [path, expected] : cases) EXPECT_EQ(root->resolvedPath(path).optional(), expected) << path;
+  EXPECT_EQ(codeOf(root->readFile("/Users/alex/escape/passwd")), ENOENT);
+  EXPECT_EQ(root->contentsOfDirectory("/Users/alex/link").optional(), std::vector<std::string>{"a.txt"});
+}
+
+TEST_P(RootTest, CreatingThroughALinkToNothingMakesWhatItNamesInsideTheRoot) {
+  link("/dangling", "/made.txt");
+  EXPECT_EQ(codeOf(root->open("/dangling", O_WRONLY | O_CREAT | O_EXCL, 0644)), EEXIST);
+  EXPECT_FALSE(std::filesystem::exists(folder / "made.txt"));
+  ASSERT_EQ(codeOf(root->writeFile("/dangling", "x")), 0);
+  EXPECT_EQ(bytesOf(folder / "made.txt"), "x");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "dangling"));
+}
+
+TEST_P(RootTest, TheDurableReplacementReplacesWholeAndLeavesNothingBehind) {
+  ASSERT_EQ(codeOf(root->createDirectory("/Data")), 0);
+  ASSERT_EQ(codeOf(root->replaceFile("/Data/pins.json", "first")), 0);
+  ASSERT_EQ(codeOf(root->replaceFile("/Data/pins.json", "second")), 0);
+  EXPECT_EQ(root->readFile("/Data/pins.json").optional(), "second");
+  // A link at the file is replaced, never written through.
+  ASSERT_EQ(codeOf(root->writeFile("/Data/target.json", "target")), 0);
+  link("/Data/linked.json", "/Data/target.json");
+  ASSERT_EQ(codeOf(root->replaceFile("/Data/linked.json", "replaced")), 0);
+  EXPECT_EQ(root->readFile("/Data/target.json").optional(), "target");
+  EXPECT_EQ(std::filesystem::is_symlink(folder / "Data/linked.json"), false);
+  // Failures are values, and leave no temporary file.
+  ASSERT_EQ(codeOf(root->createDirectory("/Data/folder/inside")), 0);
+  EXPECT_EQ(codeOf(root->replaceFile("/Data/folder", "x")), EISDIR);
+  EXPECT_EQ(codeOf(root->replaceFile("/Missing/pins.json", "x")), ENOENT);
+  EXPECT_EQ(codeOf(root->replaceFile("/", "x")), EBUSY);
+  EXPECT_EQ(root->contentsOfDirectory("/Data").optional(),
+            (std::vector<std::string>{"folder", "linked.json", "pins.json", "target.json"}));
+}
+
+TEST_P(RootTest, MovingAsideTakesTheNextFreeNameAndKeepsTheBytes) {
+  for (const std::string expected :
+       {"/Data/a.plist.unreadable", "/Data/a.plist.unreadable-2", "/Data/a.plist.unreadable-3"}) {
+    ASSERT_EQ(codeOf(root->createDirectory("/Data")), 0);
+    ASSERT_EQ(codeOf(root->writeFile("/Data/a.plist", expected)), 0);
+    EXPECT_EQ(root->moveAside("/Data/a.plist").optional(), expected);
+    EXPECT_EQ(root->readFile(expected).optional(), expected);
+  }
+  EXPECT_EQ(codeOf(root->moveAside("/Data/a.plist")), ENOENT);
+  EXPECT_EQ(root->contentsOfDirectory("/Data").optional(),
+            (std::vector<std::string>{"a.plist.unreadable", "a.plist.unreadable-2", "a.plist.unreadable-3"}));
+}
+
+TEST_P(RootTest, ReadingIsBoundedAndNeverBlocks) {
+  {
+    std::ofstream(folder / "big");
+    std::filesystem::resize_file(folder / "big", Root::kMaximumFileSize + 1);  // sparse
+  }
+  ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0644), 0);
+  EXPECT_EQ(codeOf(root->readFile("/big")), EFBIG);
+  EXPECT_EQ(codeOf(root->readFile("/pipe")), EINVAL);
+  EXPECT_EQ(root->isExtensionHidden("/pipe").optional(), false);
+  EXPECT_EQ(codeOf(root->readFile("/")), EISDIR);
+  EXPECT_EQ(codeOf(root->readFile("relative")), EINVAL);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothResolutions, RootTest, ::testing::Values(Resolution::kernel, Resolution::componentWise),
+                         [](const auto& instance) {
+                           return instance.param == Resolution::kernel ? "kernel" : "componentWise";
+                         });
+
+TEST(Root, IsNeverTheMachinesOwnRoot) {
+  EXPECT_EQ(codeOf(Root::open("/")), EPERM);
+  EXPECT_EQ(codeOf(Root::open("/tmp/../")), EPERM);
+  EXPECT_FALSE(host::fs::setRoot("/"));
+  EXPECT_EQ(host::fs::root(), "");
+  EXPECT_FALSE(host::fs::fileExists(host::fs::URL::fileURL("/etc/passwd")));
+}
+
+TEST(FileSystem, TheProgramsCallsGoThroughTheRoot) {
+  TemporaryFolder folder{"velmora-root"};
+  ASSERT_TRUE(host::fs::setRoot(folder.path()));
+  using host::fs::URL;
+  const URL file = URL::fileURL("/Users/alex/Library/Preferences/x.plist");
+  EXPECT_EQ(codeOf(host::fs::replaceFile(file, "x")), ENOENT);
+  ASSERT_TRUE(host::fs::createDirectory(file.deletingLastPathComponent()));
+  ASSERT_TRUE(host::fs::replaceFile(file, "x"));
+  EXPECT_EQ(host::fs::readFile(file).optional(), "x");
+  EXPECT_EQ(host::fs::moveAside(file).optional(), URL::fileURL("/Users/alex/Library/Preferences/x.plist.unreadable"));
+  std::filesystem::create_symlink("/loop", folder / "loop");
+  // A loop comes back as written, and every operation on it fails.
+  EXPECT_EQ(host::fs::resolvingSymlinksInPath(URL::fileURL("/loop/./x")), URL::fileURL("/loop/x"));
+  EXPECT_FALSE(host::fs::fileExists(URL::fileURL("/loop/x")));
+  EXPECT_FALSE(host::fs::setExtensionHidden(URL::fileURL("/loop"), true));
+  host::fs::setRoot("");
+  EXPECT_EQ(codeOf(host::fs::readFile(URL::fileURL("/Users/alex/Library/Preferences/x.plist.unreadable"))), ENOENT);
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/coding/PropertyList.h"
+#include "support/Printers.h"
+
+using namespace host::defaults;
+using host::coding::decodePropertyList;
+using host::coding::encodePropertyList;
+using host::coding::kMaximumPropertyListDepth;
+using host::coding::PropertyListFormat;
+
+namespace {
+
+constexpr PropertyListFormat kFormats[] = {PropertyListFormat::XML, PropertyListFormat::Binary};
+
+// A binary property list from its objects, each already encoded, with two-byte references.
+std::string binaryList(const std::vector<std::string>& objects, std::uint64_t top = 0) {
+  std::string bytes = "bplist00";
+  std::vector<std::uint32_t> offsets;
+  for (const auto& object : objects) {
+    offsets.push_back(static_cast<std::uint32_t>(bytes.size()));
+    bytes += object;
+  }
+  const std::uint64_t table = bytes.size();
+  for (auto offset : offsets)
+    for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((offset >> shift) & 0xFF);
+  std::string trailer(32, '\0');
+  trailer[6] = 4;  // offset size
+  trailer[7] = 2;  // reference size
+  for (int i = 0; i < 8; ++i) {
+    trailer[8 + i] = static_cast<char>((objects.size() >> (56 - 8 * i)) & 0xFF);
+    trailer[16 + i] = static_cast<char>((top >> (56 - 8 * i)) & 0xFF);
+    trailer[24 + i] = static_cast<char>((table >> (56 - 8 * i)) & 0xFF);
+  }
+  return bytes + trailer;
+}
+
+std::string reference(std::size_t object) {
+  return {static_cast<char>((object >> 8) & 0xFF), static_cast<char>(object & 0xFF)};
+}
+
+std::string arrayOf(const std::vector<std::size_t>& items) {
+  std::string object(1, static_cast<char>(0xA0 | items.size()));
+  for (auto item : items) object += reference(item);
+  return object;
+}
+
+// Object i holds object i + 1, `levels` deep; dictionaries hold it under the key "k".
+std::string nestedBinary(int levels, bool dictionaries) {
+  std::vector<std::string> objects;
+  const std::size_t key = static_cast<std::size_t>(levels);
+  for (int i = 0; i < levels; ++i) {
+    const bool last = i == levels - 1;
+    if (dictionaries)
+      objects.push_back(last ? std::string(1, '\xD0') : "\xD1" + reference(key) + reference(i + 1));
+    else
+      objects.push_back(last ? std::string(1, '\xA0') : arrayOf({static_cast<std::size_t>(i + 1)}));
+  }
+  objects.push_back("\x51k");
+  return binaryList(objects);
+}
+
+std::string nestedXML(int levels, bool dictionaries) {
+  std::string text = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+  for (int i = 0; i < levels; ++i)
+    text += dictionaries && i > 0 ? "<key>k</key><dict>" : (dictionaries ? "<dict>" : "<array>");
+  for (int i = 0; i < levels; ++i) text += dictionaries ? "</dict>" : "</array>";
+  return text + "</plist>";
+}
+
+Value nestedValue(int levels, bool dictionaries) {
+  Value value = dictionaries ? Value(Dictionary{}) : Value(List{});
+  for (int i = 1; i < levels; ++i) value = dictionaries ? Value(Dictionary{{"k", value}}) : Value(List{value});
+  return value;
+}
+
+TEST(PropertyListCoding, BinaryAndXMLDecodeToTheSameValue) {
+  const Value value = Dictionary{{"tags", List{"Red\n6", "Work"}}, {"n", Value(-1)}};
+  for (auto format : kFormats) EXPECT_EQ(decodePropertyList(encodePropertyList(value, format)), value);
+  EXPECT_EQ(decodePropertyList("garbage"), std::nullopt);
+  EXPECT_EQ(decodePropertyList(""), std::nullopt);
+}
+
+TEST(PropertyListCoding, DatesKeepTheirWholeRange) {
+  // Seconds since 1 January 2001: 0001-01-01, 1800, 1901-12-13 (just before 32 bits end), 2069,
+  // 2200-01-01 (once written as 1932-12-13) and the last second of 9999.
+  const double dates[] = {-63113904000, -6342969600, -3124137600, 2147483647, 6279811200, 252423993599};
+  for (double seconds : dates)
+    for (auto format : kFormats)
+      EXPECT_EQ(decodePropertyList(encodePropertyList(Date{seconds}, format)), Value(Date{seconds}))
+          << seconds << (format == PropertyListFormat::XML ? " XML" : " binary");
+  EXPECT_NE(encodePropertyList(Date{6279811200}, PropertyListFormat::XML).find("<date>2200-01-01T00:00:00Z</date>"),
+            std::string::npos);
+  // Binary keeps fractions of a second; XML writes whole seconds, as the platform does.
+  EXPECT_EQ(decodePropertyList(encodePropertyList(Date{-6342969600.25}, PropertyListFormat::Binary)),
+            Value(Date{-6342969600.25}));
+  EXPECT_EQ(decodePropertyList("<plist><date>1800-01-01T00:00:00Z</date></plist>"), Value(Date{-6342969600}));
+}
+
+TEST(PropertyListCoding, NestingDeeperThanTheLimitIsRefusedWithoutRecursion) {
+  for (bool dictionaries : {false, true}) {
+    const Value deepest = nestedValue(kMaximumPropertyListDepth, dictionaries);
+    for (auto format : kFormats) EXPECT_EQ(decodePropertyList(encodePropertyList(deepest, format)), deepest);
+    EXPECT_EQ(decodePropertyList(nestedBinary(kMaximumPropertyListDepth, dictionaries)), deepest);
+    EXPECT_EQ(decodePropertyList(nestedXML(kMaximumPropertyListDepth, dictionaries)), deepest);
+    for (int levels : {kMaximumPropertyListDepth + 1, 20000}) {
+      EXPECT_EQ(decodePropertyList(nestedXML(levels, dictionaries)), std::nullopt) << levels;
+      EXPECT_EQ(decodePropertyList(nestedBinary(levels, dictionaries)), std::nullopt) << levels;
+    }
+    // Neither written nor accepted for a setting.
+    const Value tooDeep = nestedValue(kMaximumPropertyListDepth + 1, dictionaries);
+    EXPECT_FALSE(host::coding::isWithinDepthLimit(tooDeep));
+    EXPECT_TRUE(host::coding::isWithinDepthLimit(deepest));
+    for (auto format : kFormats) EXPECT_EQ(encodePropertyList(tooDeep, format), "");
+  }
+  // Unclosed, and deep only inside a comment.
+  std::string unclosed = "<plist>", commented = "<plist><array><!--";
+  for (int i = 0; i < 20000; ++i) unclosed += "<array>", commented += "<array>";
+  EXPECT_EQ(decodePropertyList(unclosed), std::nullopt);
+  EXPECT_EQ(decodePropertyList(commented + "--></array></plist>"), Value(List{}));
+}
+
+TEST(PropertyListCoding, MarkupInsideCommentsAndCharacterDataIsText) {
+  EXPECT_EQ(decodePropertyList("<?xml version=\"1.0\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                               "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\"><array>"
+                               "<!-- <array> --><string>a<![CDATA[</array><array>]]><!-- </string> --></string>"
+                               "<array/><dict><key>k</key><true/></dict></array></plist>"),
+            Value(List{"a</array><array>", List{}, Dictionary{{"k", true}}}));
+}
+
+TEST(PropertyListCoding, TextHoldingANulCharacterNeverAborts) {
+  const std::string utf16Nul("\x62\x00\x61\x00\x00", 5);  // "a" and U+0000
+  // As a value it is text like any other; as a key, or anywhere in XML, the list is refused.
+  EXPECT_EQ(decodePropertyList(binaryList({arrayOf({1}), utf16Nul})), Value(List{std::string("a\0", 2)}));
+  EXPECT_EQ(decodePropertyList(binaryList({"\xD1" + reference(1) + reference(2), utf16Nul, "\x09"})), std::nullopt);
+  EXPECT_EQ(decodePropertyList(std::string("<plist><string>a\0b</string></plist>", 35)), std::nullopt);
+  EXPECT_EQ(decodePropertyList(std::string("<plist><dict><key>a\0b</key><true/></dict></plist>", 50)), std::nullopt);
+}
+
+TEST(PropertyListCoding, SharedAndCircularReferencesAreBounded) {
+  // Each level holds the next one twice: a reading expands to 2^levels values.
+  auto doubling = [](int levels) {
+    std::vector<std::string> objects;
+    for (int i = 0; i < levels; ++i)
+      objects.push_back(arrayOf({static_cast<std::size_t>(i + 1), static_cast<std::size_t>(i + 1)}));
+    objects.push_back(std::string(1, '\xA0'));
+    return binaryList(objects);
+  };
+  auto small = decodePropertyList(doubling(3));
+  ASSERT_TRUE(small);
+  const Value two = List{List{}, List{}}, four = List{two, two};
+  EXPECT_EQ(*small, Value(List{four, four}));
+  EXPECT_EQ(decodePropertyList(doubling(40)), std::nullopt);
+  // An array holding itself, and one that names an object past the end.
+  EXPECT_EQ(decodePropertyList(binaryList({arrayOf({0})})), std::nullopt);
+  EXPECT_EQ(decodePropertyList(binaryList({arrayOf({7})})), std::nullopt);
+}
+
+}  // namespace
