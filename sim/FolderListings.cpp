@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "host/fs/FileSystem.h"
+#include "host/fs/Root.h"
 
 namespace sim {
 namespace {
@@ -43,7 +44,10 @@ FolderListings::~FolderListings() {
 
 std::shared_ptr<const FolderItems> FolderListings::items(const std::string& folder) {
   takeChanges();
-  const auto hostFolder = host::fs::hostPath(host::fs::resolvingSymlinksInPath(host::fs::URL::fileURL(folder)).path());
+  // The folder's place on this machine, its links already resolved inside the root, for the watch.
+  std::optional<std::string> hostFolder;
+  if (auto root = host::fs::currentRoot())
+    hostFolder = root->hostFolder() + host::fs::resolvingSymlinksInPath(host::fs::URL::fileURL(folder)).path();
   struct stat info {};
   if (!hostFolder || ::stat(hostFolder->c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
     listings_.erase(folder);

@@ -39,11 +39,11 @@ class RunnerTest : public ::testing::Test {
 
   // Runs the script; the transcript goes to `out`.
   int run(const std::vector<std::string>& script, sim::Runner::Handler extra = {}) {
-    sim::Runner runner(out, {.shotsFolder = {}, .echoComments = false, .baseFolder = folder.path().string()});
+    sim::Runner runner(out, {.shotsFolder = {}, .echoComments = false, .baseFolder = folder.path()});
     if (extra) runner.addCommand("throw", extra);
     return runner.run(script);
   }
-  void write(const std::string& name, const std::string& text) { std::ofstream(folder.path() / name) << text; }
+  void write(const std::string& name, const std::string& text) { std::ofstream(std::filesystem::path(folder.path()) / name) << text; }
 
   testing_support::TemporaryFolder folder;
   std::ostringstream out;
@@ -108,8 +108,8 @@ TEST_F(RunnerTest, FixturesNestedTooDeeplyAreRefusedByName) {
   write("info.json", R"({"apps": [{"name": "A", "info": {"Key": )" + deep + "}}]}");
   write("menus.json", R"({"apps": [{"name": "A", "menus": [{"title": "M", "items": )" + nestedItems(20000) + "}]}]}");
   write("broken.json", R"({"user": )");
-  std::filesystem::create_directory(folder.path() / "folder.json");
-  ASSERT_EQ(::mkfifo((folder.path() / "pipe.json").c_str(), 0600), 0);
+  std::filesystem::create_directory(std::filesystem::path(folder.path()) / "folder.json");
+  ASSERT_EQ(::mkfifo((std::filesystem::path(folder.path()) / "pipe.json").c_str(), 0600), 0);
   EXPECT_EQ(run({"desktop defaults.json", "desktop info.json", "desktop menus.json", "desktop broken.json",
                  "desktop folder.json", "desktop missing.json", "desktop pipe.json", "status"}),
             1);
@@ -135,13 +135,14 @@ TEST_F(RunnerTest, ADragToAFarPointStopsAtTheScreensEdge) {
 }
 
 TEST_F(RunnerTest, TheLogShowsPathsAsTheProgramSeesThemAndEveryMessageOnOneLine) {
-  // The settings file's place is taken by a folder, so writing the settings fails and is logged.
+  // The settings file's place is taken by a folder, which cannot be read: it is moved aside, and
+  // that is logged with both paths.
   write("fixture.json", R"({"user": "al\nex", "files": [
       {"path": "/Users/al\nex/Library/Preferences/local.drelbrook.Velmora.plist", "dir": true}]})");
-  EXPECT_EQ(run({"desktop fixture.json", "defaults write Key 1", "print log"}), 1);
+  EXPECT_EQ(run({"desktop fixture.json", "defaults write Key 1", "print log"}), 0);
   EXPECT_EQ(out.str(),
-            "error: line 2: the settings file could not be written\n"
-            "user defaults could not be written to /Users/al\\nex/Library/Preferences/local.drelbrook.Velmora.plist\n");
+            "user defaults could not be read from /Users/al\\nex/Library/Preferences/local.drelbrook.Velmora.plist; "
+            "the file is kept as /Users/al\\nex/Library/Preferences/local.drelbrook.Velmora.plist.unreadable\n");
 }
 
 TEST_F(RunnerTest, EveryTextTheFixtureOrScriptGivesStaysOnItsLine) {
