@@ -627,10 +627,12 @@ host::gfx::Point pointOnScreens(const std::vector<Screen>& screens, host::gfx::P
     }
   }
   if (!nearest) return point;
-  // The largest coordinate still inside, as the maximum edges are not.
+  // The maximum edges lie outside, so the pointer stops on the last whole point before them, as
+  // the platform's does (x 1439 on a 1440-point screen).
   auto inside = [](double value, double low, double high) {
     if (std::isnan(value)) return low;
-    return std::clamp(value, low, std::max(low, std::nextafter(high, low)));
+    const double last = high - low >= 1 ? high - 1 : std::nextafter(high, low);
+    return std::clamp(value, low, std::max(low, last));
   };
   const auto& frame = nearest->frame;
   return {inside(point.x, frame.minX(), frame.maxX()), inside(point.y, frame.minY(), frame.maxY())};

@@ -130,8 +130,8 @@ TEST_F(RunnerTest, ADragToAFarPointStopsAtTheScreensEdge) {
   const auto printed = lines(out.str());
   ASSERT_EQ(printed.size(), 89u) << out.str();
   EXPECT_EQ(printed.front(), "com.apple.finder left-down at 700,450");
-  EXPECT_EQ(printed[87], "com.apple.finder left-dragged at 1439.9999999999998,0");
-  EXPECT_EQ(printed.back(), "com.apple.finder left-up at 1439.9999999999998,0");
+  EXPECT_EQ(printed[87], "com.apple.finder left-dragged at 1439,0");
+  EXPECT_EQ(printed.back(), "com.apple.finder left-up at 1439,0");
 }
 
 TEST_F(RunnerTest, TheLogShowsPathsAsTheProgramSeesThemAndEveryMessageOnOneLine) {

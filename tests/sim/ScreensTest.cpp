@@ -17,8 +17,8 @@ using host::gfx::Point;
 TEST(PointOnScreens, APointOffEveryScreenGoesToTheNearestPointOfTheNearestScreen) {
   // Two screens side by side, the second lower and smaller; maximum edges lie outside.
   const std::vector<sim::Screen> screens{sim::Screen{{{0, 0}, {1440, 900}}}, sim::Screen{{{1440, 100}, {800, 600}}}};
-  const double lastX = std::nextafter(1440.0, 0.0), lastY = std::nextafter(900.0, 0.0);
-  const double lastX2 = std::nextafter(2240.0, 0.0), lastY2 = std::nextafter(700.0, 0.0);
+  const double lastX = 1439.0, lastY = 899.0;
+  const double lastX2 = 2239.0, lastY2 = 699.0;
   const std::pair<Point, Point> cases[] = {
       {{720, 450}, {720, 450}},          // on the main screen
       {{1440, 100}, {1440, 100}},        // the second screen's minimum corner is its own
@@ -45,14 +45,14 @@ class PointerTest : public testing_support::DesktopTest {};
 
 TEST_F(PointerTest, EveryPostedMouseEventKeepsThePointerOnTheScreens) {
   moveTo({5000, -300});
-  EXPECT_EQ(desktop->pointer.x, std::nextafter(1440.0, 0.0));
+  EXPECT_EQ(desktop->pointer.x, 1439.0);
   EXPECT_EQ(desktop->pointer.y, 0);
   // An event the program posts far away moves the pointer only to the edge.
   host::events::post(
       host::events::TapLocation::hid,
       host::events::Event::createMouseEvent(nullptr, host::events::EventType::mouseMoved, {-80, 10000}, 0));
   EXPECT_EQ(desktop->pointer.x, 0);
-  EXPECT_EQ(desktop->pointer.y, std::nextafter(900.0, 0.0));
+  EXPECT_EQ(desktop->pointer.y, 899.0);
 }
 
 TEST(ScreenFixture, AFrameLiesNearTheOrigin) {
