@@ -8,13 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/ax/Backend.h"
 #include "host/coding/PropertyList.h"
-#include "host/core/Clock.h"
-#include "host/core/DispatchQueue.h"
-#include "host/core/Log.h"
 #include "host/core/ProcessGlobals.h"
-#include "host/core/RunLoop.h"
 #include "host/defaults/Defaults.h"
 #include "host/fs/FileSystem.h"
 #include "host/ui/Alert.h"
@@ -250,15 +245,7 @@ void Desktop::placeStockApps() {
 }
 
 Desktop::~Desktop() {
-  if (host::ax::backend() == ax_.get()) host::ax::setBackend(nullptr);
-  if (host::ui::backend() == this) host::ui::setBackend(nullptr);
-  if (host::workspace::backend() == this) host::workspace::setBackend(nullptr);
-  host::system::setHotKeyBackend(nullptr);
-  host::windows::setBackend(nullptr);
-  host::process::setBackend(nullptr);
-  host::events::setBackend(nullptr);
-  host::events::setDeliveryBackend(nullptr);
-  host::system::setPasteboardBackend(nullptr);
+  if (installation_ != 0) host::core::ProcessGlobals::remove(installation_);
   if (!rootPath_.empty()) {
     std::error_code ignored;
     std::filesystem::remove_all(rootPath_, ignored);
@@ -301,7 +288,17 @@ void Desktop::makeFiles() const {
 }
 
 void Desktop::install() {
-  resetHost();
+  installation_ = host::core::ProcessGlobals::install({.accessibility = ax_.get(),
+                                                       .events = this,
+                                                       .hotKeys = this,
+                                                       .pasteboard = this,
+                                                       .process = this,
+                                                       .ui = this,
+                                                       .windows = this,
+                                                       .workspace = this});
+  // What the program's earlier process had here went with it.
+  stream_.clear();
+  programWindowNumbers_.clear();
   if (rootPath_.empty()) {
     std::string pattern = (std::filesystem::temp_directory_path() / "velmora-root-XXXXXX").string();
     if (::mkdtemp(pattern.data())) rootPath_ = pattern;
@@ -327,16 +324,6 @@ void Desktop::install() {
       hostPath(home + "/Library/Preferences/" + kProgramBundleID + ".plist"));
   for (const auto& [key, value] : initialDefaults) domain->set(key, value);
   host::defaults::Defaults::setStandard(domain);
-
-  host::ax::setBackend(ax_.get());
-  host::ui::setBackend(this);
-  host::system::setHotKeyBackend(this);
-  host::windows::setBackend(this);
-  host::workspace::setBackend(this);
-  host::process::setBackend(this);
-  host::events::setBackend(this);
-  host::events::setDeliveryBackend(this);
-  host::system::setPasteboardBackend(this);
   installProgramWindows(*this);
 }
 
@@ -575,16 +562,11 @@ bool Desktop::isHotKeyTakenElsewhere(std::uint32_t keyCode, std::uint32_t modifi
   return hotKeysInUse.count({keyCode, modifiers}) > 0;
 }
 
-void resetHost() {
-  host::core::waitForBackgroundWork();
-  host::core::RunLoop::main().reset();
-  host::core::Clock::useVirtual(0.0);
-  host::core::Log::clear();
-  host::ui::Application::shared().reset();
-  host::system::resetHotKeys();
-  host::defaults::Defaults::setStandard(nullptr);
-  host::core::ProcessGlobals::reset();
-  host::events::TapChain::reset();
+int Desktop::programWindowNumber(const void* window) {
+  auto [it, added] = programWindowNumbers_.emplace(window, 1000 + static_cast<int>(programWindowNumbers_.size()));
+  return it->second;
 }
+
+void resetHost() { host::core::ProcessGlobals::reset(); }
 
 }  // namespace sim

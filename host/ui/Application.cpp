@@ -1,21 +1,17 @@
 #include "host/ui/Application.h"
 
+#include "host/core/ProcessGlobals.h"
 #include "host/core/RunLoop.h"
 #include "host/ui/Backend.h"
 #include "host/ui/View.h"
 #include "host/ui/Window.h"
 
 namespace host::ui {
-namespace {
-Backend* currentBackend = nullptr;
-}
 
-void setBackend(Backend* b) { currentBackend = b; }
-Backend* backend() { return currentBackend; }
+Backend* backend() { return core::ProcessGlobals::backends().ui; }
 
 Application& Application::shared() {
-  static Application application;
-  return application;
+  return *core::ProcessGlobals::shared<Application>([] { return std::shared_ptr<Application>(new Application()); });
 }
 
 void Application::run() {
@@ -40,7 +36,7 @@ bool Application::setActivationPolicy(ActivationPolicy policy) {
 
 void Application::activate(bool) {
   active_ = true;
-  if (currentBackend) currentBackend->applicationActivated();
+  if (backend()) backend()->applicationActivated();
 }
 
 bool Application::sendAction(std::string_view action, const std::shared_ptr<ActionTarget>& target,
@@ -54,16 +50,6 @@ void Application::setAppearance(std::optional<AppearanceName> appearance) {
   appearance_ = appearance;
   for (const auto& window : Window::orderedWindows())
     if (auto view = window->contentView(); view && !view->appearance()) view->setAppearance(std::nullopt);
-}
-
-void Application::reset() {
-  delegate_.reset();
-  policy_ = ActivationPolicy::Regular;
-  running_ = false;
-  terminated_ = false;
-  active_ = false;
-  appearance_.reset();
-  resetWindows();
 }
 
 }  // namespace host::ui

@@ -18,7 +18,7 @@ class ApplicationDelegate {
   virtual void applicationWillTerminate() {}
 };
 
-// The program's application object. Main thread only.
+// The program's application object, one a process (`core::ProcessGlobals`). Main thread only.
 class Application {
  public:
   static Application& shared();
@@ -53,9 +53,6 @@ class Application {
   AppearanceName effectiveAppearance() const { return appearance_.value_or(AppearanceName::aqua); }
   // Tells every view on screen that inherits it.
   void setAppearance(std::optional<AppearanceName> appearance);
-
-  // Back to a new process's state. Tests only.
-  void reset();
 
  private:
   Application() = default;
