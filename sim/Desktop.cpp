@@ -287,15 +287,19 @@ void Desktop::makeFiles() const {
   }
 }
 
+host::core::Backends Desktop::backends() {
+  return {.accessibility = ax_.get(),
+          .events = this,
+          .hotKeys = this,
+          .pasteboard = this,
+          .process = this,
+          .ui = this,
+          .windows = this,
+          .workspace = this};
+}
+
 void Desktop::install() {
-  installation_ = host::core::ProcessGlobals::install({.accessibility = ax_.get(),
-                                                       .events = this,
-                                                       .hotKeys = this,
-                                                       .pasteboard = this,
-                                                       .process = this,
-                                                       .ui = this,
-                                                       .windows = this,
-                                                       .workspace = this});
+  installation_ = host::core::ProcessGlobals::install(backends());
   // What the program's earlier process had here went with it.
   stream_.clear();
   programWindowNumbers_.clear();

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/core/Backends.h"
 #include "host/defaults/Value.h"
 #include "host/events/Backend.h"
 #include "host/gfx/Geometry.h"
@@ -110,6 +111,8 @@ class Desktop : public host::ui::Backend,
   // the fixture's settings into it, and installs this desktop behind the host with the virtual
   // clock at 0.
   void install();
+  // What this desktop answers for, facility by facility.
+  host::core::Backends backends();
 
   // The folder on this machine that the program sees as "/".
   const std::string& rootPath() const { return rootPath_; }

@@ -37,6 +37,8 @@ struct Backends {
   ui::Backend* ui = nullptr;
   windows::Backend* windows = nullptr;
   workspace::Backend* workspace = nullptr;
+
+  bool operator==(const Backends&) const = default;
 };
 
 }  // namespace host::core

@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(PersistentMenuTest, WithoutScreensAssumesA1920By1080VisibleFrame) {
-  auto withoutScreens = host::core::ProcessGlobals::backends();
+  auto withoutScreens = desktop->backends();
   withoutScreens.ui = nullptr;
   host::core::ProcessGlobals::install(withoutScreens);
   auto session = std::make_shared<PersistentMenuSession>(makeMenu("", {MenuItem::make("Copy")}), Point{1900, 500});
