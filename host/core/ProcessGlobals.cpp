@@ -1,6 +1,7 @@
 #include "host/core/ProcessGlobals.h"
 
-#include <map>
+#include <atomic>
+#include <vector>
 
 #include "host/core/Clock.h"
 #include "host/core/DispatchQueue.h"
@@ -11,19 +12,14 @@ namespace host::core {
 namespace {
 
 // Never destroyed: at exit, what the process's state would reach as it goes may be gone already.
-std::map<std::type_index, std::shared_ptr<void>>& slots() {
-  static auto* all = new std::map<std::type_index, std::shared_ptr<void>>();
+std::vector<std::shared_ptr<void>>& slots() {
+  static auto* all = new std::vector<std::shared_ptr<void>>();
   return *all;
 }
 
 Backends& installed() {
   static Backends table;
   return table;
-}
-
-std::uint64_t& installation() {
-  static std::uint64_t number = 0;
-  return number;
 }
 
 }  // namespace
@@ -34,17 +30,33 @@ std::recursive_mutex& ProcessGlobals::mutex() {
   return m;
 }
 
-std::shared_ptr<void>& ProcessGlobals::slotFor(std::type_index type) { return slots()[type]; }
+std::atomic<std::uint64_t>& ProcessGlobals::process() {
+  static std::atomic<std::uint64_t> number{1};
+  return number;
+}
+
+std::size_t ProcessGlobals::newIndex() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
+
+std::shared_ptr<void>& ProcessGlobals::slotFor(std::size_t index) {
+  auto& all = slots();
+  if (index >= all.size()) all.resize(index + 1);
+  return all[index];
+}
 
 const Backends& ProcessGlobals::backends() { return installed(); }
 
 std::uint64_t ProcessGlobals::install(const Backends& backends) {
   waitForBackgroundWork();
   RunLoop::main().reset();
-  std::map<std::type_index, std::shared_ptr<void>> dropped;
+  std::vector<std::shared_ptr<void>> dropped;
+  std::uint64_t number = 0;
   {
     std::lock_guard lock(mutex());
     dropped.swap(slots());
+    number = ++process();
   }
   // Let go outside the lock and while the old backends still answer: what goes may still reach its
   // own desktop, and a state it touches on the way is made afresh, empty.
@@ -53,12 +65,12 @@ std::uint64_t ProcessGlobals::install(const Backends& backends) {
   Log::clear();
   std::lock_guard lock(mutex());
   installed() = backends;
-  return ++installation();
+  return number;
 }
 
 void ProcessGlobals::remove(std::uint64_t number) {
   std::lock_guard lock(mutex());
-  if (number == installation()) installed() = Backends{};
+  if (number == process().load()) installed() = Backends{};
 }
 
 void ProcessGlobals::reset() { install(Backends{}); }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <typeindex>
 
 #include "host/core/Backends.h"
 
@@ -20,8 +21,11 @@ class ProcessGlobals {
   template <typename T>
   static std::shared_ptr<T> shared(const std::function<std::shared_ptr<T>()>& make) {
     std::lock_guard lock(mutex());
-    auto& slot = slotFor(std::type_index(typeid(T)));
-    if (!slot) slot = make();
+    if (const auto& slot = slotFor(indexOf<T>())) return std::static_pointer_cast<T>(slot);
+    auto made = make();
+    // Making it may have made others, and moved the slots.
+    auto& slot = slotFor(indexOf<T>());
+    if (!slot) slot = std::move(made);
     return std::static_pointer_cast<T>(slot);
   }
 
@@ -30,10 +34,24 @@ class ProcessGlobals {
   // itself.
   template <typename T>
   static T& state() {
+    // Some states are read on every event: each remembers where it is in the process it was made
+    // in, until a new process starts.
+    static std::atomic<T*> remembered{nullptr};
+    static std::atomic<std::uint64_t> rememberedIn{0};
+    if (rememberedIn.load(std::memory_order_acquire) == process().load(std::memory_order_acquire))
+      return *remembered.load(std::memory_order_relaxed);
     std::lock_guard lock(mutex());
-    auto& slot = slotFor(std::type_index(typeid(T)));
-    if (!slot) slot = std::make_shared<T>();
-    return *std::static_pointer_cast<T>(slot);
+    auto* slot = &slotFor(indexOf<T>());
+    if (!*slot) {
+      auto made = std::make_shared<T>();
+      // Making it may have made others, and moved the slots.
+      slot = &slotFor(indexOf<T>());
+      if (!*slot) *slot = std::move(made);
+    }
+    auto* value = static_cast<T*>(slot->get());
+    remembered.store(value, std::memory_order_relaxed);
+    rememberedIn.store(process().load(std::memory_order_relaxed), std::memory_order_release);
+    return *value;
   }
 
   // The backends installed now; every entry is null when none are. Changed only on the main
@@ -52,8 +70,17 @@ class ProcessGlobals {
   static void reset();
 
  private:
+  // Each type's slot, numbered on first use.
+  template <typename T>
+  static std::size_t indexOf() {
+    static const std::size_t index = newIndex();
+    return index;
+  }
+  static std::size_t newIndex();
+  // The process's number: it changes, under the mutex, as soon as a new process starts.
+  static std::atomic<std::uint64_t>& process();
   static std::recursive_mutex& mutex();
-  static std::shared_ptr<void>& slotFor(std::type_index type);
+  static std::shared_ptr<void>& slotFor(std::size_t index);
 };
 
 }  // namespace host::core
