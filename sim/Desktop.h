@@ -273,8 +273,7 @@ class Desktop : public host::ui::Backend,
   friend class AccessibilityServer;
 };
 
-// Puts the host back in a new process's state with no desktop behind it. Tests use it between
-// cases.
+// Puts the host back in a new process's state with no desktop behind it. Tests use it between cases.
 void resetHost();
 
 }  // namespace sim
