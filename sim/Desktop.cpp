@@ -6,13 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "host/ax/Backend.h"
 #include "host/coding/PropertyList.h"
-#include "host/core/Clock.h"
-#include "host/core/DispatchQueue.h"
-#include "host/core/Log.h"
 #include "host/core/ProcessGlobals.h"
-#include "host/core/RunLoop.h"
 #include "host/defaults/Defaults.h"
 #include "host/fs/FileSystem.h"
 #include "host/ui/Alert.h"
@@ -253,15 +248,7 @@ void Desktop::placeStockApps() {
 }
 
 Desktop::~Desktop() {
-  if (host::ax::backend() == ax_.get()) host::ax::setBackend(nullptr);
-  if (host::ui::backend() == this) host::ui::setBackend(nullptr);
-  if (host::workspace::backend() == this) host::workspace::setBackend(nullptr);
-  host::system::setHotKeyBackend(nullptr);
-  host::windows::setBackend(nullptr);
-  host::process::setBackend(nullptr);
-  host::events::setBackend(nullptr);
-  host::events::setDeliveryBackend(nullptr);
-  host::system::setPasteboardBackend(nullptr);
+  if (installation_ != 0) host::core::ProcessGlobals::remove(installation_);
   if (!rootPath_.empty()) {
     std::error_code ignored;
     std::filesystem::remove_all(rootPath_, ignored);
@@ -315,6 +302,17 @@ bool Desktop::makeFiles(const host::fs::Root& root, std::string* error) const {
   return true;
 }
 
+host::core::Backends Desktop::backends() {
+  return {.accessibility = ax_.get(),
+          .events = this,
+          .hotKeys = this,
+          .pasteboard = this,
+          .process = this,
+          .ui = this,
+          .windows = this,
+          .workspace = this};
+}
+
 bool Desktop::makeRoot(std::string* error) {
   if (rootMade_) return true;
   if (rootPath_.empty()) {
@@ -352,7 +350,10 @@ bool Desktop::makeRoot(std::string* error) {
 
 bool Desktop::install(std::string* error) {
   if (!makeRoot(error)) return false;
-  resetHost();
+  installation_ = host::core::ProcessGlobals::install(backends());
+  // What the program's earlier process had here went with it.
+  stream_.clear();
+  programWindowNumbers_.clear();
   host::fs::setRoot(rootPath_);
 
   const std::string home = homeFolder();
@@ -360,16 +361,6 @@ bool Desktop::install(std::string* error) {
       host::fs::URL::fileURL(home + "/Library/Preferences/" + kProgramBundleID + ".plist"));
   for (const auto& [key, value] : initialDefaults) domain->set(key, value);
   host::defaults::Defaults::setStandard(domain);
-
-  host::ax::setBackend(ax_.get());
-  host::ui::setBackend(this);
-  host::system::setHotKeyBackend(this);
-  host::windows::setBackend(this);
-  host::workspace::setBackend(this);
-  host::process::setBackend(this);
-  host::events::setBackend(this);
-  host::events::setDeliveryBackend(this);
-  host::system::setPasteboardBackend(this);
   installProgramWindows(*this);
   return true;
 }
@@ -638,16 +629,11 @@ host::gfx::Point pointOnScreens(const std::vector<Screen>& screens, host::gfx::P
   return {inside(point.x, frame.minX(), frame.maxX()), inside(point.y, frame.minY(), frame.maxY())};
 }
 
-void resetHost() {
-  host::core::waitForBackgroundWork();
-  host::core::RunLoop::main().reset();
-  host::core::Clock::useVirtual(0.0);
-  host::core::Log::clear();
-  host::ui::Application::shared().reset();
-  host::system::resetHotKeys();
-  host::defaults::Defaults::setStandard(nullptr);
-  host::core::ProcessGlobals::reset();
-  host::events::TapChain::reset();
+int Desktop::programWindowNumber(const void* window) {
+  auto [it, added] = programWindowNumbers_.emplace(window, 1000 + static_cast<int>(programWindowNumbers_.size()));
+  return it->second;
 }
+
+void resetHost() { host::core::ProcessGlobals::reset(); }
 
 }  // namespace sim

@@ -11,6 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "host/core/Backends.h"
 #include "host/defaults/Value.h"
 #include "host/events/Backend.h"
 #include "host/events/EventTap.h"
@@ -24,6 +27,7 @@
 #include "host/workspace/Workspace.h"
 #include "sim/Applications.h"
 #include "sim/EditorApp.h"
+#include "sim/EventStream.h"
 #include "sim/GeneratedTree.h"
 
 namespace sim {
@@ -87,14 +91,14 @@ struct ProgramWindow {
 // The simulated world behind the host: screens, the user and a file tree of its own (the root),
 // running applications with bundles, windows and accessibility trees, trust, hot keys held by
 // other processes, and the answers the user gives. Installing a desktop puts the host back in a
-// new process's state and makes this desktop answer for it.
+// new process's state and makes this desktop answer for it; tearing it down takes its backends out
+// of the host unless another desktop has been installed since.
 class Desktop : public host::ui::Backend,
                 public host::system::HotKeyBackend,
                 public host::windows::Backend,
                 public host::workspace::Backend,
                 public host::process::Backend,
                 public host::events::Backend,
-                public host::events::DeliveryBackend,
                 public host::system::PasteboardBackend {
  public:
   static constexpr std::int32_t kProgramPid = 500;
@@ -121,6 +125,8 @@ class Desktop : public host::ui::Backend,
   // settings into it, and installs this desktop behind the host with the virtual clock at 0. False,
   // with `error`, when the root cannot be made; the host is then left as it was.
   bool install(std::string* error = nullptr);
+  // What this desktop answers for, facility by facility.
+  host::core::Backends backends();
 
   // The folder on this machine that the program sees as "/".
   const std::string& rootPath() const { return rootPath_; }
@@ -186,9 +192,14 @@ class Desktop : public host::ui::Backend,
 
   AccessibilityServer& accessibility() { return *ax_; }
 
-  // Input. Events that leave the tap stream reach the program's window under the pointer (when the
-  // toolkit takes them: the hook answers true) or a simulated application; a button's drags and
-  // release go where its press went.
+  // Input. Events run through the stream's taps; those that leave it reach the program's window
+  // under the pointer (when the toolkit takes them: the hook answers true) or a simulated
+  // application; a button's drags and release go where its press went.
+  EventStream& eventStream() { return stream_; }
+  // An event enters the stream at the HID level: the pointer moves and the buttons change there.
+  void entered(const host::events::Event& event);
+  // An event that left the stream reaches its destination.
+  void deliver(const std::shared_ptr<host::events::Event>& event);
   std::function<bool(const std::shared_ptr<host::events::Event>&)> programWindowDelivery;
   std::vector<DeliveredEvent> takeDeliveredEvents();
   std::vector<NativeMenuRecord> takeNativeMenus();
@@ -224,10 +235,16 @@ class Desktop : public host::ui::Backend,
   bool isButtonDown(int button) const override {
     return buttonsDown.count(button) > 0 || syntheticButtonsDown_.count(button) > 0;
   }
-  // host::events::DeliveryBackend
-  void deliver(const std::shared_ptr<host::events::Event>& event) override;
-  void entered(const host::events::Event& event) override;
-  bool tapsAllowed() const override { return trusted; }
+  bool addTap(const std::shared_ptr<host::events::EventTap>& tap, host::events::TapPlacement placement) override {
+    return stream_.add(tap, placement);
+  }
+  void removeTap(const host::events::EventTap& tap) override { stream_.remove(tap); }
+  void post(host::events::TapLocation, const std::shared_ptr<host::events::Event>& event) override {
+    stream_.enter(event);
+  }
+  void postFromTap(host::events::TapProxy proxy, const std::shared_ptr<host::events::Event>& event) override {
+    stream_.dispatch(event, proxy);
+  }
   // host::system::PasteboardBackend
   std::optional<std::string> pasteboardString() const override { return clipboard.text; }
   std::int64_t setPasteboardString(std::optional<std::string> text) override {
@@ -240,6 +257,8 @@ class Desktop : public host::ui::Backend,
 
   // Used by the accessibility server for trust prompts.
   void notePermissionPrompt() { ++permissionPrompts_; }
+  // The window server's number for one of the program's windows, the same for as long as it lives.
+  int programWindowNumber(const void* window);
 
  private:
   Desktop();
@@ -257,6 +276,9 @@ class Desktop : public host::ui::Backend,
   int nextWindowNumber_ = 1;
   std::function<std::vector<ProgramWindow>()> programWindows_;
   std::unique_ptr<AccessibilityServer> ax_;
+  EventStream stream_{*this};
+  std::uint64_t installation_ = 0;
+  std::map<const void*, int> programWindowNumbers_;
   std::deque<std::string> alertAnswers_;
   std::vector<AlertRecord> alerts_;
   int permissionPrompts_ = 0;

@@ -1,9 +1,6 @@
 #include "sim/ProgramWindows.h"
 
-#include <map>
-
 #include "host/core/Clock.h"
-#include "host/events/EventTap.h"
 #include "host/ui/Screen.h"
 #include "sim/Desktop.h"
 
@@ -50,13 +47,7 @@ void enter(Desktop& desktop, EventType type, int button) {
   event->setTimestamp(host::core::Clock::now());
   event->setIntegerValueField(host::events::EventField::mouseEventButtonNumber, button);
   event->setIntegerValueField(host::events::EventField::mouseEventClickState, 1);
-  host::events::TapChain::enterFromHardware(event);
-}
-
-int windowNumber(const host::ui::Window* window) {
-  static std::map<const host::ui::Window*, int> numbers;
-  auto [it, added] = numbers.emplace(window, 1000 + static_cast<int>(numbers.size()));
-  return it->second;
+  desktop.eventStream().enter(event);
 }
 
 }  // namespace
@@ -78,11 +69,11 @@ void installProgramWindows(Desktop& desktop) {
                                  window, !desktop.buttonsDown.empty());
     return true;
   };
-  desktop.setProgramWindowProvider([] {
+  desktop.setProgramWindowProvider([&desktop] {
     std::vector<ProgramWindow> list;
     for (const auto& window : host::ui::Window::orderedWindows())
-      list.push_back({windowNumber(window.get()), host::ui::eventRectFromFrameworkRect(window->frame()), window->level,
-                      ""});
+      list.push_back({desktop.programWindowNumber(window.get()), host::ui::eventRectFromFrameworkRect(window->frame()),
+                      window->level, ""});
     return list;
   });
 }
@@ -118,7 +109,7 @@ void postKey(Desktop& desktop, std::uint16_t keyCode, std::uint64_t flags) {
     auto event = host::events::Event::createKeyboardEvent(nullptr, keyCode, down);
     event->setFlags(flags);
     event->setLocation(desktop.pointer);
-    host::events::TapChain::enterFromHardware(event);
+    desktop.eventStream().enter(event);
   }
 }
 

@@ -28,7 +28,7 @@ class Backend {
   virtual Result<std::int32_t> getPid(const Element& element) = 0;
 };
 
-void setBackend(Backend* backend);
+// The backend installed now (`core::ProcessGlobals`); null when none is.
 Backend* backend();
 
 }  // namespace host::ax

@@ -5,25 +5,30 @@
 
 #include "host/coding/PropertyList.h"
 #include "host/core/Log.h"
+#include "host/core/ProcessGlobals.h"
 #include "host/fs/FileSystem.h"
 
 namespace host::defaults {
 namespace {
 
-std::mutex standardMutex;
-std::shared_ptr<Defaults> standardDomain;
+struct StandardDomain {
+  std::mutex mutex;
+  std::shared_ptr<Defaults> domain;
+};
 
 }  // namespace
 
 std::shared_ptr<Defaults> Defaults::standard() {
-  std::lock_guard lock(standardMutex);
-  if (!standardDomain) standardDomain = inMemory();
-  return standardDomain;
+  auto& standard = core::ProcessGlobals::state<StandardDomain>();
+  std::lock_guard lock(standard.mutex);
+  if (!standard.domain) standard.domain = inMemory();
+  return standard.domain;
 }
 
 void Defaults::setStandard(std::shared_ptr<Defaults> domain) {
-  std::lock_guard lock(standardMutex);
-  standardDomain = std::move(domain);
+  auto& standard = core::ProcessGlobals::state<StandardDomain>();
+  std::lock_guard lock(standard.mutex);
+  standard.domain = std::move(domain);
 }
 
 std::shared_ptr<Defaults> Defaults::inMemory(Dictionary initial) {

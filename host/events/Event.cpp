@@ -1,24 +1,21 @@
 #include "host/events/Event.h"
 
 #include "host/core/Clock.h"
+#include "host/core/ProcessGlobals.h"
 #include "host/events/Backend.h"
 
 namespace host::events {
-namespace {
-Backend* currentBackend = nullptr;
-}
 
-void setBackend(Backend* backend) { currentBackend = backend; }
-Backend* backend() { return currentBackend; }
+Backend* backend() { return core::ProcessGlobals::backends().events; }
 
 std::shared_ptr<EventSource> EventSource::create(EventSourceStateID state) {
   return std::shared_ptr<EventSource>(new EventSource(state));
 }
 
 std::optional<Event> Event::create() {
-  if (!currentBackend) return std::nullopt;
+  if (!backend()) return std::nullopt;
   Event event;
-  event.location_ = currentBackend->pointerLocation();
+  event.location_ = backend()->pointerLocation();
   event.timestamp_ = core::Clock::now();
   return event;
 }
@@ -34,8 +31,8 @@ std::shared_ptr<Event> Event::createMouseEvent(const std::shared_ptr<EventSource
   if (source) {
     event->synthetic_ = true;
     event->integers_[EventField::eventSourceUserData] = source->userData;
-    if (source->stateID() == EventSourceStateID::hidSystemState && currentBackend)
-      event->flags_ = currentBackend->modifierFlags();
+    if (source->stateID() == EventSourceStateID::hidSystemState && backend())
+      event->flags_ = backend()->modifierFlags();
   }
   return event;
 }
@@ -47,7 +44,7 @@ std::shared_ptr<Event> Event::createKeyboardEvent(const std::shared_ptr<EventSou
   event->timestamp_ = core::Clock::now();
   event->integers_[EventField::keyboardEventKeycode] = keyCode;
   event->synthetic_ = source != nullptr;
-  if (currentBackend) event->location_ = currentBackend->pointerLocation();
+  if (backend()) event->location_ = backend()->pointerLocation();
   if (source) event->integers_[EventField::eventSourceUserData] = source->userData;
   return event;
 }
@@ -89,6 +86,6 @@ std::int64_t mouseButtonOf(const Event& event) {
   }
 }
 
-bool buttonState(EventSourceStateID, int button) { return currentBackend && currentBackend->isButtonDown(button); }
+bool buttonState(EventSourceStateID, int button) { return backend() && backend()->isButtonDown(button); }
 
 }  // namespace host::events

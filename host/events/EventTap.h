@@ -1,9 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <vector>
 
 #include "host/core/RunLoop.h"
 #include "host/events/Event.h"
@@ -38,8 +36,16 @@ class EventTap : public std::enable_shared_from_this<EventTap> {
   // The run-loop source that carries the tap's events; while it is in no run loop the tap sees nothing.
   std::shared_ptr<core::RunLoopSource> createRunLoopSource();
 
+  // For the event stream behind the host, which calls a tap as the system does. Whether the tap
+  // takes an event of this type now: it is enabled, the type is in its mask, and its source is in
+  // the main run loop in the mode that loop runs in.
+  bool receives(EventType type) const;
+  // A listen-only tap's answer does not change the stream.
+  bool isListenOnly() const { return listenOnly_; }
+  // Runs the callback with this tap as the proxy; answers what it passes on. Main thread.
+  std::shared_ptr<Event> call(EventType type, const std::shared_ptr<Event>& event) const;
+
  private:
-  friend class TapChain;
   EventTap() = default;
   std::uint64_t mask_ = 0;
   TapCallback callback_ = nullptr;
@@ -51,37 +57,9 @@ class EventTap : public std::enable_shared_from_this<EventTap> {
 };
 
 // Posts a synthetic event. At the HID level it passes every session tap; at the session level too.
+// Nothing happens without a desktop behind the host.
 void post(TapLocation location, const std::shared_ptr<Event>& event);
 // Posts an event from inside a tap callback: it continues downstream of that tap.
 void tapPostEvent(TapProxy proxy, const std::shared_ptr<Event>& event);
-
-// The stream of taps between the hardware and the applications. The desktop feeds hardware events
-// in and receives what comes out at the end.
-class TapChain {
- public:
-  // Runs an event through every enabled tap after `after` (from the start when none), in order;
-  // delivers what is left to the desktop. Main thread.
-  static void dispatch(const std::shared_ptr<Event>& event, TapProxy after = nullptr);
-  // A hardware event: it enters at the HID level, then runs through the taps.
-  static void enterFromHardware(const std::shared_ptr<Event>& event);
-  // Tells a tap the system disabled it, as the system does: the tap is disabled and its callback
-  // gets the pseudo-event.
-  static void disable(const std::shared_ptr<EventTap>& tap, EventType why);
-  static std::vector<std::shared_ptr<EventTap>> taps();
-  // A callback that takes longer than this in virtual time makes the system disable its tap.
-  static constexpr double kCallbackTimeout = 1.0;
-  static void reset();
-};
-
-class DeliveryBackend {
- public:
-  virtual ~DeliveryBackend() = default;
-  // An event that left the stream reaches its destination (an application or the program's windows).
-  virtual void deliver(const std::shared_ptr<Event>& event) = 0;
-  // An event enters the stream at the HID level: the pointer moves and the buttons change there.
-  virtual void entered(const Event& event) = 0;
-  virtual bool tapsAllowed() const = 0;
-};
-void setDeliveryBackend(DeliveryBackend* backend);
 
 }  // namespace host::events

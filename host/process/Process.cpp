@@ -1,14 +1,13 @@
 #include "host/process/Process.h"
 
-namespace host::process {
-namespace {
-Backend* currentBackend = nullptr;
-}
+#include "host/core/ProcessGlobals.h"
 
-void setBackend(Backend* backend) { currentBackend = backend; }
+namespace host::process {
+
+Backend* backend() { return core::ProcessGlobals::backends().process; }
 
 std::optional<std::string> executablePathOfProcess(std::int32_t pid) {
-  return currentBackend ? currentBackend->executablePathOfProcess(pid) : std::nullopt;
+  return backend() ? backend()->executablePathOfProcess(pid) : std::nullopt;
 }
 
 }  // namespace host::process

@@ -15,6 +15,7 @@ class Backend {
   virtual ~Backend() = default;
   virtual std::optional<std::string> executablePathOfProcess(std::int32_t processIdentifier) = 0;
 };
-void setBackend(Backend* backend);
+// The backend installed now (`core::ProcessGlobals`); null when none is.
+Backend* backend();
 
 }  // namespace host::process

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "host/core/ProcessGlobals.h"
+
 namespace host::system {
 namespace {
 
@@ -24,13 +26,9 @@ struct HotKeyState {
   std::vector<Handler> handlers;
   std::vector<Registration> registrations;
   std::uint64_t nextRef = 1;
-  const HotKeyBackend* backend = nullptr;
 };
 
-HotKeyState& state() {
-  static HotKeyState s;
-  return s;
-}
+HotKeyState& state() { return core::ProcessGlobals::state<HotKeyState>(); }
 
 }  // namespace
 
@@ -64,7 +62,7 @@ OSStatus registerEventHotKey(std::uint32_t keyCode, std::uint32_t modifiers, Eve
   const bool taken = std::any_of(s.registrations.begin(), s.registrations.end(), [&](const Registration& r) {
     return r.keyCode == keyCode && r.modifiers == modifiers;
   });
-  if (taken || (s.backend && s.backend->isHotKeyTakenElsewhere(keyCode, modifiers))) {
+  if (taken || (hotKeyBackend() && hotKeyBackend()->isHotKeyTakenElsewhere(keyCode, modifiers))) {
     *out = 0;
     return eventHotKeyExistsErr;
   }
@@ -102,12 +100,6 @@ bool pressHotKey(std::uint32_t keyCode, std::uint32_t modifiers) {
   return true;
 }
 
-void setHotKeyBackend(const HotKeyBackend* backend) { state().backend = backend; }
-
-void resetHotKeys() {
-  auto backend = state().backend;
-  state() = HotKeyState{};
-  state().backend = backend;
-}
+const HotKeyBackend* hotKeyBackend() { return core::ProcessGlobals::backends().hotKeys; }
 
 }  // namespace host::system

@@ -90,9 +90,7 @@ class HotKeyBackend {
   virtual ~HotKeyBackend() = default;
   virtual bool isHotKeyTakenElsewhere(std::uint32_t keyCode, std::uint32_t modifiers) const = 0;
 };
-void setHotKeyBackend(const HotKeyBackend* backend);
-
-// Forgets every handler and registration. Tests only.
-void resetHotKeys();
+// The backend installed now (`core::ProcessGlobals`); null when none is.
+const HotKeyBackend* hotKeyBackend();
 
 }  // namespace host::system

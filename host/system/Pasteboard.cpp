@@ -1,11 +1,10 @@
 #include "host/system/Pasteboard.h"
 
-namespace host::system {
-namespace {
-PasteboardBackend* currentBackend = nullptr;
-}
+#include "host/core/ProcessGlobals.h"
 
-void setPasteboardBackend(PasteboardBackend* backend) { currentBackend = backend; }
+namespace host::system {
+
+PasteboardBackend* pasteboardBackend() { return core::ProcessGlobals::backends().pasteboard; }
 
 Pasteboard& Pasteboard::general() {
   static Pasteboard pasteboard;
@@ -13,15 +12,19 @@ Pasteboard& Pasteboard::general() {
 }
 
 std::optional<std::string> Pasteboard::string() const {
-  return currentBackend ? currentBackend->pasteboardString() : std::nullopt;
+  return pasteboardBackend() ? pasteboardBackend()->pasteboardString() : std::nullopt;
 }
 
 std::int64_t Pasteboard::setString(const std::string& text) {
-  return currentBackend ? currentBackend->setPasteboardString(text) : 0;
+  return pasteboardBackend() ? pasteboardBackend()->setPasteboardString(text) : 0;
 }
 
-std::int64_t Pasteboard::clearContents() { return currentBackend ? currentBackend->setPasteboardString(std::nullopt) : 0; }
+std::int64_t Pasteboard::clearContents() {
+  return pasteboardBackend() ? pasteboardBackend()->setPasteboardString(std::nullopt) : 0;
+}
 
-std::int64_t Pasteboard::changeCount() const { return currentBackend ? currentBackend->pasteboardChangeCount() : 0; }
+std::int64_t Pasteboard::changeCount() const {
+  return pasteboardBackend() ? pasteboardBackend()->pasteboardChangeCount() : 0;
+}
 
 }  // namespace host::system

@@ -26,6 +26,7 @@ class PasteboardBackend {
   virtual std::int64_t setPasteboardString(std::optional<std::string> text) = 0;
   virtual std::int64_t pasteboardChangeCount() const = 0;
 };
-void setPasteboardBackend(PasteboardBackend* backend);
+// The backend installed now (`core::ProcessGlobals`); null when none is.
+PasteboardBackend* pasteboardBackend();
 
 }  // namespace host::system

@@ -1,46 +1,63 @@
 #include "host/ui/Application.h"
 
+#include "host/core/ProcessGlobals.h"
 #include "host/core/RunLoop.h"
 #include "host/ui/Backend.h"
 #include "host/ui/View.h"
 #include "host/ui/Window.h"
 
 namespace host::ui {
-namespace {
-Backend* currentBackend = nullptr;
-}
 
-void setBackend(Backend* b) { currentBackend = b; }
-Backend* backend() { return currentBackend; }
+Backend* backend() { return core::ProcessGlobals::backends().ui; }
+
+struct Application::State {
+  std::weak_ptr<ApplicationDelegate> delegate;
+  ActivationPolicy policy = ActivationPolicy::Regular;
+  bool running = false;
+  bool terminated = false;
+  bool active = false;
+  std::optional<AppearanceName> appearance;
+};
 
 Application& Application::shared() {
   static Application application;
   return application;
 }
 
+Application::State& Application::state() { return core::ProcessGlobals::state<State>(); }
+
+void Application::setDelegate(const std::shared_ptr<ApplicationDelegate>& delegate) { state().delegate = delegate; }
+std::shared_ptr<ApplicationDelegate> Application::delegate() const { return state().delegate.lock(); }
+
+bool Application::isRunning() const { return state().running; }
+bool Application::hasTerminated() const { return state().terminated; }
+ActivationPolicy Application::activationPolicy() const { return state().policy; }
+bool Application::isActive() const { return state().active; }
+AppearanceName Application::effectiveAppearance() const { return state().appearance.value_or(AppearanceName::aqua); }
+
 void Application::run() {
-  if (running_ || terminated_) return;
-  running_ = true;
+  if (state().running || state().terminated) return;
+  state().running = true;
   if (auto d = delegate()) d->applicationDidFinishLaunching();
-  if (!terminated_) core::RunLoop::main().run(core::RunLoopMode::Default);
-  running_ = false;
+  if (!state().terminated) core::RunLoop::main().run(core::RunLoopMode::Default);
+  state().running = false;
 }
 
 void Application::terminate() {
-  if (terminated_) return;
-  terminated_ = true;
+  if (state().terminated) return;
+  state().terminated = true;
   if (auto d = delegate()) d->applicationWillTerminate();
   core::RunLoop::main().stopAll();
 }
 
 bool Application::setActivationPolicy(ActivationPolicy policy) {
-  policy_ = policy;
+  state().policy = policy;
   return true;
 }
 
 void Application::activate(bool) {
-  active_ = true;
-  if (currentBackend) currentBackend->applicationActivated();
+  state().active = true;
+  if (backend()) backend()->applicationActivated();
 }
 
 bool Application::sendAction(std::string_view action, const std::shared_ptr<ActionTarget>& target,
@@ -51,19 +68,9 @@ bool Application::sendAction(std::string_view action, const std::shared_ptr<Acti
 }
 
 void Application::setAppearance(std::optional<AppearanceName> appearance) {
-  appearance_ = appearance;
+  state().appearance = appearance;
   for (const auto& window : Window::orderedWindows())
     if (auto view = window->contentView(); view && !view->appearance()) view->setAppearance(std::nullopt);
-}
-
-void Application::reset() {
-  delegate_.reset();
-  policy_ = ActivationPolicy::Regular;
-  running_ = false;
-  terminated_ = false;
-  active_ = false;
-  appearance_.reset();
-  resetWindows();
 }
 
 }  // namespace host::ui

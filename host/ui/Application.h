@@ -18,14 +18,15 @@ class ApplicationDelegate {
   virtual void applicationWillTerminate() {}
 };
 
-// The program's application object. Main thread only.
+// The program's application object. The object stays; what it holds belongs to the process
+// (`core::ProcessGlobals`) and starts anew with it. Main thread only.
 class Application {
  public:
   static Application& shared();
 
   // The application does not own its delegate; whoever installs it keeps it alive.
-  void setDelegate(const std::shared_ptr<ApplicationDelegate>& delegate) { delegate_ = delegate; }
-  std::shared_ptr<ApplicationDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(const std::shared_ptr<ApplicationDelegate>& delegate);
+  std::shared_ptr<ApplicationDelegate> delegate() const;
 
   // Finishes launching (the delegate's launch handling), then runs the main run loop in the
   // default mode. Returns when the application has terminated, or when the desktop has no more
@@ -34,15 +35,15 @@ class Application {
   // Tells the delegate the application will terminate and ends every run of the run loop.
   void terminate();
 
-  bool isRunning() const { return running_; }
-  bool hasTerminated() const { return terminated_; }
+  bool isRunning() const;
+  bool hasTerminated() const;
 
   // Always succeeds here; answers whether the policy was set.
   bool setActivationPolicy(ActivationPolicy policy);
-  ActivationPolicy activationPolicy() const { return policy_; }
+  ActivationPolicy activationPolicy() const;
   // Makes the program the frontmost application.
   void activate(bool ignoringOtherApps);
-  bool isActive() const { return active_; }
+  bool isActive() const;
 
   // Sends an action to a target with a sender. Answers false, doing nothing, when there is no
   // target or it does not respond to the action.
@@ -50,21 +51,14 @@ class Application {
                   const std::shared_ptr<Object>& sender);
 
   // The appearance the program's views inherit: the one set here, else the system's (light).
-  AppearanceName effectiveAppearance() const { return appearance_.value_or(AppearanceName::aqua); }
+  AppearanceName effectiveAppearance() const;
   // Tells every view on screen that inherits it.
   void setAppearance(std::optional<AppearanceName> appearance);
 
-  // Back to a new process's state. Tests only.
-  void reset();
-
  private:
+  struct State;
   Application() = default;
-  std::weak_ptr<ApplicationDelegate> delegate_;
-  ActivationPolicy policy_ = ActivationPolicy::Regular;
-  bool running_ = false;
-  bool terminated_ = false;
-  bool active_ = false;
-  std::optional<AppearanceName> appearance_;
+  static State& state();
 };
 
 }  // namespace host::ui

@@ -30,7 +30,7 @@ class Backend {
   virtual gfx::Point pointerLocation() const = 0;
 };
 
-void setBackend(Backend* backend);
+// The backend installed now (`core::ProcessGlobals`); null when none is.
 Backend* backend();
 
 }  // namespace host::ui

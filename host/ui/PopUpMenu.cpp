@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/core/ProcessGlobals.h"
 #include "host/core/RunLoop.h"
 #include "host/gfx/Font.h"
 #include "host/ui/Application.h"
@@ -20,10 +21,11 @@ struct Tracking {
   bool chosen = false;
 };
 
-Tracking*& current() {
-  static Tracking* tracking = nullptr;
-  return tracking;
-}
+struct PopUpTracking {
+  Tracking* current = nullptr;
+};
+
+Tracking*& current() { return core::ProcessGlobals::state<PopUpTracking>().current; }
 
 double itemHeight(const MenuItem& item) {
   if (item.hidden) return 0;

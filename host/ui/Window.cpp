@@ -4,6 +4,7 @@
 #include <map>
 
 #include "host/core/Clock.h"
+#include "host/core/ProcessGlobals.h"
 #include "host/ui/Application.h"
 #include "host/ui/View.h"
 
@@ -11,16 +12,22 @@ namespace host::ui {
 namespace {
 
 struct WindowServerState {
+  WindowServerState() = default;
+  WindowServerState(const WindowServerState&) = delete;
+  WindowServerState& operator=(const WindowServerState&) = delete;
+  // The process that owned the windows is gone: a window something still holds is off screen.
+  ~WindowServerState() {
+    auto windows = std::move(onScreen);
+    for (auto& window : windows) window->orderOut();
+  }
+
   std::vector<std::shared_ptr<Window>> onScreen;  // front to back
   std::weak_ptr<Window> key;
   std::map<int, std::weak_ptr<View>> mouseDownViews;  // by button number
   std::vector<std::weak_ptr<TrackingArea>> areasInside;
 };
 
-WindowServerState& state() {
-  static WindowServerState s;
-  return s;
-}
+WindowServerState& state() { return core::ProcessGlobals::state<WindowServerState>(); }
 
 void removeFromScreen(const Window* window) {
   auto& list = state().onScreen;
@@ -279,16 +286,6 @@ void dispatchMouseEvent(EventType type, gfx::Point screenPoint, std::uint64_t mo
     }
   }
   updateTracking(type, screenPoint, modifierFlags, window, buttonsHeld);
-}
-
-void resetWindows() {
-  auto& s = state();
-  auto windows = std::move(s.onScreen);
-  s.onScreen.clear();
-  s.key.reset();
-  s.mouseDownViews.clear();
-  s.areasInside.clear();
-  for (auto& window : windows) window->orderOut();
 }
 
 }  // namespace host::ui

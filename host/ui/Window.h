@@ -150,7 +150,4 @@ class Panel : public Window {
 void dispatchMouseEvent(EventType type, gfx::Point screenPoint, std::uint64_t modifierFlags,
                         const std::shared_ptr<Window>& window, bool buttonsHeld);
 
-// Forgets every window and the pointer's state, as a new process starts. Tests only.
-void resetWindows();
-
 }  // namespace host::ui

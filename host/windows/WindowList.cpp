@@ -1,15 +1,14 @@
 #include "host/windows/WindowList.h"
 
-namespace host::windows {
-namespace {
-Backend* currentBackend = nullptr;
-}
+#include "host/core/ProcessGlobals.h"
 
-void setBackend(Backend* backend) { currentBackend = backend; }
+namespace host::windows {
+
+Backend* backend() { return core::ProcessGlobals::backends().windows; }
 
 std::optional<std::vector<defaults::Dictionary>> copyWindowList(std::uint32_t options) {
-  if (!currentBackend) return std::nullopt;
-  return currentBackend->windowList(options);
+  if (!backend()) return std::nullopt;
+  return backend()->windowList(options);
 }
 
 }  // namespace host::windows

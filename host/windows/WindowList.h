@@ -30,6 +30,7 @@ class Backend {
   virtual ~Backend() = default;
   virtual std::optional<std::vector<defaults::Dictionary>> windowList(std::uint32_t options) = 0;
 };
-void setBackend(Backend* backend);
+// The backend installed now (`core::ProcessGlobals`); null when none is.
+Backend* backend();
 
 }  // namespace host::windows

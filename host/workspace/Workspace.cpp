@@ -1,21 +1,18 @@
 #include "host/workspace/Workspace.h"
 
 #include "host/coding/PropertyList.h"
+#include "host/core/ProcessGlobals.h"
 #include "host/fs/FileSystem.h"
 #include "host/workspace/Bundle.h"
 
 namespace host::workspace {
-namespace {
-Backend* currentBackend = nullptr;
-}
 
-void setBackend(Backend* b) { currentBackend = b; }
-Backend* backend() { return currentBackend; }
+Backend* backend() { return core::ProcessGlobals::backends().workspace; }
 
-bool RunningApplication::activate() const { return currentBackend && currentBackend->activate(processIdentifier); }
+bool RunningApplication::activate() const { return backend() && backend()->activate(processIdentifier); }
 
 std::vector<RunningApplication> runningApplications() {
-  return currentBackend ? currentBackend->runningApplications() : std::vector<RunningApplication>{};
+  return backend() ? backend()->runningApplications() : std::vector<RunningApplication>{};
 }
 
 std::optional<RunningApplication> runningApplication(std::int32_t pid) {
@@ -25,14 +22,14 @@ std::optional<RunningApplication> runningApplication(std::int32_t pid) {
 }
 
 std::optional<RunningApplication> frontmostApplication() {
-  return currentBackend ? currentBackend->frontmostApplication() : std::nullopt;
+  return backend() ? backend()->frontmostApplication() : std::nullopt;
 }
 
 std::optional<fs::URL> urlForApplication(const std::string& bundleIdentifier) {
-  return currentBackend ? currentBackend->urlForApplication(bundleIdentifier) : std::nullopt;
+  return backend() ? backend()->urlForApplication(bundleIdentifier) : std::nullopt;
 }
 
-std::int32_t currentProcessIdentifier() { return currentBackend ? currentBackend->currentProcessIdentifier() : 0; }
+std::int32_t currentProcessIdentifier() { return backend() ? backend()->currentProcessIdentifier() : 0; }
 
 std::optional<Bundle> Bundle::at(const fs::URL& url) {
   bool isDirectory = false;
@@ -47,7 +44,7 @@ std::optional<Bundle> Bundle::at(const fs::URL& url) {
 }
 
 std::optional<Bundle> Bundle::main() {
-  auto url = currentBackend ? currentBackend->mainBundleURL() : std::nullopt;
+  auto url = backend() ? backend()->mainBundleURL() : std::nullopt;
   return url ? at(*url) : std::nullopt;
 }
 

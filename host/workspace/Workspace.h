@@ -44,7 +44,7 @@ class Backend {
   virtual std::int32_t currentProcessIdentifier() = 0;
   virtual std::optional<fs::URL> mainBundleURL() = 0;
 };
-void setBackend(Backend* backend);
+// The backend installed now (`core::ProcessGlobals`); null when none is.
 Backend* backend();
 
 }  // namespace host::workspace

@@ -95,9 +95,9 @@ void registerDesktopCommands(Runner& runner) {
   runner.addCommand("fault", [](Runner& r, const auto& words, const auto&) {
     auto& desktop = r.ensureDesktop();
     const std::string what = words.size() >= 2 ? words[1] : "";
-    auto disableTaps = [](host::events::EventType why) {
-      for (const auto& tap : host::events::TapChain::taps())
-        if (tap->isEnabled()) host::events::TapChain::disable(tap, why);
+    auto disableTaps = [&desktop](host::events::EventType why) {
+      for (const auto& tap : desktop.eventStream().taps())
+        if (tap->isEnabled()) desktop.eventStream().disable(tap, why);
     };
     if ((what == "revoke-trust" || what == "grant-trust") && words.size() == 2) {
       desktop.trusted = what == "grant-trust";

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "host/core/ProcessGlobals.h"
 #include "host/core/RunLoop.h"
 #include "host/ui/Application.h"
-#include "host/ui/Backend.h"
 #include "host/ui/Control.h"
 #include "main/PersistentMenu.h"
 #include "support/DesktopFixture.h"
@@ -249,7 +249,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(PersistentMenuTest, WithoutScreensAssumesA1920By1080VisibleFrame) {
-  host::ui::setBackend(nullptr);
+  auto withoutScreens = desktop->backends();
+  withoutScreens.ui = nullptr;
+  host::core::ProcessGlobals::install(withoutScreens);
   auto session = std::make_shared<PersistentMenuSession>(makeMenu("", {MenuItem::make("Copy")}), Point{1900, 500});
   session->show();
   EXPECT_EQ(session->levels[0]->panel->frame(), (Rect{{1834, 466}, {82, 34}}));

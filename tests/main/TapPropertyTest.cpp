@@ -64,9 +64,9 @@ TEST_P(TapPropertyTest, NoButtonIsLeftHeldAndNoReleaseOutlivesTheNextPress) {
             "AppMenuBehaviourOverrides", host::defaults::Dictionary{{"com.example.Editor", behaviours[pick(5)]}});
       }
       if (pick(12) == 0) {
-        for (const auto& tap : host::events::TapChain::taps())
-          host::events::TapChain::disable(tap, pick(2) ? host::events::EventType::tapDisabledByTimeout
-                                                       : host::events::EventType::tapDisabledByUserInput);
+        for (const auto& tap : desktop.eventStream().taps())
+          desktop.eventStream().disable(tap, pick(2) ? host::events::EventType::tapDisabledByTimeout
+                                                     : host::events::EventType::tapDisabledByUserInput);
         loop.advance(1.0);  // the permission poll starts the tap again
       }
       const auto button = static_cast<sim::MouseButton>(pick(3));
@@ -87,7 +87,7 @@ TEST_P(TapPropertyTest, NoButtonIsLeftHeldAndNoReleaseOutlivesTheNextPress) {
       }();
       // A press that reached an application set nothing; what an earlier press of the same button
       // left waiting is gone.
-      if (pressReachedAnApplication && !host::events::TapChain::taps().empty()) {
+      if (pressReachedAnApplication && !desktop.eventStream().taps().empty()) {
         if (triggerSetBy == b) {
           EXPECT_FALSE(controller.pendingTriggerMouseUp) << "seed " << GetParam() << " step " << step;
         }
