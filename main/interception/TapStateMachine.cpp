@@ -7,8 +7,6 @@
 #include "main/interception/AXReaders.h"
 #include "main/interception/TapDecision.h"
 #include "main/interception/VelmoraController.h"
-#include "main/menu/MenuButtons.h"
-#include "main/menu/MenuQuickActionButton.h"
 
 namespace velmora {
 namespace {
@@ -30,8 +28,7 @@ class ControllerTapReads final : public TapReads {
   AppMenuBehaviour behaviourAt(Point p) override { return behaviourUnderPointer(p.x, p.y); }
   bool isOverOwnMenu(Point p) override { return c_.isPointerOverOwnMenu(p.x, p.y); }
   bool isCopyButtonUnderPointer() override {
-    auto button = quickActionButtonUnderPointer(c_.currentMenu);
-    return button && button->toolTip == "Copy";
+    return c_.isQuickActionUnderPointer("Copy");
   }
   bool isPointerInsideLauncher() override { return c_.isPointerInsideLauncher && c_.isPointerInsideLauncher(); }
   bool suppressesLauncherTriggerAtPointer() override {

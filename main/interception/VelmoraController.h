@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -15,7 +16,7 @@
 #include "host/events/EventTap.h"
 #include "host/fs/URL.h"
 #include "host/gfx/Geometry.h"
-#include "main/actions/DesktopAnchorSide.h"
+#include "main/interception/DesktopAnchorSide.h"
 #include "main/interception/SettingsModel.h"
 
 namespace host::core {
@@ -137,6 +138,9 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   void ownFirstHold(host::gfx::Point location);
   // Whether the pointer is over the open menu (the panel, or the program's own menu elements).
   bool isPointerOverOwnMenu(double x, double y);
+  // Whether the open menu's quick action button under the mouse has exactly this tool tip. Beside the
+  // menu's buttons, which know their rows.
+  bool isQuickActionUnderPointer(std::string_view toolTip) const;
 
  private:
   // The rules after the tap's own housekeeping: gathers what `decideTap` reads, asks it and carries

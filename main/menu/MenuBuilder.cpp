@@ -17,7 +17,6 @@
 #include "main/interception/AppClassification.h"
 #include "main/interception/VelmoraController.h"
 #include "main/menu/FinderItemUnderPointer.h"
-#include "main/menu/FloatingMenuPanelStyle.h"
 #include "main/menu/MenuButtons.h"
 
 namespace velmora {

@@ -38,6 +38,11 @@ std::shared_ptr<MenuQuickActionButton> quickActionButtonUnderPointer(const std::
   return nullptr;
 }
 
+bool VelmoraController::isQuickActionUnderPointer(std::string_view toolTip) const {
+  auto button = quickActionButtonUnderPointer(currentMenu);
+  return button && button->toolTip == toolTip;
+}
+
 void refreshMenuButtonStates(const std::shared_ptr<host::ui::Menu>& menu) {
   if (!menu) return;
   for (const auto& item : menu->itemArray()) {

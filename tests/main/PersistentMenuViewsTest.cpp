@@ -7,7 +7,6 @@
 
 #include "host/gfx/GraphicsContext.h"
 #include "main/PersistentMenu.h"
-#include "main/menu/PersistentMenuViews.h"
 #include "support/Drawing.h"
 
 using host::gfx::DrawOperation;
