@@ -7,6 +7,7 @@
 
 #include "host/coding/PropertyList.h"
 #include "support/Printers.h"
+#include "support/TemporaryFolder.h"
 
 using namespace host::defaults;
 
@@ -42,16 +43,8 @@ TEST(ValueReadings, NumberReadingFollowsTheDomainRules) {
 
 class FileDomainTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("velmora-defaults-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
-    path = (folder / "Library/Preferences/domain.plist").string();
-  }
-  void TearDown() override { std::filesystem::remove_all(folder); }
-  std::filesystem::path folder;
-  std::string path;
+  testing_support::TemporaryFolder folder{"velmora-defaults"};
+  std::string path = (folder / "Library/Preferences/domain.plist").string();
 };
 
 TEST_F(FileDomainTest, EveryKindSurvivesAWriteAndAFreshRead) {

@@ -8,28 +8,23 @@
 #include "host/gfx/Bitmap.h"
 #include "sim/Desktop.h"
 #include "sim/runner/Runner.h"
+#include "support/TemporaryFolder.h"
 
 namespace {
 
 class ShotCommandTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    sim::resetHost();
-    std::filesystem::remove_all(folder);
-  }
+  void TearDown() override { sim::resetHost(); }
   int run(const std::vector<std::string>& lines) {
-    sim::Runner runner(out, {.shotsFolder = folder.string(), .echoComments = false, .baseFolder = {}});
+    sim::Runner runner(out, {.shotsFolder = folder.path().string(), .echoComments = false, .baseFolder = {}});
     return runner.run(lines);
   }
 
-  // One folder a test: tests run in parallel processes.
-  std::filesystem::path folder = std::filesystem::path(testing::TempDir()) /
-                                 ("velmora-shots-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+  testing_support::TemporaryFolder folder{"velmora-shots"};
   std::ostringstream out;
 };
 
 TEST_F(ShotCommandTest, RendersTheWholeMainScreenWithTheProgramsWindowsIntoTheShotsFolder) {
-  std::filesystem::create_directories(folder);
   ASSERT_EQ(run({"launch", R"(menu show 100 100 {"items": [{"title": "Copy"}]})", "shot menu.png"}), 0) << out.str();
   EXPECT_EQ(out.str(), "");
   const auto picture = host::gfx::Bitmap::readPNG((folder / "menu.png").string());
