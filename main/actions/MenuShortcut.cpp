@@ -4,15 +4,13 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "main/JSONText.h"
+
 namespace velmora {
 namespace {
 
 using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
-
-std::string dumpCompact(const OrderedJson& json) {
-  return json.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
-}
 
 bool readText(const Json& object, const char* key, std::string& out) {
   auto it = object.find(key);
@@ -92,13 +90,13 @@ std::string encodeMenuShortcuts(const std::vector<MenuShortcut>& shortcuts) {
     if (shortcut.folderID) object["folderID"] = *shortcut.folderID;
     array.push_back(std::move(object));
   }
-  return dumpCompact(array);
+  return compactJSONText(array);
 }
 
 std::string encodeCustomMenuFolders(const std::vector<CustomMenuFolder>& folders) {
   OrderedJson array = OrderedJson::array();
   for (const auto& folder : folders) array.push_back(OrderedJson{{"id", folder.id}, {"name", folder.name}});
-  return dumpCompact(array);
+  return compactJSONText(array);
 }
 
 std::optional<std::vector<MenuShortcut>> decodeMenuShortcuts(std::string_view json) {

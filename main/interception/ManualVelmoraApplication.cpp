@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "main/JSONText.h"
+
 namespace velmora {
 
 std::string encodeManualApplications(const std::vector<ManualVelmoraApplication>& applications) {
@@ -13,7 +15,7 @@ std::string encodeManualApplications(const std::vector<ManualVelmoraApplication>
     object["path"] = application.path;
     array.push_back(std::move(object));
   }
-  return array.dump();
+  return compactJSONText(array);
 }
 
 std::optional<std::vector<ManualVelmoraApplication>> decodeManualApplications(std::string_view json) {

@@ -15,7 +15,8 @@ struct ManualVelmoraApplication {
   bool operator==(const ManualVelmoraApplication&) const = default;
 };
 
-// A JSON object with the keys identifier, name and path, in that order.
+// A JSON array of objects with the keys identifier, name and path, in that order. Text that is not
+// valid UTF-8 is written with replacement characters, so encoding never fails.
 std::string encodeManualApplications(const std::vector<ManualVelmoraApplication>& applications);
 // Nothing when the text is not a JSON array of such objects (each field present and text; other
 // keys are ignored).

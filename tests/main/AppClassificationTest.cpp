@@ -176,6 +176,21 @@ TEST_F(AppClassificationTest, ManualApplicationsFromChosenLocations) {
   EXPECT_EQ(manualApplicationFromURL(host::fs::URL::webURL("https://example.com/a.app"), own), std::nullopt);
 }
 
+TEST_F(AppClassificationTest, AHandAddedToolWhosePathIsNotUTF8IsSavedWithReplacementCharacters) {
+  const std::string bad = "/usr/local/bin/caf\xC3-\xFF";
+  std::ofstream(harness.desktop->hostPath(bad)) << "#!/bin/sh";
+  std::filesystem::permissions(harness.desktop->hostPath(bad), std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  const auto chosen = manualApplicationFromURL(host::fs::URL::fileURL(bad), std::nullopt);
+  ASSERT_TRUE(chosen);
+  std::string json;
+  ASSERT_NO_THROW(json = encodeManualApplications({*chosen}));
+  defaults().set("AppMenuManualApplications", host::defaults::Data{{json.begin(), json.end()}});
+  const std::string read = "/usr/local/bin/caf\uFFFD-\uFFFD";
+  EXPECT_EQ(loadManualApplications(),
+            (std::vector<ManualVelmoraApplication>{{"executable:" + read, "caf\uFFFD-\uFFFD", read}}));
+}
+
 TEST(MailApplications, MailAndOutlookAlike) {
   EXPECT_TRUE(isMailApplication("com.apple.mail"));
   EXPECT_TRUE(isMailApplication("com.microsoft.Outlook"));

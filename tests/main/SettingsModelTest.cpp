@@ -192,6 +192,28 @@ TEST(ManualApplications, EncodeInKeyOrderAndDecodeStrictly) {
   EXPECT_EQ(decodeManualApplications("[]"), std::vector<ManualVelmoraApplication>{});
 }
 
+TEST(ManualApplications, TextThatIsNotUTF8IsWrittenWithReplacementCharacters) {
+  struct Case {
+    std::string written, read;
+  };
+  const Case cases[] = {
+      {"/Applications/Caf\xC3.app", "/Applications/Caf\uFFFD.app"},  // a sequence cut short
+      {"tool\xC3", "tool\uFFFD"},                                    // cut short at the end
+      {"a\x80-\xFF", "a\uFFFD-\uFFFD"},                              // bytes that never start one
+      {"\xE2\x82x", "\uFFFDx"},                                      // one for the longest valid start
+      {"\xC0\xAF", "\uFFFD\uFFFD"},                                  // an overlong slash
+      {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},                        // a surrogate
+      {"Gr\u00FC\u00DFe", "Grüße"},                                  // valid text stays
+  };
+  for (const auto& c : cases) {
+    std::string json;
+    ASSERT_NO_THROW(json = encodeManualApplications({{"executable:" + c.written, c.written, c.written}}));
+    EXPECT_EQ(decodeManualApplications(json),
+              (std::vector<ManualVelmoraApplication>{{"executable:" + c.read, c.read, c.read}}))
+        << json;
+  }
+}
+
 TEST(IgnoredApplications, SetsAndNameNormalisation) {
   buildIgnoredApplicationSets();
   EXPECT_EQ(ignoredBundleIdentifiers().size(), 23u);

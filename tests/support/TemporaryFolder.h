@@ -8,29 +8,38 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
 
 namespace testing_support {
 
-// A folder of this machine with a unique name (mkdtemp), removed with everything in it when
-// dropped.
+// A folder of its own for a test that writes files: made with a unique name (mkdtemp) under the
+// temporary folder, so runs of the suite side by side never meet, and removed with everything in it
+// when dropped.
 class TemporaryFolder {
  public:
   explicit TemporaryFolder(const std::string& prefix = "velmora-test") {
-    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
+    std::error_code error;
+    auto base = std::filesystem::temp_directory_path(error);
+    if (error) base = "/tmp";
+    std::string pattern = (base / (prefix + "-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder like " + pattern);
+    path_ = pattern;
   }
   ~TemporaryFolder() {
+    if (keep_) return;
     std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    std::filesystem::remove_all(path_, ignored);
   }
   TemporaryFolder(const TemporaryFolder&) = delete;
   TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
   const std::string& path() const { return path_; }
   std::string operator/(const std::string& relative) const { return path_ + "/" + relative; }
+  // Leaves the folder behind, for what a failing test wants looked at.
+  void keep() { keep_ = true; }
 
   // Everything in the folder, as text: each entry's path, kind, link target or bytes, and its
   // extended attributes, so two snapshots differ when anything in it changed.
@@ -63,6 +72,7 @@ class TemporaryFolder {
 
  private:
   std::string path_;
+  bool keep_ = false;
 };
 
 }  // namespace testing_support

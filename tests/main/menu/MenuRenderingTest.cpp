@@ -12,6 +12,7 @@
 #include "main/menu/MenuQuickActionButton.h"
 #include "support/DesktopFixture.h"
 #include "support/ImageCompare.h"
+#include "support/TemporaryFolder.h"
 
 using host::gfx::Rect;
 using host::ui::Menu;
@@ -91,8 +92,12 @@ class MenuRenderingTest : public testing_support::DesktopTest {
     const auto golden = host::gfx::Bitmap::readPNG(path);
     ASSERT_TRUE(golden) << "missing " << path << " (VELMORA_UPDATE_GOLDENS=1 writes it)";
     const int unmatched = testing_support::unmatchedPixels(picture, *golden);
-    if (unmatched > kMaxUnmatchedPixels) picture.writePNG(testing::TempDir() + "actual-" + name);
-    EXPECT_LE(unmatched, kMaxUnmatchedPixels) << "see " << testing::TempDir() << "actual-" << name;
+    if (unmatched <= kMaxUnmatchedPixels) return;
+    // The picture stays behind for whoever looks into the failure.
+    testing_support::TemporaryFolder failed{"velmora-rendering"};
+    failed.keep();
+    picture.writePNG((failed / name).string());
+    ADD_FAILURE() << unmatched << " pixels differ from " << path << "; see " << (failed / name).string();
   }
 
   void TearDown() override {
