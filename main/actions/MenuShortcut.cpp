@@ -4,7 +4,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "main/JSONText.h"
+#include "main/interception/JSONText.h"
 
 namespace velmora {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "main/JSONText.h"
+#include "main/interception/JSONText.h"
 
 namespace velmora {
 

@@ -96,8 +96,8 @@ class MenuRenderingTest : public testing_support::DesktopTest {
     // The picture stays behind for whoever looks into the failure.
     testing_support::TemporaryFolder failed{"velmora-rendering"};
     failed.keep();
-    picture.writePNG((failed / name).string());
-    ADD_FAILURE() << unmatched << " pixels differ from " << path << "; see " << (failed / name).string();
+    picture.writePNG((failed / name));
+    ADD_FAILURE() << unmatched << " pixels differ from " << path << "; see " << (failed / name);
   }
 
   void TearDown() override {

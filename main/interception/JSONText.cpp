@@ -1,4 +1,4 @@
-#include "main/JSONText.h"
+#include "main/interception/JSONText.h"
 
 namespace velmora {
 
