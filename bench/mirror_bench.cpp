@@ -31,8 +31,12 @@ nlohmann::json fixture(int totalItems) {
   menus.push_back({{"title", "Big"}, {"items", {{{"title", "About Big"}}}}});
   for (int m = 0; m < 10; ++m)
     menus.push_back({{"title", "Menu " + std::to_string(m)}, {"items", menuItems(totalItems / 10, 1)}});
-  return {{"apps", {{{"bundleID", "com.example.Big"}, {"name", "Big"}, {"axLatency", 0.0002}, {"frontmost", true},
-                     {"menus", menus}}}}};
+  return {{"apps",
+           {{{"bundleID", "com.example.Big"},
+             {"name", "Big"},
+             {"axLatency", 0.0002},
+             {"frontmost", true},
+             {"menus", menus}}}}};
 }
 
 void MirrorTopLevel(benchmark::State& state) {

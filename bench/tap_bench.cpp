@@ -62,7 +62,8 @@ void TapPassesClickOverIgnoredApplication(benchmark::State& state) {
     world.call(down);
     world.call(up);
   }
-  state.counters["events"] = benchmark::Counter(2.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["events"] =
+      benchmark::Counter(2.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void TapTriggerPress(benchmark::State& state) {
@@ -77,7 +78,8 @@ void TapTriggerPress(benchmark::State& state) {
     host::core::RunLoop::main().reset();
     state.ResumeTiming();
   }
-  state.counters["events"] = benchmark::Counter(2.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["events"] =
+      benchmark::Counter(2.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(TapPassesDrag)->Unit(benchmark::kMicrosecond);

@@ -14,11 +14,16 @@ bool fail(std::string* error, const std::string& message) {
 }
 
 const std::vector<std::pair<AppKind, const char*>>& kindNames() {
-  static const std::vector<std::pair<AppKind, const char*>> names{
-      {AppKind::generic, "generic"},   {AppKind::finder, "finder"},   {AppKind::mail, "mail"},
-      {AppKind::editor, "editor"},     {AppKind::browser, "browser"}, {AppKind::game, "game"},
-      {AppKind::dock, "dock"},         {AppKind::menubar, "menubar"}, {AppKind::screenshot, "screenshot"},
-      {AppKind::missioncontrol, "missioncontrol"}};
+  static const std::vector<std::pair<AppKind, const char*>> names{{AppKind::generic, "generic"},
+                                                                  {AppKind::finder, "finder"},
+                                                                  {AppKind::mail, "mail"},
+                                                                  {AppKind::editor, "editor"},
+                                                                  {AppKind::browser, "browser"},
+                                                                  {AppKind::game, "game"},
+                                                                  {AppKind::dock, "dock"},
+                                                                  {AppKind::menubar, "menubar"},
+                                                                  {AppKind::screenshot, "screenshot"},
+                                                                  {AppKind::missioncontrol, "missioncontrol"}};
   return names;
 }
 
@@ -209,29 +214,28 @@ std::vector<MenuItemModel> editorMenus(const std::string& name) {
                     menu("Open Recent", {item("Report.txt"), item("Notes.txt"), separator(), item("Clear Menu")}),
                     separator(), item("Close", "w"), item("Close", "w"), item("Close All", "w", {"command", "option"}),
                     item("Save…", "s"), item("Duplicate", "s", {"command", "shift"}),
-                    item("Save As…", "s", {"command", "shift", "option"}), separator(),
-                    item("Print…", "p")}),
-      menu("Edit", {item("Undo", "z"), item("Redo", "z", {"command", "shift"}), separator(), item("Cut", "x"),
-                    item("Copy", "c"), item("Paste", "v"),
-                    item("Paste and Match Style", "v", {"command", "option", "shift"}), item("Delete"),
-                    item("Select All", "a"), separator(),
-                    menu("Find", {item("Find…", "f"), item("Find Next", "g"), item("Find Previous", "g", {"command", "shift"}),
-                                  separator(), item("Use Selection for Find", "e")}),
-                    menu("Spelling and Grammar",
-                         {item("Show Spelling and Grammar", ":"), item("Check Document Now", ";"), separator(),
-                          marked(item("Check Spelling While Typing")), item("Check Grammar With Spelling"),
-                          marked(item("Correct Spelling Automatically"))}),
-                    menu("Transformations", {item("Make Upper Case"), item("Make Lower Case"), item("Capitalise")}),
-                    menu("Speech", {item("Start Speaking"), disabled(item("Stop Speaking"))}), separator(),
-                    item("<<Autofill unlocalized>>")}),
+                    item("Save As…", "s", {"command", "shift", "option"}), separator(), item("Print…", "p")}),
+      menu("Edit",
+           {item("Undo", "z"), item("Redo", "z", {"command", "shift"}), separator(), item("Cut", "x"),
+            item("Copy", "c"), item("Paste", "v"), item("Paste and Match Style", "v", {"command", "option", "shift"}),
+            item("Delete"), item("Select All", "a"), separator(),
+            menu("Find", {item("Find…", "f"), item("Find Next", "g"), item("Find Previous", "g", {"command", "shift"}),
+                          separator(), item("Use Selection for Find", "e")}),
+            menu("Spelling and Grammar",
+                 {item("Show Spelling and Grammar", ":"), item("Check Document Now", ";"), separator(),
+                  marked(item("Check Spelling While Typing")), item("Check Grammar With Spelling"),
+                  marked(item("Correct Spelling Automatically"))}),
+            menu("Transformations", {item("Make Upper Case"), item("Make Lower Case"), item("Capitalise")}),
+            menu("Speech", {item("Start Speaking"), disabled(item("Stop Speaking"))}), separator(),
+            item("<<Autofill unlocalized>>")}),
       menu("Format",
-           {menu("Font", {item("Show Fonts", "t"), item("Bold", "b"), item("Italic", "i"), item("Underline", "u"),
-                          separator(),
-                          menu("Kern", {marked(item("Use Default")), item("Use None"), item("Tighten"), item("Loosen")}),
-                          menu("Ligatures", {marked(item("Use Default")), item("Use None"), item("Use All")})}),
-            menu("Text", {marked(item("Align Left")), item("Centre"), item("Justify"), item("Align Right"), separator(),
-                          menu("Writing Direction", {marked(item("Default")), item("Left to Right"),
-                                                     item("Right to Left")})}),
+           {menu("Font",
+                 {item("Show Fonts", "t"), item("Bold", "b"), item("Italic", "i"), item("Underline", "u"), separator(),
+                  menu("Kern", {marked(item("Use Default")), item("Use None"), item("Tighten"), item("Loosen")}),
+                  menu("Ligatures", {marked(item("Use Default")), item("Use None"), item("Use All")})}),
+            menu("Text",
+                 {marked(item("Align Left")), item("Centre"), item("Justify"), item("Align Right"), separator(),
+                  menu("Writing Direction", {marked(item("Default")), item("Left to Right"), item("Right to Left")})}),
             separator(), item("Make Plain Text", "t", {"command", "shift"}), disabled(item("Prevent Editing"))}),
       menu("View", {item("Actual Size", "0"), item("Zoom In", "="), item("Zoom Out", "-"), separator(),
                     item("Enter Full Screen", "f", {"command", "control"})}),
@@ -240,17 +244,18 @@ std::vector<MenuItemModel> editorMenus(const std::string& name) {
 }
 
 MenuItemModel appleMenu() {
-  return menu("Apple", {item("About This Mac"), separator(), item("System Settings…"), separator(),
-                        item("Force Quit…", "escape", {"command", "option"}), separator(), item("Sleep"),
-                        item("Restart…"), item("Shut Down…"), separator(), item("Lock Screen", "q", {"command", "control"})});
+  return menu("Apple",
+              {item("About This Mac"), separator(), item("System Settings…"), separator(),
+               item("Force Quit…", "escape", {"command", "option"}), separator(), item("Sleep"), item("Restart…"),
+               item("Shut Down…"), separator(), item("Lock Screen", "q", {"command", "control"})});
 }
 
 std::vector<MenuItemModel> stockMenus(AppKind kind, const std::string& name) {
   if (kind == AppKind::editor) return editorMenus(name);
-  std::vector<MenuItemModel> menus{
-      menu(name, {item("About " + name), separator(), item("Settings…", ","), separator(), item("Hide " + name, "h"),
-                  item("Hide Others", "h", {"command", "option"}), item("Show All"), separator(),
-                  item("Quit " + name, "q")})};
+  std::vector<MenuItemModel> menus{menu(
+      name,
+      {item("About " + name), separator(), item("Settings…", ","), separator(), item("Hide " + name, "h"),
+       item("Hide Others", "h", {"command", "option"}), item("Show All"), separator(), item("Quit " + name, "q")})};
   if (kind == AppKind::finder) {
     menus.push_back(menu("File", {item("New Finder Window", "n"), item("New Folder", "n", {"command", "shift"}),
                                   item("Open", "o"), item("Close Window", "w"), separator(), item("Get Info", "i"),
@@ -260,8 +265,8 @@ std::vector<MenuItemModel> stockMenus(AppKind kind, const std::string& name) {
   }
   menus.push_back(menu("Edit", {item("Undo", "z"), item("Redo", "z", {"command", "shift"}), separator(),
                                 item("Cut", "x"), item("Copy", "c"), item("Paste", "v"), item("Select All", "a")}));
-  if (kind == AppKind::finder) menus.push_back(menu("View", {item("as Icons", "1"), item("as List", "2"),
-                                                             item("as Columns", "3")}));
+  if (kind == AppKind::finder)
+    menus.push_back(menu("View", {item("as Icons", "1"), item("as List", "2"), item("as Columns", "3")}));
   menus.push_back(menu("Window", {item("Minimise", "m"), item("Zoom"), separator(), item("Bring All to Front")}));
   menus.push_back(menu("Help", {item(name + " Help", "/", {"command", "shift"})}));
   return menus;
@@ -327,8 +332,9 @@ std::optional<AppModel> appFromFixture(const nlohmann::json& json, const std::st
   if (json.contains("kind")) {
     auto k = json["kind"].is_string() ? kindFromName(json["kind"].get<std::string>()) : std::nullopt;
     if (!k) {
-      fail(error, path + ".kind must be one of generic, finder, mail, editor, browser, game, dock, menubar, "
-                         "screenshot, missioncontrol");
+      fail(error, path +
+                      ".kind must be one of generic, finder, mail, editor, browser, game, dock, menubar, "
+                      "screenshot, missioncontrol");
       return std::nullopt;
     }
     if (!kindIsModelled(*k)) {
@@ -372,9 +378,12 @@ std::optional<AppModel> appFromFixture(const nlohmann::json& json, const std::st
       for (const auto& [k, v] : *converted->asDictionary()) app.info[k] = v;
     } else if (key == "policy") {
       const auto text = value.is_string() ? value.get<std::string>() : "";
-      if (text == "regular") app.policy = host::ui::ActivationPolicy::Regular;
-      else if (text == "accessory") app.policy = host::ui::ActivationPolicy::Accessory;
-      else if (text == "prohibited") app.policy = host::ui::ActivationPolicy::Prohibited;
+      if (text == "regular")
+        app.policy = host::ui::ActivationPolicy::Regular;
+      else if (text == "accessory")
+        app.policy = host::ui::ActivationPolicy::Accessory;
+      else if (text == "prohibited")
+        app.policy = host::ui::ActivationPolicy::Prohibited;
       else {
         fail(error, at + " must be regular, accessory or prohibited");
         return std::nullopt;

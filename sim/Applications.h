@@ -2,11 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "host/defaults/Value.h"
 #include "host/gfx/Geometry.h"
@@ -74,8 +73,8 @@ struct AppModel {
   bool hung = false;
   bool terminated = false;
   bool frontmostRequested = false;
-  std::vector<MenuItemModel> menus;    // the menu bar after the Apple menu; the first is the application menu
-  std::vector<WindowModel> windows;    // front to back within the application
+  std::vector<MenuItemModel> menus;  // the menu bar after the Apple menu; the first is the application menu
+  std::vector<WindowModel> windows;  // front to back within the application
 };
 
 const char* kindName(AppKind kind);

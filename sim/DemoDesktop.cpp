@@ -86,7 +86,8 @@ launch
 print controller
 hotkey control+option+command+q
 # When another program holds the emergency-quit key, Velmora says so and quits without starting:
-desktop )" + taken + R"(
+desktop )" +
+         taken + R"(
 launch
 print alerts
 status

@@ -11,8 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "host/core/Backends.h"
 #include "host/defaults/Value.h"
 #include "host/events/Backend.h"

@@ -64,7 +64,8 @@ std::string realText(double value) {
 std::optional<double> parseNumber(const std::string& text) {
   double value = 0;
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value))
+    return std::nullopt;
   return value;
 }
 
@@ -72,7 +73,8 @@ std::optional<host::gfx::Rect> rectFromJSON(const nlohmann::json& json) {
   if (!json.is_array() || json.size() != 4) return std::nullopt;
   for (const auto& n : json)
     if (!n.is_number()) return std::nullopt;
-  const host::gfx::Rect rect{{json[0].get<double>(), json[1].get<double>()}, {json[2].get<double>(), json[3].get<double>()}};
+  const host::gfx::Rect rect{{json[0].get<double>(), json[1].get<double>()},
+                             {json[2].get<double>(), json[3].get<double>()}};
   if (rect.size.width < 0 || rect.size.height < 0) return std::nullopt;
   return rect;
 }
@@ -127,7 +129,8 @@ std::optional<nlohmann::json> parseJSON(std::string_view text, std::string* erro
 std::optional<double> parseISO8601(const std::string& text) {
   // The matcher recurses per character; no date is this long.
   if (text.size() > 64) return std::nullopt;
-  static const std::regex pattern(R"((\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(\.\d+)?(Z|([+-])(\d{2}):?(\d{2})))");
+  static const std::regex pattern(
+      R"((\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(\.\d+)?(Z|([+-])(\d{2}):?(\d{2})))");
   std::smatch m;
   if (!std::regex_match(text, m, pattern)) return std::nullopt;
   std::tm parts{};

@@ -1,7 +1,7 @@
-#include "host/ax/Trust.h"
-
 #include "host/ax/Accessibility.h"
+
 #include "host/ax/Backend.h"
+#include "host/ax/Trust.h"
 #include "host/core/ProcessGlobals.h"
 
 namespace host::ax {

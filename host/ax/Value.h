@@ -45,18 +45,18 @@ class Value {
                                gfx::Size, gfx::Rect, Range>;
 
   Value() = default;
-  Value(const char* text) : storage_(std::string(text)) {}  // NOLINT: values convert, as literals do
-  Value(std::string text) : storage_(std::move(text)) {}    // NOLINT
-  Value(bool b) : storage_(b) {}                            // NOLINT
-  Value(int n) : storage_(static_cast<double>(n)) {}        // NOLINT
-  Value(double n) : storage_(n) {}                          // NOLINT
-  Value(Element e) : storage_(std::move(e)) {}              // NOLINT
+  Value(const char* text) : storage_(std::string(text)) {}         // NOLINT: values convert, as literals do
+  Value(std::string text) : storage_(std::move(text)) {}           // NOLINT
+  Value(bool b) : storage_(b) {}                                   // NOLINT
+  Value(int n) : storage_(static_cast<double>(n)) {}               // NOLINT
+  Value(double n) : storage_(n) {}                                 // NOLINT
+  Value(Element e) : storage_(std::move(e)) {}                     // NOLINT
   Value(std::vector<Element> list) : storage_(std::move(list)) {}  // NOLINT
-  Value(fs::URL url) : storage_(std::move(url)) {}          // NOLINT
-  Value(gfx::Point p) : storage_(p) {}                      // NOLINT
-  Value(gfx::Size s) : storage_(s) {}                       // NOLINT
-  Value(gfx::Rect r) : storage_(r) {}                       // NOLINT
-  Value(Range r) : storage_(r) {}                           // NOLINT
+  Value(fs::URL url) : storage_(std::move(url)) {}                 // NOLINT
+  Value(gfx::Point p) : storage_(p) {}                             // NOLINT
+  Value(gfx::Size s) : storage_(s) {}                              // NOLINT
+  Value(gfx::Rect r) : storage_(r) {}                              // NOLINT
+  Value(Range r) : storage_(r) {}                                  // NOLINT
 
   template <typename T>
   const T* as() const {

@@ -107,10 +107,8 @@ void DispatchQueue::asyncAfter(double delay, std::shared_ptr<WorkItem> work) {
     RunLoop::main().post(std::move(work), delay);
   } else {
     // Delayed background work waits on the main run loop, then goes to the pool.
-    RunLoop::main().post(WorkItem::make([work = std::move(work)] {
-                           WorkerPool::shared().submit([work] { work->perform(); });
-                         }),
-                         delay);
+    RunLoop::main().post(
+        WorkItem::make([work = std::move(work)] { WorkerPool::shared().submit([work] { work->perform(); }); }), delay);
   }
 }
 

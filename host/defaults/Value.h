@@ -31,14 +31,14 @@ class Value {
 
   Value() : storage_(false) {}
   Value(bool value) : storage_(value) {}  // NOLINT: values convert implicitly, as in a literal
-  Value(int value) : storage_(static_cast<std::int64_t>(value)) {}  // NOLINT
-  Value(std::int64_t value) : storage_(value) {}  // NOLINT
-  Value(double value) : storage_(value) {}  // NOLINT
-  Value(const char* value) : storage_(std::string(value)) {}  // NOLINT
-  Value(std::string value) : storage_(std::move(value)) {}  // NOLINT
-  Value(defaults::Data value) : storage_(std::move(value)) {}  // NOLINT
-  Value(defaults::Date value) : storage_(value) {}  // NOLINT
-  Value(defaults::List value) : storage_(std::move(value)) {}  // NOLINT
+  Value(int value) : storage_(static_cast<std::int64_t>(value)) {}   // NOLINT
+  Value(std::int64_t value) : storage_(value) {}                     // NOLINT
+  Value(double value) : storage_(value) {}                           // NOLINT
+  Value(const char* value) : storage_(std::string(value)) {}         // NOLINT
+  Value(std::string value) : storage_(std::move(value)) {}           // NOLINT
+  Value(defaults::Data value) : storage_(std::move(value)) {}        // NOLINT
+  Value(defaults::Date value) : storage_(value) {}                   // NOLINT
+  Value(defaults::List value) : storage_(std::move(value)) {}        // NOLINT
   Value(defaults::Dictionary value) : storage_(std::move(value)) {}  // NOLINT
 
   Kind kind() const { return static_cast<Kind>(storage_.index()); }

@@ -84,8 +84,8 @@ class Event {
   static std::optional<Event> create();
   static std::shared_ptr<Event> createMouseEvent(const std::shared_ptr<EventSource>& source, EventType type,
                                                  gfx::Point location, std::int64_t button);
-  static std::shared_ptr<Event> createKeyboardEvent(const std::shared_ptr<EventSource>& source,
-                                                    std::uint16_t keyCode, bool keyDown);
+  static std::shared_ptr<Event> createKeyboardEvent(const std::shared_ptr<EventSource>& source, std::uint16_t keyCode,
+                                                    bool keyDown);
   std::shared_ptr<Event> copy() const { return std::make_shared<Event>(*this); }
 
   EventType type() const { return type_; }

@@ -10,8 +10,8 @@ std::optional<URL> URL::fromString(const std::string& text) {
   if (colon == std::string::npos || colon == 0) return std::nullopt;
   for (std::size_t i = 0; i < colon; ++i) {
     const char c = text[i];
-    const bool schemeChar = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (i > 0 && ((c >= '0' && c <= '9') ||
-                                                                                       c == '+' || c == '-' || c == '.'));
+    const bool schemeChar = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                            (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
     if (!schemeChar) return std::nullopt;
   }
   std::string scheme = text.substr(0, colon);
@@ -52,8 +52,8 @@ std::string URL::absoluteString() const {
   static const char* hex = "0123456789ABCDEF";
   std::string encoded = "file://";
   for (unsigned char c : text_) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                       c == '-' || c == '_' || c == '.' || c == '~';
     if (plain) {
       encoded += static_cast<char>(c);
     } else {

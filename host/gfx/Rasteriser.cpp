@@ -30,7 +30,8 @@ PangoFontMap* fontMap() {
     auto* fonts = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     FcConfig* config = FcConfigCreate();
     bool any = false;
-    for (const char* file : kFontFiles) any = FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file)) || any;
+    for (const char* file : kFontFiles)
+      any = FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file)) || any;
     if (fonts && any) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fonts), config);
     FcConfigDestroy(config);
     return fonts;
@@ -150,7 +151,7 @@ void paintText(cairo_t* cr, const DrawOperation& op) {
   pango_font_description_set_weight(description, font.weight() == FontWeight::semibold ? PANGO_WEIGHT_SEMIBOLD
                                                  : font.weight() == FontWeight::bold   ? PANGO_WEIGHT_BOLD
                                                  : font.weight() == FontWeight::medium ? PANGO_WEIGHT_MEDIUM
-                                                                                      : PANGO_WEIGHT_NORMAL);
+                                                                                       : PANGO_WEIGHT_NORMAL);
   pango_layout_set_font_description(layout, description);
   pango_font_description_free(description);
   pango_layout_set_text(layout, op.text.c_str(), static_cast<int>(op.text.size()));
@@ -192,8 +193,8 @@ Bitmap bitmapFromSurface(cairo_surface_t* surface) {
       auto channel = [a](unsigned premultiplied) {
         return static_cast<std::uint8_t>(a == 0 ? 0 : std::min(255u, (premultiplied * 255 + a / 2) / a));
       };
-      out.setPixel(x, y, {channel((v >> 16) & 0xff), channel((v >> 8) & 0xff), channel(v & 0xff),
-                          static_cast<std::uint8_t>(a)});
+      out.setPixel(
+          x, y, {channel((v >> 16) & 0xff), channel((v >> 8) & 0xff), channel(v & 0xff), static_cast<std::uint8_t>(a)});
     }
   }
   return out;

@@ -40,8 +40,8 @@ Path roundRect(double x, double y, double w, double h, double r) { return Path::
 
 std::vector<ImagePath> folder(double scale) {
   auto s = [scale](double x, double y) { return Point{x * scale, y * scale}; };
-  return {stroke(polyline({s(0.06, 0.15), s(0.06, 0.82), s(0.4, 0.82), s(0.48, 0.7), s(0.94, 0.7), s(0.94, 0.15)},
-                          true))};
+  return {
+      stroke(polyline({s(0.06, 0.15), s(0.06, 0.82), s(0.4, 0.82), s(0.48, 0.7), s(0.94, 0.7), s(0.94, 0.15)}, true))};
 }
 
 std::vector<ImagePath> arrow(bool right, bool toLine) {
@@ -100,7 +100,8 @@ std::map<std::string, std::vector<ImagePath>> makeCatalogue() {
                 stroke(polyline({{0.42, 0.2}, {0.42, 0.66}})), stroke(polyline({{0.58, 0.2}, {0.58, 0.66}}))};
   c["externaldrive"] = {stroke(roundRect(0.06, 0.24, 0.88, 0.52, 0.12)), stroke(polyline({{0.06, 0.46}, {0.94, 0.46}})),
                         fill(circle({0.8, 0.35}, 0.045))};
-  c["eject"] = {fill(polyline({{0.5, 0.86}, {0.12, 0.44}, {0.88, 0.44}}, true)), fill(Path::rect({{0.12, 0.18}, {0.76, 0.12}}))};
+  c["eject"] = {fill(polyline({{0.5, 0.86}, {0.12, 0.44}, {0.88, 0.44}}, true)),
+                fill(Path::rect({{0.12, 0.18}, {0.76, 0.12}}))};
   c["pencil"] = {stroke(polyline({{0.1, 0.1}, {0.18, 0.36}, {0.7, 0.88}, {0.88, 0.7}, {0.36, 0.18}}, true)),
                  stroke(polyline({{0.6, 0.78}, {0.78, 0.6}}))};
   c["info.circle"] = {stroke(circle({0.5, 0.5}, 0.43)), fill(circle({0.5, 0.72}, 0.055)),
@@ -119,8 +120,9 @@ std::map<std::string, std::vector<ImagePath>> makeCatalogue() {
                     fill(polyline({{0.2, 0.92}, {0.86, 0.92}, {0.72, 0.74}, {0.86, 0.55}, {0.2, 0.55}}, true))};
   c["chevron.right"] = {stroke(polyline({{0.36, 0.14}, {0.7, 0.5}, {0.36, 0.86}}))};
   c["chevron.down"] = {stroke(polyline({{0.14, 0.66}, {0.5, 0.3}, {0.86, 0.66}}))};
-  c["square.grid.2x2"] = {stroke(roundRect(0.08, 0.08, 0.36, 0.36, 0.06)), stroke(roundRect(0.56, 0.08, 0.36, 0.36, 0.06)),
-                          stroke(roundRect(0.08, 0.56, 0.36, 0.36, 0.06)), stroke(roundRect(0.56, 0.56, 0.36, 0.36, 0.06))};
+  c["square.grid.2x2"] = {
+      stroke(roundRect(0.08, 0.08, 0.36, 0.36, 0.06)), stroke(roundRect(0.56, 0.08, 0.36, 0.36, 0.06)),
+      stroke(roundRect(0.08, 0.56, 0.36, 0.36, 0.06)), stroke(roundRect(0.56, 0.56, 0.36, 0.36, 0.06))};
   return c;
 }
 

@@ -92,9 +92,8 @@ OSStatus dispatchApplicationEvent(const Event& event) {
 
 bool pressHotKey(std::uint32_t keyCode, std::uint32_t modifiers) {
   const auto& registrations = state().registrations;
-  auto it = std::find_if(registrations.begin(), registrations.end(), [&](const Registration& r) {
-    return r.keyCode == keyCode && r.modifiers == modifiers;
-  });
+  auto it = std::find_if(registrations.begin(), registrations.end(),
+                         [&](const Registration& r) { return r.keyCode == keyCode && r.modifiers == modifiers; });
   if (it == registrations.end()) return false;
   dispatchApplicationEvent(Event({kEventClassKeyboard, kEventHotKeyPressed}, it->id));
   return true;

@@ -43,8 +43,7 @@ struct EventHotKeyID {
 // parameter; that parameter may be missing.
 class Event {
  public:
-  Event(EventTypeSpec type, std::optional<EventHotKeyID> directObject)
-      : type_(type), directObject_(directObject) {}
+  Event(EventTypeSpec type, std::optional<EventHotKeyID> directObject) : type_(type), directObject_(directObject) {}
   EventTypeSpec type() const { return type_; }
 
  private:

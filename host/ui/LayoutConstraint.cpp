@@ -5,8 +5,8 @@
 namespace host::ui {
 
 LayoutConstraint::LayoutConstraint(const std::shared_ptr<View>& first, LayoutAttribute attribute,
-                                   const std::shared_ptr<View>& second, LayoutAttribute otherAttribute,
-                                   double value, double factor)
+                                   const std::shared_ptr<View>& second, LayoutAttribute otherAttribute, double value,
+                                   double factor)
     : firstItem(first),
       firstAttribute(attribute),
       secondItem(second),

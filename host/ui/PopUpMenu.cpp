@@ -29,7 +29,8 @@ Tracking*& current() { return core::ProcessGlobals::state<PopUpTracking>().curre
 
 double itemHeight(const MenuItem& item) {
   if (item.hidden) return 0;
-  if (item.view) return item.view->fittingSize().height > 0 ? item.view->fittingSize().height : item.view->frame().size.height;
+  if (item.view)
+    return item.view->fittingSize().height > 0 ? item.view->fittingSize().height : item.view->frame().size.height;
   return item.isSeparatorItem() ? kSeparatorHeight : kRowHeight;
 }
 
@@ -58,12 +59,13 @@ gfx::Size menuSize(const Menu& menu) {
   return {std::max(width, 60.0), height};
 }
 
-bool popUpMenu(const std::shared_ptr<Menu>& menu, const std::shared_ptr<MenuItem>& positioningItem,
-               gfx::Point location, const std::shared_ptr<View>& inView) {
+bool popUpMenu(const std::shared_ptr<Menu>& menu, const std::shared_ptr<MenuItem>& positioningItem, gfx::Point location,
+               const std::shared_ptr<View>& inView) {
   if (!menu || current()) return false;
   gfx::Point screenTopLeft = location;
   if (inView) {
-    if (auto window = inView->window()) screenTopLeft = window->convertPointToScreen(inView->convertPointToView(location, nullptr));
+    if (auto window = inView->window())
+      screenTopLeft = window->convertPointToScreen(inView->convertPointToView(location, nullptr));
   }
   const auto size = menuSize(*menu);
   double itemOffset = kPadding;

@@ -25,8 +25,8 @@ struct OpenPopUp {
 // corner is placed at the location, otherwise the menu's; the location is in the view's coordinates
 // or, without a view, in screen (framework) coordinates. Answers whether an item was chosen. Main
 // thread.
-bool popUpMenu(const std::shared_ptr<Menu>& menu, const std::shared_ptr<MenuItem>& positioningItem,
-               gfx::Point location, const std::shared_ptr<View>& inView);
+bool popUpMenu(const std::shared_ptr<Menu>& menu, const std::shared_ptr<MenuItem>& positioningItem, gfx::Point location,
+               const std::shared_ptr<View>& inView);
 // The pop-up being tracked, if any.
 std::optional<OpenPopUp> openPopUp();
 // Ends the tracking of the menu's pop-up without choosing anything.

@@ -203,14 +203,15 @@ void View::layoutSubtreeIfNeeded() {
 
 void View::drawBackdrop(gfx::GraphicsContext& context) {
   if (!wantsLayer) return;
-  if (layer.backgroundColor) context.fillRoundedRect(bounds(), layer.cornerRadius, layer.cornerRadius, *layer.backgroundColor);
+  if (layer.backgroundColor)
+    context.fillRoundedRect(bounds(), layer.cornerRadius, layer.cornerRadius, *layer.backgroundColor);
 }
 
 void VisualEffectView::drawBackdrop(gfx::GraphicsContext& context) {
   View::drawBackdrop(context);
   // The material as it looks over a plain desktop.
   const auto colour = effectiveAppearance() == AppearanceName::darkAqua ? gfx::Color::rgb(0.16, 0.16, 0.17, 0.96)
-                                                                      : gfx::Color::rgb(0.95, 0.95, 0.95, 0.96);
+                                                                        : gfx::Color::rgb(0.95, 0.95, 0.95, 0.96);
   const double radius = wantsLayer ? layer.cornerRadius : 0;
   context.fillRoundedRect(bounds(), radius, radius, colour);
 }

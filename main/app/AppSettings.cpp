@@ -4,12 +4,11 @@
 #include <set>
 
 namespace velmora {
-namespace {
+namespace {}  // namespace
 
-
-}  // namespace
-
-bool readFocusTargetApplication(const host::defaults::Defaults& d) { return readBoolSetting(d, kFocusTargetApplication, false); }
+bool readFocusTargetApplication(const host::defaults::Defaults& d) {
+  return readBoolSetting(d, kFocusTargetApplication, false);
+}
 
 MouseButtonLayout readMouseButtonLayout(const host::defaults::Defaults& d) {
   auto text = d.stringForKey(kMouseButtonLayout);
@@ -32,13 +31,21 @@ double readMenuHoldDelay(const host::defaults::Defaults& d) {
 }
 
 bool readShowQuickActions(const host::defaults::Defaults& d) { return readBoolSetting(d, kShowQuickActions, true); }
-bool readShowFileFolderActions(const host::defaults::Defaults& d) { return readBoolSetting(d, kShowFileFolderActions, true); }
-bool readShowDesktopControls(const host::defaults::Defaults& d) { return readBoolSetting(d, kShowDesktopControls, true); }
+bool readShowFileFolderActions(const host::defaults::Defaults& d) {
+  return readBoolSetting(d, kShowFileFolderActions, true);
+}
+bool readShowDesktopControls(const host::defaults::Defaults& d) {
+  return readBoolSetting(d, kShowDesktopControls, true);
+}
 bool readShowAppleMenu(const host::defaults::Defaults& d) { return readBoolSetting(d, kShowAppleMenu, false); }
 bool readHideHelp(const host::defaults::Defaults& d) { return readBoolSetting(d, kHideHelp, true); }
 bool readShowQuickTagsFlags(const host::defaults::Defaults& d) { return readBoolSetting(d, kShowQuickTagsFlags, true); }
-bool readShowLauncherInDock(const host::defaults::Defaults& d) { return readBoolSetting(d, kShowLauncherInDock, false); }
-bool readClockForLauncherIcon(const host::defaults::Defaults& d) { return readBoolSetting(d, kClockForLauncherIcon, true); }
+bool readShowLauncherInDock(const host::defaults::Defaults& d) {
+  return readBoolSetting(d, kShowLauncherInDock, false);
+}
+bool readClockForLauncherIcon(const host::defaults::Defaults& d) {
+  return readBoolSetting(d, kClockForLauncherIcon, true);
+}
 
 VelmoraFeatureFlags velmoraFeatureFlags(const host::defaults::Defaults& d) {
   return {readBoolSetting(d, kVelmoraEnabled, true), readBoolSetting(d, kOstrelEnabled, true)};

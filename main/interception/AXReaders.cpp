@@ -39,17 +39,23 @@ bool applicationAtPointIs(double x, double y, const char* bundleIdentifier) {
 }  // namespace
 
 const std::unordered_set<std::string>& interactiveRoles() {
-  static const std::unordered_set<std::string> roles{
-      "AXButton",   "AXCheckBox",   "AXRadioButton", "AXSlider",   "AXScrollBar",   "AXTextField",
-      "AXTextArea", "AXComboBox",   "AXPopUpButton", "AXMenuItem", "AXMenuBarItem", "AXLink",
-      "AXImage",    "AXStaticText", "AXCell",        "AXRow",      "AXTable",       "AXOutline",
-      "AXList",     "AXToolbar",    "AXIncrementor", "AXDisclosureTriangle", "AXSplitter", "AXGrowArea"};
+  static const std::unordered_set<std::string> roles{"AXButton",      "AXCheckBox",
+                                                     "AXRadioButton", "AXSlider",
+                                                     "AXScrollBar",   "AXTextField",
+                                                     "AXTextArea",    "AXComboBox",
+                                                     "AXPopUpButton", "AXMenuItem",
+                                                     "AXMenuBarItem", "AXLink",
+                                                     "AXImage",       "AXStaticText",
+                                                     "AXCell",        "AXRow",
+                                                     "AXTable",       "AXOutline",
+                                                     "AXList",        "AXToolbar",
+                                                     "AXIncrementor", "AXDisclosureTriangle",
+                                                     "AXSplitter",    "AXGrowArea"};
   return roles;
 }
 
 const std::unordered_set<std::string>& interactiveActions() {
-  static const std::unordered_set<std::string> actions{"AXPress", "AXConfirm", "AXIncrement", "AXDecrement",
-                                                       "AXPick"};
+  static const std::unordered_set<std::string> actions{"AXPress", "AXConfirm", "AXIncrement", "AXDecrement", "AXPick"};
   return actions;
 }
 
@@ -90,8 +96,8 @@ std::optional<host::gfx::Size> axSize(const host::ax::Element& element) {
 }
 
 std::optional<std::pair<host::ax::Element, std::int32_t>> axElementAtPoint(double x, double y) {
-  auto found = host::ax::copyElementAtPosition(host::ax::systemWideElement(), static_cast<float>(x),
-                                               static_cast<float>(y));
+  auto found =
+      host::ax::copyElementAtPosition(host::ax::systemWideElement(), static_cast<float>(x), static_cast<float>(y));
   if (!found.ok() || !*found.value) return std::nullopt;
   auto pid = host::ax::getPid(*found.value);
   if (!pid.ok()) return std::nullopt;
@@ -123,8 +129,8 @@ std::optional<std::int32_t> windowOwnerPidAtPoint(bool includeOwnWindows, double
     }
   }
   // The Finder desktop has no ordinary window.
-  if (auto found = axElementAtPoint(x, y); found && found->second != own &&
-                                           bundleIdentifierOf(found->second) == "com.apple.finder")
+  if (auto found = axElementAtPoint(x, y);
+      found && found->second != own && bundleIdentifierOf(found->second) == "com.apple.finder")
     return found->second;
   return std::nullopt;
 }
@@ -193,7 +199,9 @@ bool isPointOverMenuBar(double x, double y, bool useCurrentPointer, double frame
   return host::ui::isMenuBarVisible();
 }
 
-bool isScreenshotInterfaceAtPoint(double x, double y) { return applicationAtPointIs(x, y, "com.apple.screencaptureui"); }
+bool isScreenshotInterfaceAtPoint(double x, double y) {
+  return applicationAtPointIs(x, y, "com.apple.screencaptureui");
+}
 
 bool isDockAtPoint(double x, double y) { return applicationAtPointIs(x, y, "com.apple.dock"); }
 

@@ -103,8 +103,8 @@ bool isIgnoredApplication(const std::string& bundleIdentifier) {
   return bundle && isNonMenuApplication(*url, *bundle, std::nullopt);
 }
 
-std::optional<ManualVelmoraApplication> manualApplicationFromURL(const host::fs::URL& url,
-                                                                 const std::optional<std::string>& ownBundleIdentifier) {
+std::optional<ManualVelmoraApplication> manualApplicationFromURL(
+    const host::fs::URL& url, const std::optional<std::string>& ownBundleIdentifier) {
   if (!url.isFileURL()) return std::nullopt;
   const auto location = resolved(url);
   if (lowercased(location.pathExtension()) == "app") {
@@ -202,9 +202,9 @@ bool effectiveMenuEnabled() {
   migrateAppMenuBehaviour();
   for (const auto& [identity, value] : readBehaviourOverrides()) {
     auto behaviour = appMenuBehaviourFromString(value);
-    const bool usesMenu = behaviour && (*behaviour == AppMenuBehaviour::velmoraFirst ||
-                                        *behaviour == AppMenuBehaviour::macOSFirst ||
-                                        *behaviour == AppMenuBehaviour::velmoraOnly);
+    const bool usesMenu =
+        behaviour && (*behaviour == AppMenuBehaviour::velmoraFirst || *behaviour == AppMenuBehaviour::macOSFirst ||
+                      *behaviour == AppMenuBehaviour::velmoraOnly);
     if (usesMenu && (startsWith(identity, kExecutablePrefix) || !isIgnoredApplication(identity))) return true;
   }
   return false;

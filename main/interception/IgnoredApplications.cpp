@@ -7,7 +7,6 @@
 namespace velmora {
 namespace {
 
-
 constexpr const char* kIgnoredBundleIdentifiers[] = {
     "com.apple.airport.airportutility",
     "com.apple.audio.AudioMIDISetup",
@@ -35,16 +34,36 @@ constexpr const char* kIgnoredBundleIdentifiers[] = {
 };
 
 constexpr const char* kIgnoredNormalisedNames[] = {
-    "airportutility",        "aquaappearance",        "aquaappearancehelper",
-    "audiomidisetup",        "automator",             "backgroundtaskmanagement",
-    "backgroundtaskmanager", "backgroundtaskmanagementagent", "bluetoothfileexchange",
-    "colorsyncutility",      "corelocationagent",     "coreservicesagent",
-    "coreservicesuiagent",   "digitalcolormeter",     "findmy",
-    "keychain",              "keychainaccess",        "loginwindow",
-    "menubaragent",          "migrationassistant",    "notificationcenter",
-    "notificationcentre",    "usernotificationcenter", "printcenter",
-    "printcentre",           "siri",                  "softwareupdatenotification",
-    "softwareupdatenotificationmanager", "systeminformation", "systemsettings",
+    "airportutility",
+    "aquaappearance",
+    "aquaappearancehelper",
+    "audiomidisetup",
+    "automator",
+    "backgroundtaskmanagement",
+    "backgroundtaskmanager",
+    "backgroundtaskmanagementagent",
+    "bluetoothfileexchange",
+    "colorsyncutility",
+    "corelocationagent",
+    "coreservicesagent",
+    "coreservicesuiagent",
+    "digitalcolormeter",
+    "findmy",
+    "keychain",
+    "keychainaccess",
+    "loginwindow",
+    "menubaragent",
+    "migrationassistant",
+    "notificationcenter",
+    "notificationcentre",
+    "usernotificationcenter",
+    "printcenter",
+    "printcentre",
+    "siri",
+    "softwareupdatenotification",
+    "softwareupdatenotificationmanager",
+    "systeminformation",
+    "systemsettings",
 };
 
 }  // namespace
@@ -68,8 +87,8 @@ const std::unordered_set<std::string>& ignoredNormalisedNames() {
 }
 
 std::string normalisedApplicationName(std::string_view displayName) {
-  icu::UnicodeString name = icu::UnicodeString::fromUTF8(icu::StringPiece(displayName.data(),
-                                                                          static_cast<int32_t>(displayName.size())));
+  icu::UnicodeString name =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(displayName.data(), static_cast<int32_t>(displayName.size())));
   name.toLower(icu::Locale::getRoot());
   icu::UnicodeString kept;
   for (int32_t i = 0; i < name.length();) {

@@ -12,7 +12,14 @@
 namespace velmora {
 
 // Stored by case name; the case number (declaration order) is what the program compares by.
-enum class MenuSection { fileFolderActions, quickActions, applicationMenus, quickTagsFlags, desktopControls, customisedFolders };
+enum class MenuSection {
+  fileFolderActions,
+  quickActions,
+  applicationMenus,
+  quickTagsFlags,
+  desktopControls,
+  customisedFolders
+};
 enum class AppMenuBehaviour { velmoraFirst, macOSFirst, velmoraOnly, macOSOnly, ignoreApplication };
 enum class MouseButtonLayout { twoButton, threeButton };
 enum class MenuTriggerMode { rightClick, optionRightClick };

@@ -27,9 +27,7 @@ class ControllerTapReads final : public TapReads {
   bool isDockAt(Point p) override { return isDockAtPoint(p.x, p.y); }
   AppMenuBehaviour behaviourAt(Point p) override { return behaviourUnderPointer(p.x, p.y); }
   bool isOverOwnMenu(Point p) override { return c_.isPointerOverOwnMenu(p.x, p.y); }
-  bool isCopyButtonUnderPointer() override {
-    return c_.isQuickActionUnderPointer("Copy");
-  }
+  bool isCopyButtonUnderPointer() override { return c_.isQuickActionUnderPointer("Copy"); }
   bool isPointerInsideLauncher() override { return c_.isPointerInsideLauncher && c_.isPointerInsideLauncher(); }
   bool suppressesLauncherTriggerAtPointer() override {
     return c_.shouldSuppressLauncherTriggerAtPointer && c_.shouldSuppressLauncherTriggerAtPointer();

@@ -24,6 +24,7 @@ std::optional<host::fs::URL> childURLByDisplayName(const std::optional<std::stri
 // The folder shown by the first window of a chain of elements.
 std::optional<host::fs::URL> windowDocumentFolder(const std::vector<host::ax::Element>& chain);
 // The item an element of a Finder view stands for: a URL below it, or its name inside the folder.
-std::optional<host::fs::URL> finderItemURL(const host::ax::Element& element, const std::optional<host::fs::URL>& folder);
+std::optional<host::fs::URL> finderItemURL(const host::ax::Element& element,
+                                           const std::optional<host::fs::URL>& folder);
 
 }  // namespace velmora

@@ -21,15 +21,15 @@ const RoleSet kControlRoles{"AXButton", "AXTextField", "AXPopUpButton", "AXCheck
                             "AXSlider", "AXToolbar",   "AXMenuButton",  "AXSearchField"};
 const RoleSet kAdjustBlockingRoles{"AXButton", "AXTextField", "AXPopUpButton", "AXCheckBox",
                                    "AXSlider", "AXToolbar",   "AXMenuButton"};
-const RoleSet kContainerRoles{"AXList",       "AXOutline", "AXCollectionList", "AXTable",  "AXBrowser",
-                              "AXScrollArea", "AXSplitGroup", "AXToolbar",     "AXWindow", "AXApplication"};
+const RoleSet kContainerRoles{"AXList",       "AXOutline",    "AXCollectionList", "AXTable",  "AXBrowser",
+                              "AXScrollArea", "AXSplitGroup", "AXToolbar",        "AXWindow", "AXApplication"};
 const RoleSet kItemRoles{"AXImage", "AXIcon", "AXRow", "AXCell", "AXStaticText", "AXTextField"};
 const RoleSet kIconOrNameRoles{"AXImage", "AXIcon", "AXTextField"};
-const RoleSet kBackgroundRoles{"AXGroup", "AXScrollArea", "AXList", "AXOutline", "AXCollectionList", "AXTable",
-                               "AXBrowser"};
+const RoleSet kBackgroundRoles{"AXGroup",          "AXScrollArea", "AXList",   "AXOutline",
+                               "AXCollectionList", "AXTable",      "AXBrowser"};
 const RoleSet kViewRoles{"AXScrollArea", "AXList", "AXOutline", "AXCollectionList", "AXTable", "AXBrowser"};
-const RoleSet kItemLikeRoles{"AXRow",    "AXCell",       "AXButton", "AXToolbar", "AXMenuButton",
-                             "AXSplitter", "AXStaticText", "AXImage", "AXIcon"};
+const RoleSet kItemLikeRoles{"AXRow",      "AXCell",       "AXButton", "AXToolbar", "AXMenuButton",
+                             "AXSplitter", "AXStaticText", "AXImage",  "AXIcon"};
 
 constexpr std::size_t kChainLimit = 16;
 constexpr std::size_t kColumnRowLimit = 96;
@@ -147,9 +147,8 @@ std::optional<FinderColumnSelectionTarget> finderColumnRowTarget(const Element& 
     return r == "AXImage" || r == "AXIcon";
   });
   if (icon == children.end()) return std::nullopt;
-  auto name = std::find_if(children.begin(), children.end(), [](const Element& e) {
-    return role(e) == "AXTextField" && axURL(e).has_value();
-  });
+  auto name = std::find_if(children.begin(), children.end(),
+                           [](const Element& e) { return role(e) == "AXTextField" && axURL(e).has_value(); });
   if (name == children.end()) return std::nullopt;
   auto url = axURL(*name);
   if (!url) return std::nullopt;
@@ -158,8 +157,8 @@ std::optional<FinderColumnSelectionTarget> finderColumnRowTarget(const Element& 
   const double left = std::min(iconFrame->minX(), nameFrame->minX());
   const double right = std::max(iconFrame->maxX(), nameFrame->maxX());
   if (x < left || x > right) return std::nullopt;
-  const host::gfx::Point click = overIconOrName ? host::gfx::Point{x, y}
-                                                : host::gfx::Point{iconFrame->midX(), iconFrame->midY()};
+  const host::gfx::Point click =
+      overIconOrName ? host::gfx::Point{x, y} : host::gfx::Point{iconFrame->midX(), iconFrame->midY()};
   return FinderColumnSelectionTarget{list, row, *url, click};
 }
 
@@ -259,7 +258,8 @@ FinderSelection finderSelectionAtPoint(std::int32_t pid, double x, double y) {
       if (!url) continue;
       const auto standardized = url->filePathURL().standardized();
       const auto path = standardizedFilePath(standardized);
-      if (std::any_of(keptPaths.begin(), keptPaths.end(), [&](const std::string& p) { return canonicallyEqual(p, path); }))
+      if (std::any_of(keptPaths.begin(), keptPaths.end(),
+                      [&](const std::string& p) { return canonicallyEqual(p, path); }))
         continue;
       kept.push_back(standardized);
       keptPaths.push_back(path);
@@ -282,7 +282,8 @@ bool finderItemNeedsSelection(std::int32_t pid, double x, double y) {
   if (chain.empty()) return false;
   const auto item = finderItemURLUnderPoint(chain, x, y);
   if (isFinderControlUnderPointer(chain, item) || !item) return false;
-  if (std::any_of(chain.begin(), chain.end(), [](const Element& e) { return axBoolAttribute(e, "AXSelected") == true; }))
+  if (std::any_of(chain.begin(), chain.end(),
+                  [](const Element& e) { return axBoolAttribute(e, "AXSelected") == true; }))
     return false;
   for (const auto& list : finderCandidateLists(chain))
     if (listMatchesItem(list, chain, x, y, item)) return false;

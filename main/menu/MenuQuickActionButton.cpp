@@ -83,8 +83,8 @@ void MenuQuickActionButton::applySymbolStyle() {
     return;
   }
 
-  const host::gfx::SymbolConfiguration configuration{16 + symbolSizeAdjustment(), host::gfx::FontWeight::medium,
-                                                     {tint, tint, tint}};
+  const host::gfx::SymbolConfiguration configuration{
+      16 + symbolSizeAdjustment(), host::gfx::FontWeight::medium, {tint, tint, tint}};
   std::optional<host::gfx::Image> artwork;
   if (symbolName == "arrow.uturn.backward" || symbolName == "arrow.uturn.forward") {
     artwork = makeUndoRedoGlyphImage(symbolName == "arrow.uturn.forward", tint);

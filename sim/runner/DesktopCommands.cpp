@@ -74,8 +74,8 @@ void registerDesktopCommands(Runner& runner) {
     for (const auto& [pid, count] : desktop.accessibility().takeCallCounts()) {
       const AppModel* app = desktop.app(pid);
       const std::string name = pid == Desktop::kProgramPid ? Desktop::kProgramBundleID
-                               : app && app->bundleID     ? *app->bundleID
-                                                          : "-";
+                               : app && app->bundleID      ? *app->bundleID
+                                                           : "-";
       byBundle[name] += count;
     }
     for (const auto& [name, count] : byBundle) r.out() << lineText(name) << " " << count << "\n";

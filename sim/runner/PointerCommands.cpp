@@ -19,18 +19,30 @@ using host::events::EventType;
 
 const char* typeName(EventType type) {
   switch (type) {
-    case EventType::leftMouseDown: return "left-down";
-    case EventType::leftMouseUp: return "left-up";
-    case EventType::leftMouseDragged: return "left-dragged";
-    case EventType::rightMouseDown: return "right-down";
-    case EventType::rightMouseUp: return "right-up";
-    case EventType::rightMouseDragged: return "right-dragged";
-    case EventType::otherMouseDown: return "other-down";
-    case EventType::otherMouseUp: return "other-up";
-    case EventType::otherMouseDragged: return "other-dragged";
-    case EventType::keyDown: return "key-down";
-    case EventType::keyUp: return "key-up";
-    default: return "other";
+    case EventType::leftMouseDown:
+      return "left-down";
+    case EventType::leftMouseUp:
+      return "left-up";
+    case EventType::leftMouseDragged:
+      return "left-dragged";
+    case EventType::rightMouseDown:
+      return "right-down";
+    case EventType::rightMouseUp:
+      return "right-up";
+    case EventType::rightMouseDragged:
+      return "right-dragged";
+    case EventType::otherMouseDown:
+      return "other-down";
+    case EventType::otherMouseUp:
+      return "other-up";
+    case EventType::otherMouseDragged:
+      return "other-dragged";
+    case EventType::keyDown:
+      return "key-down";
+    case EventType::keyUp:
+      return "key-up";
+    default:
+      return "other";
   }
 }
 

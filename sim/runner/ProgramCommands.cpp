@@ -13,7 +13,8 @@ void printController(std::ostream& out) {
   const auto& c = *velmora::sharedAppDelegate()->controller;
   auto boolean = [](bool b) { return b ? "true" : "false"; };
   std::string order = "[";
-  for (auto section : c.menuSectionOrder) order += (order.size() > 1 ? "," : "") + jsonString(velmora::toString(section));
+  for (auto section : c.menuSectionOrder)
+    order += (order.size() > 1 ? "," : "") + jsonString(velmora::toString(section));
   order += "]";
   out << "focusTargetApplication = " << boolean(c.focusTargetApplication) << "\n"
       << "mouseButtonLayout = " << jsonString(velmora::toString(c.mouseButtonLayout)) << "\n"

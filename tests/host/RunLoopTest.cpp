@@ -1,5 +1,3 @@
-#include "host/core/RunLoop.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,6 +6,7 @@
 
 #include "host/core/Clock.h"
 #include "host/core/DispatchQueue.h"
+#include "host/core/RunLoop.h"
 #include "sim/Desktop.h"
 
 using host::core::Clock;

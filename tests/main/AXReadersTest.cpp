@@ -1,5 +1,3 @@
-#include "main/interception/AXReaders.h"
-
 #include <gtest/gtest.h>
 
 #include "host/ax/Accessibility.h"
@@ -8,6 +6,7 @@
 #include "host/ui/Screen.h"
 #include "host/workspace/Workspace.h"
 #include "main/interception/AXMenuActionTarget.h"
+#include "main/interception/AXReaders.h"
 #include "main/interception/IgnoredApplications.h"
 #include "sim/AccessibilityServer.h"
 #include "support/ProgramHarness.h"
@@ -43,7 +42,7 @@ class AXReadersTest : public ::testing::Test {
 TEST_F(AXReadersTest, TopmostOrdinaryWindowOwner) {
   const auto editor = pidOf("com.example.Editor"), viewer = pidOf("com.example.Viewer");
   EXPECT_EQ(windowOwnerPidAtPoint(false, 200, 200), editor);
-  EXPECT_EQ(windowOwnerPidAtPoint(false, 60, 60), viewer);      // only the viewer's window there
+  EXPECT_EQ(windowOwnerPidAtPoint(false, 60, 60), viewer);          // only the viewer's window there
   EXPECT_EQ(windowOwnerPidAtPoint(false, 650, 150), std::nullopt);  // alpha 0.01 is skipped...
   EXPECT_EQ(windowOwnerPidAtPoint(false, 850, 150), editor);        // ...0.02 is taken
   // The screenshot strip is no ordinary window, and the element there is not Finder's.
@@ -54,8 +53,9 @@ TEST_F(AXReadersTest, TopmostOrdinaryWindowOwner) {
 }
 
 TEST_F(AXReadersTest, OwnWindowsCountOnlyWhenAskedFor) {
-  harness.desktop->setProgramWindowProvider(
-      [] { return std::vector<sim::ProgramWindow>{{77, {{150, 150}, {100, 100}}, 0, "Menu"}}; });
+  harness.desktop->setProgramWindowProvider([] {
+    return std::vector<sim::ProgramWindow>{{77, {{150, 150}, {100, 100}}, 0, "Menu"}};
+  });
   EXPECT_EQ(windowOwnerPidAtPoint(false, 160, 160), pidOf("com.example.Editor"));
   EXPECT_EQ(windowOwnerPidAtPoint(true, 160, 160), host::workspace::currentProcessIdentifier());
 }
@@ -71,9 +71,9 @@ TEST_F(AXReadersTest, MenuBarStripAndItsRoles) {
     const auto f = host::ui::frameworkPointFromEventPoint({x, y});
     return isPointOverMenuBar(x, y, false, f.x, f.y);
   };
-  EXPECT_TRUE(overBar(20, 5));     // the Apple menu
-  EXPECT_TRUE(overBar(1400, 5));   // a menu extra
-  EXPECT_TRUE(overBar(700, 23.5)); // bottom edge of the strip (framework y = maximum y - bar height)
+  EXPECT_TRUE(overBar(20, 5));      // the Apple menu
+  EXPECT_TRUE(overBar(1400, 5));    // a menu extra
+  EXPECT_TRUE(overBar(700, 23.5));  // bottom edge of the strip (framework y = maximum y - bar height)
   EXPECT_FALSE(overBar(700, 24.5));
   EXPECT_FALSE(overBar(20, 30));
   // The second display's strip is as tall as its safe area; x at its maximum is outside it.
@@ -174,7 +174,8 @@ TEST_F(AXReadersTest, MirroredItemTargetRunsItsHookThenPresses) {
   AXMenuActionTarget target(copyItem, [&] { ++hooked; });
   target.invoke();
   EXPECT_EQ(hooked, 1);
-  EXPECT_EQ(harness.desktop->accessibility().takeMenuPresses(), std::vector<std::string>{"com.example.Editor: Edit > Copy"});
+  EXPECT_EQ(harness.desktop->accessibility().takeMenuPresses(),
+            std::vector<std::string>{"com.example.Editor: Edit > Copy"});
 }
 
 TEST(Candidates, KeepFirstAppearanceWithoutOwnOrAbsentProcesses) {

@@ -1,11 +1,10 @@
-#include "main/interception/AppClassification.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "host/fs/FileSystem.h"
+#include "main/interception/AppClassification.h"
 #include "main/interception/IgnoredApplications.h"
 #include "support/Printers.h"
 #include "support/ProgramHarness.h"
@@ -36,8 +35,8 @@ class AppClassificationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     buildIgnoredApplicationSets();
-    std::filesystem::permissions(harness.desktop->hostPath("/usr/local/bin/tool"),
-                                 std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    std::filesystem::permissions(harness.desktop->hostPath("/usr/local/bin/tool"), std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
   }
   Defaults& defaults() { return *Defaults::standard(); }
   ProgramHarness harness{kApplications};
@@ -58,7 +57,8 @@ TEST_F(AppClassificationTest, MigrationDerivesTheSettingsFromTheOlderKeys) {
       {{{"AppMenuBehaviourDefault", "velmoraOnly"}, {"MacOSMenuFirst", true}}, "velmoraOnly", {}},
       // A default that is not text is replaced, overrides and all.
       {{{"AppMenuBehaviourDefault", Value(2)}, {"AppMenuBehaviourOverrides", Dictionary{{"x", "macOSOnly"}}}},
-       "velmoraFirst", {}},
+       "velmoraFirst",
+       {}},
   };
   for (const auto& c : cases) {
     Defaults::setStandard(Defaults::inMemory(c.stored));
@@ -71,11 +71,11 @@ TEST_F(AppClassificationTest, MigrationDerivesTheSettingsFromTheOlderKeys) {
 }
 
 TEST_F(AppClassificationTest, DefaultBehaviourReadsUnknownAndIgnoreAsOwnMenuFirst) {
-  for (const auto& [stored, expected] : std::vector<std::pair<std::string, AppMenuBehaviour>>{
-           {"ignoreApplication", AppMenuBehaviour::velmoraFirst},
-           {"velmorafirst", AppMenuBehaviour::velmoraFirst},
-           {"macOSOnly", AppMenuBehaviour::macOSOnly},
-           {"velmoraOnly", AppMenuBehaviour::velmoraOnly}}) {
+  for (const auto& [stored, expected] :
+       std::vector<std::pair<std::string, AppMenuBehaviour>>{{"ignoreApplication", AppMenuBehaviour::velmoraFirst},
+                                                             {"velmorafirst", AppMenuBehaviour::velmoraFirst},
+                                                             {"macOSOnly", AppMenuBehaviour::macOSOnly},
+                                                             {"velmoraOnly", AppMenuBehaviour::velmoraOnly}}) {
     defaults().set("AppMenuBehaviourDefault", stored);
     EXPECT_EQ(defaultAppMenuBehaviour(), expected) << stored;
   }
@@ -95,7 +95,7 @@ TEST_F(AppClassificationTest, ClassificationAndOverridesResolveInOrder) {
   const Case cases[] = {
       {std::nullopt, AppMenuBehaviour::macOSFirst},
       {"com.apple.finder", AppMenuBehaviour::ignoreApplication},
-      {"com.apple.Automator", AppMenuBehaviour::macOSOnly},   // ignored before its override
+      {"com.apple.Automator", AppMenuBehaviour::macOSOnly},  // ignored before its override
       {"com.example.Editor", AppMenuBehaviour::velmoraOnly},
       {"com.example.Unknown", AppMenuBehaviour::macOSFirst},  // unrecognised override text
       {"executable:/usr/local/bin/tool", AppMenuBehaviour::velmoraOnly},
@@ -167,12 +167,12 @@ TEST_F(AppClassificationTest, ManualApplicationsFromChosenLocations) {
             (ManualVelmoraApplication{"com.example.Editor", "Editor", "/Applications/Editor.app"}));
   EXPECT_EQ(chosen("/usr/local/bin/tool-link"),
             (ManualVelmoraApplication{"executable:/usr/local/bin/tool", "tool-link", "/usr/local/bin/tool"}));
-  EXPECT_EQ(chosen("/Applications/Velmora.app"), std::nullopt);                  // the program itself
+  EXPECT_EQ(chosen("/Applications/Velmora.app"), std::nullopt);                         // the program itself
   EXPECT_EQ(chosen("/Applications/Velmora.app/Contents/MacOS/Velmora"), std::nullopt);  // its executable
-  EXPECT_EQ(chosen("/Applications/Anonymous.app"), std::nullopt);                // no bundle identifier
-  EXPECT_EQ(chosen("/Users/alex/notes.txt"), std::nullopt);                      // not executable
+  EXPECT_EQ(chosen("/Applications/Anonymous.app"), std::nullopt);                       // no bundle identifier
+  EXPECT_EQ(chosen("/Users/alex/notes.txt"), std::nullopt);                             // not executable
   EXPECT_EQ(chosen("/Users/alex/missing"), std::nullopt);
-  EXPECT_EQ(chosen("/Users/alex"), std::nullopt);                                // a folder
+  EXPECT_EQ(chosen("/Users/alex"), std::nullopt);  // a folder
   EXPECT_EQ(manualApplicationFromURL(host::fs::URL::webURL("https://example.com/a.app"), own), std::nullopt);
 }
 

@@ -1,11 +1,10 @@
-#include "main/menu/FinderItemUnderPointer.h"
-
 #include <gtest/gtest.h>
 
 #include "host/ax/Accessibility.h"
 #include "host/fs/FileSystem.h"
 #include "main/interception/AXReaders.h"
 #include "main/menu/FinderElementURLs.h"
+#include "main/menu/FinderItemUnderPointer.h"
 #include "sim/AccessibilityServer.h"
 #include "support/ProgramHarness.h"
 
@@ -42,9 +41,9 @@ Probe probe(ProgramHarness& h) { return {h.desktop->appOfKind(sim::AppKind::find
 
 // Where item `i` lies in each view.
 host::gfx::Point itemPoint(const std::string& view, int i) {
-  if (view == "icon") return {310.0 + 100 * i, 214};   // on the icon image
-  if (view == "list") return {300, 202.0 + 20 * i};    // on the name
-  return {290, 178.0 + 20 * i};                        // column: on the name
+  if (view == "icon") return {310.0 + 100 * i, 214};  // on the icon image
+  if (view == "list") return {300, 202.0 + 20 * i};   // on the name
+  return {290, 178.0 + 20 * i};                       // column: on the name
 }
 
 class FinderViewsTest : public ::testing::TestWithParam<std::string> {};
@@ -146,7 +145,7 @@ TEST(FinderColumns, OnlyTheFirst96RowsAreLookedAt) {
                    {"frame": [100, 100, 800, 2500], "folder": "/Users/alex/Many", "view": "column"}]}]})");
   const auto list = axElementAtPoint(300, 2300)->first;  // below the last row: the column itself
   ASSERT_EQ(axStringAttribute(list, "AXRole"), "AXList");
-  const auto chain = axAncestorChain(list, std::nullopt);  // no row on it: the rows are searched
+  const auto chain = axAncestorChain(list, std::nullopt);                // no row on it: the rows are searched
   EXPECT_TRUE(findFinderColumnTarget(chain, 290, 168 + 20 * 95 + 10));   // row 96
   EXPECT_FALSE(findFinderColumnTarget(chain, 290, 168 + 20 * 97 + 10));  // row 98
 }
@@ -200,7 +199,8 @@ std::vector<sim::GenNode> deepTree(int depth, std::optional<host::ax::Value> url
 }
 
 TEST(FinderURLs, WalksStopAtTheirDepthAndCount) {
-  ProgramHarness h(R"({"apps": [{"bundleID": "com.example.Deep", "name": "Deep", "windows": [{"frame": [0, 0, 50, 50]}]}]})");
+  ProgramHarness h(
+      R"({"apps": [{"bundleID": "com.example.Deep", "name": "Deep", "windows": [{"frame": [0, 0, 50, 50]}]}]})");
   auto& app = *h.desktop->appWithBundleID("com.example.Deep");
   const int window = app.windows[0].number;
   const auto root = h.desktop->accessibility().element(app.pid, "w:" + std::to_string(window) + "/0");

@@ -32,20 +32,33 @@ TEST(TriggerPredicates, ByLayoutModeModifiersAndBehaviour) {
     bool down;
   };
   const Case cases[] = {
-      {MouseButtonLayout::twoButton, MenuTriggerMode::rightClick, EventType::rightMouseDown, 1, 0, B::velmoraFirst, true},
-      {MouseButtonLayout::twoButton, MenuTriggerMode::rightClick, EventType::rightMouseDown, 1, 0, B::velmoraOnly, true},
-      {MouseButtonLayout::twoButton, MenuTriggerMode::rightClick, EventType::rightMouseDown, 1, 0, B::macOSFirst, false},
-      {MouseButtonLayout::twoButton, MenuTriggerMode::rightClick, EventType::rightMouseDown, 1, opt, B::macOSFirst, true},
-      {MouseButtonLayout::twoButton, MenuTriggerMode::rightClick, EventType::rightMouseDown, 1, opt, B::velmoraFirst, false},
+      {MouseButtonLayout::twoButton, MenuTriggerMode::rightClick, EventType::rightMouseDown, 1, 0, B::velmoraFirst,
+       true},
+      {MouseButtonLayout::twoButton, MenuTriggerMode::rightClick, EventType::rightMouseDown, 1, 0, B::velmoraOnly,
+       true},
+      {MouseButtonLayout::twoButton, MenuTriggerMode::rightClick, EventType::rightMouseDown, 1, 0, B::macOSFirst,
+       false},
+      {MouseButtonLayout::twoButton, MenuTriggerMode::rightClick, EventType::rightMouseDown, 1, opt, B::macOSFirst,
+       true},
+      {MouseButtonLayout::twoButton, MenuTriggerMode::rightClick, EventType::rightMouseDown, 1, opt, B::velmoraFirst,
+       false},
       {MouseButtonLayout::twoButton, MenuTriggerMode::rightClick, EventType::rightMouseDown, 1, 0, B::macOSOnly, false},
-      {MouseButtonLayout::twoButton, MenuTriggerMode::rightClick, EventType::rightMouseDown, 1, 0, B::ignoreApplication, false},
-      {MouseButtonLayout::twoButton, MenuTriggerMode::rightClick, EventType::rightMouseDown, 1, ctl, B::velmoraFirst, false},
-      {MouseButtonLayout::twoButton, MenuTriggerMode::optionRightClick, EventType::rightMouseDown, 1, 0, B::velmoraFirst, false},
-      {MouseButtonLayout::twoButton, MenuTriggerMode::optionRightClick, EventType::rightMouseDown, 1, opt, B::velmoraFirst, true},
-      {MouseButtonLayout::twoButton, MenuTriggerMode::rightClick, EventType::otherMouseDown, 2, 0, B::velmoraFirst, false},
-      {MouseButtonLayout::threeButton, MenuTriggerMode::rightClick, EventType::otherMouseDown, 2, 0, B::velmoraFirst, true},
-      {MouseButtonLayout::threeButton, MenuTriggerMode::rightClick, EventType::otherMouseDown, 3, 0, B::velmoraFirst, false},
-      {MouseButtonLayout::threeButton, MenuTriggerMode::rightClick, EventType::rightMouseDown, 1, 0, B::velmoraFirst, false},
+      {MouseButtonLayout::twoButton, MenuTriggerMode::rightClick, EventType::rightMouseDown, 1, 0, B::ignoreApplication,
+       false},
+      {MouseButtonLayout::twoButton, MenuTriggerMode::rightClick, EventType::rightMouseDown, 1, ctl, B::velmoraFirst,
+       false},
+      {MouseButtonLayout::twoButton, MenuTriggerMode::optionRightClick, EventType::rightMouseDown, 1, 0,
+       B::velmoraFirst, false},
+      {MouseButtonLayout::twoButton, MenuTriggerMode::optionRightClick, EventType::rightMouseDown, 1, opt,
+       B::velmoraFirst, true},
+      {MouseButtonLayout::twoButton, MenuTriggerMode::rightClick, EventType::otherMouseDown, 2, 0, B::velmoraFirst,
+       false},
+      {MouseButtonLayout::threeButton, MenuTriggerMode::rightClick, EventType::otherMouseDown, 2, 0, B::velmoraFirst,
+       true},
+      {MouseButtonLayout::threeButton, MenuTriggerMode::rightClick, EventType::otherMouseDown, 3, 0, B::velmoraFirst,
+       false},
+      {MouseButtonLayout::threeButton, MenuTriggerMode::rightClick, EventType::rightMouseDown, 1, 0, B::velmoraFirst,
+       false},
   };
   VelmoraController c;
   for (const auto& k : cases) {
@@ -58,7 +71,8 @@ TEST(TriggerPredicates, ByLayoutModeModifiersAndBehaviour) {
   c.mouseButtonLayout = MouseButtonLayout::twoButton;
   c.menuTriggerMode = MenuTriggerMode::rightClick;
   EXPECT_TRUE(c.isTriggerUp(EventType::rightMouseUp, *mouse(EventType::rightMouseUp, 1, 0), B::velmoraFirst));
-  EXPECT_TRUE(c.isTriggerDrag(EventType::rightMouseDragged, *mouse(EventType::rightMouseDragged, 1, 0), B::velmoraFirst));
+  EXPECT_TRUE(
+      c.isTriggerDrag(EventType::rightMouseDragged, *mouse(EventType::rightMouseDragged, 1, 0), B::velmoraFirst));
   EXPECT_FALSE(c.isTriggerUp(EventType::rightMouseDown, *mouse(EventType::rightMouseDown, 1, 0), B::velmoraFirst));
   // With the own menu switched off, nothing is a trigger.
   host::defaults::Defaults::standard()->set("VelmoraEnabled", false);

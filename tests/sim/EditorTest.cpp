@@ -23,9 +23,13 @@ class EditorTest : public ::testing::Test {
     ADD_FAILURE() << "no item " << title;
     return {};
   }
-  std::string titleOf(const std::string& prefix) { return velmora::axStringAttribute(editItem(prefix), "AXTitle").value_or(""); }
+  std::string titleOf(const std::string& prefix) {
+    return velmora::axStringAttribute(editItem(prefix), "AXTitle").value_or("");
+  }
   bool enabled(const std::string& prefix) { return velmora::axBoolAttribute(editItem(prefix), "AXEnabled") == true; }
-  void press(const std::string& prefix) { EXPECT_EQ(host::ax::performAction(editItem(prefix), "AXPress"), host::ax::Error::success); }
+  void press(const std::string& prefix) {
+    EXPECT_EQ(host::ax::performAction(editItem(prefix), "AXPress"), host::ax::Error::success);
+  }
 };
 
 TEST_F(EditorTest, EditCommandsActOnTheTextAndThePasteboard) {
@@ -50,10 +54,11 @@ TEST_F(EditorTest, EditCommandsActOnTheTextAndThePasteboard) {
 
   // A disabled command cannot be pressed.
   EXPECT_EQ(host::ax::performAction(editItem("Cut"), "AXPress"), host::ax::Error::cannotComplete);
-  EXPECT_EQ(harness.desktop->accessibility().takeMenuPresses(),
-            (std::vector<std::string>{"com.example.Editor: Edit > Select All", "com.example.Editor: Edit > Copy",
-                                      "com.example.Editor: Edit > Paste", "com.example.Editor: Edit > Paste",
-                                      "com.example.Editor: Edit > Undo Paste", "com.example.Editor: Edit > Redo Paste"}));
+  EXPECT_EQ(
+      harness.desktop->accessibility().takeMenuPresses(),
+      (std::vector<std::string>{"com.example.Editor: Edit > Select All", "com.example.Editor: Edit > Copy",
+                                "com.example.Editor: Edit > Paste", "com.example.Editor: Edit > Paste",
+                                "com.example.Editor: Edit > Undo Paste", "com.example.Editor: Edit > Redo Paste"}));
 }
 
 TEST_F(EditorTest, TheTextAreaShowsTextAndSelection) {
@@ -78,12 +83,14 @@ TEST_F(EditorTest, MenuItemsFoundByTitleAcrossTheBar) {
   ASSERT_TRUE(kern);
   auto parentMenu = host::ax::copyAttributeValue(*kern, "AXParent");
   ASSERT_TRUE(parentMenu.ok());
-  EXPECT_EQ(velmora::axStringAttribute(*host::ax::copyAttributeValue(*parentMenu.value->as<host::ax::Element>(), "AXParent")
-                                            .value->as<host::ax::Element>(),
-                                        "AXTitle"),
-            "Kern");
+  EXPECT_EQ(
+      velmora::axStringAttribute(*host::ax::copyAttributeValue(*parentMenu.value->as<host::ax::Element>(), "AXParent")
+                                      .value->as<host::ax::Element>(),
+                                 "AXTitle"),
+      "Kern");
   EXPECT_EQ(velmora::axStringAttribute(*velmora::findAXMenuItemByTitle("EDIT", items), "AXRole"), "AXMenuBarItem");
-  EXPECT_EQ(velmora::axStringAttribute(*velmora::findAXMenuItemByTitlePrefix("close a", items), "AXTitle"), "Close All");
+  EXPECT_EQ(velmora::axStringAttribute(*velmora::findAXMenuItemByTitlePrefix("close a", items), "AXTitle"),
+            "Close All");
   EXPECT_FALSE(velmora::findAXMenuItemByTitle("Nothing", items));
   EXPECT_TRUE(velmora::firstAXMenuChild(items.at(3)));
   EXPECT_FALSE(velmora::firstAXMenuChild(*kern));

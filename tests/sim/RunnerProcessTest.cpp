@@ -99,7 +99,8 @@ TEST_F(RunnerProcessTest, ScriptsThatAreNoFilesAreUsageErrors) {
 }
 
 TEST_F(RunnerProcessTest, AScriptThatEndsLeavesNothingBehind) {
-  std::ofstream(std::filesystem::path(scripts.path()) / "script.vsim") << "desktop\nlaunch\nwait 1e17\nshot ../x.png\nstatus\n";
+  std::ofstream(std::filesystem::path(scripts.path()) / "script.vsim")
+      << "desktop\nlaunch\nwait 1e17\nshot ../x.png\nstatus\n";
   const auto pid = start({"run", (std::filesystem::path(scripts.path()) / "script.vsim").string()});
   ASSERT_TRUE(readUntil("running\n"));
   const int status = wait(pid);

@@ -43,7 +43,9 @@ class RunnerTest : public ::testing::Test {
     if (extra) runner.addCommand("throw", extra);
     return runner.run(script);
   }
-  void write(const std::string& name, const std::string& text) { std::ofstream(std::filesystem::path(folder.path()) / name) << text; }
+  void write(const std::string& name, const std::string& text) {
+    std::ofstream(std::filesystem::path(folder.path()) / name) << text;
+  }
 
   testing_support::TemporaryFolder folder;
   std::ostringstream out;

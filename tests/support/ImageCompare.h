@@ -12,7 +12,8 @@ namespace testing_support {
 // machinery moves edges by a pixel and shifts shades a little; a missing or recoloured mark leaves
 // many pixels unmatched. Pictures of different sizes differ everywhere.
 inline int unmatchedPixels(const host::gfx::Bitmap& a, const host::gfx::Bitmap& b, int tolerance = 32) {
-  if (a.width() != b.width() || a.height() != b.height()) return std::max(a.width() * a.height(), b.width() * b.height());
+  if (a.width() != b.width() || a.height() != b.height())
+    return std::max(a.width() * a.height(), b.width() * b.height());
   auto close = [tolerance](host::gfx::Pixel p, host::gfx::Pixel q) {
     return std::abs(p.red - q.red) <= tolerance && std::abs(p.green - q.green) <= tolerance &&
            std::abs(p.blue - q.blue) <= tolerance && std::abs(p.alpha - q.alpha) <= tolerance;

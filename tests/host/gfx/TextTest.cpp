@@ -4,9 +4,9 @@
 
 #include "host/gfx/Text.h"
 
+using host::gfx::fittedText;
 using host::gfx::Font;
 using host::gfx::LineBreakMode;
-using host::gfx::fittedText;
 
 namespace {
 

@@ -48,8 +48,7 @@ class MouseDeliveryTest : public testing_support::DesktopTest {
   // A borderless window whose top-left corner is at the event point (100, 100), 200 × 100.
   std::shared_ptr<host::ui::Window> makeWindow(int level = 0, unsigned style = host::ui::WindowStyleMask::borderless) {
     auto window = std::make_shared<host::ui::Window>(host::ui::frameworkRectFromEventRect({{100, 100}, {200, 100}}),
-                                                     style,
-                                                     host::ui::BackingStoreType::buffered, false);
+                                                     style, host::ui::BackingStoreType::buffered, false);
     window->setContentView(std::make_shared<View>());
     window->level = level;
     window->orderFrontRegardless();

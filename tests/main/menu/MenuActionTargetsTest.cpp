@@ -42,8 +42,8 @@ TEST_F(MenuActionTargetsTest, ItemHandlerThatDismissesTheMenuRunsToItsEndOnALive
   std::weak_ptr<ClosureMenuActionTarget> weakTarget = target;
   target.reset();
 
-  auto session = std::make_shared<velmora::PersistentMenuSession>(
-      menu, host::ui::frameworkPointFromEventPoint({100, 100}));
+  auto session =
+      std::make_shared<velmora::PersistentMenuSession>(menu, host::ui::frameworkPointFromEventPoint({100, 100}));
   controller->currentMenu = menu;
   controller->persistentMenuSession = session;
   session->show();

@@ -1,10 +1,9 @@
-#include "main/menu/MenuButtons.h"
-
 #include <gtest/gtest.h>
 
 #include "host/core/RunLoop.h"
 #include "host/ui/Screen.h"
 #include "main/PersistentMenu.h"
+#include "main/menu/MenuButtons.h"
 #include "main/menu/MenuQuickActionButton.h"
 #include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"
@@ -20,8 +19,10 @@ const char* kEditor = R"({"apps": [{"kind": "editor", "frontmost": true,
 // A menu whose first row holds a "Copy" and a "Paste" button, opened at (300, 300).
 struct RowMenu {
   std::shared_ptr<host::ui::Menu> menu = host::ui::Menu::make();
-  std::shared_ptr<MenuQuickActionButton> copy = std::make_shared<MenuQuickActionButton>(host::gfx::Rect{{4, 2}, {28, 28}});
-  std::shared_ptr<MenuQuickActionButton> paste = std::make_shared<MenuQuickActionButton>(host::gfx::Rect{{36, 2}, {28, 28}});
+  std::shared_ptr<MenuQuickActionButton> copy =
+      std::make_shared<MenuQuickActionButton>(host::gfx::Rect{{4, 2}, {28, 28}});
+  std::shared_ptr<MenuQuickActionButton> paste =
+      std::make_shared<MenuQuickActionButton>(host::gfx::Rect{{36, 2}, {28, 28}});
   int refreshed = 0;
 
   explicit RowMenu(VelmoraController& controller) {

@@ -55,8 +55,8 @@ TEST(MenuFinderCompactInfoView, HeadingThenOneLinePerFieldTopDown) {
 }
 
 TEST(MenuFinderCompactInfoView, WithoutHeadingLinesStartAtThreeAndNarrowViewsDrawEmptyValues) {
-  velmora::MenuFinderCompactInfoView view({{0, 0}, {80, 40}}, Fields{{"Kind", "Folder"}, {"Items", "3"}},
-                                          std::nullopt, 18);
+  velmora::MenuFinderCompactInfoView view({{0, 0}, {80, 40}}, Fields{{"Kind", "Folder"}, {"Items", "3"}}, std::nullopt,
+                                          18);
   EXPECT_EQ(drawn(view), (std::vector<std::string>{
                              "text \"Kind\" 7,3 68x18 system12 secondaryLabel",
                              "text \"\" 76,3 0x18 system12 label middle",

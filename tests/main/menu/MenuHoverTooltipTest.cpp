@@ -64,8 +64,8 @@ TEST_F(MenuHoverTooltipTest, ShowsAfterTheDelayCentredBelowTheButtonInAPanelThat
   ASSERT_TRUE(panel());
   EXPECT_EQ(panelText(), "Copy");
   const auto button = screenRect(*copy);
-  EXPECT_EQ(panel()->frame(),
-            (Rect{{button.midX() - kCopyPanelWidth / 2, button.minY() - kPanelHeight - 6}, {kCopyPanelWidth, kPanelHeight}}));
+  EXPECT_EQ(panel()->frame(), (Rect{{button.midX() - kCopyPanelWidth / 2, button.minY() - kPanelHeight - 6},
+                                    {kCopyPanelWidth, kPanelHeight}}));
   EXPECT_TRUE(panel()->isVisible());
   EXPECT_TRUE(panel()->ignoresMouseEvents);
   EXPECT_EQ(panel()->level, 101);
@@ -75,8 +75,9 @@ TEST_F(MenuHoverTooltipTest, ShowsAfterTheDelayCentredBelowTheButtonInAPanelThat
   auto label = panel()->contentView()->subviews().at(0);
   EXPECT_EQ(label->frame(), (Rect{{8, 5}, {33, 15}}));
   // The panel is not under the pointer's clicks: the button beneath still takes them.
-  EXPECT_NE(sim::programWindowAt(host::ui::eventPointFromFrameworkPoint({panel()->frame().midX(), panel()->frame().midY()})),
-            panel());
+  EXPECT_NE(
+      sim::programWindowAt(host::ui::eventPointFromFrameworkPoint({panel()->frame().midX(), panel()->frame().midY()})),
+      panel());
 }
 
 TEST_F(MenuHoverTooltipTest, EmptyTipShowsNothingAndLeavesNoPendingWork) {
@@ -109,7 +110,10 @@ TEST_F(MenuHoverTooltipTest, HidesWhenThePointerLeavesOnAnyPressAndWhenTheButton
     std::function<void(MenuHoverTooltipButton&)> act;
   };
   const Case cases[] = {
-      {"exit", [this](MenuHoverTooltipButton&) { moveTo({600, 600}); }},
+      {"exit",
+       [this](MenuHoverTooltipButton&) {
+         moveTo({600, 600});
+       }},
       {"right press", [&](MenuHoverTooltipButton&) { pressAndRelease(sim::MouseButton::right); }},
       {"middle press", [&](MenuHoverTooltipButton&) { pressAndRelease(sim::MouseButton::middle); }},
       {"left press", [this](MenuHoverTooltipButton&) { click(); }},

@@ -103,7 +103,7 @@ TEST(MenuQuickActionButton, PointSizeIsSixteenPlusTheAdjustmentOfItsSymbol) {
     double normal;
     double finder;
   };
-  const Case cases[] = {{"doc.on.doc", -2, -2}, {"clipboard", -2, -1}, {"folder.badge.plus", 2, 2.5},
+  const Case cases[] = {{"doc.on.doc", -2, -2}, {"clipboard", -2, -1},   {"folder.badge.plus", 2, 2.5},
                         {"camera", 2, 2},       {"square.dashed", 0, 1}, {"eye", 0, 1.64},
                         {"trash", 0, 0}};
   for (const auto& c : cases) {
@@ -122,7 +122,7 @@ TEST(MenuQuickActionButton, UndoAndRedoAreDrawnGlyphsAndUnknownSymbolsShowTheirF
     const auto& image = *button->symbolView->image;
     EXPECT_FALSE(image.isSymbol);
     EXPECT_EQ(image, velmora::makeUndoRedoGlyphImage(std::string(symbol) == "arrow.uturn.forward",
-                                                      Color::rgb(0, 92 / 255.0, 201 / 255.0)));
+                                                     Color::rgb(0, 92 / 255.0, 201 / 255.0)));
     EXPECT_FALSE(button->symbolView->isHidden());
   }
   auto unknown = configured("no.such.symbol");
@@ -203,8 +203,8 @@ class QuickButtonPressTest : public testing_support::DesktopTest {
   void SetUp() override {
     DesktopTest::SetUp();
     window = std::make_shared<host::ui::Window>(host::ui::frameworkRectFromEventRect({{100, 100}, {200, 100}}),
-                                                host::ui::WindowStyleMask::titled,
-                                                host::ui::BackingStoreType::buffered, false);
+                                                host::ui::WindowStyleMask::titled, host::ui::BackingStoreType::buffered,
+                                                false);
     window->setContentView(std::make_shared<host::ui::View>());
     window->orderFrontRegardless();
     window->makeKeyWindow();

@@ -58,8 +58,9 @@ class MenuRenderingTest : public testing_support::DesktopTest {
 
     auto row = std::make_shared<host::ui::View>(Rect{{0, 0}, {196, 30}});
     const std::vector<std::pair<std::string, std::string>> symbols{
-        {"arrow.uturn.backward", "Undo"}, {"arrow.uturn.forward", "Redo"}, {"square.dashed", "Select All"},
-        {"scissors", "Cut"},              {"doc.on.doc", "Copy"},          {"clipboard", "Paste"}};
+        {"arrow.uturn.backward", "Undo"}, {"arrow.uturn.forward", "Redo"},
+        {"square.dashed", "Select All"},  {"scissors", "Cut"},
+        {"doc.on.doc", "Copy"},           {"clipboard", "Paste"}};
     double x = 4;
     for (const auto& [symbol, tip] : symbols) {
       auto button = std::make_shared<velmora::MenuQuickActionButton>(Rect{{x, 1}, {28, 28}});
