@@ -209,11 +209,14 @@ class Desktop : public host::ui::Backend,
   // Alerts: the next ones are answered with these buttons, in order; otherwise the first button.
   void queueAlertAnswer(std::string button) { alertAnswers_.push_back(std::move(button)); }
   std::vector<AlertRecord> takeAlerts();
+  // The system beeps the program asked for since the last call.
+  int takeBeeps() { return std::exchange(beeps_, 0); }
   int permissionPromptsShown() const { return permissionPrompts_; }
 
   // host::ui::Backend
   int answerAlert(const host::ui::Alert& alert) override;
   void applicationActivated() override { activateIfRunning(kProgramPid); }
+  void beep() override { ++beeps_; }
   std::vector<host::ui::DisplayDescription> displays() const override;
   bool menuBarVisible() const override { return isMenuBarVisible(); }
   host::gfx::Point pointerLocation() const override { return pointer; }
@@ -279,6 +282,7 @@ class Desktop : public host::ui::Backend,
   std::map<const void*, int> programWindowNumbers_;
   std::deque<std::string> alertAnswers_;
   std::vector<AlertRecord> alerts_;
+  int beeps_ = 0;
   int permissionPrompts_ = 0;
   std::uint64_t modifierFlags_ = 0;
   std::vector<DeliveredEvent> delivered_;

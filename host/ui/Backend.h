@@ -23,6 +23,8 @@ class Backend {
   // The alert is on screen; answers the index of the button the user chooses.
   virtual int answerAlert(const Alert& alert) = 0;
   virtual void applicationActivated() {}
+  // The program asked for the system's alert sound.
+  virtual void beep() {}
   // The displays, main first.
   virtual std::vector<DisplayDescription> displays() const = 0;
   virtual bool menuBarVisible() const { return true; }

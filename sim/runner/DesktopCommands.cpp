@@ -92,6 +92,15 @@ void registerDesktopCommands(Runner& runner) {
     return true;
   });
 
+  runner.addPrint("beeps", [](Runner& r, const auto& words, const auto&) {
+    if (words.size() != 2) {
+      r.error("usage: print beeps");
+      return false;
+    }
+    r.out() << "beeps " << r.ensureDesktop().takeBeeps() << "\n";
+    return true;
+  });
+
   runner.addCommand("fault", [](Runner& r, const auto& words, const auto&) {
     auto& desktop = r.ensureDesktop();
     const std::string what = words.size() >= 2 ? words[1] : "";

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "host/core/Beep.h"
 #include "sim/Desktop.h"
 #include "sim/runner/Runner.h"
 #include "support/TemporaryFolder.h"
@@ -182,3 +183,13 @@ TEST_F(RunnerTest, AnExceptionInACommandFailsItsLineAndTheRunGoesOn) {
 }
 
 }  // namespace
+
+TEST_F(RunnerTest, BeepsPrintWhatHappenedSinceTheLastCall) {
+  auto beepTwice = [](sim::Runner&, const auto&, const auto&) {
+    host::core::beep();
+    host::core::beep();
+    return true;
+  };
+  EXPECT_EQ(run({"print beeps", "throw", "print beeps", "print beeps"}, beepTwice), 0);
+  EXPECT_EQ(out.str(), "beeps 0\nbeeps 2\nbeeps 0\n");
+}

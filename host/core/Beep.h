@@ -1,0 +1,8 @@
+#pragma once
+
+namespace host::core {
+
+// Plays the system's alert sound, as a refused or failed quiet action does. Main thread.
+void beep();
+
+}  // namespace host::core
