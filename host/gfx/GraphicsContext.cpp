@@ -1,5 +1,7 @@
 #include "host/gfx/GraphicsContext.h"
 
+#include <algorithm>
+
 namespace host::gfx {
 namespace {
 GraphicsContext* currentContext = nullptr;
@@ -83,10 +85,11 @@ void GraphicsContext::drawText(const std::string& text, const Rect& rect, const 
   record(std::move(op));
 }
 
-void GraphicsContext::drawImage(const Image& image, const Rect& rect) {
+void GraphicsContext::drawImage(const Image& image, const Rect& rect, double opacity) {
   DrawOperation op;
   op.kind = DrawOperation::Kind::image;
   op.rect = rect;
+  op.opacity = std::clamp(opacity, 0.0, 1.0);
   op.operation = compositingOperation;
   op.image = image;
   record(std::move(op));

@@ -33,6 +33,8 @@ struct DrawOperation {
   std::optional<Image> image;
   // The appearance the colour resolves in.
   bool dark = false;
+  // How much of an image shows, from 0 to 1.
+  double opacity = 1;
 };
 
 // A drawing context that records what is drawn into it, for tests and for rendering later. Each
@@ -74,8 +76,8 @@ class GraphicsContext {
   // One line of text in a box, from the box's top edge; truncated as the style says.
   void drawText(const std::string& text, const Rect& rect, const Font& font, const Color& color,
                 const TextStyle& style = {});
-  // The image scaled into the rectangle, upright.
-  void drawImage(const Image& image, const Rect& rect);
+  // The image scaled into the rectangle, upright; an opacity below 1 fades it.
+  void drawImage(const Image& image, const Rect& rect, double opacity = 1);
   void strokePath(const Path& path, const Color& color);
   void fillPath(const Path& path, const Color& color);
 

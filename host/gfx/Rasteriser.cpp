@@ -242,7 +242,14 @@ void Rasteriser::paint(const std::vector<DrawOperation>& operations) {
         paintText(cr, op);
         break;
       case DrawOperation::Kind::image:
-        paintImage(cr, op);
+        if (op.opacity < 1) {
+          cairo_push_group(cr);
+          paintImage(cr, op);
+          cairo_pop_group_to_source(cr);
+          cairo_paint_with_alpha(cr, op.opacity);
+        } else {
+          paintImage(cr, op);
+        }
         break;
       case DrawOperation::Kind::strokePath:
       case DrawOperation::Kind::fillPath:

@@ -7,6 +7,12 @@
 #include "host/ui/Application.h"
 
 namespace host::ui {
+namespace {
+
+// How much of a disabled button's image shows through, as the platform fades it.
+constexpr double kDisabledImageOpacity = 0.5;
+
+}  // namespace
 
 gfx::Rect imageRectForBounds(gfx::Rect bounds, gfx::Size imageSize, ImageScaling scaling) {
   if (imageSize.width <= 0 || imageSize.height <= 0) return {};
@@ -66,7 +72,10 @@ void Button::drawRect(gfx::Rect dirtyRect) {
     const double start = b.midX() - (image->size.width + 4 + titleWidth) / 2;
     imageBox = {{start, 0}, {image->size.width, b.height()}};
   }
-  if (showsImage) context->drawImage(*image, imageRectForBounds(imageBox, image->size, imageScaling));
+  if (showsImage) {
+    const double opacity = !isEnabled() && imageDimsWhenDisabled ? kDisabledImageOpacity : 1;
+    context->drawImage(*image, imageRectForBounds(imageBox, image->size, imageScaling), opacity);
+  }
   if (showsTitle) {
     const double left = showsImage && imagePosition == ImagePosition::imageLeft ? imageBox.maxX() + 4 : 0;
     const gfx::Rect box{{left, (b.height() - font.lineHeight()) / 2}, {b.width() - left, font.lineHeight()}};

@@ -65,7 +65,8 @@ enum class ImagePosition {
 // A push button. A press is tracked as the platform tracks it: in a nested event-tracking run loop
 // until the button comes up (so timers of that mode fire meanwhile), highlighted while the pointer
 // is over the button. A release over the enabled button sends its action. A disabled button
-// ignores presses. It draws its bezel (when bordered), its image and its title.
+// ignores presses. It draws its bezel (when bordered), its image (faded while disabled, unless told
+// otherwise) and its title.
 class Button : public Control {
  public:
   using Control::Control;
@@ -76,6 +77,9 @@ class Button : public Control {
   bool isBordered = true;
   ImagePosition imagePosition = ImagePosition::noImage;
   ImageScaling imageScaling = ImageScaling::proportionallyDown;
+  // Whether a disabled button draws its image faded, as it does unless told otherwise. The platform
+  // keeps this on the button's cell.
+  bool imageDimsWhenDisabled = true;
   bool isHighlighted() const { return highlighted_; }
   void setHighlighted(bool highlighted);
 

@@ -5,10 +5,11 @@
 namespace host::ui {
 
 LayoutConstraint::LayoutConstraint(const std::shared_ptr<View>& first, LayoutAttribute attribute,
-                                   const std::shared_ptr<View>& second, LayoutAttribute otherAttribute, double value,
-                                   double factor)
+                                   LayoutRelation comparison, const std::shared_ptr<View>& second,
+                                   LayoutAttribute otherAttribute, double value, double factor)
     : firstItem(first),
       firstAttribute(attribute),
+      relation(comparison),
       secondItem(second),
       secondAttribute(otherAttribute),
       multiplier(factor),
@@ -19,12 +20,18 @@ std::shared_ptr<LayoutConstraint> LayoutConstraint::make(const std::shared_ptr<V
                                                          LayoutAttribute secondAttribute, double constant,
                                                          double multiplier) {
   return std::shared_ptr<LayoutConstraint>(
-      new LayoutConstraint(first, attribute, second, secondAttribute, constant, multiplier));
+      new LayoutConstraint(first, attribute, LayoutRelation::equal, second, secondAttribute, constant, multiplier));
 }
 
 std::shared_ptr<LayoutConstraint> LayoutConstraint::make(const std::shared_ptr<View>& first, LayoutAttribute attribute,
                                                          double constant) {
-  return make(first, attribute, nullptr, attribute, constant, 1);
+  return make(first, attribute, LayoutRelation::equal, constant);
+}
+
+std::shared_ptr<LayoutConstraint> LayoutConstraint::make(const std::shared_ptr<View>& first, LayoutAttribute attribute,
+                                                         LayoutRelation relation, double constant) {
+  return std::shared_ptr<LayoutConstraint>(
+      new LayoutConstraint(first, attribute, relation, nullptr, attribute, constant, 1));
 }
 
 void LayoutConstraint::activate(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints) {

@@ -167,7 +167,7 @@ double attributeValue(const View& view, LayoutAttribute attribute, const View& s
 
 }  // namespace
 
-void View::layoutSubtreeIfNeeded() {
+void View::layout() {
   for (const auto& sub : subviews_) {
     if (sub->translatesAutoresizingMaskIntoConstraints) continue;
     auto frame = sub->frame_;
@@ -175,30 +175,55 @@ void View::layoutSubtreeIfNeeded() {
     if (intrinsic.width != noIntrinsicMetric) frame.size.width = intrinsic.width;
     if (intrinsic.height != noIntrinsicMetric) frame.size.height = intrinsic.height;
     std::optional<double> centreX, centreDown;
-    for (const auto& constraint : sub->constraints_) {
-      auto second = constraint->secondItem.lock();
-      const double base = second ? attributeValue(*second, constraint->secondAttribute, *this) : 0;
-      const double value = base * constraint->multiplier + constraint->constant;
-      switch (constraint->firstAttribute) {
-        case LayoutAttribute::width:
-          frame.size.width = value;
-          break;
-        case LayoutAttribute::height:
-          frame.size.height = value;
-          break;
-        case LayoutAttribute::centerX:
-          centreX = value;
-          break;
-        case LayoutAttribute::centerY:
-          centreDown = value;
-          break;
+    // At-least constraints apply after the equalities, whatever order they were activated in.
+    for (const bool bounds : {false, true}) {
+      for (const auto& constraint : sub->constraints_) {
+        if ((constraint->relation == LayoutRelation::greaterThanOrEqual) != bounds) continue;
+        auto second = constraint->secondItem.lock();
+        const double base = second ? attributeValue(*second, constraint->secondAttribute, *this) : 0;
+        const double value = base * constraint->multiplier + constraint->constant;
+        switch (constraint->firstAttribute) {
+          case LayoutAttribute::width:
+            frame.size.width = bounds ? std::max(frame.size.width, value) : value;
+            break;
+          case LayoutAttribute::height:
+            frame.size.height = bounds ? std::max(frame.size.height, value) : value;
+            break;
+          // At-least constraints are made for sizes only.
+          case LayoutAttribute::centerX:
+            if (!bounds) centreX = value;
+            break;
+          case LayoutAttribute::centerY:
+            if (!bounds) centreDown = value;
+            break;
+        }
       }
     }
     if (centreX) frame.origin.x = *centreX - frame.width() / 2;
     if (centreDown) frame.origin.y = (isFlipped() ? *centreDown : -*centreDown) - frame.height() / 2;
     sub->frame_ = frame;
   }
+}
+
+void View::layoutSubtreeIfNeeded() {
+  layout();
   for (const auto& sub : subviews_) sub->layoutSubtreeIfNeeded();
+}
+
+LayoutPriority View::contentHuggingPriority(LayoutOrientation orientation) const {
+  return hugging_[static_cast<int>(orientation)];
+}
+
+void View::setContentHuggingPriority(LayoutPriority priority, LayoutOrientation orientation) {
+  hugging_[static_cast<int>(orientation)] = priority;
+}
+
+LayoutPriority View::contentCompressionResistancePriority(LayoutOrientation orientation) const {
+  return compressionResistance_[static_cast<int>(orientation)];
+}
+
+void View::setContentCompressionResistancePriority(LayoutPriority priority, LayoutOrientation orientation) {
+  compressionResistance_[static_cast<int>(orientation)] = priority;
 }
 
 void View::drawBackdrop(gfx::GraphicsContext& context) {

@@ -107,6 +107,13 @@ class View : public Object {
   virtual gfx::Size intrinsicContentSize() const { return {noIntrinsicMetric, noIntrinsicMetric}; }
   // The smallest size the content needs: the intrinsic size, 0 on an axis without one.
   virtual gfx::Size fittingSize() const;
+  // How strongly the view resists growing past (hugging) or shrinking below (compression
+  // resistance) its content's size on an axis; a stack view stretches and squeezes the weakest
+  // first. By default low hugging and high compression resistance, as on the platform.
+  LayoutPriority contentHuggingPriority(LayoutOrientation orientation) const;
+  void setContentHuggingPriority(LayoutPriority priority, LayoutOrientation orientation);
+  LayoutPriority contentCompressionResistancePriority(LayoutOrientation orientation) const;
+  void setContentCompressionResistancePriority(LayoutPriority priority, LayoutOrientation orientation);
 
   // The deepest visible view containing a point given in the superview's coordinates; none when
   // the point is outside this view or the view is hidden.
@@ -134,9 +141,12 @@ class View : public Object {
 
   // The active constraints whose first item is this view.
   const std::vector<std::shared_ptr<LayoutConstraint>>& constraints() const { return constraints_; }
-  // Places every subview laid out by constraints (those not translating their autoresizing mask),
-  // then lays out the subviews' own subviews. A size without a constraint is the intrinsic one, or
-  // stays; a centre without one stays.
+  // Places every subview laid out by constraints (those not translating their autoresizing mask):
+  // a size without a constraint is the intrinsic one, or stays, and an at-least constraint then
+  // raises what the others gave; a centre without one stays. Subclasses that arrange their
+  // subviews themselves (stack views) do it here.
+  virtual void layout();
+  // Lays this view out, then the subviews' own subviews.
   void layoutSubtreeIfNeeded();
 
   // None means the appearance is inherited from the superview, at the top from the window, and
@@ -197,6 +207,8 @@ class View : public Object {
   std::vector<std::shared_ptr<TrackingArea>> trackingAreas_;
   std::optional<AppearanceName> appearance_;
   std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
+  LayoutPriority hugging_[2] = {LayoutPriorities::defaultLow, LayoutPriorities::defaultLow};
+  LayoutPriority compressionResistance_[2] = {LayoutPriorities::defaultHigh, LayoutPriorities::defaultHigh};
 };
 
 enum class VisualEffectMaterial { titlebar = 3, selection = 4, menu = 5, popover = 6, sidebar = 7, hudWindow = 13 };
