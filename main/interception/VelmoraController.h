@@ -23,6 +23,7 @@ namespace host::core {
 class RunLoopSource;
 }
 namespace host::ui {
+class Button;
 class Menu;
 class MenuItem;
 }  // namespace host::ui
@@ -37,7 +38,11 @@ class ClosureMenuActionTarget;
 class ButtonClosureActionTarget;
 class PersistentMenuSession;
 class MailFlagColourView;
+class MenuQuickActionButton;
 struct NativeAdjustWindowDrag;
+
+// When a screenshot button is enabled: never, always, or for Finder and over a window.
+enum class ScreenshotEnabling { off = 0, on = 1, automatic = 2 };
 
 // Per mouse button, the pass-through decision taken at its down event: true means every event of
 // that button passes untouched until its up event.
@@ -141,6 +146,40 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   // Whether the open menu's quick action button under the mouse has exactly this tool tip. Beside the
   // menu's buttons, which know their rows.
   bool isQuickActionUnderPointer(std::string_view toolTip) const;
+
+  // Quick commands. The one poster of synthetic key strokes (down, then up, at the HID level) and of
+  // a plain left click at an event point; both post nothing without the tap or with the feature
+  // gate closed.
+  void postKeystroke(std::uint16_t keyCode, host::events::EventFlags flags);
+  void postPlainLeftClick(host::gfx::Point point);
+  // Finder's Cut files and Copy files (both Command-C; a cut is remembered for the paste) and its
+  // Paste files, which moves what was cut.
+  void scheduleFinderCutCopy(bool cut, bool hasSelection, std::int32_t pid);
+  void sendFinderCutCopy(std::int32_t pid, bool cut);
+  void pasteFinderFiles(bool hasSelection);
+  // The screenshot tool's desktop or window capture; the window is the one under the menu.
+  void takeScreenshot(bool desktop);
+  // Shift-Command-N to Finder, in the captured window.
+  void createFinderFolder(bool enabled, std::optional<host::ax::Element> window);
+  // Sets the button's enabled state from the probe and restyles it; nothing once the button is gone.
+  void refreshQuickButtonState(const std::weak_ptr<MenuQuickActionButton>& button, const std::function<bool()>& probe);
+  // Run before and after every left press of a quick or desktop button.
+  void noteQuickButtonPress();
+  void dismissAfterQuickAction();
+
+  // The quick actions row. The Edit-menu buttons (Undo, Redo, Select All, and with the clipboard
+  // Cut, Copy and Paste) in that order; the screenshot button; and the row that lays buttons out in
+  // up to two lines and adds itself with a separator to the menu, or adds nothing.
+  std::vector<std::shared_ptr<host::ui::Button>> makeEditMenuQuickActions(
+      const std::vector<host::ax::Element>& menuBarItems, std::int32_t pid, bool withClipboard);
+  void buildFinderQuickActions(const std::vector<host::ax::Element>& menuBarItems,
+                               const std::shared_ptr<host::ui::Menu>& menu, std::int32_t pid, bool hasSelection,
+                               bool overEmptySpace);
+  std::shared_ptr<host::ui::Button> makeScreenshotButton(const std::optional<std::string>& bundleID,
+                                                         ScreenshotEnabling enabling);
+  void addQuickActionsRow(const std::vector<std::shared_ptr<host::ui::Button>>& buttons,
+                          const std::shared_ptr<host::ui::Menu>& menu, bool offerNewFolder, bool finder,
+                          bool keepUndoRedoInFirstLine);
 
  private:
   // The rules after the tap's own housekeeping: gathers what `decideTap` reads, asks it and carries

@@ -109,6 +109,7 @@ bool VelmoraController::showMenu(std::int32_t pid, std::optional<DesktopAnchorSi
   // Showing a menu while another is open would leave the first with nothing able to close it.
   if (isShowingMenu) dismissMenu();
   finderInfoURLs = finder.urls.value_or(std::vector<host::fs::URL>{});
+  const bool hasSelection = !finderInfoURLs.empty();
   finderInfoMenu.reset();
   actionTargets.clear();
   closureActionTargets.clear();
@@ -152,9 +153,19 @@ bool VelmoraController::showMenu(std::int32_t pid, std::optional<DesktopAnchorSi
         menu->addItem(boundary);
         break;
       }
+      case MenuSection::quickActions:
+        if (!showQuickActions) break;
+        if (bundleID == "com.apple.finder") {
+          buildFinderQuickActions(barItems, menu, pid, hasSelection, finder.overEmptySpace);
+        } else {
+          // Mail's delete button joins these when Mail's own row arrives.
+          auto buttons = makeEditMenuQuickActions(barItems, pid, true);
+          buttons.push_back(makeScreenshotButton(bundleID, ScreenshotEnabling::automatic));
+          addQuickActionsRow(buttons, menu, false, false, false);
+        }
+        break;
       // The rows of the other sections come with the parts of the program that supply them.
       case MenuSection::fileFolderActions:
-      case MenuSection::quickActions:
       case MenuSection::quickTagsFlags:
       case MenuSection::desktopControls:
         break;

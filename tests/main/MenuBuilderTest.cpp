@@ -20,7 +20,10 @@ namespace {
 std::vector<std::string> shown(const Menu& menu) {
   std::vector<std::string> out;
   for (const auto& item : menu.itemArray())
-    out.push_back(item->hidden ? "(" + item->identifier + ")" : item->isSeparatorItem() ? "---" : item->title);
+    out.push_back(item->hidden              ? "(" + item->identifier + ")"
+                  : item->isSeparatorItem() ? "---"
+                  : item->view              ? "[" + item->identifier + "]"
+                                            : item->title);
   return out;
 }
 
@@ -46,8 +49,8 @@ class MenuBuilderTest : public ::testing::Test {
 };
 
 TEST_F(MenuBuilderTest, HeadThenSectionsInTheirOrder) {
-  EXPECT_EQ(build(),
-            (std::vector<std::string>{"Editor", "File", "Edit", "Format", "View", "Window", "(custom-boundary)"}));
+  EXPECT_EQ(build(), (std::vector<std::string>{"Editor", "[VelmoraQuickActionsRow]", "---", "File", "Edit", "Format",
+                                               "View", "Window", "(custom-boundary)"}));
 }
 
 TEST_F(MenuBuilderTest, AppleMenuHelpAndAnotherOrder) {
@@ -59,12 +62,12 @@ TEST_F(MenuBuilderTest, AppleMenuHelpAndAnotherOrder) {
                                     MenuSection::quickTagsFlags,    MenuSection::desktopControls};
             }),
             (std::vector<std::string>{"Apple", "Editor", "(custom-boundary)", "---", "File", "Edit", "Format", "View",
-                                      "Window", "Help"}));
+                                      "Window", "Help", "---", "[VelmoraQuickActionsRow]"}));
 }
 
 TEST_F(MenuBuilderTest, ApplicationMenusSectionCanBeSwitchedOff) {
   host::defaults::Defaults::standard()->set("ShowApplicationMenusSection", false);
-  EXPECT_EQ(build(), (std::vector<std::string>{"Editor", "(custom-boundary)"}));
+  EXPECT_EQ(build(), (std::vector<std::string>{"Editor", "[VelmoraQuickActionsRow]", "(custom-boundary)"}));
 }
 
 TEST_F(MenuBuilderTest, MirroredSectionItemsCarryTheirIdentifier) {
@@ -73,7 +76,8 @@ TEST_F(MenuBuilderTest, MirroredSectionItemsCarryTheirIdentifier) {
     ASSERT_TRUE(c.showMenu(editorPid(), std::nullopt, {300, 300}));
     const auto& items = c.currentMenu->itemArray();
     EXPECT_EQ(items[0]->identifier, "");
-    EXPECT_EQ(items[1]->identifier, "application-menu");
+    EXPECT_EQ(items[3]->title, "File");
+    EXPECT_EQ(items[3]->identifier, "application-menu");
     EXPECT_EQ(c.currentMenu->title, "Velmora 1.6");
     EXPECT_FALSE(c.currentMenu->autoenablesItems);
   });
@@ -115,12 +119,12 @@ class SingleMenuTest : public MenuBuilderTest {
 
 TEST_F(SingleMenuTest, DroppingTheAppleAndHelpMenusLeavesNoHead) {
   // The bar holds the Apple menu and Help: nothing is left once both are dropped.
-  EXPECT_EQ(build(), (std::vector<std::string>{"(custom-boundary)"}));
+  EXPECT_EQ(build(), (std::vector<std::string>{"[VelmoraQuickActionsRow]", "(custom-boundary)"}));
 }
 
 TEST_F(SingleMenuTest, ASingleMenuLeftStandsAsTheHead) {
   EXPECT_EQ(build([](VelmoraController& c) { c.hideHelp = false; }),
-            (std::vector<std::string>{"Help", "(custom-boundary)"}));
+            (std::vector<std::string>{"Help", "[VelmoraQuickActionsRow]", "(custom-boundary)"}));
 }
 
 TEST(TidySeparators, LeadingDoubledAndTrailingGoHiddenItemsStay) {
