@@ -59,6 +59,8 @@ Extent extentOf(const View& view, LayoutOrientation axis, const StackView& stack
     }
   }
   extent.natural = lengthOf(view.fittingSize(), axis);
+  // A stack's fitting size comes from what its own views need, so squeezing it would only squeeze them.
+  if (dynamic_cast<const StackView*>(&view)) extent.minimum = std::max(extent.minimum, extent.natural);
   return extent;
 }
 

@@ -30,7 +30,8 @@ struct EdgeInsets {
 // A view's length along either axis comes from its own constraints: an equality to a constant,
 // or to this stack's own size; an equality to another arranged view's same attribute keeps the two
 // equal; at-least constraints bound it from below. Without an equality it is the view's fitting
-// size. These are the only constraints a stack reads; it is not a general constraint solver.
+// size, and a stack view inside a stack is never squeezed below its fitting size. These are the
+// only constraints a stack reads; it is not a general constraint solver.
 // When the views cannot fit however far they are squeezed, they overflow both ends equally, so
 // they stay centred. Main thread only.
 class StackView : public View {

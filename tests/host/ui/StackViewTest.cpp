@@ -102,6 +102,12 @@ TEST(StackView, FittingSizeCountsInsetsSpacingAndMinimums) {
   column->layoutSubtreeIfNeeded();
   EXPECT_EQ(first->frame(), (Rect{{0, 2}, {200, 28}}));
   EXPECT_EQ(second->frame(), (Rect{{0, 32}, {200, 28}}));
+  // Two points short: the lines keep their height and overflow both margins equally.
+  column->setFrame({{0, 0}, {200, 60}});
+  column->layoutSubtreeIfNeeded();
+  EXPECT_EQ(first->frame(), (Rect{{0, 1}, {200, 28}}));
+  EXPECT_EQ(second->frame(), (Rect{{0, 31}, {200, 28}}));
+  column->setFrame({{0, 0}, {200, 62}});
   // A hidden line takes no room.
   first->setHidden(true);
   EXPECT_EQ(column->fittingSize(), (Size{156, 32}));
