@@ -12,8 +12,14 @@
 #include "main/PersistentMenu.h"
 #include "main/actions/MenuCustomisation.h"
 #include "support/ProgramHarness.h"
+#include "support/QuickActionsFixtures.h"
 
 using host::ui::Menu;
+using testing_support::finderFixture;
+using testing_support::kEditor;
+using testing_support::kEmptyDesktop;
+using testing_support::kFolderBackground;
+using testing_support::kSelectedItem;
 using testing_support::ProgramHarness;
 using namespace velmora;
 
@@ -48,40 +54,6 @@ std::optional<Row> quickRow(const Menu& menu) {
   }
   return std::nullopt;
 }
-
-const char* kEditor = R"({"apps": [{"kind": "editor", "frontmost": true,
-    "windows": [{"title": "Untitled", "frame": [100, 100, 800, 600], "text": "hello"}]}]})";
-
-// Finder over ~/Documents in a list view ([100, 100, 800, 500]: a.txt at y 222, b.txt at 242, empty
-// background at 850, 560) with a.txt selected, and menus of its own: Edit's Paste item reads
-// `paste` (disabled unless it says "Item"), View's last item reads `viewOptions`. `defaults` are
-// the settings the program starts with.
-std::string finderFixture(const std::string& paste = "Paste", const std::string& viewOptions = "Show View Options",
-                          const std::string& defaults = "{}", const std::string& edit = "") {
-  const bool pasteEnabled = paste.find("Item") != std::string::npos;
-  const std::string editMenu = !edit.empty()
-                                   ? edit
-                                   : R"({"title": "Edit", "items": [{"title": "Undo", "enabled": false},
-          {"title": "Redo", "enabled": false}, "-", {"title": "Cut", "enabled": false}, {"title": "Copy"},
-          {"title": ")" + paste + R"(", "enabled": )" +
-                                         (pasteEnabled ? "true" : "false") + R"(}, {"title": "Select All"}]},)";
-  return R"({"defaults": )" + defaults + R"(, "files": [{"path": "/Users/alex/Documents/a.txt", "text": "a"},
-      {"path": "/Users/alex/Documents/b.txt", "text": "b"}],
-    "apps": [{"kind": "finder", "frontmost": true,
-      "windows": [{"title": "Documents", "frame": [100, 100, 800, 500], "folder": "/Users/alex/Documents",
-                   "view": "list", "selection": ["a.txt"]}],
-      "menus": [{"title": "Finder", "items": [{"title": "About Finder"}]},
-                {"title": "File", "items": [{"title": "New Finder Window"}]}, )" +
-         editMenu + R"(
-                {"title": "View", "items": [{"title": "as Icons"}, {"title": "as List"}, "-",
-                                            {"title": ")" +
-         viewOptions + R"("}]},
-                {"title": "Window", "items": [{"title": "Minimise"}]}]}]})";
-}
-
-const host::gfx::Point kSelectedItem{300, 222};
-const host::gfx::Point kFolderBackground{850, 560};
-const host::gfx::Point kEmptyDesktop{700, 750};
 
 class QuickActionsRowTest : public ::testing::Test {
  protected:
