@@ -53,6 +53,11 @@ TEST_F(MenuBuilderTest, HeadThenSectionsInTheirOrder) {
                                                "View", "Window", "(custom-boundary)"}));
 }
 
+TEST_F(MenuBuilderTest, QuickActionsCanBeSwitchedOff) {
+  EXPECT_EQ(build([](VelmoraController& c) { c.showQuickActions = false; }),
+            (std::vector<std::string>{"Editor", "File", "Edit", "Format", "View", "Window", "(custom-boundary)"}));
+}
+
 TEST_F(MenuBuilderTest, AppleMenuHelpAndAnotherOrder) {
   EXPECT_EQ(build([](VelmoraController& c) {
               c.showAppleMenu = true;

@@ -161,6 +161,8 @@ TEST_F(QuickCommandsTest, EditMenuButtonsPostKeysOrPressTheirItemsAtOnceAndClose
       press(step.button);
       EXPECT_EQ(events(), step.events);
       EXPECT_FALSE(controller->isShowingMenu);
+      EXPECT_EQ(controller->quickButtonKeepMenuOpen, false);
+      EXPECT_EQ(controller->quickButtonAnchorPoint, host::ui::mouseLocation());
       EXPECT_EQ(editorText(), step.text);
       EXPECT_EQ(host::system::Pasteboard::general().string(), step.pasteboard);
       advance(1);
