@@ -435,10 +435,9 @@ AccessibilityServer::Attributes AccessibilityServer::attributes(std::int32_t pid
     }
     case Target::Type::menuItem: {
       const auto& item = *t.item;
-      std::string title = item.separator ? std::string() : item.title;
-      bool enabled = item.enabled && !item.separator;
-      if (t.app->kind == AppKind::editor && !item.separator)
-        editorMenuItemState(*t.app, desktop_.clipboard, item, title, enabled);
+      std::string title;
+      bool enabled = false;
+      desktop_.menuItemState(*t.app, item, title, enabled);
       a["AXRole"] = "AXMenuItem";
       a["AXTitle"] = title;
       a["AXEnabled"] = enabled;
@@ -633,15 +632,14 @@ Error AccessibilityServer::performAction(const Element& e, std::string_view acti
     desktop_.raiseWindow(node->pid, target->window->number);
   } else if (action == "AXPress" && target->type == Target::Type::menuItem) {
     const auto& item = *target->item;
-    std::string shownTitle = item.title;
-    bool enabled = item.enabled && !item.separator;
-    if (target->app->kind == AppKind::editor)
-      editorMenuItemState(*target->app, desktop_.clipboard, item, shownTitle, enabled);
+    std::string shownTitle;
+    bool enabled = false;
+    desktop_.menuItemState(*target->app, item, shownTitle, enabled);
     if (!enabled || item.separator || item.hasSubmenu) return Error::cannotComplete;
     std::string path;
     for (std::size_t i = 0; i + 1 < target->titlePath.size(); ++i) path += target->titlePath[i] + " > ";
     menuPresses_.push_back(target->app->bundleID.value_or(target->app->name) + ": " + path + shownTitle);
-    if (target->app->kind == AppKind::editor) editorPerform(*target->app, desktop_.clipboard, item.title);
+    desktop_.performMenuItem(*target->app, item);
   }
   return Error::success;
 }

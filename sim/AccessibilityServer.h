@@ -33,7 +33,7 @@ class AccessibilityServer : public host::ax::Backend {
 
   host::ax::Element element(std::int32_t pid, std::string key) const;
   // The folders Finder's views show, kept until they change.
-  const FolderListings& folderListings() const { return listings_; }
+  FolderListings& folderListings() const { return listings_; }
 
   // host::ax::Backend
   bool isProcessTrusted(bool prompt) override;

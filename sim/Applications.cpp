@@ -265,8 +265,11 @@ std::vector<MenuItemModel> stockMenus(AppKind kind, const std::string& name) {
   }
   menus.push_back(menu("Edit", {item("Undo", "z"), item("Redo", "z", {"command", "shift"}), separator(),
                                 item("Cut", "x"), item("Copy", "c"), item("Paste", "v"), item("Select All", "a")}));
-  if (kind == AppKind::finder)
-    menus.push_back(menu("View", {item("as Icons", "1"), item("as List", "2"), item("as Columns", "3")}));
+  if (kind == AppKind::finder) {
+    menus.push_back(menu("View", {item("as Icons", "1"), item("as List", "2"), item("as Columns", "3"), separator(),
+                                  item("Show View Options")}));
+    menus.push_back(menu("Go", {}));
+  }
   menus.push_back(menu("Window", {item("Minimise", "m"), item("Zoom"), separator(), item("Bring All to Front")}));
   menus.push_back(menu("Help", {item(name + " Help", "/", {"command", "shift"})}));
   return menus;
@@ -293,6 +296,7 @@ AppModel stockApp(AppKind kind) {
       app.bundleID = "com.apple.finder";
       app.name = "Finder";
       app.path = "/System/Library/CoreServices/Finder.app";
+      app.pasteboardDelay = 0.05;
       break;
     case AppKind::dock:
       makeSystemAgent(app, "com.apple.dock", "Dock");
@@ -394,6 +398,12 @@ std::optional<AppModel> appFromFixture(const nlohmann::json& json, const std::st
         return std::nullopt;
       }
       (key == "frontmost" ? app.frontmostRequested : app.hung) = value.get<bool>();
+    } else if (key == "pasteboardDelay") {
+      if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 86400) {
+        fail(error, at + " must be a number of seconds from 0 to 86400");
+        return std::nullopt;
+      }
+      app.pasteboardDelay = value.get<double>();
     } else if (key == "axLatency") {
       // At most a day: the clock moves by it at every call, and must stay where small steps still move it.
       if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 86400) {

@@ -73,6 +73,10 @@ struct AppModel {
   bool hung = false;
   bool terminated = false;
   bool frontmostRequested = false;
+  // Seconds between a copy or cut and the application's write of the general pasteboard.
+  double pasteboardDelay = 0;
+  // Finder: whether its view options are shown.
+  bool viewOptionsShown = false;
   std::vector<MenuItemModel> menus;  // the menu bar after the Apple menu; the first is the application menu
   std::vector<WindowModel> windows;  // front to back within the application
 };

@@ -251,7 +251,7 @@ Desktop::~Desktop() {
   if (installation_ != 0) host::core::ProcessGlobals::remove(installation_);
   if (!rootPath_.empty()) {
     std::error_code ignored;
-    std::filesystem::remove_all(rootPath_, ignored);
+    if (!keepsRoot_) std::filesystem::remove_all(rootPath_, ignored);
     if (host::fs::root() == rootPath_) host::fs::setRoot("");
   }
 }
@@ -323,6 +323,9 @@ bool Desktop::makeRoot(std::string* error) {
     if (!::mkdtemp(pattern.data()))
       return fail(error, "the root folder cannot be made: " + host::fs::Error(errno).description());
     rootPath_ = pattern;
+  } else if (keepsRoot_) {
+    std::error_code notMade;
+    std::filesystem::create_directories(rootPath_, notMade);
   }
   auto root = host::fs::Root::open(rootPath_);
   if (!root) return fail(error, "the root folder cannot be opened: " + root.error().description());

@@ -27,6 +27,7 @@
 #include "sim/EditorApp.h"
 #include "sim/EventStream.h"
 #include "sim/GeneratedTree.h"
+#include "sim/ScreenCapture.h"
 
 namespace sim {
 
@@ -113,6 +114,13 @@ class Desktop : public host::ui::Backend,
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;
 
+  // The root is this folder of the machine (made when missing) instead of a fresh temporary one, and
+  // it stays when the desktop goes. Before makeRoot.
+  void useRootFolder(std::string hostFolder) {
+    rootPath_ = std::move(hostFolder);
+    keepsRoot_ = true;
+  }
+
   // Makes the root folder with its standard folders, the applications' bundles and the fixture's
   // files, everything resolved inside the root. Changes nothing in the host, so a desktop that
   // fails here leaves the one installed before it in place. False, with `error` naming the
@@ -147,6 +155,9 @@ class Desktop : public host::ui::Backend,
   std::vector<FileEntry> files;
   // The general pasteboard.
   Clipboard clipboard;
+  // An application writes the general pasteboard after its `pasteboardDelay`: at once when it is 0,
+  // otherwise on the main queue that much virtual time later.
+  void writePasteboard(const AppModel& from, std::optional<std::string> text, std::vector<std::string> paths = {});
   // Names in the user's Desktop folder that Finder has selected there.
   std::vector<std::string> desktopSelection;
 
@@ -189,6 +200,14 @@ class Desktop : public host::ui::Backend,
   std::vector<host::gfx::Rect> dockItemFrames() const;
 
   AccessibilityServer& accessibility() { return *ax_; }
+
+  // The title and enabled state an application's menu item shows now, as its kind decides them.
+  void menuItemState(AppModel& app, const MenuItemModel& item, std::string& title, bool& enabled);
+  // Runs the command of a menu item, as pressing it does, when its kind has one for it and it is
+  // enabled; false otherwise.
+  bool performMenuItem(AppModel& app, const MenuItemModel& item);
+  // The screenshot interface's selection now.
+  CaptureMode captureMode() const { return captureMode_; }
 
   // Input. Events run through the stream's taps; those that leave it reach the program's window
   // under the pointer (when the toolkit takes them: the hook answers true) or a simulated
@@ -248,9 +267,9 @@ class Desktop : public host::ui::Backend,
   }
   // host::system::PasteboardBackend
   std::optional<std::string> pasteboardString() const override { return clipboard.text; }
+  std::vector<host::fs::URL> pasteboardFileURLs() const override;
   std::int64_t setPasteboardString(std::optional<std::string> text) override {
-    clipboard.text = std::move(text);
-    return ++clipboard.changeCount;
+    return clipboard.write(std::move(text));
   }
   std::int64_t pasteboardChangeCount() const override { return clipboard.changeCount; }
   // host::process::Backend
@@ -271,6 +290,9 @@ class Desktop : public host::ui::Backend,
 
   std::string rootPath_;
   bool rootMade_ = false;
+  bool keepsRoot_ = false;
+  // Work this desktop left on the main queue does nothing once the desktop is gone.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   std::vector<std::unique_ptr<AppModel>> apps_;
   std::int32_t frontmostPid_ = 0;
   std::vector<std::pair<std::int32_t, int>> zOrder_;  // ordinary windows, front to back
@@ -294,6 +316,15 @@ class Desktop : public host::ui::Backend,
   std::map<std::int64_t, std::int32_t> syntheticPressOwner_;
   std::set<int> syntheticButtonsDown_;
   void deliverKey(const host::events::Event& event);
+  // The screenshot interface: its selection, the keys whose press it took (their releases go to it
+  // too), and where the selection's press was.
+  CaptureMode captureMode_ = CaptureMode::none;
+  std::set<std::int64_t> captureKeys_;
+  host::gfx::Point capturePress_;
+  AppModel* screenshotInterface();
+  void noteDelivered(const AppModel& app, const host::events::Event& event, std::int64_t keyCode);
+  void captureRelease(host::gfx::Point at);
+  void saveScreenshot(const host::gfx::Bitmap& picture);
 
   friend class AccessibilityServer;
 };

@@ -53,7 +53,7 @@ void editorMenuItemState(const AppModel& app, const Clipboard& clipboard, const 
   }
 }
 
-bool editorPerform(AppModel& app, Clipboard& clipboard, const std::string& title) {
+bool editorPerform(AppModel& app, const Clipboard& clipboard, const std::string& title, const TextCopy& copy) {
   WindowModel* w = frontWindow(app);
   if (!w) return false;
   if (title == "Select All") {
@@ -61,8 +61,7 @@ bool editorPerform(AppModel& app, Clipboard& clipboard, const std::string& title
     w->selectionLength = w->text.size();
   } else if (title == "Copy" || title == "Cut") {
     if (w->selectionLength == 0) return true;
-    clipboard.text = selected(*w);
-    ++clipboard.changeCount;
+    copy(selected(*w));
     if (title == "Cut") replaceSelection(*w, "", "Cut");
   } else if (title == "Paste") {
     if (clipboard.text) replaceSelection(*w, *clipboard.text, "Paste");

@@ -4,6 +4,7 @@
 #include "host/events/Event.h"
 #include "sim/AccessibilityServer.h"
 #include "sim/Desktop.h"
+#include "sim/FinderApp.h"
 #include "sim/KeyCodes.h"
 
 namespace sim {
@@ -27,18 +28,15 @@ bool shortcutMatches(const MenuItemModel& item, std::uint16_t keyCode, std::uint
   return wanted.eventFlags() == (flags & 0x1e0000);
 }
 
+// The first item, depth first, whose shortcut is this key with exactly these modifiers and that
+// `usable` accepts.
+template <typename Usable>
 const MenuItemModel* findShortcut(const std::vector<MenuItemModel>& items, std::uint16_t keyCode, std::uint64_t flags,
-                                  std::vector<std::string>& path) {
+                                  const Usable& usable) {
   for (const auto& item : items) {
-    if (shortcutMatches(item, keyCode, flags)) {
-      path.push_back(item.title);
-      return &item;
-    }
-    if (item.hasSubmenu) {
-      path.push_back(item.title);
-      if (auto found = findShortcut(item.items, keyCode, flags, path)) return found;
-      path.pop_back();
-    }
+    if (shortcutMatches(item, keyCode, flags) && usable(item)) return &item;
+    if (item.hasSubmenu)
+      if (auto found = findShortcut(item.items, keyCode, flags, usable)) return found;
   }
   return nullptr;
 }
@@ -99,6 +97,15 @@ void Desktop::deliver(const std::shared_ptr<host::events::Event>& event) {
   auto* owners = event->isSynthetic() ? &syntheticPressOwner_ : &pressOwner_;
   std::optional<std::int32_t> target;
   if (host::events::isMouseDown(type)) {
+    // While a selection runs, the screenshot interface takes the left press wherever it is.
+    if (type == EventType::leftMouseDown && captureMode_ != CaptureMode::none)
+      if (auto* interface = screenshotInterface()) {
+        (*owners)[button] = interface->pid;
+        capturePress_ = event->location();
+        openNativeMenu_.reset();
+        noteDelivered(*interface, *event, 0);
+        return;
+      }
     if (programWindowDelivery && programWindowDelivery(event)) {
       (*owners)[button] = kProgramPid;
       return;
@@ -125,9 +132,10 @@ void Desktop::deliver(const std::shared_ptr<host::events::Event>& event) {
   if (!target) return;
   AppModel* app = this->app(*target);
   if (!app || app->terminated) return;
-  delivered_.push_back(
-      {app->bundleID.value_or(app->name), type, event->location(), event->flags(), event->isSynthetic(), 0});
-  if (type == EventType::leftMouseDown) {
+  noteDelivered(*app, *event, 0);
+  if (type == EventType::leftMouseUp && app->kind == AppKind::screenshot && captureMode_ != CaptureMode::none) {
+    captureRelease(event->location());
+  } else if (type == EventType::leftMouseDown) {
     openNativeMenu_.reset();
     // A click on an application's window brings it forward.
     if (app->kind != AppKind::dock && app->kind != AppKind::menubar && app->kind != AppKind::screenshot) {
@@ -147,25 +155,52 @@ void Desktop::deliver(const std::shared_ptr<host::events::Event>& event) {
   }
 }
 
+void Desktop::noteDelivered(const AppModel& to, const host::events::Event& event, std::int64_t keyCode) {
+  delivered_.push_back(
+      {to.bundleID.value_or(to.name), event.type(), event.location(), event.flags(), event.isSynthetic(), keyCode});
+}
+
 void Desktop::deliverKey(const host::events::Event& event) {
+  const auto keyCode = static_cast<std::uint16_t>(event.integerValueField(EventField::keyboardEventKeycode));
+  const bool down = event.type() == EventType::keyDown;
+  // The screenshot interface takes its chords whatever application is in front, every key while a
+  // selection runs, and the release of every key whose press it took.
+  if (auto* interface = screenshotInterface()) {
+    if (!down && (captureKeys_.erase(keyCode) > 0 || captureMode_ != CaptureMode::none)) {
+      noteDelivered(*interface, event, keyCode);
+      return;
+    }
+    if (down) {
+      const auto outcome = screenCaptureKey(captureMode_, keyCode, event.flags());
+      if (outcome.taken) {
+        captureKeys_.insert(keyCode);
+        noteDelivered(*interface, event, keyCode);
+        captureMode_ = outcome.next;
+        if (outcome.captureScreen) saveScreenshot(renderMainScreen());
+        return;
+      }
+    }
+  }
   AppModel* app = this->app(frontmostPid_);
   if (!app || app->terminated) return;
-  const auto keyCode = static_cast<std::uint16_t>(event.integerValueField(EventField::keyboardEventKeycode));
-  delivered_.push_back(
-      {app->bundleID.value_or(app->name), event.type(), event.location(), event.flags(), event.isSynthetic(), keyCode});
-  if (event.type() != EventType::keyDown) return;
+  noteDelivered(*app, event, keyCode);
+  if (!down) return;
   if (keyCode == 53 && openNativeMenu_) {  // Escape closes an open context menu
     openNativeMenu_.reset();
     return;
   }
-  // A shortcut runs its menu command, as pressing the item would.
-  std::vector<std::string> path;
-  if (auto item = findShortcut(app->menus, keyCode, event.flags(), path)) {
-    std::string title = item->title;
-    bool enabled = item->enabled;
-    if (app->kind == AppKind::editor) editorMenuItemState(*app, clipboard, *item, title, enabled);
-    if (enabled && app->kind == AppKind::editor) editorPerform(*app, clipboard, item->title);
+  // A shortcut runs the command of its enabled menu item, as pressing the item would.
+  auto enabled = [this, app](const MenuItemModel& item) {
+    std::string title;
+    bool isEnabled = false;
+    menuItemState(*app, item, title, isEnabled);
+    return isEnabled;
+  };
+  if (auto item = findShortcut(app->menus, keyCode, event.flags(), enabled)) {
+    performMenuItem(*app, *item);
+    return;
   }
+  if (app->kind == AppKind::finder) finderKey(*this, *app, keyCode, event.flags());
 }
 
 }  // namespace sim

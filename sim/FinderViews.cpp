@@ -76,6 +76,10 @@ double textWidth(const std::string& text) {
   return 7.0 * static_cast<double>(characters);
 }
 
+int iconColumns(const Rect& area) { return std::max(1, static_cast<int>((area.size.width - 20) / 100)); }
+
+int desktopRows(const Rect& screen) { return std::max(1, static_cast<int>((screen.size.height - 40) / 90)); }
+
 GenNode nameField(const Shown& shown, std::size_t i, const Rect& frame, std::optional<host::ax::Value> url) {
   GenNode field = genNode("AXTextField", frame);
   field.attributes["AXValue"] = shown.item(i).name;
@@ -125,26 +129,20 @@ GenNode iconView(std::shared_ptr<const Shown> shown, const Rect& area, bool with
   GenNode scroll = genNode("AXScrollArea", area);
   GenNode list = genNode("AXList", area);
   list.attributes["AXSubrole"] = "AXCollectionList";
-  const int columns = std::max(1, static_cast<int>((area.size.width - 20) / 100));
-  const auto cell = [area, columns](std::size_t i) {
-    const double x = area.minX() + 10 + 100.0 * static_cast<double>(static_cast<int>(i) % columns);
-    const double y = area.minY() + 10 + 96.0 * static_cast<double>(static_cast<int>(i) / columns);
-    return Rect{{x, y}, {100, 96}};
-  };
+  const int columns = iconColumns(area);
+  const auto cell = [area](std::size_t i) { return finderItemPlace("icon", area, i, "").frame; };
   auto made = std::make_shared<MadeChildren>();
   made->count = shown->count();
-  made->make = [shown, cell, withURLs](std::size_t i) {
-    const Rect frame = cell(i);
-    const double x = frame.minX(), y = frame.minY();
+  made->make = [shown, area, withURLs](std::size_t i) {
     const auto& item = shown->item(i);
-    GenNode group = genNode("AXGroup", frame);
+    const auto place = finderItemPlace("icon", area, i, item.name);
+    GenNode group = genNode("AXGroup", place.frame);
     group.attributes["AXSelected"] = shown->isSelected(i);
     if (withURLs) group.attributes["AXURL"] = item.url;
-    GenNode image = genNode("AXImage", Rect{{x + 18, y + 4}, {64, 64}});
+    GenNode image = genNode("AXImage", place.icon);
     if (withURLs) image.attributes["AXURL"] = item.url;
     group.add(std::move(image));
-    group.add(nameField(*shown, i, Rect{{x + 5, y + 72}, {90, 18}},
-                        withURLs ? std::optional<host::ax::Value>(item.url) : std::nullopt));
+    group.add(nameField(*shown, i, place.label, withURLs ? std::optional<host::ax::Value>(item.url) : std::nullopt));
     return group;
   };
   made->indexAt = [count = shown->count(), cell, area, columns](host::gfx::Point p) -> std::optional<std::size_t> {
@@ -166,22 +164,20 @@ GenNode iconView(std::shared_ptr<const Shown> shown, const Rect& area, bool with
 GenNode listView(std::shared_ptr<const Shown> shown, const Rect& area, bool withURLs) {
   GenNode scroll = genNode("AXScrollArea", area);
   GenNode outline = genNode("AXOutline", area);
-  const auto rowFrame = [area](std::size_t i) {
-    return Rect{{area.minX(), area.minY() + 24 + 20.0 * static_cast<double>(i)}, {area.size.width, 20}};
-  };
+  const auto rowFrame = [area](std::size_t i) { return finderItemPlace("list", area, i, "").frame; };
   auto made = std::make_shared<MadeChildren>();
   made->count = shown->count();
-  made->make = [shown, rowFrame, area, withURLs](std::size_t i) {
-    const Rect frame = rowFrame(i);
-    const double y = frame.minY();
+  made->make = [shown, area, withURLs](std::size_t i) {
     const auto& item = shown->item(i);
-    GenNode row = genNode("AXRow", frame);
+    const auto place = finderItemPlace("list", area, i, item.name);
+    const double y = place.frame.minY();
+    GenNode row = genNode("AXRow", place.frame);
     row.attributes["AXSelected"] = shown->isSelected(i);
     // Text URLs here: some views report "AXURL" as text rather than as a URL.
     if (withURLs) row.attributes["AXURL"] = item.url.absoluteString();
     GenNode nameCell = genNode("AXCell", Rect{{area.minX(), y}, {250, 20}});
-    nameCell.add(genNode("AXImage", Rect{{area.minX() + 8, y + 2}, {16, 16}}));
-    nameCell.add(nameField(*shown, i, Rect{{area.minX() + 28, y + 2}, {200, 16}},
+    nameCell.add(genNode("AXImage", place.icon));
+    nameCell.add(nameField(*shown, i, place.label,
                            withURLs ? std::optional<host::ax::Value>(item.url.absoluteString()) : std::nullopt));
     row.add(std::move(nameCell));
     GenNode dateCell = genNode("AXCell", Rect{{area.minX() + 250, y}, {std::max(0.0, area.size.width - 250), 20}});
@@ -207,20 +203,16 @@ GenNode columnView(std::shared_ptr<const Shown> shown, const Rect& area) {
   const Rect columnFrame{area.origin, {220, area.size.height}};
   GenNode column = genNode("AXScrollArea", columnFrame);
   GenNode list = genNode("AXList", columnFrame);
-  const auto rowFrame = [area](std::size_t i) {
-    return Rect{{area.minX(), area.minY() + 20.0 * static_cast<double>(i)}, {220, 20}};
-  };
+  const auto rowFrame = [area](std::size_t i) { return finderItemPlace("column", area, i, "").frame; };
   auto made = std::make_shared<MadeChildren>();
   made->count = shown->count();
-  made->make = [shown, rowFrame, area](std::size_t i) {
-    const Rect frame = rowFrame(i);
-    const double y = frame.minY();
+  made->make = [shown, area](std::size_t i) {
     const auto& item = shown->item(i);
-    GenNode row = genNode("AXGroup", frame);
-    row.add(genNode("AXImage", Rect{{area.minX() + 6, y + 2}, {16, 16}}));
+    const auto place = finderItemPlace("column", area, i, item.name);
+    GenNode row = genNode("AXGroup", place.frame);
+    row.add(genNode("AXImage", place.icon));
     // Column rows name their items with file reference URLs.
-    row.add(nameField(*shown, i, Rect{{area.minX() + 26, y + 2}, {std::min(180.0, 14 + textWidth(item.name)), 16}},
-                      host::ax::Value(URL::fileReferenceURL(item.url.path()))));
+    row.add(nameField(*shown, i, place.label, host::ax::Value(URL::fileReferenceURL(item.url.path()))));
     return row;
   };
   made->indexAt = [count = shown->count(), rowFrame, area](host::gfx::Point p) {
@@ -240,6 +232,39 @@ GenNode columnView(std::shared_ptr<const Shown> shown, const Rect& area) {
 
 }  // namespace
 
+Rect finderViewArea(const Rect& f) {
+  const double top = f.minY() + kTitleBar + kToolbar;
+  return {{f.minX() + kSidebarWidth, top},
+          {std::max(0.0, f.size.width - kSidebarWidth), std::max(0.0, f.size.height - kTitleBar - kToolbar)}};
+}
+
+FinderItemPlace finderItemPlace(const std::string& view, const Rect& area, std::size_t i, const std::string& name) {
+  const double index = static_cast<double>(i);
+  if (view == "list") {
+    const double y = area.minY() + 24 + 20 * index;
+    return {{{area.minX(), y}, {area.size.width, 20}},
+            {{area.minX() + 8, y + 2}, {16, 16}},
+            {{area.minX() + 28, y + 2}, {200, 16}}};
+  }
+  if (view == "column") {
+    const double y = area.minY() + 20 * index;
+    return {{{area.minX(), y}, {220, 20}},
+            {{area.minX() + 6, y + 2}, {16, 16}},
+            {{area.minX() + 26, y + 2}, {std::min(180.0, 14 + textWidth(name)), 16}}};
+  }
+  const auto columns = static_cast<std::size_t>(iconColumns(area));
+  const double x = area.minX() + 10 + 100.0 * static_cast<double>(i % columns);
+  const double y = area.minY() + 10 + 96.0 * static_cast<double>(i / columns);
+  return {{{x, y}, {100, 96}}, {{x + 18, y + 4}, {64, 64}}, {{x + 5, y + 72}, {90, 18}}};
+}
+
+FinderItemPlace desktopItemPlace(const Rect& screen, std::size_t i) {
+  const auto rows = static_cast<std::size_t>(desktopRows(screen));
+  const double x = screen.maxX() - 110 - 100.0 * static_cast<double>(i / rows);
+  const double y = screen.minY() + 40 + 90.0 * static_cast<double>(i % rows);
+  return {{{x, y}, {100, 84}}, {{x + 18, y + 2}, {64, 64}}, {{x + 5, y + 68}, {90, 16}}};
+}
+
 std::vector<GenNode> finderWindowChildren(const Desktop& desktop, const WindowModel& window, FolderListings& listings) {
   const Rect& f = window.frame;
   const std::string folder = window.folder.empty() ? desktop.homeFolder() : window.folder;
@@ -248,8 +273,7 @@ std::vector<GenNode> finderWindowChildren(const Desktop& desktop, const WindowMo
                    {f.size.width, std::max(0.0, f.size.height - kTitleBar - kToolbar)}};
   GenNode splitGroup = genNode("AXSplitGroup", split);
   splitGroup.add(sidebar(desktop, Rect{split.origin, {kSidebarWidth, split.size.height}}));
-  const Rect content{{split.minX() + kSidebarWidth, split.minY()},
-                     {std::max(0.0, split.size.width - kSidebarWidth), split.size.height}};
+  const Rect content = finderViewArea(f);
   if (window.view == "list")
     splitGroup.add(listView(items, content, window.axURLs));
   else if (window.view == "column")
@@ -267,11 +291,8 @@ GenNode finderDesktop(const Desktop& desktop, FolderListings& listings) {
   group.attributes["AXSubrole"] = "AXDesktop";
   const auto shown =
       std::make_shared<const Shown>(listings.items(desktop.homeFolder() + "/Desktop"), desktop.desktopSelection, "");
-  const int rows = std::max(1, static_cast<int>((screen.size.height - 40) / 90));
-  const auto cell = [screen, rows](std::size_t i) {
-    const int column = static_cast<int>(i) / rows, row = static_cast<int>(i) % rows;
-    return Rect{{screen.maxX() - 110 - 100.0 * column, screen.minY() + 40 + 90.0 * row}, {100, 84}};
-  };
+  const int rows = desktopRows(screen);
+  const auto cell = [screen](std::size_t i) { return desktopItemPlace(screen, i).frame; };
   auto made = std::make_shared<MadeChildren>();
   made->count = shown->count();
   made->make = [shown, cell](std::size_t i) {

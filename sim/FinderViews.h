@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "sim/Applications.h"
 #include "sim/FolderListings.h"
 #include "sim/GeneratedTree.h"
@@ -7,6 +9,18 @@
 namespace sim {
 
 class Desktop;
+
+// Where a Finder item lies on screen (event coordinates): its cell or row, its icon and its name.
+struct FinderItemPlace {
+  host::gfx::Rect frame, icon, label;
+};
+// The part of a Finder window that shows its folder: right of the sidebar, below the toolbar.
+host::gfx::Rect finderViewArea(const host::gfx::Rect& windowFrame);
+// Item i of a window's view ("icon", "list" or "column") over `area`, showing `name`.
+FinderItemPlace finderItemPlace(const std::string& view, const host::gfx::Rect& area, std::size_t i,
+                                const std::string& name);
+// Item i of the desktop over the main screen's frame.
+FinderItemPlace desktopItemPlace(const host::gfx::Rect& screen, std::size_t i);
 
 // What a Finder window shows, as accessibility elements: the toolbar, the sidebar and the folder's
 // items in icon, list or column view, over the real folder in the root. The items' elements are

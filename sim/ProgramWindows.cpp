@@ -1,5 +1,7 @@
 #include "sim/ProgramWindows.h"
 
+#include <algorithm>
+
 #include "host/core/Clock.h"
 #include "host/ui/Screen.h"
 #include "sim/Desktop.h"
@@ -52,8 +54,14 @@ void enter(Desktop& desktop, EventType type, int button) {
 
 }  // namespace
 
+std::vector<std::shared_ptr<host::ui::Window>> programWindowsInOrder() {
+  auto windows = host::ui::Window::orderedWindows();
+  std::stable_sort(windows.begin(), windows.end(), [](const auto& a, const auto& b) { return a->level > b->level; });
+  return windows;
+}
+
 std::shared_ptr<host::ui::Window> programWindowAt(host::gfx::Point eventPoint) {
-  for (const auto& window : host::ui::Window::orderedWindows()) {
+  for (const auto& window : programWindowsInOrder()) {
     if (window->ignoresMouseEvents) continue;
     if (host::ui::eventRectFromFrameworkRect(window->frame()).contains(eventPoint)) return window;
   }
@@ -71,7 +79,7 @@ void installProgramWindows(Desktop& desktop) {
   };
   desktop.setProgramWindowProvider([&desktop] {
     std::vector<ProgramWindow> list;
-    for (const auto& window : host::ui::Window::orderedWindows())
+    for (const auto& window : programWindowsInOrder())
       list.push_back({desktop.programWindowNumber(window.get()), host::ui::eventRectFromFrameworkRect(window->frame()),
                       window->level, ""});
     return list;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "host/gfx/Geometry.h"
 #include "host/ui/Window.h"
@@ -11,6 +12,10 @@ namespace sim {
 class Desktop;
 
 enum class MouseButton { left = 0, right = 1, middle = 2 };
+
+// The program's windows on screen, front to back: by window level, then the most recently ordered
+// front (a window whose level changed after it came forward still sorts by its level).
+std::vector<std::shared_ptr<host::ui::Window>> programWindowsInOrder();
 
 // The program's window that takes a mouse event at a point in event coordinates: the frontmost
 // one on screen whose frame contains the point (minimum edges inclusive, maximum exclusive, in

@@ -240,6 +240,126 @@ Result<std::string> readAttribute(int fd, const std::string& stored) {
   return value;
 }
 
+// The names in an open folder, without "." and "..", sorted by byte.
+Result<std::vector<std::string>> namesIn(int folder) {
+  const int copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return lastError();
+  DIR* listing = ::fdopendir(copy);
+  if (!listing) {
+    const int error = errno;
+    ::close(copy);
+    return Error(error);
+  }
+  // A duplicate shares its position with the original: start from the beginning.
+  ::rewinddir(listing);
+  std::vector<std::string> names;
+  errno = 0;
+  while (auto entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  const int error = errno;
+  ::closedir(listing);
+  if (error != 0) return Error(error);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+Status copyBytes(int from, int to) {
+  char buffer[65536];
+  for (;;) {
+    const auto count = ::read(from, buffer, sizeof buffer);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return lastError();
+    }
+    if (count == 0) return {};
+    if (auto written = writeAll(to, std::string_view(buffer, static_cast<std::size_t>(count))); !written)
+      return written;
+  }
+}
+
+// The user attributes of one open item given to another. A file system that keeps none has none to
+// give or take.
+Status copyAttributes(int from, int to) {
+  const auto size = ::flistxattr(from, nullptr, 0);
+  if (size < 0) return errno == ENOTSUP ? Status() : lastError();
+  std::string names(static_cast<std::size_t>(size), '\0');
+  const auto length = ::flistxattr(from, names.data(), names.size());
+  if (length < 0) return lastError();
+  for (std::size_t at = 0; at < static_cast<std::size_t>(length);) {
+    const std::string name(names.c_str() + at);
+    at += name.size() + 1;
+    if (name.rfind("user.", 0) != 0) continue;
+    auto value = readAttribute(from, name);
+    if (!value) {
+      if (value.error().code() == ENODATA) continue;  // removed meanwhile
+      return value.error();
+    }
+    if (::fsetxattr(to, name.c_str(), value->data(), value->size(), 0) != 0) return lastError();
+  }
+  return {};
+}
+
+// Copies what `fromName` names in one open folder to `toName` in another (see Root::copyItem);
+// `madeTop` tells whether the top entry was made, so a failed copy removes only its own work.
+Status copyEntry(int fromFolder, const std::string& fromName, int toFolder, const std::string& toName, int depth,
+                 std::size_t& entries, bool* madeTop) {
+  if (++entries > Root::kMaximumCopyEntries) return Error(EFBIG);
+  struct stat info {};
+  if (::fstatat(fromFolder, fromName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return lastError();
+  const mode_t permissions = info.st_mode & 0777;
+  if (S_ISLNK(info.st_mode)) {
+    auto target = readLink(fromFolder, fromName.c_str());
+    if (!target) return target.error();
+    if (::symlinkat(target->c_str(), toFolder, toName.c_str()) != 0) return lastError();
+    if (madeTop) *madeTop = true;
+    return {};
+  }
+  if (S_ISREG(info.st_mode)) {
+    Descriptor from(::openat(fromFolder, fromName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (from.get() < 0) return lastError();
+    // It may have been replaced since it was looked at.
+    if (::fstat(from.get(), &info) != 0) return lastError();
+    if (!S_ISREG(info.st_mode)) return {};
+    Descriptor to(::openat(toFolder, toName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (to.get() < 0) return lastError();
+    if (madeTop) *madeTop = true;
+    if (auto copied = copyBytes(from.get(), to.get()); !copied) return copied;
+    if (auto copied = copyAttributes(from.get(), to.get()); !copied) return copied;
+    if (::fchmod(to.get(), permissions) != 0) return lastError();
+    return {};
+  }
+  if (!S_ISDIR(info.st_mode)) return {};  // pipes, sockets and devices are left out
+  if (depth >= Root::kMaximumCopyDepth) return Error(ELOOP);
+  Descriptor from(::openat(fromFolder, fromName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (from.get() < 0) return lastError();
+  // Listed before the copy is made, so a folder copied into itself is copied as it was.
+  auto names = namesIn(from.get());
+  if (!names) return names.error();
+  if (::mkdirat(toFolder, toName.c_str(), 0700) != 0) return lastError();
+  if (madeTop) *madeTop = true;
+  Descriptor to(::openat(toFolder, toName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (to.get() < 0) return lastError();
+  for (const auto& name : *names)
+    if (auto copied = copyEntry(from.get(), name, to.get(), name, depth + 1, entries, nullptr); !copied) return copied;
+  if (auto copied = copyAttributes(from.get(), to.get()); !copied) return copied;
+  if (::fchmod(to.get(), permissions) != 0) return lastError();
+  return {};
+}
+
+// Removes what `name` names in an open folder, a folder with what it holds, never following a link.
+void removeTree(int folder, const std::string& name, int depth) {
+  if (::unlinkat(folder, name.c_str(), 0) == 0 || errno != EISDIR) return;
+  if (depth < Root::kMaximumCopyDepth) {
+    Descriptor inside(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (inside.get() >= 0)
+      if (auto names = namesIn(inside.get()))
+        for (const auto& entry : *names) removeTree(inside.get(), entry, depth + 1);
+  }
+  ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+}
+
 constexpr const char* kFinderInfo = "com.apple.FinderInfo";
 constexpr std::size_t kFinderInfoSize = 32;
 constexpr std::size_t kFinderFlagsLowByte = 9;
@@ -461,6 +581,49 @@ Result<std::string> Root::moveAside(const std::string& path) const {
     if (errno != EEXIST) return lastError();
   }
   return Error(EEXIST);
+}
+
+Result<struct stat> Root::linkStatus(const std::string& path) const {
+  auto parent = parentOf(path, O_PATH);
+  if (!parent) return parent.error();
+  struct stat info {};
+  if (::fstatat(parent->first.get(), parent->second.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return lastError();
+  return info;
+}
+
+Status Root::createFile(const std::string& path, std::string_view bytes, mode_t mode) const {
+  auto parent = parentOf(path, O_PATH);
+  if (!parent) return parent.error();
+  Descriptor file(::openat(parent->first.get(), parent->second.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+  if (file.get() < 0) return lastError();
+  if (auto written = writeAll(file.get(), bytes); !written) return written;
+  if (::fchmod(file.get(), mode) != 0) return lastError();
+  return {};
+}
+
+Status Root::moveItem(const std::string& from, const std::string& to) const {
+  auto source = parentOf(from, O_PATH);
+  if (!source) return source.error();
+  auto destination = parentOf(to, O_PATH);
+  if (!destination) return destination.error();
+  if (::renameat2(source->first.get(), source->second.c_str(), destination->first.get(), destination->second.c_str(),
+                  RENAME_NOREPLACE) != 0)
+    return lastError();
+  return {};
+}
+
+Status Root::copyItem(const std::string& from, const std::string& to) const {
+  auto source = parentOf(from, O_PATH);
+  if (!source) return source.error();
+  auto destination = parentOf(to, O_PATH);
+  if (!destination) return destination.error();
+  std::size_t entries = 0;
+  bool made = false;
+  auto copied =
+      copyEntry(source->first.get(), source->second, destination->first.get(), destination->second, 0, entries, &made);
+  if (!copied && made) removeTree(destination->first.get(), destination->second, 0);
+  return copied;
 }
 
 Result<std::string> Root::extendedAttribute(const std::string& path, const std::string& name) const {

@@ -84,6 +84,20 @@ class Root {
   // flushed, renamed over the old one, then the folder flushed. A link at the path is replaced,
   // never written through. The folder must exist.
   Status replaceFile(const std::string& path, std::string_view bytes) const;
+  // The item's own status: a link in the last component is not followed.
+  Result<struct stat> linkStatus(const std::string& path) const;
+  // Makes a new file holding the bytes; EEXIST when anything, a link included, is at the path.
+  Status createFile(const std::string& path, std::string_view bytes, mode_t mode = 0644) const;
+  // Moves or renames the item (a link itself, never what it names). Never replaces anything: EEXIST
+  // when the destination is taken, and a failure where the file system cannot promise that.
+  Status moveItem(const std::string& from, const std::string& to) const;
+  // Copies the item (a link itself, never what it names) to a path where nothing is: a file with its
+  // bytes, permissions and extended attributes, a link as a link, a folder with what it holds (pipes,
+  // sockets and devices are left out). Bounded: ELOOP past kMaximumCopyDepth levels of folders,
+  // EFBIG past kMaximumCopyEntries entries. A copy that fails is removed again; nothing is replaced.
+  Status copyItem(const std::string& from, const std::string& to) const;
+  static constexpr int kMaximumCopyDepth = 256;
+  static constexpr std::size_t kMaximumCopyEntries = 100000;
   // Renames the item (a link itself) to NAME.unreadable in its folder, or NAME.unreadable-2, -3 …
   // when that is taken; never replaces anything, and fails rather than replace where the file
   // system cannot promise that. The new path.

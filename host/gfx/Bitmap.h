@@ -27,6 +27,8 @@ class Bitmap {
 
   // False when the file cannot be written.
   bool writePNG(const std::string& path) const;
+  // The picture as the bytes of a PNG file; none when it cannot be encoded.
+  std::optional<std::string> pngData() const;
   // None when the file is missing or is not a PNG.
   static std::optional<Bitmap> readPNG(const std::string& path);
 

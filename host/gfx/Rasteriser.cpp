@@ -266,23 +266,47 @@ Bitmap Rasteriser::bitmap() const { return bitmapFromSurface(canvas_->surface); 
 Bitmap::Bitmap(int width, int height)
     : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height) {}
 
-bool Bitmap::writePNG(const std::string& path) const {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+namespace {
+
+// The picture on a surface of the layout cairo writes PNG files from; the caller destroys it.
+cairo_surface_t* surfaceOf(const Bitmap& bitmap) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap.width(), bitmap.height());
   cairo_surface_flush(surface);
   unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < height_; ++y) {
+  for (int y = 0; y < bitmap.height(); ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-    for (int x = 0; x < width_; ++x) {
-      const auto p = pixel(x, y);
+    for (int x = 0; x < bitmap.width(); ++x) {
+      const auto p = bitmap.pixel(x, y);
       auto pre = [&p](unsigned c) { return (c * p.alpha + 127) / 255; };
       row[x] = (static_cast<std::uint32_t>(p.alpha) << 24) | (pre(p.red) << 16) | (pre(p.green) << 8) | pre(p.blue);
     }
   }
   cairo_surface_mark_dirty(surface);
+  return surface;
+}
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+bool Bitmap::writePNG(const std::string& path) const {
+  cairo_surface_t* surface = surfaceOf(*this);
   const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(surface);
   return ok;
+}
+
+std::optional<std::string> Bitmap::pngData() const {
+  cairo_surface_t* surface = surfaceOf(*this);
+  std::string bytes;
+  const bool ok = cairo_surface_write_to_png_stream(surface, appendBytes, &bytes) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  if (!ok) return std::nullopt;
+  return bytes;
 }
 
 std::optional<Bitmap> Bitmap::readPNG(const std::string& path) {

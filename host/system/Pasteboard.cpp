@@ -15,6 +15,10 @@ std::optional<std::string> Pasteboard::string() const {
   return pasteboardBackend() ? pasteboardBackend()->pasteboardString() : std::nullopt;
 }
 
+std::vector<fs::URL> Pasteboard::fileURLs() const {
+  return pasteboardBackend() ? pasteboardBackend()->pasteboardFileURLs() : std::vector<fs::URL>{};
+}
+
 std::int64_t Pasteboard::setString(const std::string& text) {
   return pasteboardBackend() ? pasteboardBackend()->setPasteboardString(text) : 0;
 }

@@ -3,16 +3,22 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "host/fs/URL.h"
 
 namespace host::system {
 
-// The general pasteboard: plain text and a change count that grows with every change, by this
-// program or another. Main thread.
+// The general pasteboard: plain text, file URLs beside it (what a file viewer's copy puts there),
+// and a change count that grows by one at every write, by this program or another, also when the
+// contents are the same. Main thread.
 class Pasteboard {
  public:
   static Pasteboard& general();
 
   std::optional<std::string> string() const;
+  // The file URLs on the pasteboard, in order; empty when it holds none.
+  std::vector<fs::URL> fileURLs() const;
   // Clears the pasteboard and puts the text on it; returns the new change count.
   std::int64_t setString(const std::string& text);
   std::int64_t clearContents();
@@ -23,6 +29,8 @@ class PasteboardBackend {
  public:
   virtual ~PasteboardBackend() = default;
   virtual std::optional<std::string> pasteboardString() const = 0;
+  virtual std::vector<fs::URL> pasteboardFileURLs() const = 0;
+  // Replaces the contents with the text alone.
   virtual std::int64_t setPasteboardString(std::optional<std::string> text) = 0;
   virtual std::int64_t pasteboardChangeCount() const = 0;
 };

@@ -29,6 +29,7 @@ void registerInputCommands(Runner& runner);
 void registerMenuCommands(Runner& runner);
 void registerPointerCommands(Runner& runner);
 void registerShotCommands(Runner& runner);
+void registerAppCommands(Runner& runner);
 
 inline void registerAllCommands(Runner& runner) {
   registerProgramCommands(runner);
@@ -37,6 +38,7 @@ inline void registerAllCommands(Runner& runner) {
   registerMenuCommands(runner);
   registerPointerCommands(runner);
   registerShotCommands(runner);
+  registerAppCommands(runner);
 }
 
 }  // namespace sim

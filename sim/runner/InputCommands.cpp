@@ -10,6 +10,7 @@
 #include "sim/KeyCodes.h"
 #include "sim/Notation.h"
 #include "sim/ProgramWindows.h"
+#include "sim/ViewTargets.h"
 #include "sim/runner/Commands.h"
 #include "sim/runner/Runner.h"
 
@@ -60,10 +61,33 @@ bool parsePress(Runner& r, const std::vector<std::string>& words, MouseButton& b
   return true;
 }
 
+// `move to TARGET`: TARGET is "TEXT" or "TEXT" N.
+bool moveToTarget(Runner& r, const std::vector<std::string>& words) {
+  int nth = 1;
+  if (words.size() == 4) {
+    const auto& text = words[3];
+    const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), nth);
+    if (problem != std::errc() || end != text.data() + text.size() || nth < 1) nth = 0;
+  }
+  if ((words.size() != 3 && words.size() != 4) || nth < 1) {
+    r.error("usage: move to \"TEXT\" [N]");
+    return false;
+  }
+  if (!r.requireProgram()) return false;
+  auto place = viewTargetPlace(programWindowsFrontToBack(), words[2], nth);
+  if (!place) {
+    r.error("no view " + jsonString(words[2]));
+    return false;
+  }
+  postMouseMove(r.ensureDesktop(), *place);
+  return true;
+}
+
 }  // namespace
 
 void registerInputCommands(Runner& runner) {
   runner.addCommand("move", [](Runner& r, const auto& words, const auto&) {
+    if (words.size() >= 2 && words[1] == "to") return moveToTarget(r, words);
     auto x = words.size() == 3 ? parseNumber(words[1]) : std::nullopt;
     auto y = words.size() == 3 ? parseNumber(words[2]) : std::nullopt;
     if (!x || !y) {

@@ -126,6 +126,7 @@ Desktop& Runner::ensureDesktop() {
   if (!desktop_) {
     // Kept only once made: a desktop that failed to install is no desktop.
     auto desktop = Desktop::plain();
+    if (!options_.rootFolder.empty()) desktop->useRootFolder(options_.rootFolder);
     desktop->install();
     desktop_ = std::move(desktop);
     logMark_ = 0;
@@ -319,6 +320,7 @@ bool Runner::commandDesktop(const std::vector<std::string>& words) {
   }
   std::string why;
   auto desktop = Desktop::fromFixture(fixture, &why);
+  if (desktop && !options_.rootFolder.empty()) desktop->useRootFolder(options_.rootFolder);
   // The new desktop's files are made before the old desktop goes, so a layout that cannot be made
   // leaves the old one in place.
   if (!desktop || !desktop->makeRoot(&why)) {

@@ -23,6 +23,9 @@ class Runner {
     bool echoComments = false;
     // Relative fixture paths are taken from here (the script's folder); empty for the current one.
     std::string baseFolder;
+    // The folder of this machine every desktop of the run takes as its root, kept after the run;
+    // empty for a fresh temporary root for each desktop.
+    std::string rootFolder{};
   };
 
   Runner(std::ostream& out, Options options);

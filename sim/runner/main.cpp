@@ -9,15 +9,17 @@
 #include <vector>
 
 #include "sim/DemoDesktop.h"
+#include "sim/runner/Invocation.h"
 #include "sim/runner/RunFolder.h"
 #include "sim/runner/Runner.h"
 
 namespace {
 
-int usage() {
-  std::cerr << "usage: velmora-sim demo\n"
-               "       velmora-sim run SCRIPT [--shots DIR]\n"
-               "       velmora-sim shell\n";
+int usage(const std::string& why) {
+  std::cerr << "velmora-sim: " << why << "\n"
+            << "usage: velmora-sim demo\n"
+               "       velmora-sim run SCRIPT [--shots DIR] [--root DIR]\n"
+               "       velmora-sim shell [--shots DIR] [--root DIR]\n";
   return 2;
 }
 
@@ -34,11 +36,20 @@ int demo() {
   // The pictures the tour takes stay behind, in the current folder.
   const std::filesystem::path shots = "velmora-demo-shots";
   std::filesystem::create_directories(shots);
-  sim::Runner runner(std::cout, {.shotsFolder = shots.string(), .echoComments = true, .baseFolder = {}});
+  sim::Runner runner(std::cout,
+                     {.shotsFolder = shots.string(), .echoComments = true, .baseFolder = {}, .rootFolder = {}});
   return runner.run(splitLines(script));
 }
 
-int runScript(const std::string& path, const std::string& shotsFolder) {
+sim::Runner::Options options(const sim::Invocation& invocation, std::string baseFolder, std::string rootFolder) {
+  return {.shotsFolder = invocation.shotsFolder.value_or(""),
+          .echoComments = false,
+          .baseFolder = std::move(baseFolder),
+          .rootFolder = std::move(rootFolder)};
+}
+
+int runScript(const sim::Invocation& invocation, const std::string& rootFolder) {
+  const auto& path = invocation.script;
   std::error_code ignored;
   if (std::filesystem::is_directory(path, ignored)) {
     std::cerr << "velmora-sim: " << path << " is a folder, not a script\n";
@@ -49,14 +60,12 @@ int runScript(const std::string& path, const std::string& shotsFolder) {
     std::cerr << "velmora-sim: cannot read " << path << "\n";
     return 2;
   }
-  sim::Runner runner(std::cout, {.shotsFolder = shotsFolder,
-                                 .echoComments = false,
-                                 .baseFolder = std::filesystem::path(path).parent_path().string()});
+  sim::Runner runner(std::cout, options(invocation, std::filesystem::path(path).parent_path().string(), rootFolder));
   return runner.run(splitLines(file));
 }
 
-int shell() {
-  sim::Runner runner(std::cout, {.shotsFolder = {}, .echoComments = false, .baseFolder = {}});
+int shell(const sim::Invocation& invocation, const std::string& rootFolder) {
+  sim::Runner runner(std::cout, options(invocation, {}, rootFolder));
   return runner.run([]() -> std::optional<std::string> {
     std::string line;
     if (!std::getline(std::cin, line)) return std::nullopt;
@@ -67,25 +76,32 @@ int shell() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  const bool isDemo = args.size() == 1 && args[0] == "demo";
-  const bool isRun =
-      !args.empty() && args[0] == "run" && (args.size() == 2 || (args.size() == 4 && args[2] == "--shots"));
-  const bool isShell = args.size() == 1 && args[0] == "shell";
-  if (!isDemo && !isRun && !isShell) return usage();
+  std::string why;
+  const auto invocation = sim::parseInvocation(std::vector<std::string>(argv + 1, argv + argc), &why);
+  if (!invocation) return usage(why);
+  std::string rootFolder;
+  if (invocation->rootFolder) {
+    auto prepared = sim::prepareRootFolder(*invocation->rootFolder, &why);
+    if (!prepared) return usage(why);
+    rootFolder = std::move(*prepared);
+  }
 
   // Everything the run makes in the temporary folder lives in here and goes with it, however the
-  // run ends.
-  std::string why;
+  // run ends. A root folder given to the run is its own and stays.
   auto folder = sim::RunFolder::make(&why);
   if (!folder) {
     std::cerr << "velmora-sim: " << why << "\n";
     return 1;
   }
   try {
-    if (isDemo) return demo();
-    if (isRun) return runScript(args[1], args.size() == 4 ? args[3] : std::string());
-    return shell();
+    switch (invocation->kind) {
+      case sim::Invocation::Kind::demo:
+        return demo();
+      case sim::Invocation::Kind::run:
+        return runScript(*invocation, rootFolder);
+      case sim::Invocation::Kind::shell:
+        return shell(*invocation, rootFolder);
+    }
   } catch (const std::exception& problem) {
     std::cerr << "velmora-sim: " << problem.what() << "\n";
   } catch (...) {

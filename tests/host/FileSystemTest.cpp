@@ -188,6 +188,57 @@ TEST_P(RootTest, ReadingIsBoundedAndNeverBlocks) {
   EXPECT_EQ(codeOf(root->readFile("relative")), EINVAL);
 }
 
+TEST_P(RootTest, MovesAndCopiesNeverReplaceAndTakeLinksAsLinks) {
+  ASSERT_EQ(codeOf(root->createDirectory("/A/sub")), 0);
+  ASSERT_EQ(codeOf(root->writeFile("/A/sub/f.txt", "bytes", 0640)), 0);
+  ASSERT_EQ(codeOf(root->setExtendedAttribute("/A/sub/f.txt", "com.example.tag", "red")), 0);
+  link("/A/link", "/" + outsideFromRoot());  // copied as the link it is, never followed
+  ASSERT_EQ(::mkfifo((folder / "A/pipe").c_str(), 0644), 0);
+  ASSERT_EQ(codeOf(root->writeFile("/taken", "kept")), 0);
+  link("/dangling", "/nowhere");
+
+  // Nothing is ever replaced, a link to nothing included.
+  for (const std::string to : {"/taken", "/dangling"}) {
+    EXPECT_EQ(codeOf(root->copyItem("/A", to)), EEXIST) << to;
+    EXPECT_EQ(codeOf(root->moveItem("/A", to)), EEXIST) << to;
+    EXPECT_EQ(codeOf(root->createFile(to, "x")), EEXIST) << to;
+  }
+  EXPECT_EQ(root->readFile("/taken").optional(), "kept");
+  EXPECT_FALSE(std::filesystem::exists(folder / "nowhere"));
+
+  ASSERT_EQ(codeOf(root->copyItem("/A", "/B")), 0);
+  EXPECT_EQ(root->readFile("/B/sub/f.txt").optional(), "bytes");
+  EXPECT_EQ(root->status("/B/sub/f.txt")->st_mode & 0777, 0640u);
+  EXPECT_EQ(root->extendedAttribute("/B/sub/f.txt", "com.example.tag").optional(), "red");
+  EXPECT_EQ(std::filesystem::read_symlink(folder / "B/link"), "/" + outsideFromRoot());
+  // A pipe is left out of a copy; a move takes everything.
+  EXPECT_EQ(root->contentsOfDirectory("/B").optional(), (std::vector<std::string>{"link", "sub"}));
+  ASSERT_EQ(codeOf(root->moveItem("/A", "/C")), 0);
+  EXPECT_EQ(root->contentsOfDirectory("/C").optional(), (std::vector<std::string>{"link", "pipe", "sub"}));
+  EXPECT_EQ(codeOf(root->linkStatus("/A")), ENOENT);
+  // A link moves itself.
+  ASSERT_EQ(codeOf(root->moveItem("/dangling", "/moved")), 0);
+  EXPECT_TRUE(S_ISLNK(root->linkStatus("/moved")->st_mode));
+  // Nothing reaches outside the root, and a folder cannot go into itself.
+  EXPECT_EQ(codeOf(root->moveItem("/C", "/C/sub/C")), EINVAL);
+  EXPECT_EQ(codeOf(root->copyItem("/C/link/f", "/copied")), ENOENT);
+  EXPECT_EQ(codeOf(root->moveItem("/C/link/f", "/moved-in")), ENOENT);
+  EXPECT_EQ(codeOf(root->copyItem("/taken", "/C/link/taken")), ENOENT);
+  // A folder copied into itself is copied as it was before the copy began.
+  ASSERT_EQ(codeOf(root->copyItem("/C/sub", "/C/sub/again")), 0);
+  EXPECT_EQ(root->contentsOfDirectory("/C/sub/again").optional(), std::vector<std::string>{"f.txt"});
+  EXPECT_EQ(codeOf(root->createFile("/C/new.txt", "new")), 0);
+  EXPECT_EQ(root->readFile("/C/new.txt").optional(), "new");
+}
+
+TEST_P(RootTest, ACopyTooDeepFailsAndLeavesNothing) {
+  std::string deep = "Deep";
+  for (int level = 0; level <= Root::kMaximumCopyDepth; ++level) deep += "/d";
+  ASSERT_TRUE(std::filesystem::create_directories(folder / deep));
+  EXPECT_EQ(codeOf(root->copyItem("/Deep", "/Copy")), ELOOP);
+  EXPECT_EQ(codeOf(root->linkStatus("/Copy")), ENOENT);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothResolutions, RootTest, ::testing::Values(Resolution::kernel, Resolution::componentWise),
                          [](const auto& instance) {
                            return instance.param == Resolution::kernel ? "kernel" : "componentWise";

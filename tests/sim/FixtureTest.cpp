@@ -29,6 +29,9 @@ TEST(Fixture, ErrorsNameTheKeyPath) {
       {R"({"defaults": {"Key": null}})", "defaults.Key: null is not a settings value"},
       {R"({"apps": [{"axLatency": 1e17}]})", "apps[0].axLatency must be a number of seconds from 0 to 86400"},
       {R"({"apps": [{"windows": [{"layer": 10000000000}]}]})", "apps[0].windows[0].layer must be an integer"},
+      {R"({"apps": [{"kind": "finder", "pasteboardDelay": -0.1}]})",
+       "apps[0].pasteboardDelay must be a number of seconds from 0 to 86400"},
+      {R"({"apps": [{"pasteboardDelay": "soon"}]})", "apps[0].pasteboardDelay must be a number of seconds"},
   };
   for (const auto& [fixture, message] : cases) {
     std::string error;
@@ -49,6 +52,20 @@ TEST(Fixture, StockApplicationsStayUnlessTheirKindIsGiven) {
   EXPECT_TRUE(desktop->appOfKind(sim::AppKind::finder));
   EXPECT_TRUE(desktop->appOfKind(sim::AppKind::menubar));
   EXPECT_TRUE(desktop->appOfKind(sim::AppKind::screenshot));
+}
+
+TEST(Fixture, OnlyFinderWritesThePasteboardLateUnlessTheFixtureSaysOtherwise) {
+  std::string error;
+  auto desktop = sim::Desktop::fromFixture(
+      nlohmann::json::parse(R"({"apps": [{"kind": "editor"}, {"kind": "editor", "pasteboardDelay": 0.3},
+                                         {"kind": "finder", "pasteboardDelay": 0}]})"),
+      &error);
+  ASSERT_TRUE(desktop) << error;
+  EXPECT_EQ(desktop->app(201)->pasteboardDelay, 0);
+  EXPECT_EQ(desktop->app(202)->pasteboardDelay, 0.3);
+  EXPECT_EQ(desktop->app(203)->pasteboardDelay, 0);
+  EXPECT_EQ(sim::stockApp(sim::AppKind::finder).pasteboardDelay, 0.05);
+  EXPECT_EQ(sim::stockApp(sim::AppKind::generic).pasteboardDelay, 0);
 }
 
 TEST(Fixture, FilesBundlesAndLinksStayInsideTheRoot) {

@@ -87,6 +87,8 @@ TEST_F(RunnerProcessTest, ScriptsThatAreNoFilesAreUsageErrors) {
       {{"run", (std::filesystem::path(scripts.path()) / "missing.vsim").string()}, 2},
       {{"run"}, 2},
       {{"run", (std::filesystem::path(scripts.path()) / "fine.vsim").string(), "--shots"}, 2},
+      {{"run", (std::filesystem::path(scripts.path()) / "fine.vsim").string(), "--root", "/"}, 2},
+      {{"shell", "--root"}, 2},
       {{"run", (std::filesystem::path(scripts.path()) / "fine.vsim").string()}, 1},
   };
   for (const auto& [arguments, exitStatus] : cases) {
@@ -95,6 +97,32 @@ TEST_F(RunnerProcessTest, ScriptsThatAreNoFilesAreUsageErrors) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == exitStatus) << arguments.back() << ": " << status;
   }
   EXPECT_EQ(received, "");
+  EXPECT_TRUE(leftBehind().empty());
+}
+
+TEST_F(RunnerProcessTest, ARootGivenToTheRunStaysForTheNextRun) {
+  const std::filesystem::path root = std::filesystem::path(scripts.path()) / "machine";
+  const auto script = [&](const std::string& name, const std::string& text) {
+    std::ofstream(std::filesystem::path(scripts.path()) / (name + ".json"))
+        << R"({"files": [{"path": "/Users/alex/Documents/a.txt", "text": ")" << text << R"("}]})";
+    std::ofstream(std::filesystem::path(scripts.path()) / (name + ".vsim"))
+        << "desktop " << name << ".json\n"
+        << (name == "first" ? "defaults write Kept 5\nkey shift+command+3\n" : "defaults read Kept\n");
+    return (std::filesystem::path(scripts.path()) / (name + ".vsim")).string();
+  };
+  int status = wait(start({"run", script("first", "one"), "--root", root.string()}));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::ofstream(root / "Users/alex/Documents/mine.txt") << "kept";
+  received.clear();
+  const auto pid = start({"run", script("second", "two"), "--shots", scripts.path(), "--root", root.string()});
+  EXPECT_TRUE(readUntil("Kept = 5\n")) << received;
+  status = wait(pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  // The fixture's files are written again; everything else stays as the last run left it.
+  std::ifstream a(root / "Users/alex/Documents/a.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), "two");
+  EXPECT_TRUE(std::filesystem::exists(root / "Users/alex/Documents/mine.txt"));
+  EXPECT_TRUE(std::filesystem::exists(root / "Users/alex/Desktop/Screenshot 1.png"));
   EXPECT_TRUE(leftBehind().empty());
 }
 

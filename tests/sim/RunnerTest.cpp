@@ -193,3 +193,54 @@ TEST_F(RunnerTest, BeepsPrintWhatHappenedSinceTheLastCall) {
   EXPECT_EQ(run({"print beeps", "throw", "print beeps", "print beeps"}, beepTwice), 0);
   EXPECT_EQ(out.str(), "beeps 0\nbeeps 2\nbeeps 0\n");
 }
+
+TEST_F(RunnerTest, AppsAreBroughtForwardAndDescribedByTheirBundleIdentifiers) {
+  write("fixture.json",
+        R"({"apps": [{"kind": "editor", "windows": [{"text": "a\nb"}]}, {"kind": "finder", "frontmost": true,
+      "windows": [{"title": "Docs", "folder": "/Users/alex/Documents", "view": "column", "frame": [0, 30, 500, 300],
+                   "selection": ["b.txt"]}]}],
+      "files": [{"path": "/Users/alex/Documents/a.txt"}, {"path": "/Users/alex/Documents/b.txt"}]})");
+  EXPECT_EQ(run({"desktop fixture.json", "activate", "activate com.example.Nothing", "print app",
+                 "print app com.example.Nothing", "print app com.example.Editor", "activate com.example.Editor",
+                 "print app com.example.Editor", "print app com.apple.finder", "print app com.apple.dock",
+                 "activate local.drelbrook.Velmora"}),
+            1);
+  EXPECT_EQ(out.str(),
+            "error: line 2: usage: activate BUNDLEID\n"
+            "error: line 3: no application \"com.example.Nothing\"\n"
+            "error: line 4: usage: print app BUNDLEID\n"
+            "error: line 5: no application \"com.example.Nothing\"\n"
+            "frontmost = false\n"
+            "text = \"a\\nb\"\n"
+            "frontmost = true\n"
+            "text = \"a\\nb\"\n"
+            "frontmost = false\n"
+            "viewOptions = false\n"
+            "window \"Docs\" = {\"folder\":\"/Users/alex/Documents\",\"view\":\"column\","
+            "\"frame\":[0.0,30.0,500.0,300.0],\"selection\":[\"b.txt\"],\"items\":["
+            "{\"name\":\"a.txt\",\"frame\":[150.0,98.0,220.0,20.0],\"icon\":[156.0,100.0,16.0,16.0],"
+            "\"label\":[176.0,100.0,49.0,16.0],\"selected\":false},"
+            "{\"name\":\"b.txt\",\"frame\":[150.0,118.0,220.0,20.0],\"icon\":[156.0,120.0,16.0,16.0],"
+            "\"label\":[176.0,120.0,49.0,16.0],\"selected\":true}]}\n"
+            "desktop = {\"selection\":[],\"items\":[]}\n"
+            "frontmost = false\n"
+            "error: line 11: no application \"local.drelbrook.Velmora\"\n");
+}
+
+TEST_F(RunnerTest, MovingToAViewOfTheProgramFindsItByItsTexts) {
+  EXPECT_EQ(run({"move to \"Open\"", "launch",
+                 R"(menu show 100 100 {"items": [{"title": "Copy"}, {"view": {"buttons": [{"toolTip": "Open"},)"
+                 R"( {"toolTip": "Gone", "hidden": true}, {"toolTip": "Open"}]}}]})",
+                 "move to Copy", "move to \"Gone\"", "move to", "move to Open 0", "move to Open 3", "move to Open 2",
+                 "click left", "print menu-events", "move to \"button 1\"", "click left", "print menu-events"}),
+            1);
+  EXPECT_EQ(out.str(),
+            "error: line 1: not running\n"
+            "error: line 4: no view \"Copy\"\n"  // a row of the panel menu is no view to move to
+            "error: line 5: no view \"Gone\"\n"
+            "error: line 6: usage: move to \"TEXT\" [N]\n"
+            "error: line 7: usage: move to \"TEXT\" [N]\n"
+            "error: line 8: no view \"Open\"\n"
+            "pressed \"Open\"\n"
+            "pressed \"Open\"\n");
+}

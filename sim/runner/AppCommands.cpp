@@ -1,0 +1,116 @@
+// Runner commands about the simulated applications: bringing one to the front, and what a stock
+// application holds now.
+#include <ostream>
+#include <set>
+#include <string>
+
+#include "sim/AccessibilityServer.h"
+#include "sim/Desktop.h"
+#include "sim/FinderViews.h"
+#include "sim/Notation.h"
+#include "sim/runner/Commands.h"
+#include "sim/runner/Runner.h"
+
+namespace sim {
+namespace {
+
+using host::gfx::Rect;
+
+std::string rectJSON(const Rect& r) {
+  return "[" + realText(r.minX()) + "," + realText(r.minY()) + "," + realText(r.width()) + "," + realText(r.height()) +
+         "]";
+}
+
+std::string namesJSON(const std::vector<std::string>& names) {
+  std::string text = "[";
+  for (const auto& name : names) text += (text.size() > 1 ? "," : "") + jsonString(name);
+  return text + "]";
+}
+
+// The selection and the items of one of Finder's views: each item as it shows, in display order.
+template <typename PlaceOf>
+std::string itemsJSON(const FolderItems& items, const std::vector<std::string>& selection, const PlaceOf& placeOf) {
+  const std::set<std::string> selected(selection.begin(), selection.end());
+  std::vector<std::string> selectedNames;
+  std::string list = "[";
+  for (std::size_t i = 0; i < items.items.size(); ++i) {
+    const auto& item = items.items[i];
+    const bool isSelected = selected.count(item.file) > 0;
+    if (isSelected) selectedNames.push_back(item.name);
+    const auto place = placeOf(i, item.name);
+    list += std::string(i ? "," : "") + "{\"name\":" + jsonString(item.name) + ",\"frame\":" + rectJSON(place.frame) +
+            ",\"icon\":" + rectJSON(place.icon) + ",\"label\":" + rectJSON(place.label) +
+            ",\"selected\":" + (isSelected ? "true" : "false") + "}";
+  }
+  return "\"selection\":" + namesJSON(selectedNames) + ",\"items\":" + list + "]";
+}
+
+void printFinder(std::ostream& out, Desktop& desktop, const AppModel& finder) {
+  auto& listings = desktop.accessibility().folderListings();
+  out << "viewOptions = " << (finder.viewOptionsShown ? "true" : "false") << "\n";
+  for (const auto& window : finder.windows) {
+    const std::string folder = window.folder.empty() ? desktop.homeFolder() : window.folder;
+    const auto area = finderViewArea(window.frame);
+    const auto items = listings.items(folder);
+    out << "window " << jsonString(window.title) << " = {\"folder\":" << jsonString(folder)
+        << ",\"view\":" << jsonString(window.view) << ",\"frame\":" << rectJSON(window.frame) << ","
+        << itemsJSON(
+               *items, window.selection,
+               [&](std::size_t i, const std::string& name) { return finderItemPlace(window.view, area, i, name); })
+        << "}\n";
+  }
+  const auto screen = desktop.screens.front().frame;
+  const auto items = listings.items(desktop.homeFolder() + "/Desktop");
+  out << "desktop = {" << itemsJSON(*items, desktop.desktopSelection, [&](std::size_t i, const std::string&) {
+    return desktopItemPlace(screen, i);
+  }) << "}\n";
+}
+
+bool printApp(Runner& r, const std::vector<std::string>& words) {
+  if (words.size() != 3) {
+    r.error("usage: print app BUNDLEID");
+    return false;
+  }
+  auto& desktop = r.ensureDesktop();
+  const std::string& bundleID = words[2];
+  if (bundleID == Desktop::kProgramBundleID && r.programRunning()) {
+    r.out() << "frontmost = " << (desktop.frontmostPid() == Desktop::kProgramPid ? "true" : "false") << "\n";
+    return true;
+  }
+  const AppModel* app = desktop.appWithBundleID(bundleID);
+  if (!app) {
+    r.error("no application " + jsonString(bundleID));
+    return false;
+  }
+  r.out() << "frontmost = " << (desktop.frontmostPid() == app->pid ? "true" : "false") << "\n";
+  if (app->kind == AppKind::editor)
+    r.out() << "text = " << (app->windows.empty() ? "null" : jsonString(app->windows.front().text)) << "\n";
+  if (app->kind == AppKind::finder) printFinder(r.out(), desktop, *app);
+  return true;
+}
+
+}  // namespace
+
+void registerAppCommands(Runner& runner) {
+  runner.addPrint("app", [](Runner& r, const auto& words, const auto&) { return printApp(r, words); });
+
+  runner.addCommand("activate", [](Runner& r, const auto& words, const auto&) {
+    if (words.size() != 2) {
+      r.error("usage: activate BUNDLEID");
+      return false;
+    }
+    auto& desktop = r.ensureDesktop();
+    std::int32_t pid = 0;
+    if (words[1] == Desktop::kProgramBundleID && r.programRunning())
+      pid = Desktop::kProgramPid;
+    else if (const AppModel* app = desktop.appWithBundleID(words[1]))
+      pid = app->pid;
+    if (pid == 0 || !desktop.activate(pid)) {
+      r.error("no application " + jsonString(words[1]));
+      return false;
+    }
+    return true;
+  });
+}
+
+}  // namespace sim

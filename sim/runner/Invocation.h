@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// How velmora-sim was asked to run: `demo`, `run SCRIPT` or `shell`, the last two with the options
+// `--shots DIR` and `--root DIR` in any order, each at most once.
+struct Invocation {
+  enum class Kind { demo, run, shell };
+  Kind kind = Kind::demo;
+  std::string script;
+  std::optional<std::string> shotsFolder;
+  std::optional<std::string> rootFolder;
+};
+
+// The words after the program's name; nothing, with `error` saying what is wrong, for a usage error.
+std::optional<Invocation> parseInvocation(const std::vector<std::string>& words, std::string* error);
+
+// The folder of this machine that `--root DIR` names, made with its missing parents when it is not
+// there, as an absolute path with its links resolved. Nothing, with `error` saying why, when it
+// cannot be made, is no folder, or is the machine's own "/".
+std::optional<std::string> prepareRootFolder(const std::string& folder, std::string* error);
+
+}  // namespace sim

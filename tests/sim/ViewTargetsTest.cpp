@@ -1,0 +1,102 @@
+// How scripts name the program's views: by text, tool tip, label or kind and number, in the windows
+// front to back, never a hidden view or one that is no element.
+#include <gtest/gtest.h>
+
+#include "host/ui/Control.h"
+#include "host/ui/ImageView.h"
+#include "host/ui/TextField.h"
+#include "sim/ViewTargets.h"
+#include "support/DesktopFixture.h"
+
+namespace {
+
+using host::gfx::Point;
+using host::gfx::Rect;
+
+class ViewTargetsTest : public testing_support::DesktopTest {
+ protected:
+  // A borderless window whose top-left corner is at (x, y) on screen, 400 × 200 points.
+  std::shared_ptr<host::ui::View> window(double x, double y, int level) {
+    auto made = std::make_shared<host::ui::Window>(host::ui::frameworkRectFromEventRect({{x, y}, {400, 200}}),
+                                                   host::ui::WindowStyleMask::borderless,
+                                                   host::ui::BackingStoreType::buffered, false);
+    made->setContentView(std::make_shared<host::ui::View>(Rect{{0, 0}, {400, 200}}));
+    made->level = level;
+    made->orderFront();
+    windows.push_back(made);
+    return made->contentView();
+  }
+  // A view in `parent` whose bottom-left corner is at (x, y) of it, 20 × 10 points.
+  template <typename V>
+  std::shared_ptr<V> add(const std::shared_ptr<host::ui::View>& parent, double x, double y) {
+    auto view = std::make_shared<V>();
+    view->setFrame(Rect{{x, y}, {20, 10}});
+    parent->addSubview(view);
+    return view;
+  }
+  std::optional<Point> place(const std::string& text, int nth = 1) {
+    return sim::viewTargetPlace(sim::programWindowsFrontToBack(), text, nth);
+  }
+
+  std::vector<std::shared_ptr<host::ui::Window>> windows;
+};
+
+TEST_F(ViewTargetsTest, FindsElementsByTheirTextsInTheWindowsFrontToBack) {
+  // Behind: a normal window ordered front last; in front: a floating one ordered front first.
+  auto front = window(0, 0, 3);
+  auto back = window(500, 0, 0);
+  auto label = add<host::ui::TextField>(front, 0, 100);
+  label->stringValue = "Name:";
+  auto named = add<host::ui::Button>(front, 40, 100);  // labelled "Name:", titled "OK"
+  named->title = "OK";
+  auto tipped = add<host::ui::Button>(front, 100, 100);  // no title: named by its tool tip
+  tipped->toolTip = "Copy";
+  auto hidden = add<host::ui::Button>(front, 200, 100);
+  hidden->title = "Gone";
+  hidden->setHidden(true);
+  auto box = add<host::ui::View>(front, 0, 0);  // a plain view holding a button, like a row view
+  box->setFrame({{0, 0}, {400, 50}});
+  auto inBox = add<host::ui::Button>(box, 300, 20);
+  inBox->toolTip = "Copy";
+  auto image = add<host::ui::ImageView>(front, 150, 150);
+  image->toolTip = "Picture";
+  auto behind = add<host::ui::Button>(back, 0, 100);
+  behind->title = "OK";
+  auto label2 = add<host::ui::TextField>(back, 40, 100);
+  label2->stringValue = "Other";
+
+  // Centres in event coordinates: a window's top-left at (x, y), a view's bottom-left at (vx, vy).
+  auto centre = [](double x, double y, double vx, double vy) { return Point{x + vx + 10, y + 200 - vy - 5}; };
+  const std::tuple<std::string, int, std::optional<Point>> cases[] = {
+      {"OK", 1, centre(0, 0, 40, 100)},   // its title, in the front window first
+      {"OK", 2, centre(500, 0, 0, 100)},  // then the window behind
+      {"OK", 3, std::nullopt},
+      {"Name:", 1, centre(0, 0, 0, 100)},       // the label itself
+      {"Name:", 2, centre(0, 0, 40, 100)},      // the button it labels
+      {"Copy", 1, centre(0, 0, 100, 100)},      // a tool tip
+      {"Copy", 2, centre(0, 0, 300, 20)},       // inside a plain view
+      {"button 2", 1, centre(0, 0, 100, 100)},  // kind and number, the hidden one not counted
+      {"button 3", 1, centre(0, 0, 300, 20)},
+      {"button 1", 2, centre(500, 0, 0, 100)},  // numbers count within each window
+      {"label 1", 2, centre(500, 0, 40, 100)},
+      {"Gone", 1, std::nullopt},  // hidden
+      {"button 4", 1, std::nullopt},
+      {"Picture", 1, std::nullopt},  // image views are no elements
+      {"OK", 0, std::nullopt},
+  };
+  for (const auto& [text, nth, expected] : cases) {
+    const auto found = place(text, nth);
+    ASSERT_EQ(found.has_value(), expected.has_value()) << text << " " << nth;
+    if (expected) {
+      EXPECT_EQ(*found, *expected) << text << " " << nth;
+    }
+  }
+  // A window that takes no clicks is never searched; a level that changes later still orders them.
+  windows[0]->ignoresMouseEvents = true;
+  EXPECT_EQ(place("OK"), centre(500, 0, 0, 100));
+  windows[0]->ignoresMouseEvents = false;
+  windows[0]->level = -1;
+  EXPECT_EQ(place("OK"), centre(500, 0, 0, 100));
+}
+
+}  // namespace
