@@ -36,6 +36,7 @@ using Events = std::vector<std::string>;
 
 const char* kFinder = "com.apple.finder";
 const char* kEditorID = "com.example.Editor";
+const char* kScreenCapture = "com.apple.screencaptureui";
 
 // Drives the launched program: opens menus at points and presses their quick buttons as a user
 // would, moving the virtual clock in between, and reads what reached the applications.
@@ -272,9 +273,11 @@ TEST_F(QuickCommandsTest, ScreenshotsPostTheirKeysAndTheWindowCaptureClicksTheWi
         const double start = host::core::Clock::now();
         press("Screenshot Window");
         EXPECT_FALSE(controller->isShowingMenu);
-        expectAt(start, 0.12, keys(kEditorID, 21, "0x120000"));
-        expectAt(start, 0.30, keys(kEditorID, 49, "0x0"));
-        expectAt(start, 0.48, {"com.example.Editor left-down 500,400", "com.example.Editor left-up 500,400"});
+        // The screenshot interface takes its keys whatever is in front, and the click of its selection.
+        expectAt(start, 0.12, keys(kScreenCapture, 21, "0x120000"));
+        expectAt(start, 0.30, keys(kScreenCapture, 49, "0x0"));
+        expectAt(start, 0.48,
+                 {"com.apple.screencaptureui left-down 500,400", "com.apple.screencaptureui left-up 500,400"});
 
         // A window whose size cannot be read: a beep and no keys.
         harness->desktop->takeBeeps();
@@ -288,7 +291,7 @@ TEST_F(QuickCommandsTest, ScreenshotsPostTheirKeysAndTheWindowCaptureClicksTheWi
     open(kFolderBackground);
     const double start = host::core::Clock::now();
     press("Screenshot Desktop");
-    expectAt(start, 0.12, keys(kFinder, 20, "0x120000"));
+    expectAt(start, 0.12, keys(kScreenCapture, 20, "0x120000"));
   });
 }
 
