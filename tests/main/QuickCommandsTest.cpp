@@ -11,6 +11,7 @@
 #include "host/core/DispatchQueue.h"
 #include "host/core/Log.h"
 #include "host/core/RunLoop.h"
+#include "host/fs/FileSystem.h"
 #include "host/system/Pasteboard.h"
 #include "host/ui/Control.h"
 #include "host/ui/Screen.h"
@@ -219,9 +220,6 @@ TEST_F(QuickCommandsTest, APasteboardChangedSinceTheCutMakesThePasteACopy) {
       {"pasted before the count is taken", 0.06, std::nullopt, "0x180000"},
       {"a copy elsewhere in between", 0.5, 0.3, "0x100000"},
       {"a write before the count is taken goes unnoticed", 0.5, 0.1, "0x180000"},
-      // Kept as the program does it: a Finder that writes the pasteboard 0.2 s after Command-C writes it
-      // after the count was taken, so its own write reads as a copy elsewhere and the move becomes a copy.
-      {"Finder's own write 0.2 s after Command-C", 0.5, 0.05 + 0.2, "0x100000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -242,6 +240,35 @@ TEST_F(QuickCommandsTest, APasteboardChangedSinceTheCutMakesThePasteACopy) {
       EXPECT_FALSE(controller->finderCutPasteboardChangeCount);
     });
   }
+}
+
+TEST_F(QuickCommandsTest, ASlowFinderTurnsTheMoveIntoACopy) {
+  // Kept as the program does it: this Finder writes the pasteboard 0.2 s after Command-C, later than
+  // the count is taken, so its own write reads as a copy elsewhere and the paste copies.
+  run(R"({"files": [{"path": "/Users/alex/Documents/a.txt", "text": "a"},
+                    {"path": "/Users/alex/Documents/b.txt", "text": "b"}],
+          "apps": [{"kind": "finder", "frontmost": true, "axLatency": 0, "pasteboardDelay": 0.2,
+            "windows": [{"title": "Documents", "frame": [100, 100, 800, 500], "folder": "/Users/alex/Documents",
+                         "view": "list", "selection": ["a.txt"]}]}]})",
+      [&] {
+        open(kSelectedItem);
+        press("Cut files");
+        advance(0.15);
+        const auto recorded = controller->finderCutPasteboardChangeCount;
+        ASSERT_TRUE(recorded);
+        advance(0.2);
+        EXPECT_EQ(host::system::Pasteboard::general().string(), "a.txt");
+        EXPECT_NE(host::system::Pasteboard::general().changeCount(), *recorded);
+        events();
+        open(kFolderBackground);
+        press("Move files here");
+        advance(0.02);
+        EXPECT_EQ(events(), keys(kFinder, 9, "0x100000"));
+        EXPECT_FALSE(controller->finderCutPending);
+        auto root = host::fs::currentRoot();
+        EXPECT_TRUE(root->linkStatus("/Users/alex/Documents/a.txt"));
+        EXPECT_TRUE(root->linkStatus("/Users/alex/Documents/a copy.txt"));
+      });
 }
 
 TEST_F(QuickCommandsTest, CutFilesWhileFinderIsNotInFrontLogsAndBeeps) {
