@@ -57,6 +57,7 @@ move 340 380
 shot menu-over-editor.png
 # The editor's own menus are mirrored: choosing an item runs it in the editor.
 choose Edit > Select All
+move 300 300
 click right
 choose Edit > Copy
 print pasteboard
@@ -67,10 +68,13 @@ print native-menus
 key escape
 # Over Finder the menu belongs to Finder. The editor's context menu may still be open, so Velmora
 # sends Escape first and opens its menu a moment later.
-move 900 222
+move 1100 450
 click right
 wait 0.1
 print menu
+# Over the empty background of a folder window the quick actions add New Folder and Show View Options;
+# the menu is drawn in velmora-demo-shots/menu-over-finder.png.
+shot menu-over-finder.png
 click left
 # Control+Option+Command+Q ends the program on the next turn of the main queue:
 hotkey control+option+command+q
