@@ -106,9 +106,11 @@ void Desktop::deliver(const std::shared_ptr<host::events::Event>& event) {
         noteDelivered(*interface, *event, 0);
         return;
       }
-    if (programWindowDelivery && programWindowDelivery(event)) {
+    // The program owns the press before its window sees it: a control may track the press in a
+    // nested loop, and the drags and the release that come meanwhile are its own.
+    if (programWindowDelivery) {
       (*owners)[button] = kProgramPid;
-      return;
+      if (programWindowDelivery(event)) return;
     }
     target = applicationAt(event->location());
     if (target)

@@ -6,6 +6,8 @@
 
 #include "host/core/RunLoop.h"
 #include "host/events/EventTap.h"
+#include "host/ui/Control.h"
+#include "host/ui/Window.h"
 #include "sim/ProgramWindows.h"
 #include "support/DesktopFixture.h"
 #include "support/ProgramHarness.h"
@@ -29,6 +31,8 @@ std::string typeName(EventType type) {
       return "left-down";
     case EventType::leftMouseUp:
       return "left-up";
+    case EventType::leftMouseDragged:
+      return "left-dragged";
     case EventType::rightMouseDown:
       return "right-down";
     case EventType::rightMouseUp:
@@ -118,6 +122,36 @@ TEST_F(EventDeliveryTest, ThePostedPressesOwnTheirReleasesApartFromTheUsers) {
     TearDown();
     SetUp();
   }
+}
+
+TEST_F(EventDeliveryTest, AProgramButtonTrackingItsPressKeepsItsDragsAndReleaseFromTheApplications) {
+  auto window = std::make_shared<host::ui::Window>(host::ui::frameworkRectFromEventRect({{200, 200}, {100, 40}}),
+                                                   host::ui::WindowStyleMask::borderless,
+                                                   host::ui::BackingStoreType::buffered, false);
+  window->setContentView(std::make_shared<host::ui::View>());
+  auto button = std::make_shared<host::ui::Button>(host::gfx::Rect{{0, 0}, {100, 40}});
+  window->contentView()->addSubview(button);
+  window->orderFrontRegardless();
+  moveTo({250, 220});
+  // The button tracks the press until its release; the user drags over Finder and lets go there.
+  auto& loop = host::core::RunLoop::main();
+  bool released = false;
+  loop.setDriver([&] {
+    if (released) return false;
+    released = true;
+    moveTo(kFinder);
+    sim::postMouseRelease(*desktop, sim::MouseButton::left);
+    return true;
+  });
+  sim::postMousePress(*desktop, sim::MouseButton::left, 0);
+  loop.setDriver(nullptr);
+  ASSERT_TRUE(released);
+  EXPECT_EQ(described(desktop->takeDeliveredEvents()), std::vector<std::string>{});
+  EXPECT_FALSE(desktop->isButtonDown(0));
+  // The next press over Finder is Finder's, press and release.
+  click();
+  EXPECT_EQ(described(desktop->takeDeliveredEvents()),
+            (std::vector<std::string>{"finder left-down", "finder left-up"}));
 }
 
 TEST(EventDeliveryWithProgram, AMiddleClickHandedToFinderLeavesTheEditorItsRightButton) {
