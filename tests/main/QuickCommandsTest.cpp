@@ -266,6 +266,7 @@ TEST_F(QuickCommandsTest, ASlowFinderTurnsTheMoveIntoACopy) {
         EXPECT_EQ(events(), keys(kFinder, 9, "0x100000"));
         EXPECT_FALSE(controller->finderCutPending);
         auto root = host::fs::currentRoot();
+        ASSERT_TRUE(root);
         EXPECT_TRUE(root->linkStatus("/Users/alex/Documents/a.txt"));
         EXPECT_TRUE(root->linkStatus("/Users/alex/Documents/a copy.txt"));
       });
