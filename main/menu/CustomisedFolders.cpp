@@ -162,9 +162,9 @@ std::shared_ptr<MenuItem> VelmoraController::copyMenuItem(const std::shared_ptr<
 bool VelmoraController::toggleFavourite(const std::shared_ptr<MenuItem>& item, bool isRootLevel,
                                         const std::shared_ptr<Menu>& rootMenu, const std::string& bundleID) {
   const auto model = MenuCustomisation::shared();
+  // The open panels measured the section as it was; the root is measured and shown again.
   auto collapse = [this] {
-    // Held for the call: collapsing may end in a hover that replaces the controller's reference.
-    if (auto session = persistentMenuSession) session->collapseToRoot();
+    if (persistentMenuSession) persistentMenuSession->collapseToRoot();
   };
 
   if (auto pinID = pinIDOfMenuItem(*item)) {
