@@ -39,6 +39,7 @@ class ButtonClosureActionTarget;
 class PersistentMenuSession;
 class MailFlagColourView;
 class MenuQuickActionButton;
+struct MenuPathComponent;
 struct NativeAdjustWindowDrag;
 
 // When a screenshot button is enabled: never, always, or for Finder and over a window.
@@ -113,6 +114,18 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   // desktop button after a desktop switch. Answers whether a menu was shown.
   bool showMenu(std::int32_t pid, std::optional<DesktopAnchorSide> anchor, host::gfx::Point point);
 
+  // The customised section: the pinned commands and custom folders of the application, built in
+  // place of the section's items at its hidden placeholder (at the end without one); the live item
+  // a stored path names, filling submenus still waiting on the way; a copy of an item that shares
+  // its target; and the Option-click that pins a command below the top level or unpins a copy,
+  // answering whether it used the click.
+  void buildCustomisedFolders(const std::shared_ptr<host::ui::Menu>& menu, const std::string& bundleID);
+  std::shared_ptr<host::ui::MenuItem> resolvePinnedPath(const std::vector<MenuPathComponent>& path,
+                                                        const std::shared_ptr<host::ui::Menu>& menu);
+  std::shared_ptr<host::ui::MenuItem> copyMenuItem(const std::shared_ptr<host::ui::MenuItem>& item);
+  bool toggleFavourite(const std::shared_ptr<host::ui::MenuItem>& item, bool isRootLevel,
+                       const std::shared_ptr<host::ui::Menu>& rootMenu, const std::string& bundleID);
+
   // Presenting: the own menu for the application under a point, or its native context menu by a
   // counted synthetic right click. Points are in event coordinates.
   bool shouldIgnorePointerEvent(double x, double y);
@@ -186,8 +199,8 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   // out what it decided.
   std::shared_ptr<host::events::Event> handleTriggerRules(host::events::EventType type,
                                                           const std::shared_ptr<host::events::Event>& event);
-  void showBuiltMenu(const std::shared_ptr<host::ui::Menu>& menu, std::optional<DesktopAnchorSide> anchor,
-                     bool fullScreen);
+  void showBuiltMenu(const std::shared_ptr<host::ui::Menu>& menu, std::int32_t pid,
+                     std::optional<DesktopAnchorSide> anchor, bool fullScreen);
 
  public:
   // The tap while interception runs.

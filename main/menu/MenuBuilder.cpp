@@ -177,14 +177,15 @@ bool VelmoraController::showMenu(std::int32_t pid, std::optional<DesktopAnchorSi
     }
   }
 
+  if (sectionShown("ShowCustomisedFoldersSection")) buildCustomisedFolders(menu, bundleID.value_or(""));
   tidySeparators(menu);
   if (menu->numberOfItems() == 0) return false;
-  showBuiltMenu(menu, anchor, fullScreen);
+  showBuiltMenu(menu, pid, anchor, fullScreen);
   return true;
 }
 
-void VelmoraController::showBuiltMenu(const std::shared_ptr<Menu>& menu, std::optional<DesktopAnchorSide> anchor,
-                                      bool fullScreen) {
+void VelmoraController::showBuiltMenu(const std::shared_ptr<Menu>& menu, std::int32_t pid,
+                                      std::optional<DesktopAnchorSide> anchor, bool fullScreen) {
   axSubmenuPumpMayRun = true;
   isShowingMenu = true;
   currentMenu = menu;
@@ -192,9 +193,14 @@ void VelmoraController::showBuiltMenu(const std::shared_ptr<Menu>& menu, std::op
 
   if (!anchor) {
     auto session = std::make_shared<PersistentMenuSession>(menu, host::ui::mouseLocation());
-    // Pinning commands with Option comes with the customised folders; until then Option-release
-    // acts as a plain click.
-    session->onOptionClick = [](const PersistentMenuSession::ItemPointer&, bool) { return false; };
+    // The application is asked for at the click: one that has quit by then pins nothing.
+    session->onOptionClick = [weakSelf, menu, pid](const PersistentMenuSession::ItemPointer& item, bool isRootLevel) {
+      auto self = weakSelf.lock();
+      if (!self) return false;
+      const auto running = host::workspace::runningApplication(pid);
+      const auto bundleID = running ? running->bundleIdentifier.value_or("") : std::string();
+      return self->toggleFavourite(item, isRootLevel, menu, bundleID);
+    };
     std::weak_ptr<Menu> weakMenu = menu;
     session->onDismiss = [weakSelf, weakMenu] {
       auto self = weakSelf.lock();

@@ -108,30 +108,95 @@ std::optional<std::vector<std::string>> splitCommandLine(std::string_view line, 
   return CommandLineReader(line).words(error);
 }
 
-std::optional<std::vector<std::string>> splitTitlePath(std::string_view text, std::string* error) {
-  constexpr std::string_view separator = " > ";
-  std::vector<std::string> steps;
+namespace {
+
+constexpr std::string_view kStepSeparator = " > ";
+
+// " #N" ending `text`: N when it is all digits, and whether it is in range. Nothing when `text`
+// does not end so.
+std::optional<std::pair<std::size_t, bool>> trailingNumber(std::string_view text, std::size_t* at) {
+  const auto hash = text.rfind(" #");
+  if (hash == std::string_view::npos || hash + 2 == text.size()) return std::nullopt;
+  std::size_t number = 0;
+  bool inRange = true;
+  for (const char c : text.substr(hash + 2)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + static_cast<std::size_t>(c - '0');
+    if (number > kMaxTitleStepNumber) {
+      inRange = false;
+      number = kMaxTitleStepNumber + 1;  // keeps the arithmetic bounded while the digits are read
+    }
+  }
+  if (at) *at = hash;
+  return std::pair{number, inRange && number >= 1};
+}
+
+std::string numberRangeError() { return "a step's number counts from 1 to " + std::to_string(kMaxTitleStepNumber); }
+
+// The steps of a path of titles; with `numbered`, a step may end in " #N".
+std::optional<std::vector<TitleStep>> readTitlePath(std::string_view text, bool numbered, std::string* error) {
+  std::vector<TitleStep> steps;
   std::size_t position = 0;
   for (;;) {
     if (position < text.size() && text[position] == '"') {
       std::size_t length = 0;
-      auto step = readQuotedString(text.substr(position), &length, error);
-      if (!step) return std::nullopt;
-      steps.push_back(std::move(*step));
+      auto title = readQuotedString(text.substr(position), &length, error);
+      if (!title) return std::nullopt;
       position += length;
+      TitleStep step{std::move(*title)};
+      auto end = text.find(kStepSeparator, position);
+      if (end == std::string_view::npos) end = text.size();
+      if (numbered && end > position) {
+        std::size_t at = 0;
+        const auto number = trailingNumber(text.substr(position, end - position), &at);
+        if (number && at == 0) {
+          if (!number->second) {
+            if (error) *error = numberRangeError();
+            return std::nullopt;
+          }
+          step.number = number->first;
+          position = end;
+        }
+      }
+      steps.push_back(std::move(step));
       if (position == text.size()) return steps;
-      if (text.substr(position, separator.size()) != separator) {
+      if (text.substr(position, kStepSeparator.size()) != kStepSeparator) {
         if (error) *error = "a quoted title must end the path or come before \" > \"";
         return std::nullopt;
       }
-      position += separator.size();
+      position += kStepSeparator.size();
       continue;
     }
-    const auto end = text.find(separator, position);
-    steps.emplace_back(text.substr(position, end == std::string_view::npos ? std::string_view::npos : end - position));
+    const auto end = text.find(kStepSeparator, position);
+    const auto written = text.substr(position, end == std::string_view::npos ? std::string_view::npos : end - position);
+    TitleStep step{std::string(written)};
+    std::size_t at = 0;
+    if (numbered)
+      if (const auto number = trailingNumber(written, &at)) {
+        if (!number->second) {
+          if (error) *error = numberRangeError();
+          return std::nullopt;
+        }
+        step = {std::string(written.substr(0, at)), number->first};
+      }
+    steps.push_back(std::move(step));
     if (end == std::string_view::npos) return steps;
-    position = end + separator.size();
+    position = end + kStepSeparator.size();
   }
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> splitTitlePath(std::string_view text, std::string* error) {
+  auto steps = readTitlePath(text, false, error);
+  if (!steps) return std::nullopt;
+  std::vector<std::string> titles;
+  for (auto& step : *steps) titles.push_back(std::move(step.title));
+  return titles;
+}
+
+std::optional<std::vector<TitleStep>> splitTitleSteps(std::string_view text, std::string* error) {
+  return readTitlePath(text, true, error);
 }
 
 }  // namespace sim

@@ -43,4 +43,19 @@ std::optional<std::string> readQuotedString(std::string_view text, std::size_t* 
 // double quotes is read as a JSON string and stays one step, " > " and all.
 std::optional<std::vector<std::string>> splitTitlePath(std::string_view text, std::string* error);
 
+// One step of a path of titles: the `number`-th visible item with that title, counting from 1.
+struct TitleStep {
+  std::string title;
+  std::size_t number = 1;
+  bool operator==(const TitleStep&) const = default;
+};
+
+// The most a step may count to; no menu holds more items than that.
+inline constexpr std::size_t kMaxTitleStepNumber = 1000000;
+
+// A path of titles as `choose`, `hover` and `print item` take it: split as `splitTitlePath` does,
+// where a step ending in " #N" (N a whole number from 1) names the N-th item with the title before
+// it. A quoted step is its title exactly and may be followed by " #N" itself.
+std::optional<std::vector<TitleStep>> splitTitleSteps(std::string_view text, std::string* error);
+
 }  // namespace sim

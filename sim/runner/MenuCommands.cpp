@@ -1,6 +1,7 @@
-// Runner commands for the program's menus: printing the open menu, choosing in it, and opening a
-// menu model described in JSON until the program builds its own.
+// Runner commands for the program's menus: printing the open menu and its items, moving through it
+// and choosing in it, and opening a menu model described in JSON.
 #include <cmath>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
@@ -343,63 +344,104 @@ void printPopUp(std::ostream& out, const host::ui::OpenPopUp& popUp) {
     if (!item->hidden) printItem(out, item, item == popUp.highlighted);
 }
 
-// Chooses along a path in the open pop-up: the pointer goes to each top-level row on the way.
-bool choosePopUp(Runner& r, const host::ui::OpenPopUp& popUp, const std::vector<std::string>& path) {
-  auto menu = popUp.menu;
+// The `number`-th visible item of the menu with the step's title; separators are never found.
+std::shared_ptr<MenuItem> findStep(const Menu& menu, const TitleStep& step) {
+  std::size_t seen = 0;
+  for (const auto& item : menu.itemArray())
+    if (!item->hidden && !item->isSeparatorItem() && item->title == step.title && ++seen == step.number) return item;
+  return nullptr;
+}
+
+// The item at the end of a path in a menu model as it stands, following submenus; reports the step
+// it could not find.
+std::shared_ptr<MenuItem> findPath(
+    Runner& r, std::shared_ptr<Menu> menu, const std::vector<TitleStep>& path,
+    const std::function<void(std::size_t depth, const std::shared_ptr<MenuItem>&)>& passed) {
   std::shared_ptr<MenuItem> item;
   for (std::size_t depth = 0; depth < path.size(); ++depth) {
-    item = nullptr;
-    for (const auto& candidate : menu->itemArray())
-      if (!candidate->hidden && !candidate->isSeparatorItem() && candidate->title == path[depth]) {
-        item = candidate;
-        break;
-      }
+    item = findStep(*menu, path[depth]);
     if (!item) {
-      r.error("no item " + jsonString(path[depth]));
-      return false;
+      r.error("no item " + jsonString(path[depth].title));
+      return nullptr;
     }
-    if (depth == 0)
-      if (auto frame = host::ui::popUpItemFrame(item)) {
-        r.ensureDesktop().pointer = host::ui::eventPointFromFrameworkPoint({frame->midX(), frame->midY()});
-        host::ui::highlightPopUpItem(item);
-      }
+    if (passed) passed(depth, item);
     if (depth + 1 < path.size()) {
       if (!item->hasSubmenu()) {
-        r.error("no item " + jsonString(path[depth + 1]));
-        return false;
+        r.error("no item " + jsonString(path[depth + 1].title));
+        return nullptr;
       }
       menu = item->submenu();
     }
   }
-  host::ui::choosePopUpItem(item);
-  return true;
+  return item;
+}
+
+// Follows a path in the open pop-up: the pointer goes to the top-level row on the way, without an
+// event, as the pop-up's tracking sees it.
+std::shared_ptr<MenuItem> pointAlongPopUp(Runner& r, const host::ui::OpenPopUp& popUp,
+                                          const std::vector<TitleStep>& path) {
+  return findPath(r, popUp.menu, path, [&](std::size_t depth, const std::shared_ptr<MenuItem>& item) {
+    if (depth != 0) return;
+    if (auto frame = host::ui::popUpItemFrame(item)) {
+      r.ensureDesktop().pointer = host::ui::eventPointFromFrameworkPoint({frame->midX(), frame->midY()});
+      host::ui::highlightPopUpItem(item);
+    }
+  });
 }
 
 std::shared_ptr<velmora::PersistentMenuSession> openSession() {
   return velmora::sharedAppDelegate()->controller->persistentMenuSession;
 }
 
-bool choose(Runner& r, const std::vector<std::string>& path) {
+// Moves the pointer to the centre of each row of a path in the panel menu in turn, so submenus
+// open on the way.
+bool pointAlong(Runner& r, const std::vector<TitleStep>& path) {
   for (std::size_t depth = 0; depth < path.size(); ++depth) {
     auto session = openSession();
     std::shared_ptr<velmora::PersistentMenuRowView> row;
     if (session && depth < session->levels.size()) {
+      std::size_t seen = 0;
       for (const auto& candidate : session->levels[depth]->rows)
-        if (candidate->item->title == path[depth]) {
+        if (candidate->item->title == path[depth].title && ++seen == path[depth].number) {
           row = candidate;
           break;
         }
     }
     if (!row) {
-      r.error("no item " + jsonString(path[depth]));
+      r.error("no item " + jsonString(path[depth].title));
       return false;
     }
     const auto rect = session->rowScreenRect(*row);
     postMouseMove(r.ensureDesktop(), host::ui::eventPointFromFrameworkPoint({rect.midX(), rect.midY()}));
     host::core::RunLoop::main().settle();
   }
-  clickButton(r, MouseButton::left, 0);
   return true;
+}
+
+// The path of titles that ends the line of `choose`, `hover` or `print item`.
+std::optional<std::vector<TitleStep>> titlePathOf(Runner& r, const std::string& line, std::size_t leadingWords,
+                                                  const std::string& usage) {
+  CommandLineReader reader(line);
+  std::string why;
+  for (std::size_t i = 0; i < leadingWords; ++i) reader.word(&why);
+  const auto text = reader.rest();
+  if (text.empty()) {
+    r.error(usage);
+    return std::nullopt;
+  }
+  auto path = splitTitleSteps(text, &why);
+  if (!path) r.error(why);
+  return path;
+}
+
+void printMenuItem(std::ostream& out, const MenuItem& item) {
+  using host::ui::ControlStateValue;
+  out << "item " << jsonString(item.title) << " id=" << (item.identifier.empty() ? "-" : lineText(item.identifier))
+      << " enabled=" << (item.enabled ? "true" : "false") << " state="
+      << (item.state == ControlStateValue::on      ? "on"
+          : item.state == ControlStateValue::mixed ? "mixed"
+                                                   : "off")
+      << " tip=" << (item.toolTip.empty() ? "-" : jsonString(item.toolTip)) << "\n";
 }
 
 }  // namespace
@@ -488,22 +530,42 @@ void registerMenuCommands(Runner& runner) {
   runner.addCommand(
       "choose",
       [](Runner& r, const auto&, const auto& line) {
-        CommandLineReader reader(line);
-        std::string why;
-        reader.word(&why);  // the command's name
-        const auto text = reader.rest();
-        if (text.empty()) {
-          r.error("usage: choose TITLE | choose A > B > C");
+        auto path = titlePathOf(r, line, 1, "usage: choose TITLE | choose A > B > C");
+        if (!path || !r.requireProgram()) return false;
+        if (auto popUp = host::ui::openPopUp()) {
+          auto item = pointAlongPopUp(r, *popUp, *path);
+          if (item) host::ui::choosePopUpItem(item);
+          return item != nullptr;
+        }
+        if (!pointAlong(r, *path)) return false;
+        clickButton(r, MouseButton::left, 0);
+        return true;
+      },
+      Runner::Arguments::restOfLine);
+
+  runner.addCommand(
+      "hover",
+      [](Runner& r, const auto&, const auto& line) {
+        auto path = titlePathOf(r, line, 1, "usage: hover TITLE | hover A > B > C");
+        if (!path || !r.requireProgram()) return false;
+        if (auto popUp = host::ui::openPopUp()) return pointAlongPopUp(r, *popUp, *path) != nullptr;
+        return pointAlong(r, *path);
+      },
+      Runner::Arguments::restOfLine);
+
+  runner.addPrint(
+      "item",
+      [](Runner& r, const auto&, const auto& line) {
+        auto path = titlePathOf(r, line, 2, "usage: print item TITLE | print item A > B > C");
+        if (!path || !r.requireProgram()) return false;
+        auto menu = velmora::sharedAppDelegate()->controller->currentMenu;
+        if (!menu) {
+          r.error("no menu");
           return false;
         }
-        auto path = splitTitlePath(text, &why);
-        if (!path) {
-          r.error(why);
-          return false;
-        }
-        if (!r.requireProgram()) return false;
-        if (auto popUp = host::ui::openPopUp()) return choosePopUp(r, *popUp, *path);
-        return choose(r, *path);
+        auto item = findPath(r, menu, *path, nullptr);
+        if (item) printMenuItem(r.out(), *item);
+        return item != nullptr;
       },
       Runner::Arguments::restOfLine);
 

@@ -57,7 +57,9 @@ Runner::Runner(std::ostream& out, Options options) : out_(out), options_(std::mo
 void Runner::addCommand(const std::string& name, Handler handler, Arguments arguments) {
   commands_[name] = {std::move(handler), arguments};
 }
-void Runner::addPrint(const std::string& what, Handler handler) { prints_[what] = std::move(handler); }
+void Runner::addPrint(const std::string& what, Handler handler, Arguments arguments) {
+  prints_[what] = {std::move(handler), arguments};
+}
 
 Runner::~Runner() {
   host::core::RunLoop::main().setDriver(nullptr);
@@ -172,6 +174,16 @@ void Runner::executeLine(const std::string& line) {
     auto handler = it->second.handler;
     handler(*this, {*name}, line);
     return;
+  }
+  if (*name == "print") {
+    CommandLineReader peek = reader;
+    if (auto what = peek.word(nullptr))
+      if (auto print = prints_.find(*what);
+          print != prints_.end() && print->second.arguments == Arguments::restOfLine) {
+        auto handler = print->second.handler;
+        handler(*this, {*name, *what}, line);
+        return;
+      }
   }
   auto words = reader.words(&why);
   if (!words) {
@@ -434,7 +446,7 @@ bool Runner::commandPrint(const std::vector<std::string>& words, const std::stri
     error(jsonString("print " + words[1]) + " is not available yet");
     return false;
   }
-  auto handler = it->second;
+  auto handler = it->second.handler;
   return handler(*this, words, line);
 }
 

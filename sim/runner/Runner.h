@@ -45,7 +45,8 @@ class Runner {
   using Handler = std::function<bool(Runner&, const std::vector<std::string>& words, const std::string& line)>;
   enum class Arguments { words, restOfLine };
   void addCommand(const std::string& name, Handler handler, Arguments arguments = Arguments::words);
-  void addPrint(const std::string& what, Handler handler);
+  // A print whose last argument is the rest of the line gets `print` and WHAT as its words.
+  void addPrint(const std::string& what, Handler handler, Arguments arguments = Arguments::words);
 
   // For handlers.
   std::ostream& out() { return out_; }
@@ -87,7 +88,7 @@ class Runner {
     Arguments arguments = Arguments::words;
   };
   std::map<std::string, Command> commands_;
-  std::map<std::string, Handler> prints_;
+  std::map<std::string, Command> prints_;
   std::deque<std::function<void()>> queuedInput_;
 };
 

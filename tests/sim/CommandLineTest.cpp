@@ -92,3 +92,46 @@ TEST(TitlePath, StepsSplitAtTheSeparatorAndQuotedStepsStayWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TitlePath, ANumberedStepNamesTheNthItemWithItsTitle) {
+  using Steps = std::vector<sim::TitleStep>;
+  const std::pair<const char*, Steps> cases[] = {
+      {"Report.txt #2", {{"Report.txt", 2}}},
+      {"File > Open Recent > Report.txt #2", {{"File", 1}, {"Open Recent", 1}, {"Report.txt", 2}}},
+      {"A #1 > B #10", {{"A", 1}, {"B", 10}}},
+      {"A #2 #3", {{"A #2", 3}}},
+      {"Issue #", {{"Issue #", 1}}},  // not a number: the title's own
+      {"Issue #x2", {{"Issue #x2", 1}}},
+      {"#2", {{"#2", 1}}},
+      {"A  #2", {{"A ", 2}}},
+      {R"("A #2")", {{"A #2", 1}}},  // a quoted step is its title exactly
+      {R"("A #2" #3 > B)", {{"A #2", 3}, {"B", 1}}},
+      {R"("A > B" #2)", {{"A > B", 2}}},
+  };
+  for (const auto& [text, steps] : cases) {
+    std::string error;
+    auto path = sim::splitTitleSteps(text, &error);
+    ASSERT_TRUE(path) << text << ": " << error;
+    EXPECT_EQ(*path, steps) << text;
+  }
+  const std::pair<const char*, const char*> bad[] = {
+      {"A #0", "a step's number counts from 1 to 1000000"},
+      {"A #1000001", "a step's number counts from 1 to 1000000"},
+      {"A #99999999999999999999999999", "a step's number counts from 1 to 1000000"},
+      {R"("A" #0)", "a step's number counts from 1 to 1000000"},
+      {R"("A" #2x)", R"(a quoted title must end the path or come before " > ")"},
+      {R"("A"  #2)", R"(a quoted title must end the path or come before " > ")"},
+  };
+  for (const auto& [text, message] : bad) {
+    std::string error;
+    EXPECT_FALSE(sim::splitTitleSteps(text, &error)) << text;
+    EXPECT_EQ(error, message) << text;
+  }
+  // The plain reader keeps such steps as written.
+  std::string error;
+  EXPECT_EQ(sim::splitTitlePath("A #2", &error), (std::vector<std::string>{"A #2"}));
+}
+
+}  // namespace
