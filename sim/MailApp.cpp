@@ -1,0 +1,176 @@
+#include "sim/MailApp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "sim/FinderViews.h"
+
+namespace sim {
+namespace {
+
+using host::gfx::Rect;
+
+constexpr double kTitleBar = 28;
+constexpr const char* kInbox = "Inbox";
+constexpr const char* kTrash = "Trash";
+constexpr const char* kCheckMark = "\u2713";
+
+std::string lowerASCII(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+bool isListed(const MessageModel& message) { return message.mailbox == kInbox; }
+
+const MessageModel* firstSelected(const AppModel& mail) {
+  for (const auto& message : mail.messages)
+    if (isListed(message) && message.selected) return &message;
+  return nullptr;
+}
+
+// A row's content as the list shows it when asked.
+struct ListedRow {
+  std::string subject, from;
+  bool selected = false;
+};
+
+GenNode staticText(const Rect& frame, const std::string& text) {
+  GenNode node = genNode("AXStaticText", frame);
+  node.attributes["AXValue"] = text;
+  return node;
+}
+
+}  // namespace
+
+const WindowModel* mailListWindow(const AppModel& mail) {
+  const auto first = std::min_element(mail.windows.begin(), mail.windows.end(),
+                                      [](const WindowModel& a, const WindowModel& b) { return a.number < b.number; });
+  return first == mail.windows.end() ? nullptr : &*first;
+}
+
+Rect mailListFrame(const Rect& f) {
+  return {{f.minX(), f.minY() + kTitleBar},
+          {std::min(kMailListWidth, f.size.width), std::max(0.0, f.size.height - kTitleBar)}};
+}
+
+MailRowPlace mailRowPlace(const Rect& list, std::size_t row) {
+  const double y = list.minY() + kMailRowHeight * static_cast<double>(row);
+  const double textWidth = std::max(0.0, list.size.width - 28);
+  return {{{list.minX(), y}, {list.size.width, kMailRowHeight}},
+          {{list.minX() + 20, y + 4}, {textWidth, 16}},
+          {{list.minX() + 20, y + 20}, {textWidth, 16}}};
+}
+
+std::optional<std::size_t> mailRowAt(const Rect& list, std::size_t count, host::gfx::Point p) {
+  if (!list.contains(p)) return std::nullopt;
+  const double row = std::floor((p.y - list.minY()) / kMailRowHeight);
+  if (!(row >= 0) || row >= static_cast<double>(count)) return std::nullopt;
+  const auto index = static_cast<std::size_t>(row);
+  if (!mailRowPlace(list, index).frame.contains(p)) return std::nullopt;
+  return index;
+}
+
+std::vector<std::size_t> mailListedMessages(const AppModel& mail) {
+  std::vector<std::size_t> listed;
+  for (std::size_t i = 0; i < mail.messages.size(); ++i)
+    if (isListed(mail.messages[i])) listed.push_back(i);
+  return listed;
+}
+
+std::optional<Rect> mailMessageFrame(const AppModel& mail, std::size_t message) {
+  const auto* window = mailListWindow(mail);
+  if (!window || window->minimized || message >= mail.messages.size() || !isListed(mail.messages[message]))
+    return std::nullopt;
+  const auto listed = mailListedMessages(mail);
+  const auto row = std::find(listed.begin(), listed.end(), message) - listed.begin();
+  return mailRowPlace(mailListFrame(window->frame), static_cast<std::size_t>(row)).frame;
+}
+
+std::optional<std::string> mailFlagColourOf(const std::string& title) {
+  const std::string wanted = lowerASCII(title) == "grey" ? "gray" : lowerASCII(title);
+  for (const auto& colour : mailFlagColours())
+    if (lowerASCII(colour) == wanted) return colour;
+  return std::nullopt;
+}
+
+bool isMailTrashCommand(const std::string& title) {
+  return title == "Delete" || title == "Delete Message" || title.starts_with("Move to Trash") ||
+         title.starts_with("Move to Bin");
+}
+
+void mailMenuItemState(const AppModel& mail, const MenuItemModel& item, bool& enabled) {
+  const std::string& command = item.title;
+  if (isMailTrashCommand(command) || mailFlagColourOf(command) || command == "Clear Flag")
+    enabled = enabled && firstSelected(mail) != nullptr;
+  else if (command == "Select All")
+    enabled = enabled && !mailListedMessages(mail).empty();
+}
+
+std::string mailMenuItemMark(const AppModel& mail, const MenuItemModel& item) {
+  const auto colour = mailFlagColourOf(item.title);
+  if (!colour) return item.mark;
+  const auto* first = firstSelected(mail);
+  return first && first->flag == *colour ? kCheckMark : "";
+}
+
+bool mailPerform(AppModel& mail, const std::string& command) {
+  const auto colour = mailFlagColourOf(command);
+  const bool toTrash = isMailTrashCommand(command);
+  if (!toTrash && !colour && command != "Clear Flag" && command != "Select All") return false;
+  for (auto& message : mail.messages) {
+    if (!isListed(message)) continue;
+    if (command == "Select All") {
+      message.selected = true;
+    } else if (message.selected) {
+      if (toTrash) {
+        message.mailbox = kTrash;
+        message.selected = false;
+      } else {
+        message.flag = colour.value_or("");
+      }
+    }
+  }
+  return true;
+}
+
+std::vector<GenNode> mailWindowChildren(const AppModel& mail, const WindowModel& window) {
+  const auto* listWindow = mailListWindow(mail);
+  if (!listWindow || listWindow->number != window.number) return plainWindowChildren(window);
+  const Rect& f = window.frame;
+  const Rect list = mailListFrame(f);
+  auto rows = std::make_shared<std::vector<ListedRow>>();
+  std::vector<int> selected;
+  for (const auto i : mailListedMessages(mail)) {
+    const auto& message = mail.messages[i];
+    if (message.selected) selected.push_back(static_cast<int>(rows->size()));
+    rows->push_back({message.subject, message.from, message.selected});
+  }
+  GenNode scroll = genNode("AXScrollArea", list);
+  GenNode table = genNode("AXTable", list);
+  table.attributes["AXIdentifier"] = std::string("Mail.messageList");
+  auto made = std::make_shared<MadeChildren>();
+  made->count = rows->size();
+  made->make = [rows, list](std::size_t i) {
+    const auto& shown = (*rows)[i];
+    const auto place = mailRowPlace(list, i);
+    GenNode row = genNode("AXRow", place.frame);
+    row.attributes["AXSelected"] = shown.selected;
+    row.add(staticText(place.subject, shown.subject));
+    row.add(staticText(place.sender, shown.from));
+    return row;
+  };
+  made->indexAt = [list, count = rows->size()](host::gfx::Point p) { return mailRowAt(list, count, p); };
+  table.made = std::move(made);
+  table.selectedRows = selected;
+  table.selectedChildren = std::move(selected);
+  scroll.add(std::move(table));
+  std::vector<GenNode> children{std::move(scroll)};
+  if (f.size.width > list.size.width)
+    children.push_back(
+        genNode("AXGroup", Rect{{list.maxX(), list.minY()}, {f.size.width - list.size.width, list.size.height}}));
+  return children;
+}
+
+}  // namespace sim
