@@ -30,12 +30,6 @@ const MessageModel* firstSelected(const AppModel& mail) {
   return nullptr;
 }
 
-// A row's content as the list shows it when asked.
-struct ListedRow {
-  std::string subject, from;
-  bool selected = false;
-};
-
 GenNode staticText(const Rect& frame, const std::string& text) {
   GenNode node = genNode("AXStaticText", frame);
   node.attributes["AXValue"] = text;
@@ -79,13 +73,15 @@ std::vector<std::size_t> mailListedMessages(const AppModel& mail) {
   return listed;
 }
 
-std::optional<Rect> mailMessageFrame(const AppModel& mail, std::size_t message) {
+std::vector<std::optional<Rect>> mailMessageFrames(const AppModel& mail) {
+  std::vector<std::optional<Rect>> frames(mail.messages.size());
   const auto* window = mailListWindow(mail);
-  if (!window || window->minimized || message >= mail.messages.size() || !isListed(mail.messages[message]))
-    return std::nullopt;
-  const auto listed = mailListedMessages(mail);
-  const auto row = std::find(listed.begin(), listed.end(), message) - listed.begin();
-  return mailRowPlace(mailListFrame(window->frame), static_cast<std::size_t>(row)).frame;
+  if (!window || window->minimized) return frames;
+  const auto list = mailListFrame(window->frame);
+  std::size_t row = 0;
+  for (std::size_t i = 0; i < frames.size(); ++i)
+    if (isListed(mail.messages[i])) frames[i] = mailRowPlace(list, row++).frame;
+  return frames;
 }
 
 std::optional<std::string> mailFlagColourOf(const std::string& title) {
@@ -140,28 +136,26 @@ std::vector<GenNode> mailWindowChildren(const AppModel& mail, const WindowModel&
   if (!listWindow || listWindow->number != window.number) return plainWindowChildren(window);
   const Rect& f = window.frame;
   const Rect list = mailListFrame(f);
-  auto rows = std::make_shared<std::vector<ListedRow>>();
+  // The rows read the messages when asked, so the content must not outlive the application.
+  auto listed = std::make_shared<const std::vector<std::size_t>>(mailListedMessages(mail));
   std::vector<int> selected;
-  for (const auto i : mailListedMessages(mail)) {
-    const auto& message = mail.messages[i];
-    if (message.selected) selected.push_back(static_cast<int>(rows->size()));
-    rows->push_back({message.subject, message.from, message.selected});
-  }
+  for (std::size_t row = 0; row < listed->size(); ++row)
+    if (mail.messages[(*listed)[row]].selected) selected.push_back(static_cast<int>(row));
   GenNode scroll = genNode("AXScrollArea", list);
   GenNode table = genNode("AXTable", list);
   table.attributes["AXIdentifier"] = std::string("Mail.messageList");
   auto made = std::make_shared<MadeChildren>();
-  made->count = rows->size();
-  made->make = [rows, list](std::size_t i) {
-    const auto& shown = (*rows)[i];
+  made->count = listed->size();
+  made->make = [&mail, listed, list](std::size_t i) {
+    const auto& message = mail.messages[(*listed)[i]];
     const auto place = mailRowPlace(list, i);
     GenNode row = genNode("AXRow", place.frame);
-    row.attributes["AXSelected"] = shown.selected;
-    row.add(staticText(place.subject, shown.subject));
-    row.add(staticText(place.sender, shown.from));
+    row.attributes["AXSelected"] = message.selected;
+    row.add(staticText(place.subject, message.subject));
+    row.add(staticText(place.sender, message.from));
     return row;
   };
-  made->indexAt = [list, count = rows->size()](host::gfx::Point p) { return mailRowAt(list, count, p); };
+  made->indexAt = [list, count = listed->size()](host::gfx::Point p) { return mailRowAt(list, count, p); };
   table.made = std::move(made);
   table.selectedRows = selected;
   table.selectedChildren = std::move(selected);

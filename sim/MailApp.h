@@ -34,9 +34,9 @@ std::optional<std::size_t> mailRowAt(const host::gfx::Rect& list, std::size_t co
 // The messages the list shows (those of the Inbox), as indices into the application's messages, in
 // list order.
 std::vector<std::size_t> mailListedMessages(const AppModel& mail);
-// Where a message's row lies on screen, or nothing when it is not shown: not in the Inbox, or the
-// list's window missing or minimised.
-std::optional<host::gfx::Rect> mailMessageFrame(const AppModel& mail, std::size_t message);
+// Where each message's row lies on screen, in the order of the application's messages; nothing for
+// a message that is not shown: not in the Inbox, or the list's window missing or minimised.
+std::vector<std::optional<host::gfx::Rect>> mailMessageFrames(const AppModel& mail);
 
 // The flag colour a menu item's title names ("Red", …, "Gray"; any letter case, "Grey" for
 // "Gray"), if any.
@@ -55,7 +55,8 @@ std::string mailMenuItemMark(const AppModel& mail, const MenuItemModel& item);
 bool mailPerform(AppModel& mail, const std::string& title);
 
 // A window's content: the message list and the message view in the list's window, a plain group in
-// any other.
+// any other. The rows read the application's messages when they are made, so the content must not
+// outlive the application.
 std::vector<GenNode> mailWindowChildren(const AppModel& mail, const WindowModel& window);
 
 }  // namespace sim

@@ -70,9 +70,10 @@ void printFinder(std::ostream& out, Desktop& desktop, const AppModel& finder) {
 // Every message in list order, with its row's frame while the list shows it.
 void printMail(std::ostream& out, const AppModel& mail) {
   out << "messages = [";
+  const auto frames = mailMessageFrames(mail);
   for (std::size_t i = 0; i < mail.messages.size(); ++i) {
     const auto& message = mail.messages[i];
-    const auto frame = mailMessageFrame(mail, i);
+    const auto& frame = frames[i];
     out << (i ? "," : "") << "{\"subject\":" << jsonString(message.subject) << ",\"from\":" << jsonString(message.from)
         << ",\"mailbox\":" << jsonString(message.mailbox) << ",\"selected\":" << (message.selected ? "true" : "false")
         << ",\"flag\":" << (message.flag.empty() ? "null" : jsonString(message.flag))

@@ -401,17 +401,17 @@ TEST(MailPlaces, RowsAreFoundAndShownOnlyInTheListWindow) {
   sim::AppModel mail = sim::stockApp(sim::AppKind::mail);
   mail.messages.resize(3);
   mail.messages[1].mailbox = "Trash";
-  EXPECT_EQ(sim::mailMessageFrame(mail, 0), std::nullopt) << "no window";
+  using Frames = std::vector<std::optional<Rect>>;
+  EXPECT_EQ(sim::mailMessageFrames(mail), Frames(3)) << "no window";
   mail.windows.resize(2);
   mail.windows[0].number = 7;
   mail.windows[0].frame = {{500, 500}, {400, 300}};
   mail.windows[1].number = 3;
   mail.windows[1].frame = {{0, 0}, {800, 600}};
-  EXPECT_EQ(sim::mailMessageFrame(mail, 2), (Rect{{0, 68}, {360, 40}})) << "the first window listed, raised or not";
-  EXPECT_EQ(sim::mailMessageFrame(mail, 1), std::nullopt) << "in the Trash";
-  EXPECT_EQ(sim::mailMessageFrame(mail, 3), std::nullopt) << "no such message";
+  // The first window listed holds the list, raised or not; a message in the Trash is not shown.
+  EXPECT_EQ(sim::mailMessageFrames(mail), (Frames{Rect{{0, 28}, {360, 40}}, std::nullopt, Rect{{0, 68}, {360, 40}}}));
   mail.windows[1].minimized = true;
-  EXPECT_EQ(sim::mailMessageFrame(mail, 0), std::nullopt) << "minimised";
+  EXPECT_EQ(sim::mailMessageFrames(mail), Frames(3)) << "minimised";
 }
 
 }  // namespace
