@@ -6,6 +6,7 @@
 #include "host/core/RunLoop.h"
 #include "sim/Desktop.h"
 #include "sim/FinderViews.h"
+#include "sim/MailApp.h"
 
 namespace sim {
 
@@ -166,6 +167,7 @@ std::shared_ptr<GenNode> AccessibilityServer::generatedRoot(const AppModel& app,
       else
         root->children = app.kind == AppKind::finder   ? finderWindowChildren(desktop_, w, listings_)
                          : app.kind == AppKind::editor ? editorWindowChildren(w, isFrontWindow(app, w))
+                         : app.kind == AppKind::mail   ? mailWindowChildren(app, w)
                                                        : plainWindowChildren(w);
       return root;
     }
@@ -452,7 +454,7 @@ AccessibilityServer::Attributes AccessibilityServer::attributes(std::int32_t pid
         }
         a["AXMenuItemCmdModifiers"] = menuModifiers(item);
       }
-      if (!item.mark.empty()) a["AXMenuItemMarkChar"] = item.mark;
+      if (auto mark = desktop_.menuItemMark(*t.app, item); !mark.empty()) a["AXMenuItemMarkChar"] = mark;
       a["AXChildren"] = item.hasSubmenu ? std::vector<Element>{element(pid, key + "/menu")} : std::vector<Element>{};
       parent(parentKey(key));
       break;

@@ -9,6 +9,7 @@
 #include "host/ui/Window.h"
 #include "sim/Desktop.h"
 #include "sim/FinderApp.h"
+#include "sim/MailApp.h"
 
 namespace sim {
 namespace {
@@ -42,6 +43,12 @@ void Desktop::menuItemState(AppModel& app, const MenuItemModel& item, std::strin
   if (item.separator || item.hasSubmenu) return;
   if (app.kind == AppKind::editor) editorMenuItemState(app, clipboard, item, title, enabled);
   if (app.kind == AppKind::finder) finderMenuItemState(*this, app, item, title, enabled);
+  if (app.kind == AppKind::mail) mailMenuItemState(app, item, enabled);
+}
+
+std::string Desktop::menuItemMark(const AppModel& app, const MenuItemModel& item) const {
+  if (item.separator || item.hasSubmenu) return item.mark;
+  return app.kind == AppKind::mail ? mailMenuItemMark(app, item) : item.mark;
 }
 
 bool Desktop::performMenuItem(AppModel& app, const MenuItemModel& item) {
@@ -53,6 +60,7 @@ bool Desktop::performMenuItem(AppModel& app, const MenuItemModel& item) {
     return editorPerform(app, clipboard, item.title,
                          [this, &app](std::string text) { writePasteboard(app, std::move(text)); });
   if (app.kind == AppKind::finder) return finderPerform(*this, app, item.title);
+  if (app.kind == AppKind::mail) return mailPerform(app, item.title);
   return false;
 }
 

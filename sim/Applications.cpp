@@ -1,5 +1,6 @@
 #include "sim/Applications.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 
@@ -32,6 +33,7 @@ bool kindIsModelled(AppKind kind) {
   switch (kind) {
     case AppKind::generic:
     case AppKind::finder:
+    case AppKind::mail:
     case AppKind::game:
     case AppKind::editor:
     case AppKind::dock:
@@ -167,6 +169,44 @@ bool readWindow(const nlohmann::json& json, const std::string& path, AppKind kin
   return true;
 }
 
+// The most main-queue turns a selection may wait: every click queues that many steps.
+constexpr int kMostSelectionTurns = 10000;
+
+bool readMessage(const nlohmann::json& json, const std::string& path, MessageModel& out, std::string* error) {
+  if (!json.is_object()) return fail(error, path + " must be an object");
+  bool subjectGiven = false;
+  for (const auto& [key, value] : json.items()) {
+    if (key == "subject" || key == "from") {
+      if (!value.is_string()) return fail(error, path + "." + key + " must be a string");
+      (key == "subject" ? out.subject : out.from) = value.get<std::string>();
+      subjectGiven = subjectGiven || key == "subject";
+    } else if (key == "selected") {
+      if (!value.is_boolean()) return fail(error, path + ".selected must be true or false");
+      out.selected = value.get<bool>();
+    } else if (key == "flag") {
+      const auto& colours = mailFlagColours();
+      if (value.is_null()) {
+        out.flag.clear();
+      } else if (value.is_string() &&
+                 std::find(colours.begin(), colours.end(), value.get<std::string>()) != colours.end()) {
+        out.flag = value.get<std::string>();
+      } else {
+        return fail(error, path + ".flag must be Red, Orange, Yellow, Green, Blue, Purple, Gray or null");
+      }
+    } else if (key == "mailbox") {
+      const auto mailbox = value.is_string() ? value.get<std::string>() : "";
+      if (mailbox != "Inbox" && mailbox != "Trash") return fail(error, path + ".mailbox must be Inbox or Trash");
+      out.mailbox = mailbox;
+    } else {
+      return fail(error, "unknown fixture key \"" + path + "." + key + "\"");
+    }
+  }
+  if (!subjectGiven) return fail(error, path + " needs a \"subject\"");
+  // Only listed messages can be selected.
+  if (out.selected && out.mailbox != "Inbox") return fail(error, path + " is selected but not in the Inbox");
+  return true;
+}
+
 std::string executableName(const std::string& name) {
   std::string result;
   for (char c : name) result += (c == '/' || c == '\0') ? '_' : c;
@@ -250,6 +290,11 @@ MenuItemModel appleMenu() {
                item("Shut Down…"), separator(), item("Lock Screen", "q", {"command", "control"})});
 }
 
+const std::vector<std::string>& mailFlagColours() {
+  static const std::vector<std::string> colours{"Red", "Orange", "Yellow", "Green", "Blue", "Purple", "Gray"};
+  return colours;
+}
+
 std::vector<MenuItemModel> stockMenus(AppKind kind, const std::string& name) {
   if (kind == AppKind::editor) return editorMenus(name);
   std::vector<MenuItemModel> menus{menu(
@@ -263,12 +308,23 @@ std::vector<MenuItemModel> stockMenus(AppKind kind, const std::string& name) {
   } else {
     menus.push_back(menu("File", {item("New", "n"), item("Open…", "o"), separator(), item("Close", "w")}));
   }
-  menus.push_back(menu("Edit", {item("Undo", "z"), item("Redo", "z", {"command", "shift"}), separator(),
-                                item("Cut", "x"), item("Copy", "c"), item("Paste", "v"), item("Select All", "a")}));
+  auto edit = menu("Edit", {item("Undo", "z"), item("Redo", "z", {"command", "shift"}), separator(), item("Cut", "x"),
+                            item("Copy", "c"), item("Paste", "v"), item("Select All", "a")});
+  if (kind == AppKind::mail) edit.items.insert(edit.items.end() - 1, item("Delete"));
+  menus.push_back(std::move(edit));
   if (kind == AppKind::finder) {
     menus.push_back(menu("View", {item("as Icons", "1"), item("as List", "2"), item("as Columns", "3"), separator(),
                                   item("Show View Options")}));
     menus.push_back(menu("Go", {}));
+  }
+  if (kind == AppKind::mail) {
+    std::vector<MenuItemModel> flags;
+    for (const auto& colour : mailFlagColours()) flags.push_back(item(colour));
+    flags.push_back(separator());
+    flags.push_back(item("Clear Flag"));
+    menus.push_back(menu("View", {}));
+    menus.push_back(menu("Mailbox", {}));
+    menus.push_back(menu("Message", {menu("Flag", std::move(flags))}));
   }
   menus.push_back(menu("Window", {item("Minimise", "m"), item("Zoom"), separator(), item("Bring All to Front")}));
   menus.push_back(menu("Help", {item(name + " Help", "/", {"command", "shift"})}));
@@ -310,6 +366,10 @@ AppModel stockApp(AppKind kind) {
     case AppKind::editor:
       app.bundleID = "com.example.Editor";
       app.name = "Editor";
+      break;
+    case AppKind::mail:
+      app.bundleID = "com.apple.mail";
+      app.name = "Mail";
       break;
     case AppKind::game:
       app.bundleID = "com.example.Game";
@@ -411,6 +471,34 @@ std::optional<AppModel> appFromFixture(const nlohmann::json& json, const std::st
         return std::nullopt;
       }
       app.axLatency = value.get<double>();
+    } else if (key == "selectionTurns") {
+      if (kind != AppKind::finder && kind != AppKind::mail) {
+        fail(error, at + " is for Finder and Mail");
+        return std::nullopt;
+      }
+      const bool inRange = value.is_number_unsigned() ? value.get<std::uint64_t>() <= kMostSelectionTurns
+                           : value.is_number_integer()
+                               ? value.get<std::int64_t>() >= -1 && value.get<std::int64_t>() <= kMostSelectionTurns
+                               : false;
+      if (!inRange) {
+        fail(error, at + " must be a whole number from -1 to " + std::to_string(kMostSelectionTurns));
+        return std::nullopt;
+      }
+      app.selectionTurns = value.get<int>();
+    } else if (key == "messages") {
+      if (kind != AppKind::mail) {
+        fail(error, at + " is for Mail");
+        return std::nullopt;
+      }
+      if (!value.is_array()) {
+        fail(error, at + " must be an array of messages");
+        return std::nullopt;
+      }
+      for (std::size_t i = 0; i < value.size(); ++i) {
+        MessageModel message;
+        if (!readMessage(value[i], at + "[" + std::to_string(i) + "]", message, error)) return std::nullopt;
+        app.messages.push_back(std::move(message));
+      }
     } else if (key == "menus") {
       if (!value.is_array()) {
         fail(error, at + " must be an array of menus");

@@ -34,6 +34,15 @@ struct TextEdit {
   std::size_t selectionBefore = 0, selectionAfter = 0;  // the insertion point after each
 };
 
+// A message of a Mail application; only the mailbox "Inbox" is listed.
+struct MessageModel {
+  std::string subject;
+  std::string from;
+  std::string mailbox = "Inbox";  // "Inbox" or "Trash"
+  bool selected = false;
+  std::string flag;  // a flag colour's title ("Red", …, "Gray"), "" for none
+};
+
 struct WindowModel {
   int number = 0;
   std::string title;
@@ -77,6 +86,11 @@ struct AppModel {
   double pasteboardDelay = 0;
   // Finder: whether its view options are shown.
   bool viewOptionsShown = false;
+  // Finder and Mail: the main-queue turns between a click reaching the application and its
+  // selection changing; -1 when clicks never change it.
+  int selectionTurns = 0;
+  // Mail: its messages, in list order.
+  std::vector<MessageModel> messages;
   std::vector<MenuItemModel> menus;  // the menu bar after the Apple menu; the first is the application menu
   std::vector<WindowModel> windows;  // front to back within the application
 };
@@ -92,6 +106,8 @@ AppModel stockApp(AppKind kind);
 // The menus an application of this kind brings when the fixture gives none.
 std::vector<MenuItemModel> stockMenus(AppKind kind, const std::string& appName);
 std::vector<MenuItemModel> editorMenus(const std::string& appName);
+// Mail's flag colours, in its menu's order.
+const std::vector<std::string>& mailFlagColours();
 // The Apple menu every menu bar starts with.
 MenuItemModel appleMenu();
 

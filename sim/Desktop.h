@@ -203,6 +203,8 @@ class Desktop : public host::ui::Backend,
 
   // The title and enabled state an application's menu item shows now, as its kind decides them.
   void menuItemState(AppModel& app, const MenuItemModel& item, std::string& title, bool& enabled);
+  // The mark an application's menu item shows now ("" for none), as its kind decides it.
+  std::string menuItemMark(const AppModel& app, const MenuItemModel& item) const;
   // Runs the command of a menu item, as pressing it does, when its kind has one for it and it is
   // enabled; false otherwise.
   bool performMenuItem(AppModel& app, const MenuItemModel& item);
@@ -316,6 +318,9 @@ class Desktop : public host::ui::Backend,
   std::map<std::int64_t, std::int32_t> syntheticPressOwner_;
   std::set<int> syntheticButtonsDown_;
   void deliverKey(const host::events::Event& event);
+  // A left press that reached Finder or Mail selects what it lands on, the application's
+  // `selectionTurns` main-queue turns later.
+  void selectOnClick(AppModel& app, host::gfx::Point at, std::uint64_t flags);
   // The screenshot interface: its selection, the keys whose press it took (their releases go to it
   // too), and where the selection's press was.
   CaptureMode captureMode_ = CaptureMode::none;

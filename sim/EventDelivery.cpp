@@ -150,6 +150,7 @@ void Desktop::deliver(const std::shared_ptr<host::events::Event>& event) {
           break;
         }
     }
+    selectOnClick(*app, event->location(), event->flags());
   } else if (type == EventType::rightMouseDown && !menuBarFrame().contains(event->location())) {
     // A right press opens the application's own context menu there (the menu bar has none).
     openNativeMenu_ = app->pid;

@@ -129,8 +129,6 @@ GenNode iconView(std::shared_ptr<const Shown> shown, const Rect& area, bool with
   GenNode scroll = genNode("AXScrollArea", area);
   GenNode list = genNode("AXList", area);
   list.attributes["AXSubrole"] = "AXCollectionList";
-  const int columns = iconColumns(area);
-  const auto cell = [area](std::size_t i) { return finderItemPlace("icon", area, i, "").frame; };
   auto made = std::make_shared<MadeChildren>();
   made->count = shown->count();
   made->make = [shown, area, withURLs](std::size_t i) {
@@ -145,16 +143,7 @@ GenNode iconView(std::shared_ptr<const Shown> shown, const Rect& area, bool with
     group.add(nameField(*shown, i, place.label, withURLs ? std::optional<host::ax::Value>(item.url) : std::nullopt));
     return group;
   };
-  made->indexAt = [count = shown->count(), cell, area, columns](host::gfx::Point p) -> std::optional<std::size_t> {
-    const auto row = cellAt(p.y - area.minY() - 10, 96, count);
-    const auto column = cellAt(p.x - area.minX() - 10, 100, count);
-    if (!row || !column) return std::nullopt;
-    std::vector<long long> candidates;
-    for (long long r = *row - 1; r <= *row + 1; ++r)
-      for (long long c = *column - 1; c <= *column + 1; ++c)
-        if (r >= 0 && c >= 0 && c < columns) candidates.push_back(r * columns + c);
-    return firstHolding(candidates, count, cell, p);
-  };
+  made->indexAt = [count = shown->count(), area](host::gfx::Point p) { return finderItemAt("icon", area, count, p); };
   list.made = std::move(made);
   list.selectedChildren = shown->selectedIndices();
   scroll.add(std::move(list));
@@ -164,7 +153,6 @@ GenNode iconView(std::shared_ptr<const Shown> shown, const Rect& area, bool with
 GenNode listView(std::shared_ptr<const Shown> shown, const Rect& area, bool withURLs) {
   GenNode scroll = genNode("AXScrollArea", area);
   GenNode outline = genNode("AXOutline", area);
-  const auto rowFrame = [area](std::size_t i) { return finderItemPlace("list", area, i, "").frame; };
   auto made = std::make_shared<MadeChildren>();
   made->count = shown->count();
   made->make = [shown, area, withURLs](std::size_t i) {
@@ -187,9 +175,7 @@ GenNode listView(std::shared_ptr<const Shown> shown, const Rect& area, bool with
     row.add(std::move(dateCell));
     return row;
   };
-  made->indexAt = [count = shown->count(), rowFrame, area](host::gfx::Point p) {
-    return firstHolding(aroundRow(p.y, area.minY() + 24, 20, count), count, rowFrame, p);
-  };
+  made->indexAt = [count = shown->count(), area](host::gfx::Point p) { return finderItemAt("list", area, count, p); };
   outline.made = std::move(made);
   outline.selectedRows = shown->selectedIndices();
   scroll.add(std::move(outline));
@@ -215,9 +201,7 @@ GenNode columnView(std::shared_ptr<const Shown> shown, const Rect& area) {
     row.add(nameField(*shown, i, place.label, host::ax::Value(URL::fileReferenceURL(item.url.path()))));
     return row;
   };
-  made->indexAt = [count = shown->count(), rowFrame, area](host::gfx::Point p) {
-    return firstHolding(aroundRow(p.y, area.minY(), 20, count), count, rowFrame, p);
-  };
+  made->indexAt = [count = shown->count(), area](host::gfx::Point p) { return finderItemAt("column", area, count, p); };
   std::vector<int> visible;
   for (std::size_t i = 0; i < shown->count() && rowFrame(i).minY() < columnFrame.maxY(); ++i)
     visible.push_back(static_cast<int>(i));
@@ -265,6 +249,36 @@ FinderItemPlace desktopItemPlace(const Rect& screen, std::size_t i) {
   return {{{x, y}, {100, 84}}, {{x + 18, y + 2}, {64, 64}}, {{x + 5, y + 68}, {90, 16}}};
 }
 
+std::optional<std::size_t> finderItemAt(const std::string& view, const Rect& area, std::size_t count,
+                                        host::gfx::Point p) {
+  const auto frameOf = [&](std::size_t i) { return finderItemPlace(view, area, i, "").frame; };
+  if (view == "list") return firstHolding(aroundRow(p.y, area.minY() + 24, 20, count), count, frameOf, p);
+  if (view == "column") return firstHolding(aroundRow(p.y, area.minY(), 20, count), count, frameOf, p);
+  const int columns = iconColumns(area);
+  const auto row = cellAt(p.y - area.minY() - 10, 96, count);
+  const auto column = cellAt(p.x - area.minX() - 10, 100, count);
+  if (!row || !column) return std::nullopt;
+  std::vector<long long> candidates;
+  for (long long r = *row - 1; r <= *row + 1; ++r)
+    for (long long c = *column - 1; c <= *column + 1; ++c)
+      if (r >= 0 && c >= 0 && c < columns) candidates.push_back(r * columns + c);
+  return firstHolding(candidates, count, frameOf, p);
+}
+
+std::optional<std::size_t> desktopItemAt(const Rect& screen, std::size_t count, host::gfx::Point p) {
+  // Columns run leftwards from the right edge; rows downwards, 90 points apart.
+  const int rows = desktopRows(screen);
+  const auto row = cellAt(p.y - screen.minY() - 40, 90, count);
+  const auto column = cellAt(screen.maxX() - 10 - p.x, 100, count);
+  if (!row || !column) return std::nullopt;
+  std::vector<long long> candidates;
+  for (long long c = *column - 1; c <= *column + 1; ++c)
+    for (long long r = *row - 1; r <= *row + 1; ++r)
+      if (r >= 0 && r < rows && c >= 0) candidates.push_back(c * rows + r);
+  return firstHolding(
+      candidates, count, [&](std::size_t i) { return desktopItemPlace(screen, i).frame; }, p);
+}
+
 std::vector<GenNode> finderWindowChildren(const Desktop& desktop, const WindowModel& window, FolderListings& listings) {
   const Rect& f = window.frame;
   const std::string folder = window.folder.empty() ? desktop.homeFolder() : window.folder;
@@ -291,29 +305,17 @@ GenNode finderDesktop(const Desktop& desktop, FolderListings& listings) {
   group.attributes["AXSubrole"] = "AXDesktop";
   const auto shown =
       std::make_shared<const Shown>(listings.items(desktop.homeFolder() + "/Desktop"), desktop.desktopSelection, "");
-  const int rows = desktopRows(screen);
-  const auto cell = [screen](std::size_t i) { return desktopItemPlace(screen, i).frame; };
   auto made = std::make_shared<MadeChildren>();
   made->count = shown->count();
-  made->make = [shown, cell](std::size_t i) {
+  made->make = [shown, screen](std::size_t i) {
     const auto& item = shown->item(i);
-    GenNode icon = genNode("AXImage", cell(i));
+    GenNode icon = genNode("AXImage", desktopItemPlace(screen, i).frame);
     icon.attributes["AXTitle"] = item.name;
     icon.attributes["AXURL"] = item.url;
     icon.attributes["AXSelected"] = shown->isSelected(i);
     return icon;
   };
-  // Columns run leftwards from the right edge; rows downwards, 90 points apart.
-  made->indexAt = [count = shown->count(), cell, screen, rows](host::gfx::Point p) -> std::optional<std::size_t> {
-    const auto row = cellAt(p.y - screen.minY() - 40, 90, count);
-    const auto column = cellAt(screen.maxX() - 10 - p.x, 100, count);
-    if (!row || !column) return std::nullopt;
-    std::vector<long long> candidates;
-    for (long long c = *column - 1; c <= *column + 1; ++c)
-      for (long long r = *row - 1; r <= *row + 1; ++r)
-        if (r >= 0 && r < rows && c >= 0) candidates.push_back(c * rows + r);
-    return firstHolding(candidates, count, cell, p);
-  };
+  made->indexAt = [count = shown->count(), screen](host::gfx::Point p) { return desktopItemAt(screen, count, p); };
   group.made = std::move(made);
   group.selectedChildren = shown->selectedIndices();
   scroll.add(std::move(group));

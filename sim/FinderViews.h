@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "sim/Applications.h"
@@ -21,6 +22,12 @@ FinderItemPlace finderItemPlace(const std::string& view, const host::gfx::Rect& 
                                 const std::string& name);
 // Item i of the desktop over the main screen's frame.
 FinderItemPlace desktopItemPlace(const host::gfx::Rect& screen, std::size_t i);
+// The first of `count` items whose frame holds a point, in a window's view over `area` or on the
+// desktop over the main screen's frame; none on empty space. Only the items near the point are
+// looked at.
+std::optional<std::size_t> finderItemAt(const std::string& view, const host::gfx::Rect& area, std::size_t count,
+                                        host::gfx::Point point);
+std::optional<std::size_t> desktopItemAt(const host::gfx::Rect& screen, std::size_t count, host::gfx::Point point);
 
 // What a Finder window shows, as accessibility elements: the toolbar, the sidebar and the folder's
 // items in icon, list or column view, over the real folder in the root. The items' elements are

@@ -7,6 +7,7 @@
 #include "sim/AccessibilityServer.h"
 #include "sim/Desktop.h"
 #include "sim/FinderViews.h"
+#include "sim/MailApp.h"
 #include "sim/Notation.h"
 #include "sim/runner/Commands.h"
 #include "sim/runner/Runner.h"
@@ -66,6 +67,21 @@ void printFinder(std::ostream& out, Desktop& desktop, const AppModel& finder) {
   }) << "}\n";
 }
 
+// Every message in list order, with its row's frame while the list shows it.
+void printMail(std::ostream& out, const AppModel& mail) {
+  out << "messages = [";
+  const auto frames = mailMessageFrames(mail);
+  for (std::size_t i = 0; i < mail.messages.size(); ++i) {
+    const auto& message = mail.messages[i];
+    const auto& frame = frames[i];
+    out << (i ? "," : "") << "{\"subject\":" << jsonString(message.subject) << ",\"from\":" << jsonString(message.from)
+        << ",\"mailbox\":" << jsonString(message.mailbox) << ",\"selected\":" << (message.selected ? "true" : "false")
+        << ",\"flag\":" << (message.flag.empty() ? "null" : jsonString(message.flag))
+        << ",\"frame\":" << (frame ? rectJSON(*frame) : "null") << "}";
+  }
+  out << "]\n";
+}
+
 bool printApp(Runner& r, const std::vector<std::string>& words) {
   if (words.size() != 3) {
     r.error("usage: print app BUNDLEID");
@@ -86,6 +102,7 @@ bool printApp(Runner& r, const std::vector<std::string>& words) {
   if (app->kind == AppKind::editor)
     r.out() << "text = " << (app->windows.empty() ? "null" : jsonString(app->windows.front().text)) << "\n";
   if (app->kind == AppKind::finder) printFinder(r.out(), desktop, *app);
+  if (app->kind == AppKind::mail) printMail(r.out(), *app);
   return true;
 }
 

@@ -23,7 +23,7 @@ TEST(Fixture, ErrorsNameTheKeyPath) {
        "unknown fixture key \"apps[0].windows[0].colour\""},
       {R"({"apps": [{"menus": [{"title": "Edit", "items": [{"title": "Copy", "shortcut": "c"}]}]}]})",
        "unknown fixture key \"apps[0].menus[0].items[0].shortcut\""},
-      {R"({"apps": [{"kind": "mail"}]})", "application kind \"mail\" is not supported yet"},
+      {R"({"apps": [{"kind": "browser"}]})", "application kind \"browser\" is not supported yet"},
       {R"({"apps": [{"kind": "robot"}]})", "apps[0].kind must be one of"},
       {R"({"files": [{"path": "/Users/../../etc/passwd", "text": "x"}]})", "files[0].path must be an absolute path"},
       {R"({"defaults": {"Key": null}})", "defaults.Key: null is not a settings value"},
