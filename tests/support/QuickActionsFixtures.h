@@ -13,7 +13,7 @@ namespace testing_support {
 inline const char* kEditor = R"({"apps": [{"kind": "editor", "frontmost": true, "axLatency": 0,
     "windows": [{"title": "Untitled", "frame": [100, 100, 800, 600], "text": "hello"}]}]})";
 
-// Finder over ~/Documents in a list view ([100, 100, 800, 500]: a.txt at y 222, b.txt at 242, empty
+// Finder over ~/Documents in a list view ([100, 100, 800, 500]: a.txt at y 202, b.txt at 222, empty
 // background at 850, 560) with a.txt selected, and menus of its own: Edit's Paste item reads
 // `paste` (disabled unless it says "Item"), View's last item reads `viewOptions`. `defaults` are
 // the settings the program starts with; `edit` replaces the Edit menu; `others` follow Finder in
@@ -48,7 +48,7 @@ inline std::string finderFixture(const std::string& paste = "Paste",
 inline const char* kEditorBehind = R"(, {"kind": "editor", "axLatency": 0,
     "windows": [{"title": "Untitled", "frame": [150, 650, 600, 200], "text": "hello"}]})";
 
-inline const host::gfx::Point kSelectedItem{300, 222};
+inline const host::gfx::Point kSelectedItem{300, 202};
 inline const host::gfx::Point kFolderBackground{850, 560};
 inline const host::gfx::Point kEmptyDesktop{700, 750};
 
