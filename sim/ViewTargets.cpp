@@ -43,7 +43,15 @@ struct Search {
       if (*kind != "label" && !labelBefore.empty()) texts.push_back(labelBefore);
       texts.push_back(*kind + " " + std::to_string(number));
       if (std::find(texts.begin(), texts.end(), text) != texts.end() && ++found == wanted) {
-        place = centre(*view);
+        place = centre(*view, view->bounds());
+        return true;
+      }
+    }
+    // A view's tool-tip areas match by their tool tips, in the order they were added.
+    for (const auto& area : view->toolTipAreas()) {
+      const host::gfx::Point middle{area.rect.midX(), area.rect.midY()};
+      if (view->stringForToolTip(area.tag, middle, area.userData) == text && ++found == wanted) {
+        place = centre(*view, area.rect);
         return true;
       }
     }
@@ -57,10 +65,11 @@ struct Search {
     return false;
   }
 
-  static host::gfx::Point centre(const View& view) {
+  // The centre of a rectangle of the view.
+  static host::gfx::Point centre(const View& view, host::gfx::Rect area) {
     auto window = view.window();
-    const auto rect = window ? window->convertRectToScreen(view.convertRectToView(view.bounds(), nullptr))
-                             : view.convertRectToView(view.bounds(), nullptr);
+    const auto rect = window ? window->convertRectToScreen(view.convertRectToView(area, nullptr))
+                             : view.convertRectToView(area, nullptr);
     return host::ui::eventPointFromFrameworkPoint({rect.midX(), rect.midY()});
   }
 };

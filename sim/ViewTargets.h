@@ -24,7 +24,8 @@ std::optional<std::string> elementKind(const host::ui::View& view);
 // before it among its container's earlier views), or its kind and number among its window's
 // elements of that kind ("button 2"). Hidden views and what they hold never match, and views that
 // are no elements never do (the rows of the panel menu among them; the buttons of a row view do).
-// Its place: its centre on screen, in event coordinates. Nothing when fewer than N views match.
+// A view's tool-tip areas match by their tool tips too, after the view itself. Its place: its
+// centre (an area's centre) on screen, in event coordinates. Nothing when fewer than N views match.
 std::optional<host::gfx::Point> viewTargetPlace(const std::vector<std::shared_ptr<host::ui::Window>>& windows,
                                                 const std::string& text, int nth = 1);
 

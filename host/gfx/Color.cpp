@@ -1,6 +1,9 @@
 #include "host/gfx/Color.h"
 
 namespace host::gfx {
+namespace {
+Color::Components rgb255(int red, int green, int blue) { return {red / 255.0, green / 255.0, blue / 255.0, 1}; }
+}  // namespace
 
 Color Color::rgb(double red, double green, double blue, double alpha) {
   Color color;
@@ -32,6 +35,24 @@ Color::Components Color::resolved(bool dark) const {
         break;
       case NamedColor::separator:
         c = dark ? Components{1, 1, 1, 0.1} : Components{0, 0, 0, 0.1};
+        break;
+      case NamedColor::systemRed:
+        c = dark ? rgb255(255, 69, 58) : rgb255(255, 59, 48);
+        break;
+      case NamedColor::systemOrange:
+        c = dark ? rgb255(255, 159, 10) : rgb255(255, 149, 0);
+        break;
+      case NamedColor::systemYellow:
+        c = dark ? rgb255(255, 214, 10) : rgb255(255, 204, 0);
+        break;
+      case NamedColor::systemGreen:
+        c = dark ? rgb255(50, 215, 75) : rgb255(40, 205, 65);
+        break;
+      case NamedColor::systemPurple:
+        c = dark ? rgb255(191, 90, 242) : rgb255(175, 82, 222);
+        break;
+      case NamedColor::systemGray:
+        c = dark ? rgb255(152, 152, 157) : rgb255(142, 142, 147);
         break;
     }
   }

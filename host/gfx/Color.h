@@ -5,7 +5,19 @@
 namespace host::gfx {
 
 // The system's named colours, which resolve differently in the light and the dark appearance.
-enum class NamedColor { clear, systemBlue, label, secondaryLabel, separator };
+enum class NamedColor {
+  clear,
+  systemBlue,
+  label,
+  secondaryLabel,
+  separator,
+  systemRed,
+  systemOrange,
+  systemYellow,
+  systemGreen,
+  systemPurple,
+  systemGray
+};
 
 // A colour: a named system colour (optionally at a fixed alpha) or plain RGBA components (0…1).
 class Color {
@@ -18,6 +30,12 @@ class Color {
   static Color named(NamedColor name) { return Color(name); }
   static Color clear() { return Color(NamedColor::clear); }
   static Color systemBlue() { return Color(NamedColor::systemBlue); }
+  static Color systemRed() { return Color(NamedColor::systemRed); }
+  static Color systemOrange() { return Color(NamedColor::systemOrange); }
+  static Color systemYellow() { return Color(NamedColor::systemYellow); }
+  static Color systemGreen() { return Color(NamedColor::systemGreen); }
+  static Color systemPurple() { return Color(NamedColor::systemPurple); }
+  static Color systemGray() { return Color(NamedColor::systemGray); }
   static Color labelColor() { return Color(NamedColor::label); }
   static Color secondaryLabelColor() { return Color(NamedColor::secondaryLabel); }
   static Color separatorColor() { return Color(NamedColor::separator); }

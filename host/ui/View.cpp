@@ -8,6 +8,18 @@
 
 namespace host::ui {
 
+void View::setFrame(gfx::Rect frame) {
+  const bool resized = frame.size != frame_.size;
+  frame_ = frame;
+  if (resized) frameSizeDidChange();
+}
+
+long View::addToolTipRect(gfx::Rect rect, std::intptr_t userData) {
+  const long tag = nextToolTipTag_++;
+  toolTipAreas_.push_back({tag, rect, userData});
+  return tag;
+}
+
 gfx::Size View::fittingSize() const {
   const auto intrinsic = intrinsicContentSize();
   return {std::max(0.0, intrinsic.width), std::max(0.0, intrinsic.height)};
@@ -201,7 +213,7 @@ void View::layout() {
     }
     if (centreX) frame.origin.x = *centreX - frame.width() / 2;
     if (centreDown) frame.origin.y = (isFlipped() ? *centreDown : -*centreDown) - frame.height() / 2;
-    sub->frame_ = frame;
+    sub->setFrame(frame);
   }
 }
 

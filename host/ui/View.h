@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,14 @@ class TrackingArea {
   std::weak_ptr<View> owner_;
 };
 
+// A rectangle of a view (in its own coordinates) with a tool tip of its own, which the view answers
+// when asked (`View::stringForToolTip`). Its tag is unique among the view's areas.
+struct ToolTipArea {
+  long tag = 0;
+  gfx::Rect rect;
+  std::intptr_t userData = 0;
+};
+
 // Autoresizing mask bits, as the platform's.
 namespace AutoresizingMask {
 constexpr unsigned none = 0;
@@ -80,7 +89,10 @@ class View : public Object {
   View& operator=(const View&) = delete;
 
   gfx::Rect frame() const { return frame_; }
-  void setFrame(gfx::Rect frame) { frame_ = frame; }
+  // Tells the view when its size changed (`frameSizeDidChange`).
+  void setFrame(gfx::Rect frame);
+  // Told after the frame's size changed, by `setFrame` or by layout; subclasses follow their size here.
+  virtual void frameSizeDidChange() {}
   // Always at the origin, the frame's size.
   gfx::Rect bounds() const { return {{0, 0}, frame_.size}; }
   // Flipped views have y growing downwards from their top edge.
@@ -98,6 +110,15 @@ class View : public Object {
   bool isHiddenOrHasHiddenAncestor() const;
 
   std::string toolTip;
+  // Areas of the view with tool tips of their own, answered by `stringForToolTip`.
+  long addToolTipRect(gfx::Rect rect, std::intptr_t userData);
+  void removeAllToolTips() { toolTipAreas_.clear(); }
+  const std::vector<ToolTipArea>& toolTipAreas() const { return toolTipAreas_; }
+  // The tool tip of one of the view's areas at a point in it; empty by default.
+  virtual std::string stringForToolTip(long tag, gfx::Point point, std::intptr_t userData) const {
+    (void)tag, (void)point, (void)userData;
+    return {};
+  }
   bool translatesAutoresizingMaskIntoConstraints = true;
   unsigned autoresizingMask = AutoresizingMask::none;
   bool wantsLayer = false;
@@ -205,6 +226,8 @@ class View : public Object {
   std::weak_ptr<View> superview_;
   std::weak_ptr<Window> window_;
   std::vector<std::shared_ptr<TrackingArea>> trackingAreas_;
+  std::vector<ToolTipArea> toolTipAreas_;
+  long nextToolTipTag_ = 1;
   std::optional<AppearanceName> appearance_;
   std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
   LayoutPriority hugging_[2] = {LayoutPriorities::defaultLow, LayoutPriorities::defaultLow};

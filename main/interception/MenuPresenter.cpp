@@ -69,7 +69,7 @@ void VelmoraController::presentMenuAtPoint(int kind, std::optional<host::ax::Ele
     } else if (focusTargetApplication) {
       focusApplicationWindow(pid, x, y);
     }
-    // The menu is for the selection as it stands; the item under the pointer is not selected first yet.
+    if (queueSelectionBeforeMenu(bundleID, pid, kind, x, y)) return;
     if (showMenu(pid, anchorForMenuKind(kind), {x, y})) return;
   }
 }
@@ -123,6 +123,7 @@ void VelmoraController::postSyntheticClick(host::events::EventFlags flags, std::
   auto source = EventSource::create(EventSourceStateID::hidSystemState);
   auto down = Event::createMouseEvent(source, EventType::leftMouseDown, point, 0);
   auto up = Event::createMouseEvent(source, EventType::leftMouseUp, point, 0);
+  if (!source || !down || !up) return;
   for (const auto& event : {down, up}) {
     event->setFlags(flags);
     event->setIntegerValueField(host::events::EventField::mouseEventClickState, clickCount);

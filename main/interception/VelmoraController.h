@@ -39,6 +39,7 @@ class ButtonClosureActionTarget;
 class PersistentMenuSession;
 class MailFlagColourView;
 class MenuQuickActionButton;
+struct FinderColumnSelectionTarget;
 struct MenuPathComponent;
 struct NativeAdjustWindowDrag;
 
@@ -134,6 +135,22 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   void openNativeContextMenu(bool afterHold, double x, double y);
   void postSyntheticClick(host::events::EventFlags flags, std::int64_t clickCount, host::gfx::Point point);
 
+  // Selecting the item under the pointer before its menu: a Mail message row or a Finder item that
+  // is not selected gets a plain left click, and the menu follows once the application reports it
+  // selected. Answers whether a selection was queued in place of showing the menu now.
+  bool queueSelectionBeforeMenu(const std::optional<std::string>& bundleID, std::int32_t pid, int kind, double x,
+                                double y);
+  bool mailRowNeedsSelection(std::int32_t pid, double x, double y);
+  void selectMailRowThenShowMenu(std::int32_t pid, int kind, double x, double y);
+  void waitForMailRowSelection(std::int32_t pid, int kind, double x, double y, int remaining);
+  std::optional<FinderColumnSelectionTarget> finderSelectionTarget(std::int32_t pid, double x, double y);
+  void selectFinderItemThenShowMenu(const std::optional<FinderColumnSelectionTarget>& target, std::int32_t pid,
+                                    int kind, double x, double y);
+  void waitForFinderItemSelection(std::int32_t pid, int kind, double x, double y, int remaining);
+  bool isFinderColumnTargetSelected(const FinderColumnSelectionTarget& target);
+  void confirmColumnSelectionThenShowMenu(std::int32_t pid, int kind, double x, double y,
+                                          const FinderColumnSelectionTarget& target, int remaining);
+
   // Interception: the session event tap and its callback.
   void startInterception();
   void stopInterception();
@@ -193,6 +210,17 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   void addQuickActionsRow(const std::vector<std::shared_ptr<host::ui::Button>>& buttons,
                           const std::shared_ptr<host::ui::Menu>& menu, bool offerNewFolder, bool finder,
                           bool keepUndoRedoInFirstLine);
+
+  // Mail and Outlook. The button that presses the application's delete command for the selected
+  // messages; the Flags item, its colours as one row or column, added to a menu (answers whether it
+  // was); and the press of a chosen colour on a later turn, which then shows the new flag in the
+  // views of the menu it was chosen in.
+  std::shared_ptr<host::ui::Button> makeMailDeleteButton(const std::vector<host::ax::Element>& menuBarItems);
+  bool addMailFlagsItem(const std::vector<host::ax::Element>& menuBarItems,
+                        const std::shared_ptr<host::ui::Menu>& menu);
+  void scheduleMailFlagCommand(const host::ax::Element& element, const std::string& title);
+  static void pressMailFlagCommand(const host::ax::Element& element, const std::weak_ptr<VelmoraController>& controller,
+                                   const host::core::UUID& generation, const std::string& title);
 
  private:
   // The rules after the tap's own housekeeping: gathers what `decideTap` reads, asks it and carries

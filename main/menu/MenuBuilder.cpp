@@ -66,6 +66,20 @@ void tidySeparators(const std::shared_ptr<Menu>& menu) {
   if (lastVisible && lastVisible->isSeparatorItem()) menu->removeItem(lastVisible);
 }
 
+bool inlineFirstSubmenu(const std::shared_ptr<Menu>& temporary, const std::shared_ptr<Menu>& menu) {
+  std::shared_ptr<Menu> submenu;
+  for (const auto& item : temporary->itemArray())
+    if (item->hasSubmenu()) {
+      submenu = item->submenu();
+      break;
+    }
+  if (!submenu || submenu->numberOfItems() == 0) return false;
+  if (!lastIsSeparator(*menu)) menu->addItem(MenuItem::separatorItem());
+  // Adding an item takes it out of the submenu.
+  for (const auto& item : std::vector<std::shared_ptr<MenuItem>>(submenu->itemArray())) menu->addItem(item);
+  return true;
+}
+
 host::gfx::Point clampPopUpLocation(const std::shared_ptr<MenuItem>& item, const Menu& menu, host::gfx::Point point) {
   if (item) return point;
   std::optional<host::ui::Screen> screen;
@@ -158,15 +172,23 @@ bool VelmoraController::showMenu(std::int32_t pid, std::optional<DesktopAnchorSi
         if (bundleID == "com.apple.finder") {
           buildFinderQuickActions(barItems, menu, pid, hasSelection, finder.overEmptySpace);
         } else {
-          // Mail's delete button joins these when Mail's own row arrives.
           auto buttons = makeEditMenuQuickActions(barItems, pid, true);
+          if (isMailApplication(bundleID)) buttons.push_back(makeMailDeleteButton(barItems));
           buttons.push_back(makeScreenshotButton(bundleID, ScreenshotEnabling::automatic));
           addQuickActionsRow(buttons, menu, false, false, false);
         }
         break;
+      case MenuSection::quickTagsFlags:
+        // Finder's Tags row comes with the Finder tags.
+        if (showQuickTagsFlags && isMailApplication(bundleID)) {
+          auto temporary = Menu::make();
+          temporary->autoenablesItems = false;
+          if (addMailFlagsItem(barItems, temporary) && inlineFirstSubmenu(temporary, menu))
+            retainedQuickTagsFlagsMenu = temporary;
+        }
+        break;
       // The rows of the other sections come with the parts of the program that supply them.
       case MenuSection::fileFolderActions:
-      case MenuSection::quickTagsFlags:
       case MenuSection::desktopControls:
         break;
     }

@@ -42,7 +42,7 @@ ButtonLook lookFor(const std::string& canonicalName) {
       {"Select All", {"square.dashed", "\u25A7"}},  {"Cut", {"scissors", "\u2702\uFE0E"}},
       {"Copy", {"doc.on.doc", "\u29C9"}},           {"Paste", {"clipboard", "\u25A3"}},
       {"Screenshot", {"camera", "\u25C9"}},         {"New Folder", {"folder.badge.plus", "+"}},
-      {"Show View Options", {"eye", "\u25C9"}},
+      {"Show View Options", {"eye", "\u25C9"}},     {"Mail Trash", {"trash", "\u232B"}},
   };
   for (const auto& [name, look] : kLooks)
     if (canonicalName == name) return look;
@@ -162,6 +162,22 @@ void performEditMenuCommand(const EditMenuCommandContext& context) {
     return;
   }
   host::ax::performAction(*item, "AXPress");
+}
+
+std::optional<Element> findMailDeleteCommand(const std::vector<Element>& menuBarItems) {
+  auto found = findAXMenuItemByTitle("Delete", menuBarItems);
+  if (!found) found = findAXMenuItemByTitle("Delete Message", menuBarItems);
+  if (!found) found = findAXMenuItemByTitlePrefix("Move to Trash", menuBarItems);
+  if (!found) found = findAXMenuItemByTitlePrefix("Move to Bin", menuBarItems);
+  return found;
+}
+
+std::shared_ptr<Button> VelmoraController::makeMailDeleteButton(const std::vector<Element>& menuBarItems) {
+  const auto command = findMailDeleteCommand(menuBarItems);
+  const bool enabled = command && axBoolAttribute(*command, "AXEnabled") != false;
+  return makeQuickButton(*this, "Delete selected message(s)", enabled, [command] {
+    if (command && axBoolAttribute(*command, "AXEnabled") != false) host::ax::performAction(*command, "AXPress");
+  });
 }
 
 void VelmoraController::refreshQuickButtonState(const std::weak_ptr<MenuQuickActionButton>& button,

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/ax/Element.h"
 
@@ -30,5 +31,9 @@ bool editMenuItemEnabled(const EditMenuCommandContext& context);
 // Undo, Redo and Cut post their keys whatever the item says; Select All posts Command-A, and Copy
 // and Paste press their item, only while the item exists and does not read disabled.
 void performEditMenuCommand(const EditMenuCommandContext& context);
+
+// Mail's and Outlook's command that deletes the selected messages, anywhere in the menu bar:
+// "Delete", else "Delete Message", else the first beginning "Move to Trash", else "Move to Bin".
+std::optional<host::ax::Element> findMailDeleteCommand(const std::vector<host::ax::Element>& menuBarItems);
 
 }  // namespace velmora

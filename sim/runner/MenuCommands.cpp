@@ -21,6 +21,7 @@
 #include "sim/Desktop.h"
 #include "sim/Notation.h"
 #include "sim/ProgramWindows.h"
+#include "sim/runner/ColourChoiceEntries.h"
 #include "sim/runner/CommandLine.h"
 #include "sim/runner/Commands.h"
 #include "sim/runner/Runner.h"
@@ -289,6 +290,10 @@ std::string number(double value) { return numberText(value); }
 
 void collectTips(const std::shared_ptr<host::ui::View>& view, std::vector<std::string>& tips) {
   if (view->isHidden()) return;
+  if (auto entries = colourChoiceEntries(*view)) {
+    tips.insert(tips.end(), entries->begin(), entries->end());
+    return;
+  }
   if (auto button = std::dynamic_pointer_cast<host::ui::Button>(view); button && !button->toolTip.empty())
     tips.push_back(button->isEnabled() ? button->toolTip : "(" + button->toolTip + ")");
   for (const auto& sub : view->subviews()) collectTips(sub, tips);

@@ -99,4 +99,34 @@ TEST_F(ViewTargetsTest, FindsElementsByTheirTextsInTheWindowsFrontToBack) {
   EXPECT_EQ(place("OK"), centre(500, 0, 0, 100));
 }
 
+// A view that answers its tool-tip areas with the names it was given, by user data.
+class TippedView : public host::ui::View {
+ public:
+  std::vector<std::string> names;
+  std::string stringForToolTip(long, Point, std::intptr_t userData) const override {
+    return userData >= 1 && static_cast<std::size_t>(userData) <= names.size() ? names[userData - 1] : "";
+  }
+};
+
+TEST_F(ViewTargetsTest, ToolTipAreasMatchByTheirToolTipsAfterTheirView) {
+  auto front = window(0, 0, 0);
+  auto flags = add<TippedView>(front, 0, 0);
+  flags->setFrame({{10, 20}, {100, 40}});
+  flags->names = {"Red", "Orange", "Red"};
+  flags->addToolTipRect({{0, 0}, {20, 40}}, 1);
+  flags->addToolTipRect({{20, 10}, {30, 20}}, 2);
+  flags->addToolTipRect({{50, 0}, {20, 40}}, 3);
+  auto inside = add<host::ui::Button>(flags, 80, 0);
+  inside->toolTip = "Red";
+  // The window's top-left is at (0, 0), 200 high; the view's bottom-left at (10, 20) of it.
+  EXPECT_EQ(place("Orange"), (Point{10 + 35, 200 - 20 - 20}));
+  EXPECT_EQ(place("Red", 2), (Point{10 + 60, 200 - 20 - 20}));
+  EXPECT_EQ(place("Red", 3), (Point{10 + 90, 200 - 20 - 5}));  // then the views inside it
+  flags->removeAllToolTips();
+  EXPECT_EQ(place("Red"), (Point{10 + 90, 200 - 20 - 5}));
+  flags->addToolTipRect({{20, 10}, {30, 20}}, 2);
+  flags->setHidden(true);
+  EXPECT_EQ(place("Orange"), std::nullopt);
+}
+
 }  // namespace

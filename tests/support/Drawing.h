@@ -32,6 +32,24 @@ inline std::string colourName(const host::gfx::Color& colour) {
     case host::gfx::NamedColor::separator:
       out << "separator";
       break;
+    case host::gfx::NamedColor::systemRed:
+      out << "systemRed";
+      break;
+    case host::gfx::NamedColor::systemOrange:
+      out << "systemOrange";
+      break;
+    case host::gfx::NamedColor::systemYellow:
+      out << "systemYellow";
+      break;
+    case host::gfx::NamedColor::systemGreen:
+      out << "systemGreen";
+      break;
+    case host::gfx::NamedColor::systemPurple:
+      out << "systemPurple";
+      break;
+    case host::gfx::NamedColor::systemGray:
+      out << "systemGray";
+      break;
   }
   if (colour.alphaOverride()) out << "@" << *colour.alphaOverride();
   return out.str();

@@ -1,0 +1,20 @@
+// Pressing a chosen Mail flag command, and showing the new flag in the menu it was chosen in.
+#include "host/ax/Accessibility.h"
+#include "main/finder/MailFlagColourView.h"
+#include "main/interception/AXReaders.h"
+#include "main/interception/VelmoraController.h"
+
+namespace velmora {
+
+void VelmoraController::pressMailFlagCommand(const host::ax::Element& element,
+                                             const std::weak_ptr<VelmoraController>& controller,
+                                             const host::core::UUID& generation, const std::string& title) {
+  if (axBoolAttribute(element, "AXEnabled") == false) return;
+  if (host::ax::performAction(element, "AXPress") != host::ax::Error::success) return;
+  auto self = controller.lock();
+  // A newer menu's views show their own state.
+  if (!self || !(self->menuBuildGeneration == generation)) return;
+  applyMailFlagChoice(self->mailFlagViews, title);
+}
+
+}  // namespace velmora

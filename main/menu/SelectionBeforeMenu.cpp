@@ -1,0 +1,199 @@
+// Selecting the Mail message or Finder item under the pointer before its menu is shown: a plain left
+// click, then checks until the application reports the selection.
+#include "main/menu/SelectionBeforeMenu.h"
+
+#include <algorithm>
+
+#include "host/ax/Accessibility.h"
+#include "host/core/DispatchQueue.h"
+#include "host/core/Log.h"
+#include "host/workspace/Workspace.h"
+#include "main/interception/AXReaders.h"
+#include "main/interception/VelmoraController.h"
+#include "main/menu/FinderElementURLs.h"
+#include "main/menu/FinderItemUnderPointer.h"
+
+namespace velmora {
+namespace {
+
+using host::ax::Element;
+
+constexpr const char* kMailBundleID = "com.apple.mail";
+constexpr const char* kFinderBundleID = "com.apple.finder";
+// The row and its message list lie within this many elements of the element under the pointer.
+constexpr int kMailAncestorLimit = 18;
+
+bool contains(const std::vector<Element>& list, const Element& element) {
+  return std::find(list.begin(), list.end(), element) != list.end();
+}
+
+std::vector<Element> elementList(const Element& element, const char* attribute) {
+  auto value = host::ax::copyAttributeValue(element, attribute);
+  if (!value.ok()) return {};
+  auto list = value.value->as<std::vector<Element>>();
+  return list ? *list : std::vector<Element>{};
+}
+
+bool hasBundleIdentifier(std::int32_t pid, const char* bundleID) {
+  auto running = host::workspace::runningApplication(pid);
+  return running && running->bundleIdentifier == bundleID;
+}
+
+bool sameFilePath(const std::optional<host::fs::URL>& url, const std::string& path) {
+  return url && standardizedFilePath(*url) == path;
+}
+
+}  // namespace
+
+bool mailListRowNeedsSelection(std::optional<bool> rowSelected, const std::vector<Element>& selectedRows,
+                               const std::vector<Element>& selectedChildren, const Element& row) {
+  if (rowSelected == true) return false;
+  if (contains(selectedRows, row) || contains(selectedChildren, row)) return false;
+  if (!selectedRows.empty() || !selectedChildren.empty()) return true;
+  return rowSelected == false;
+}
+
+bool VelmoraController::queueSelectionBeforeMenu(const std::optional<std::string>& bundleID, std::int32_t pid, int kind,
+                                                 double x, double y) {
+  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+  auto& main = host::core::DispatchQueue::main();
+  if (bundleID == kMailBundleID && mailRowNeedsSelection(pid, x, y)) {
+    main.async([weakSelf, pid, kind, x, y] {
+      if (auto self = weakSelf.lock()) self->selectMailRowThenShowMenu(pid, kind, x, y);
+    });
+    return true;
+  }
+  if (bundleID == kFinderBundleID && finderItemNeedsSelection(pid, x, y)) {
+    auto target = finderSelectionTarget(pid, x, y);
+    main.async([weakSelf, target, pid, kind, x, y] {
+      if (auto self = weakSelf.lock()) self->selectFinderItemThenShowMenu(target, pid, kind, x, y);
+    });
+    return true;
+  }
+  return false;
+}
+
+bool VelmoraController::mailRowNeedsSelection(std::int32_t pid, double x, double y) {
+  if (!hasBundleIdentifier(pid, kMailBundleID)) return false;
+  auto found = axElementAtPoint(x, y);
+  if (!found || found->second != pid) return false;
+  std::optional<Element> row;
+  Element current = found->first;
+  for (int looked = 1;; ++looked) {
+    if (!row && axStringAttribute(current, "AXRole") == "AXRow") row = current;
+    if (row && axStringAttribute(current, "AXIdentifier") == "Mail.messageList")
+      return mailListRowNeedsSelection(axBoolAttribute(*row, "AXSelected"), elementList(current, "AXSelectedRows"),
+                                       elementList(current, "AXSelectedChildren"), *row);
+    if (looked == kMailAncestorLimit) return false;
+    auto parent = host::ax::copyAttributeValue(current, "AXParent");
+    const auto* next = parent.ok() ? parent.value->as<Element>() : nullptr;
+    if (!next) return false;
+    current = *next;
+  }
+}
+
+void VelmoraController::selectMailRowThenShowMenu(std::int32_t pid, int kind, double x, double y) {
+  postSyntheticClick(0, 1, {x, y});
+  if (!mailRowNeedsSelection(pid, x, y)) {
+    showMenu(pid, anchorForMenuKind(kind), {x, y});
+    return;
+  }
+  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+  host::core::DispatchQueue::main().async([weakSelf, pid, kind, x, y] {
+    if (auto self = weakSelf.lock()) self->waitForMailRowSelection(pid, kind, x, y, kSelectionTurnChecks);
+  });
+}
+
+void VelmoraController::waitForMailRowSelection(std::int32_t pid, int kind, double x, double y, int remaining) {
+  const int left = remaining - 1;
+  if (mailRowNeedsSelection(pid, x, y) && left > 0) {
+    std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+    host::core::DispatchQueue::main().async([weakSelf, pid, kind, x, y, left] {
+      if (auto self = weakSelf.lock()) self->waitForMailRowSelection(pid, kind, x, y, left);
+    });
+    return;
+  }
+  showMenu(pid, anchorForMenuKind(kind), {x, y});
+}
+
+std::optional<FinderColumnSelectionTarget> VelmoraController::finderSelectionTarget(std::int32_t pid, double x,
+                                                                                    double y) {
+  if (!hasBundleIdentifier(pid, kFinderBundleID)) return std::nullopt;
+  auto found = axElementAtPoint(x, y);
+  if (!found || found->second != pid) return std::nullopt;
+  return findFinderColumnTarget(axAncestorChain(found->first, pid), x, y);
+}
+
+void VelmoraController::selectFinderItemThenShowMenu(const std::optional<FinderColumnSelectionTarget>& target,
+                                                     std::int32_t pid, int kind, double x, double y) {
+  // Whatever modifier keys the user holds, the click selects the one item alone.
+  postSyntheticClick(0, 1, target ? target->clickPoint : host::gfx::Point{x, y});
+  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+  if (!target) {
+    if (!finderItemNeedsSelection(pid, x, y)) {
+      showMenu(pid, anchorForMenuKind(kind), {x, y});
+      return;
+    }
+    host::core::DispatchQueue::main().async([weakSelf, pid, kind, x, y] {
+      if (auto self = weakSelf.lock()) self->waitForFinderItemSelection(pid, kind, x, y, kSelectionTurnChecks);
+    });
+    return;
+  }
+  if (!eventTap || !mayUseFeatures()) return;
+  if (isFinderColumnTargetSelected(*target)) {
+    showMenu(pid, anchorForMenuKind(kind), {x, y});
+    return;
+  }
+  host::core::DispatchQueue::main().asyncAfter(kColumnSelectionInterval, [weakSelf, pid, kind, x, y, column = *target] {
+    if (auto self = weakSelf.lock())
+      self->confirmColumnSelectionThenShowMenu(pid, kind, x, y, column, kColumnSelectionChecks);
+  });
+}
+
+void VelmoraController::waitForFinderItemSelection(std::int32_t pid, int kind, double x, double y, int remaining) {
+  const int left = remaining - 1;
+  if (finderItemNeedsSelection(pid, x, y) && left > 0) {
+    std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+    host::core::DispatchQueue::main().async([weakSelf, pid, kind, x, y, left] {
+      if (auto self = weakSelf.lock()) self->waitForFinderItemSelection(pid, kind, x, y, left);
+    });
+    return;
+  }
+  showMenu(pid, anchorForMenuKind(kind), {x, y});
+}
+
+bool VelmoraController::isFinderColumnTargetSelected(const FinderColumnSelectionTarget& target) {
+  if (axBoolAttribute(target.row, "AXSelected") == true) return true;
+  for (const auto& child : axChildren(target.row))
+    if (axBoolAttribute(child, "AXSelected") == true) return true;
+  const auto path = standardizedFilePath(target.url);
+  for (const char* attribute : {"AXSelectedChildren", "AXSelectedRows"})
+    for (const auto& element : elementList(target.list, attribute)) {
+      if (element == target.row || sameFilePath(axURL(element), path)) return true;
+      for (const auto& child : axChildren(element)) {
+        auto value = host::ax::copyAttributeValue(child, "AXURL");
+        if (sameFilePath(axValueToFileURL(value.ok() ? std::optional(*value.value) : std::nullopt), path)) return true;
+      }
+    }
+  return false;
+}
+
+void VelmoraController::confirmColumnSelectionThenShowMenu(std::int32_t pid, int kind, double x, double y,
+                                                           const FinderColumnSelectionTarget& target, int remaining) {
+  const int left = remaining - 1;
+  if (!eventTap || !mayUseFeatures()) return;
+  if (isFinderColumnTargetSelected(target)) {
+    showMenu(pid, anchorForMenuKind(kind), {x, y});
+    return;
+  }
+  if (left > 0) {
+    std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+    host::core::DispatchQueue::main().asyncAfter(kColumnSelectionInterval, [weakSelf, pid, kind, x, y, target, left] {
+      if (auto self = weakSelf.lock()) self->confirmColumnSelectionThenShowMenu(pid, kind, x, y, target, left);
+    });
+    return;
+  }
+  host::core::Log::write("Velmora: Finder Column View could not confirm selection after middle-click; menu withheld");
+}
+
+}  // namespace velmora
