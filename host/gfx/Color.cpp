@@ -24,6 +24,13 @@ Color::Components Color::resolved(bool dark) const {
       case NamedColor::systemBlue:
         c = dark ? Components{10 / 255.0, 132 / 255.0, 1, 1} : Components{0, 122 / 255.0, 1, 1};
         break;
+      case NamedColor::systemGray:
+        c = dark ? Components{152 / 255.0, 152 / 255.0, 157 / 255.0, 1}
+                 : Components{142 / 255.0, 142 / 255.0, 147 / 255.0, 1};
+        break;
+      case NamedColor::systemRed:
+        c = dark ? Components{1, 69 / 255.0, 58 / 255.0, 1} : Components{1, 59 / 255.0, 48 / 255.0, 1};
+        break;
       case NamedColor::label:
         c = dark ? Components{1, 1, 1, 0.85} : Components{0, 0, 0, 0.85};
         break;
@@ -32,6 +39,9 @@ Color::Components Color::resolved(bool dark) const {
         break;
       case NamedColor::separator:
         c = dark ? Components{1, 1, 1, 0.1} : Components{0, 0, 0, 0.1};
+        break;
+      case NamedColor::windowBackground:
+        c = dark ? Components{50 / 255.0, 50 / 255.0, 50 / 255.0, 1} : Components{0.93, 0.93, 0.93, 1};
         break;
     }
   }

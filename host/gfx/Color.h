@@ -5,7 +5,7 @@
 namespace host::gfx {
 
 // The system's named colours, which resolve differently in the light and the dark appearance.
-enum class NamedColor { clear, systemBlue, label, secondaryLabel, separator };
+enum class NamedColor { clear, systemBlue, systemGray, systemRed, label, secondaryLabel, separator, windowBackground };
 
 // A colour: a named system colour (optionally at a fixed alpha) or plain RGBA components (0…1).
 class Color {
@@ -18,9 +18,12 @@ class Color {
   static Color named(NamedColor name) { return Color(name); }
   static Color clear() { return Color(NamedColor::clear); }
   static Color systemBlue() { return Color(NamedColor::systemBlue); }
+  static Color systemGray() { return Color(NamedColor::systemGray); }
+  static Color systemRed() { return Color(NamedColor::systemRed); }
   static Color labelColor() { return Color(NamedColor::label); }
   static Color secondaryLabelColor() { return Color(NamedColor::secondaryLabel); }
   static Color separatorColor() { return Color(NamedColor::separator); }
+  static Color windowBackgroundColor() { return Color(NamedColor::windowBackground); }
   static Color rgb(double red, double green, double blue, double alpha = 1.0);
   // A grey: the same value in each component.
   static Color calibratedWhite(double white, double alpha) { return rgb(white, white, white, alpha); }
