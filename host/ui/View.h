@@ -98,6 +98,8 @@ class View : public Object {
   bool isHiddenOrHasHiddenAncestor() const;
 
   std::string toolTip;
+  // The user-interface identifier: a name the program gives the view to find it again.
+  std::string identifier;
   bool translatesAutoresizingMaskIntoConstraints = true;
   unsigned autoresizingMask = AutoresizingMask::none;
   bool wantsLayer = false;
@@ -160,6 +162,8 @@ class View : public Object {
   void setNeedsDisplay(bool needsDisplay) { needsDisplay_ = needsDisplay; }
   // Draws the view's content in its own coordinates into the current context.
   virtual void drawRect(gfx::Rect dirtyRect) { (void)dirtyRect; }
+  // Whether the subviews are drawn only within the bounds.
+  virtual bool clipsToBounds() const { return false; }
   // What the platform paints behind the content of a layer-backed view (its background colour);
   // drawn only into a context that asks for backdrops.
   virtual void drawBackdrop(gfx::GraphicsContext& context);
