@@ -47,6 +47,7 @@ TEST_F(ViewTargetsTest, FindsElementsByTheirTextsInTheWindowsFrontToBack) {
   auto back = window(500, 0, 0);
   auto label = add<host::ui::TextField>(front, 0, 100);
   label->stringValue = "Name:";
+  label->isEditable = false;
   auto named = add<host::ui::Button>(front, 40, 100);  // labelled "Name:", titled "OK"
   named->title = "OK";
   auto tipped = add<host::ui::Button>(front, 100, 100);  // no title: named by its tool tip
@@ -64,6 +65,7 @@ TEST_F(ViewTargetsTest, FindsElementsByTheirTextsInTheWindowsFrontToBack) {
   behind->title = "OK";
   auto label2 = add<host::ui::TextField>(back, 40, 100);
   label2->stringValue = "Other";
+  label2->isEditable = false;
 
   // Centres in event coordinates: a window's top-left at (x, y), a view's bottom-left at (vx, vy).
   auto centre = [](double x, double y, double vx, double vy) { return Point{x + vx + 10, y + 200 - vy - 5}; };
