@@ -22,15 +22,6 @@ std::string jsonList(const std::vector<std::string>& texts) {
   return out + "]";
 }
 
-// Layout sums and coordinate flips leave traces of binary fractions; the text measures in
-// thousandths of a point, so a thousandth is as fine as a frame can mean.
-std::string coordinate(double value) { return numberText(std::round(value * 1000) / 1000 + 0.0); }
-
-std::string frameText(const host::gfx::Rect& r) {
-  return "[" + coordinate(r.minX()) + ", " + coordinate(r.minY()) + ", " + coordinate(r.width()) + ", " +
-         coordinate(r.height()) + "]";
-}
-
 void appendLines(const std::vector<ElementDescription>& elements, int indent, std::vector<std::string>& out) {
   const std::string pad(static_cast<std::size_t>(indent), ' ');
   for (const auto& element : elements) {
@@ -71,6 +62,15 @@ bool visitTree(const std::shared_ptr<View>& view, const std::string& labelBefore
 std::string itemTitle(const host::ui::MenuItem& item) { return item.isSeparatorItem() ? "---" : item.title; }
 
 }  // namespace
+
+// Layout sums and coordinate flips leave traces of binary fractions; text measures in thousandths of
+// a point, so a thousandth is as fine as a frame can mean.
+std::string coordinateText(double value) { return numberText(std::round(value * 1000) / 1000 + 0.0); }
+
+std::string frameText(const host::gfx::Rect& r) {
+  return "[" + coordinateText(r.minX()) + ", " + coordinateText(r.minY()) + ", " + coordinateText(r.width()) + ", " +
+         coordinateText(r.height()) + "]";
+}
 
 std::string elementLine(const ElementDescription& e) {
   std::string line = e.kind + " " + jsonString(e.name);

@@ -45,6 +45,11 @@ struct ElementDescription {
   };
 };
 
+// A frame as element lines print it, `[X, Y, W, H]`, each number rounded to a thousandth of a point.
+std::string frameText(const host::gfx::Rect& frame);
+// A number rounded as frames are.
+std::string coordinateText(double value);
+
 // The element's line: `KIND "NAME"` and its parts in their order, without indentation.
 std::string elementLine(const ElementDescription& element);
 // The elements' lines in order; a table's rows follow it two spaces further in, each row's cells

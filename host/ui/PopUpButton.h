@@ -11,8 +11,9 @@ namespace host::ui {
 
 // A button that shows the selected item of its menu. A press opens the menu as the pop-up menu
 // (`popUpMenu`) with the selected item over the button, marked on; choosing an item there selects
-// it and then sends the button's action, while cancelling changes nothing. Titles need not be
-// unique: items are added as given. Main thread only.
+// it and then sends the button's action, while cancelling changes nothing. The items' targets and
+// actions are the button's while its menu is open. Titles need not be unique: items are added as
+// given. Main thread only.
 class PopUpButton : public Button {
  public:
   explicit PopUpButton(gfx::Rect frame = {});

@@ -16,9 +16,8 @@ namespace {
 void printWindow(std::ostream& out, const host::ui::Window& window) {
   const auto frame = window.frame();
   const auto content = window.contentRectForFrameRect(frame);
-  out << "window " << jsonString(window.title) << " [" << numberText(frame.minX()) << ", " << numberText(frame.minY())
-      << ", " << numberText(frame.width()) << ", " << numberText(frame.height()) << "] content "
-      << numberText(content.width()) << "\u00d7" << numberText(content.height());
+  out << "window " << jsonString(window.title) << " " << frameText(frame) << " content "
+      << coordinateText(content.width()) << "\u00d7" << coordinateText(content.height());
   if (window.isKeyWindow()) out << " key";
   out << "\n";
   auto view = window.contentView();
