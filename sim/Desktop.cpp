@@ -12,7 +12,10 @@
 #include "host/fs/FileSystem.h"
 #include "host/ui/Alert.h"
 #include "host/ui/Application.h"
+#include "host/ui/TextField.h"
+#include "host/ui/Window.h"
 #include "sim/AccessibilityServer.h"
+#include "sim/ElementLines.h"
 #include "sim/KeyCodes.h"
 #include "sim/Notation.h"
 #include "sim/ProgramWindows.h"
@@ -587,13 +590,28 @@ std::vector<AlertRecord> Desktop::takeAlerts() {
 }
 
 int Desktop::answerAlert(const host::ui::Alert& alert) {
-  alerts_.push_back({alert.messageText, alert.informativeText, alert.buttons()});
+  if (auto window = alert.window())
+    if (auto content = window->contentView()) content->layoutSubtreeIfNeeded();
+  alerts_.push_back({alert.messageText, alert.informativeText, alert.buttons(),
+                     elementLines(describeElements(alert.accessoryView), 0)});
   if (alertAnswers_.empty()) return 0;
-  const std::string wanted = alertAnswers_.front();
+  const auto answer = alertAnswers_.front();
   alertAnswers_.pop_front();
+  if (answer.text) {
+    std::shared_ptr<host::ui::TextField> field;
+    visitElements(alert.accessoryView, [&field](const auto& view, const std::string& kind, const std::string&) {
+      if (kind != "field") return false;
+      field = std::dynamic_pointer_cast<host::ui::TextField>(view);
+      return true;
+    });
+    if (field)
+      field->stringValue = *answer.text;
+    else
+      alertAnswerFailures_.push_back("the alert " + jsonString(alert.messageText) + " has no text field");
+  }
   const auto& buttons = alert.buttons();
   for (std::size_t i = 0; i < buttons.size(); ++i)
-    if (buttons[i] == wanted) return static_cast<int>(i);
+    if (buttons[i] == answer.button) return static_cast<int>(i);
   return 0;
 }
 

@@ -48,6 +48,8 @@ struct AlertRecord {
   std::string message;
   std::string informative;
   std::vector<std::string> buttons;
+  // The accessory view's element lines as they were when the alert appeared, not indented.
+  std::vector<std::string> accessoryLines;
 };
 
 // One window of the window server's stack, front to back: an application's window, the menu bar,
@@ -228,8 +230,14 @@ class Desktop : public host::ui::Backend,
   std::optional<std::int32_t> applicationAt(host::gfx::Point point) const;
 
   // Alerts: the next ones are answered with these buttons, in order; otherwise the first button.
-  void queueAlertAnswer(std::string button) { alertAnswers_.push_back(std::move(button)); }
+  // With a text, the text first replaces the text of the accessory's first field.
+  void queueAlertAnswer(std::string button, std::optional<std::string> text = std::nullopt) {
+    alertAnswers_.push_back({std::move(button), std::move(text)});
+  }
   std::vector<AlertRecord> takeAlerts();
+  // Why answers could not be given as asked (a text for an alert without a field), since the last
+  // call.
+  std::vector<std::string> takeAlertAnswerFailures() { return std::exchange(alertAnswerFailures_, {}); }
   // The system beeps the program asked for since the last call.
   int takeBeeps() { return std::exchange(beeps_, 0); }
   int permissionPromptsShown() const { return permissionPrompts_; }
@@ -304,8 +312,13 @@ class Desktop : public host::ui::Backend,
   EventStream stream_{*this};
   std::uint64_t installation_ = 0;
   std::map<const void*, int> programWindowNumbers_;
-  std::deque<std::string> alertAnswers_;
+  struct AlertAnswer {
+    std::string button;
+    std::optional<std::string> text;
+  };
+  std::deque<AlertAnswer> alertAnswers_;
   std::vector<AlertRecord> alerts_;
+  std::vector<std::string> alertAnswerFailures_;
   int beeps_ = 0;
   int permissionPrompts_ = 0;
   std::uint64_t modifierFlags_ = 0;

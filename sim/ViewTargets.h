@@ -14,15 +14,12 @@ namespace sim {
 // those a script's targets are searched in. Main thread.
 std::vector<std::shared_ptr<host::ui::Window>> programWindowsFrontToBack();
 
-// The kind of element a view is for scripts ("button", "label"), or nothing for a view that is no
-// element (image views, plain views, stacks).
-std::optional<std::string> elementKind(const host::ui::View& view);
-
 // A view of the program's windows that a script names with TEXT, or TEXT and N: the N-th (from 1)
-// view that matches, searched in `windows` in order and, in each, depth first in subview order. An
-// element matches when TEXT is exactly its name, title, text, tool tip or label (the nearest label
-// before it among its container's earlier views), or its kind and number among its window's
-// elements of that kind ("button 2"). Hidden views and what they hold never match, and views that
+// view that matches, searched in `windows` in order and, in each, depth first in print order (a
+// stack view's arranged views in their order). An element matches when TEXT is exactly its name,
+// title, text, selected pop-up title, user-interface identifier, tool tip or label (the nearest
+// label before it among its container's earlier views), or its kind and number among its window's
+// elements of that kind ("button 2", "popup 1"). Hidden views and what they hold never match, and views that
 // are no elements never do (the rows of the panel menu among them; the buttons of a row view do).
 // A view's tool-tip areas match by their tool tips too, after the view itself. Its place: its
 // centre (an area's centre) on screen, in event coordinates. Nothing when fewer than N views match.

@@ -27,6 +27,13 @@ Color::Components Color::resolved(bool dark) const {
       case NamedColor::systemBlue:
         c = dark ? Components{10 / 255.0, 132 / 255.0, 1, 1} : Components{0, 122 / 255.0, 1, 1};
         break;
+      case NamedColor::systemGray:
+        c = dark ? Components{152 / 255.0, 152 / 255.0, 157 / 255.0, 1}
+                 : Components{142 / 255.0, 142 / 255.0, 147 / 255.0, 1};
+        break;
+      case NamedColor::systemRed:
+        c = dark ? Components{1, 69 / 255.0, 58 / 255.0, 1} : Components{1, 59 / 255.0, 48 / 255.0, 1};
+        break;
       case NamedColor::label:
         c = dark ? Components{1, 1, 1, 0.85} : Components{0, 0, 0, 0.85};
         break;
@@ -35,9 +42,6 @@ Color::Components Color::resolved(bool dark) const {
         break;
       case NamedColor::separator:
         c = dark ? Components{1, 1, 1, 0.1} : Components{0, 0, 0, 0.1};
-        break;
-      case NamedColor::systemRed:
-        c = dark ? rgb255(255, 69, 58) : rgb255(255, 59, 48);
         break;
       case NamedColor::systemOrange:
         c = dark ? rgb255(255, 159, 10) : rgb255(255, 149, 0);
@@ -51,8 +55,8 @@ Color::Components Color::resolved(bool dark) const {
       case NamedColor::systemPurple:
         c = dark ? rgb255(191, 90, 242) : rgb255(175, 82, 222);
         break;
-      case NamedColor::systemGray:
-        c = dark ? rgb255(152, 152, 157) : rgb255(142, 142, 147);
+      case NamedColor::windowBackground:
+        c = dark ? Components{50 / 255.0, 50 / 255.0, 50 / 255.0, 1} : Components{0.93, 0.93, 0.93, 1};
         break;
     }
   }

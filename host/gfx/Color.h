@@ -8,15 +8,16 @@ namespace host::gfx {
 enum class NamedColor {
   clear,
   systemBlue,
-  label,
-  secondaryLabel,
-  separator,
+  systemGray,
   systemRed,
   systemOrange,
   systemYellow,
   systemGreen,
   systemPurple,
-  systemGray
+  label,
+  secondaryLabel,
+  separator,
+  windowBackground
 };
 
 // A colour: a named system colour (optionally at a fixed alpha) or plain RGBA components (0…1).
@@ -30,15 +31,16 @@ class Color {
   static Color named(NamedColor name) { return Color(name); }
   static Color clear() { return Color(NamedColor::clear); }
   static Color systemBlue() { return Color(NamedColor::systemBlue); }
+  static Color systemGray() { return Color(NamedColor::systemGray); }
   static Color systemRed() { return Color(NamedColor::systemRed); }
   static Color systemOrange() { return Color(NamedColor::systemOrange); }
   static Color systemYellow() { return Color(NamedColor::systemYellow); }
   static Color systemGreen() { return Color(NamedColor::systemGreen); }
   static Color systemPurple() { return Color(NamedColor::systemPurple); }
-  static Color systemGray() { return Color(NamedColor::systemGray); }
   static Color labelColor() { return Color(NamedColor::label); }
   static Color secondaryLabelColor() { return Color(NamedColor::secondaryLabel); }
   static Color separatorColor() { return Color(NamedColor::separator); }
+  static Color windowBackgroundColor() { return Color(NamedColor::windowBackground); }
   static Color rgb(double red, double green, double blue, double alpha = 1.0);
   // A grey: the same value in each component.
   static Color calibratedWhite(double white, double alpha) { return rgb(white, white, white, alpha); }

@@ -15,6 +15,8 @@ class Font {
 
   // The standard size of control and menu text, in points.
   static double systemFontSize() { return 13; }
+  // The size of small control text and of secondary notes, in points.
+  static double smallSystemFontSize() { return 11; }
   static Font systemFont(double pointSize, FontWeight weight = FontWeight::regular) {
     return Font(Face::system, pointSize, weight, false);
   }

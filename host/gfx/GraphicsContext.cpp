@@ -33,6 +33,11 @@ void GraphicsContext::flipVertically(double height) {
   transform_.sy = -transform_.sy;
 }
 
+void GraphicsContext::clipToRect(const Rect& rect) {
+  const auto mapped = map(rect);
+  transform_.clip = transform_.clip ? transform_.clip->intersection(mapped) : mapped;
+}
+
 Rect GraphicsContext::map(const Rect& rect) const {
   const double x = rect.minX() + transform_.tx;
   const double y = transform_.sy > 0 ? rect.minY() + transform_.ty : transform_.ty - rect.maxY();
@@ -48,6 +53,7 @@ void GraphicsContext::record(DrawOperation operation) {
   } else {
     operation.rect = map(operation.rect);
   }
+  operation.clip = transform_.clip;
   operation.dark = darkAppearance;
   operations_.push_back(std::move(operation));
 }

@@ -35,6 +35,8 @@ struct DrawOperation {
   bool dark = false;
   // How much of an image shows, from 0 to 1.
   double opacity = 1;
+  // Nothing outside this rectangle is painted (mapped like `rect`); none: no clip.
+  std::optional<Rect> clip;
 };
 
 // A drawing context that records what is drawn into it, for tests and for rendering later. Each
@@ -70,6 +72,9 @@ class GraphicsContext {
   void translate(double dx, double dy);
   // Later coordinates run downwards from `height` (y becomes height − y).
   void flipVertically(double height);
+  // Later drawing is painted only inside the rectangle (and inside any clip already set), until the
+  // state is restored.
+  void clipToRect(const Rect& rect);
 
   void fillRect(const Rect& rect, const Color& color, CompositingOperation operation);
   void fillRoundedRect(const Rect& rect, double radiusX, double radiusY, const Color& color);
@@ -87,6 +92,7 @@ class GraphicsContext {
  private:
   struct Transform {
     double tx = 0, ty = 0, sy = 1;
+    std::optional<Rect> clip;  // already mapped
   };
   Rect map(const Rect& rect) const;
   Point map(Point point) const;

@@ -227,6 +227,10 @@ void Rasteriser::paint(const std::vector<DrawOperation>& operations) {
   cairo_t* cr = canvas_->cr;
   for (const auto& op : operations) {
     cairo_save(cr);
+    if (op.clip) {
+      cairo_rectangle(cr, op.clip->minX(), op.clip->minY(), op.clip->width(), op.clip->height());
+      cairo_clip(cr);
+    }
     setOperator(cr, op.operation);
     switch (op.kind) {
       case DrawOperation::Kind::fillRect:

@@ -1,11 +1,99 @@
 #include "host/ui/Alert.h"
 
+#include <algorithm>
+
 #include "host/core/RunLoop.h"
 #include "host/ui/Backend.h"
+#include "host/ui/Control.h"
+#include "host/ui/Screen.h"
+#include "host/ui/TextField.h"
+#include "host/ui/Window.h"
 
 namespace host::ui {
+namespace {
+
+constexpr double kMinimumWidth = 260;
+constexpr double kMargin = 20;
+constexpr double kButtonHeight = 24;
+constexpr double kButtonGap = 8;
+
+// The alert's content, laid out from its top.
+class AlertContentView : public View {
+ public:
+  using View::View;
+  bool isFlipped() const override { return true; }
+};
+
+// An alert's panel takes the keyboard although it has no title bar.
+class AlertPanel : public Panel {
+ public:
+  using Panel::Panel;
+  bool canBecomeKeyWindow() const override { return true; }
+};
+
+std::shared_ptr<TextField> alertText(const std::string& text, double size, gfx::FontWeight weight, double width) {
+  auto label = TextField::wrappingLabelWithString(text);
+  label->font = gfx::Font::systemFont(size, weight);
+  label->style.alignment = gfx::TextAlignment::center;
+  label->preferredMaxLayoutWidth = width;
+  label->setFrame({{kMargin, 0}, {width, label->intrinsicContentSize().height}});
+  return label;
+}
+
+}  // namespace
+
+std::shared_ptr<Window> Alert::makeWindow() const {
+  const double width = std::max(kMinimumWidth, (accessoryView ? accessoryView->frame().width() : 0) + 2 * kMargin);
+  const double inner = width - 2 * kMargin;
+  auto content = std::make_shared<AlertContentView>();
+  double y = kMargin;
+  auto place = [&](const std::shared_ptr<View>& view, double x, double gapBefore) {
+    y += gapBefore;
+    auto frame = view->frame();
+    frame.origin = {x, y};
+    view->setFrame(frame);
+    content->addSubview(view);
+    y += frame.height();
+  };
+  place(alertText(messageText, gfx::Font::systemFontSize(), gfx::FontWeight::bold, inner), kMargin, 0);
+  if (!informativeText.empty())
+    place(alertText(informativeText, gfx::Font::smallSystemFontSize(), gfx::FontWeight::regular, inner), kMargin, 6);
+  if (accessoryView) place(accessoryView, (width - accessoryView->frame().width()) / 2, 12);
+  // Two buttons stand side by side, the first on the right; more stand one under the other.
+  const std::vector<std::string> titles = buttons_.empty() ? std::vector<std::string>{"OK"} : buttons_;
+  const bool sideBySide = titles.size() <= 2;
+  const double buttonWidth = sideBySide && titles.size() == 2 ? (inner - kButtonGap) / 2 : inner;
+  y += 16;
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    auto button = Button::buttonWithTitle(titles[i], {}, {});
+    if (i == 0) button->keyEquivalent = "\r";
+    if (titles[i] == "Cancel") button->keyEquivalent = "\x1b";
+    const double x = sideBySide && titles.size() == 2 && i == 0 ? kMargin + buttonWidth + kButtonGap : kMargin;
+    const double top = sideBySide ? y : y + static_cast<double>(i) * (kButtonHeight + kButtonGap);
+    button->setFrame({{x, top}, {buttonWidth, kButtonHeight}});
+    content->addSubview(button);
+  }
+  const double rows = sideBySide ? 1 : static_cast<double>(titles.size());
+  y += rows * kButtonHeight + (rows - 1) * kButtonGap + kMargin;
+
+  gfx::Rect frame{{0, 0}, {width, y}};
+  if (auto screen = Screen::main()) {
+    const auto visible = screen->visibleFrame;
+    frame.origin = {visible.midX() - width / 2, visible.midY() - y / 2};
+  }
+  auto panel = std::make_shared<AlertPanel>(frame, WindowStyleMask::borderless, BackingStoreType::buffered, false);
+  panel->level = WindowLevel::modalPanel;
+  panel->setContentView(content);
+  return panel;
+}
 
 int Alert::runModal() {
+  std::shared_ptr<Window> previousKey;
+  for (const auto& shown : Window::orderedWindows())
+    if (shown->isKeyWindow()) previousKey = shown;
+  window_ = makeWindow();
+  window_->orderFront();
+  window_->makeKeyWindow();
   int index = 0;
   if (auto b = backend()) index = b->answerAlert(*this);
   if (index < 0 || (buttons_.size() > 0 && static_cast<std::size_t>(index) >= buttons_.size())) index = 0;
@@ -18,6 +106,11 @@ int Alert::runModal() {
     settled = true;
     return true;
   });
+  window_->close();
+  // The accessory stays the caller's to read.
+  if (accessoryView) accessoryView->removeFromSuperview();
+  window_.reset();
+  if (previousKey && previousKey->isVisible()) previousKey->makeKeyWindow();
   return firstButtonReturn + index;
 }
 

@@ -4,6 +4,7 @@
 
 #include "host/core/RunLoop.h"
 #include "host/gfx/GraphicsContext.h"
+#include "host/gfx/Path.h"
 #include "host/ui/Application.h"
 
 namespace host::ui {
@@ -11,6 +12,14 @@ namespace {
 
 // How much of a disabled button's image shows through, as the platform fades it.
 constexpr double kDisabledImageOpacity = 0.5;
+constexpr double kPushButtonHeight = 21;
+constexpr double kPushButtonMargin = 12;
+constexpr double kBoxButtonHeight = 16;
+constexpr double kBoxSide = 14;
+constexpr double kBoxTitleStart = 20;
+constexpr double kImageTitleGap = 4;
+
+bool hasBox(ButtonType type) { return type == ButtonType::switchButton || type == ButtonType::radio; }
 
 }  // namespace
 
@@ -47,6 +56,44 @@ bool Control::sendAction() {
   return Application::shared().sendAction(action, target.lock(), shared_from_this());
 }
 
+std::shared_ptr<Button> Button::buttonWithTitle(std::string title, const std::weak_ptr<ActionTarget>& target,
+                                                std::string action) {
+  auto button = std::make_shared<Button>();
+  button->title = std::move(title);
+  button->target = target;
+  button->action = std::move(action);
+  button->setFrame({{0, 0}, button->intrinsicContentSize()});
+  return button;
+}
+
+std::shared_ptr<Button> Button::checkboxWithTitle(std::string title, const std::weak_ptr<ActionTarget>& target,
+                                                  std::string action) {
+  auto box = std::make_shared<Button>();
+  box->buttonType = ButtonType::switchButton;
+  box->isBordered = false;
+  box->title = std::move(title);
+  box->target = target;
+  box->action = std::move(action);
+  box->setFrame({{0, 0}, box->intrinsicContentSize()});
+  return box;
+}
+
+gfx::Size Button::intrinsicContentSize() const {
+  const auto font = gfx::Font::systemFont(gfx::Font::systemFontSize());
+  const bool showsImage = image && imagePosition != ImagePosition::noImage && !hasBox(buttonType);
+  const bool showsTitle = !title.empty() && imagePosition != ImagePosition::imageOnly;
+  if (hasBox(buttonType)) return {kBoxTitleStart + (showsTitle ? font.widthOfString(title) : 0), kBoxButtonHeight};
+  if (!showsImage && !showsTitle) return {noIntrinsicMetric, noIntrinsicMetric};
+  double width = showsTitle ? font.widthOfString(title) : 0;
+  double height = showsTitle ? font.lineHeight() : 0;
+  if (showsImage) {
+    width += image->size.width + (showsTitle ? kImageTitleGap : 0);
+    height = std::max(height, image->size.height);
+  }
+  if (isBordered) return {width + 2 * kPushButtonMargin, std::max(height, kPushButtonHeight)};
+  return {width, height};
+}
+
 void Button::setHighlighted(bool highlighted) {
   if (highlighted_ == highlighted) return;
   highlighted_ = highlighted;
@@ -59,13 +106,26 @@ void Button::drawRect(gfx::Rect dirtyRect) {
   if (!context) return;
   const auto b = bounds();
   const bool dark = effectiveAppearance() == AppearanceName::darkAqua;
+  const auto font = gfx::Font::systemFont(gfx::Font::systemFontSize());
+  if (hasBox(buttonType)) {
+    const gfx::Rect box{{1, (b.height() - kBoxSide) / 2}, {kBoxSide, kBoxSide}};
+    drawBox(*context, box, dark);
+    const gfx::Rect text{{kBoxTitleStart, (b.height() - font.lineHeight()) / 2},
+                         {std::max(0.0, b.width() - kBoxTitleStart), font.lineHeight()}};
+    const auto colour = isEnabled() ? gfx::Color::labelColor() : gfx::Color::secondaryLabelColor();
+    context->drawText(title, text, font, colour, {gfx::TextAlignment::left, gfx::LineBreakMode::truncatingTail});
+    return;
+  }
+  // The default button (Return) is filled with the accent colour, as the platform draws it.
+  const bool isDefault = keyEquivalent == "\r" && isEnabled();
   if (isBordered) {
     const double shade = dark ? (highlighted_ ? 0.5 : 0.38) : (highlighted_ ? 0.82 : 1.0);
-    context->fillRoundedRect(b.insetBy(1, 1), 5, 5, gfx::Color::calibratedWhite(shade, 1));
+    const bool lit = isDefault || (buttonType == ButtonType::pushOnPushOff && state == ControlStateValue::on);
+    context->fillRoundedRect(b.insetBy(1, 1), 5, 5,
+                             lit ? gfx::Color::systemBlue() : gfx::Color::calibratedWhite(shade, 1));
   }
   const bool showsImage = image && imagePosition != ImagePosition::noImage;
   const bool showsTitle = !title.empty() && imagePosition != ImagePosition::imageOnly;
-  const auto font = gfx::Font::systemFont(gfx::Font::systemFontSize());
   const double titleWidth = showsTitle ? font.widthOfString(title) : 0;
   gfx::Rect imageBox = b;
   if (showsImage && showsTitle && imagePosition == ImagePosition::imageLeft) {
@@ -79,10 +139,47 @@ void Button::drawRect(gfx::Rect dirtyRect) {
   if (showsTitle) {
     const double left = showsImage && imagePosition == ImagePosition::imageLeft ? imageBox.maxX() + 4 : 0;
     const gfx::Rect box{{left, (b.height() - font.lineHeight()) / 2}, {b.width() - left, font.lineHeight()}};
-    const auto colour = isEnabled() ? gfx::Color::labelColor() : gfx::Color::secondaryLabelColor();
+    const auto colour = isDefault && isBordered ? gfx::Color::rgb(1, 1, 1)
+                        : isEnabled()           ? gfx::Color::labelColor()
+                                                : gfx::Color::secondaryLabelColor();
     const auto alignment = left > 0 ? gfx::TextAlignment::left : gfx::TextAlignment::center;
     context->drawText(title, box, font, colour, {alignment, gfx::LineBreakMode::truncatingTail});
   }
+}
+
+void Button::drawBox(gfx::GraphicsContext& context, gfx::Rect box, bool dark) const {
+  const bool on = state != ControlStateValue::off;
+  const bool round = buttonType == ButtonType::radio;
+  const double radius = round ? kBoxSide / 2 : 3.5;
+  const auto edge = dark ? gfx::Color::calibratedWhite(0.55, 1) : gfx::Color::calibratedWhite(0.68, 1);
+  if (on && isEnabled()) {
+    context.fillRoundedRect(box, radius, radius, gfx::Color::systemBlue());
+  } else {
+    context.fillRoundedRect(box, radius, radius, edge);
+    const double fill = dark ? (highlighted_ ? 0.42 : 0.32) : (highlighted_ ? 0.85 : 1.0);
+    context.fillRoundedRect(box.insetBy(1, 1), radius - 1, radius - 1, gfx::Color::calibratedWhite(fill, 1));
+  }
+  if (!on) return;
+  const auto mark = isEnabled() ? gfx::Color::rgb(1, 1, 1) : gfx::Color::secondaryLabelColor();
+  if (round) {
+    context.fillRoundedRect(box.insetBy(4.5, 4.5), 2.5, 2.5, mark);
+    return;
+  }
+  gfx::Path path;
+  path.lineWidth = 2;
+  path.lineCap = gfx::LineCap::round;
+  path.lineJoin = gfx::LineJoin::round;
+  if (state == ControlStateValue::mixed) {
+    path.moveTo({box.minX() + 3.5, box.midY()});
+    path.lineTo({box.maxX() - 3.5, box.midY()});
+  } else {
+    // The box's coordinates run as the button's: the tick is drawn the same way up either way.
+    const double down = isFlipped() ? 1 : -1;
+    path.moveTo({box.minX() + 3.5, box.midY()});
+    path.lineTo({box.minX() + 6, box.midY() + down * 2.8});
+    path.lineTo({box.maxX() - 3, box.midY() - down * 3.2});
+  }
+  context.strokePath(path, mark);
 }
 
 bool Button::isInside(const Event& event) const {
@@ -111,7 +208,19 @@ void Button::mouseUp(const Event& event) {
   pressed_ = false;
   highlighted_ = false;
   setNeedsDisplay(true);
-  if (isEnabled() && isInside(event)) sendAction();
+  if (!isEnabled() || !isInside(event)) return;
+  switch (buttonType) {
+    case ButtonType::switchButton:
+    case ButtonType::pushOnPushOff:
+      state = state == ControlStateValue::on ? ControlStateValue::off : ControlStateValue::on;
+      break;
+    case ButtonType::radio:
+      state = ControlStateValue::on;
+      break;
+    case ButtonType::momentaryPushIn:
+      break;
+  }
+  sendAction();
 }
 
 }  // namespace host::ui

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/gfx/Image.h"
+#include "host/ui/Menu.h"
 #include "host/ui/View.h"
 
 namespace host::ui {
@@ -62,15 +63,32 @@ enum class ImagePosition {
   imageTrailing = 8,
 };
 
-// A push button. A press is tracked as the platform tracks it: in a nested event-tracking run loop
-// until the button comes up (so timers of that mode fire meanwhile), highlighted while the pointer
-// is over the button. A release over the enabled button sends its action. A disabled button
-// ignores presses. It draws its bezel (when bordered), its image (faded while disabled, unless told
+// How a button behaves when clicked, numbered as the platform's: a push button only sends its
+// action; the others also change their state first (a checkbox and a push-on/push-off button turn
+// on when off or mixed and off when on, a radio button turns on).
+enum class ButtonType { momentaryPushIn = 7, pushOnPushOff = 1, switchButton = 3, radio = 4 };
+
+// A push button, a checkbox or a radio button. A press is tracked as the platform tracks it: in a
+// nested event-tracking run loop until the button comes up (so timers of that mode fire
+// meanwhile), highlighted while the pointer is over the button. A release over the enabled button
+// changes its state as its type says and sends its action. A disabled button ignores presses. It
+// draws its bezel (when bordered) or its box, its image (faded while disabled, unless told
 // otherwise) and its title.
 class Button : public Control {
  public:
   using Control::Control;
 
+  // A bordered push button with the system font's title.
+  static std::shared_ptr<Button> buttonWithTitle(std::string title, const std::weak_ptr<ActionTarget>& target,
+                                                 std::string action);
+  // A checkbox, off.
+  static std::shared_ptr<Button> checkboxWithTitle(std::string title, const std::weak_ptr<ActionTarget>& target,
+                                                   std::string action);
+
+  ButtonType buttonType = ButtonType::momentaryPushIn;
+  ControlStateValue state = ControlStateValue::off;
+  // "\r" for Return, "\x1b" for Escape; empty for none.
+  std::string keyEquivalent;
   std::string title;
   std::shared_ptr<gfx::Image> image;
   BezelStyle bezelStyle = BezelStyle::rounded;
@@ -83,6 +101,10 @@ class Button : public Control {
   bool isHighlighted() const { return highlighted_; }
   void setHighlighted(bool highlighted);
 
+  // The title's and image's size with the bezel's margins: a bordered push button is 21 points
+  // high and 12 points wider on each side, a checkbox or radio button is 16 high with its box and
+  // the gap to its title (20 points) before the title. Nothing without a title or an image.
+  gfx::Size intrinsicContentSize() const override;
   void drawRect(gfx::Rect dirtyRect) override;
 
   void mouseDown(const Event& event) override;
@@ -91,6 +113,7 @@ class Button : public Control {
 
  private:
   bool isInside(const Event& event) const;
+  void drawBox(gfx::GraphicsContext& context, gfx::Rect box, bool dark) const;
   bool highlighted_ = false;
   bool pressed_ = false;
 };

@@ -18,6 +18,22 @@ void drawShadow(gfx::GraphicsContext& context, gfx::Rect frame, double radius) {
   }
 }
 
+// The title bar: a band in the window's appearance with its title centred and a line below it.
+void drawTitleBar(gfx::GraphicsContext& context, gfx::Rect bar, const Window& window) {
+  const bool dark = window.effectiveAppearance() == AppearanceName::darkAqua;
+  const bool outer = context.darkAppearance;
+  context.darkAppearance = dark;
+  context.fillRect(bar, gfx::Color::calibratedWhite(dark ? 0.2 : 0.9, 1), gfx::CompositingOperation::sourceOver);
+  context.fillRect({{bar.minX(), bar.maxY() - 1}, {bar.width(), 1}}, gfx::Color::separatorColor(),
+                   gfx::CompositingOperation::sourceOver);
+  const auto font = gfx::Font::systemFont(gfx::Font::systemFontSize(), gfx::FontWeight::semibold);
+  context.drawText(window.title,
+                   {{bar.minX() + 70, bar.minY() + (bar.height() - font.lineHeight()) / 2},
+                    {std::max(0.0, bar.width() - 140), font.lineHeight()}},
+                   font, gfx::Color::labelColor(), {gfx::TextAlignment::center, gfx::LineBreakMode::truncatingTail});
+  context.darkAppearance = outer;
+}
+
 }  // namespace
 
 gfx::GraphicsContext recordScreen(gfx::Rect area) {
@@ -32,11 +48,18 @@ gfx::GraphicsContext recordScreen(gfx::Rect area) {
     const gfx::Rect placed{{frame.minX() - area.minX(), area.maxY() - frame.maxY()}, frame.size};
     const double radius = content && content->wantsLayer ? content->layer.cornerRadius : 0;
     if (window->hasShadow) drawShadow(context, placed, radius);
-    if (window->opaque) context.fillRect(placed, window->backgroundColor, gfx::CompositingOperation::sourceOver);
+    if (window->opaque) {
+      context.darkAppearance = window->effectiveAppearance() == AppearanceName::darkAqua;
+      context.fillRect(placed, window->backgroundColor, gfx::CompositingOperation::sourceOver);
+      context.darkAppearance = false;
+    }
+    const double titleBar = frame.height() - window->contentRectForFrameRect(frame).height();
+    if (titleBar > 0) drawTitleBar(context, {placed.origin, {placed.width(), titleBar}}, *window);
     if (!content) continue;
+    const double contentHeight = frame.height() - titleBar;
     context.saveState();
-    context.translate(placed.minX(), placed.minY());
-    if (!content->isFlipped()) context.flipVertically(frame.height());
+    context.translate(placed.minX(), placed.minY() + titleBar);
+    if (!content->isFlipped()) context.flipVertically(contentHeight);
     content->displayInContext(context);
     context.restoreState();
   }

@@ -1,17 +1,112 @@
 #include "host/ui/TextField.h"
 
+#include <algorithm>
+
 #include "host/gfx/GraphicsContext.h"
+#include "host/ui/Window.h"
 
 namespace host::ui {
+namespace {
+
+// The text cut at its line breaks: U+000A to U+000D (CR LF counting once), U+0085, U+2028, U+2029.
+std::vector<std::string> paragraphs(const std::string& text) {
+  std::vector<std::string> out(1);
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t breakLength = 0;
+    if (c >= 0x0a && c <= 0x0d) {
+      breakLength = c == 0x0d && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
+    } else if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85) {
+      breakLength = 2;
+    } else if (c == 0xe2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+               (static_cast<unsigned char>(text[i + 2]) == 0xa8 || static_cast<unsigned char>(text[i + 2]) == 0xa9)) {
+      breakLength = 3;
+    }
+    if (breakLength > 0) {
+      out.emplace_back();
+      i += breakLength;
+    } else {
+      out.back() += text[i];
+      ++i;
+    }
+  }
+  return out;
+}
+
+// Greedy wrapping at spaces; a word wider than the width keeps a line of its own.
+void wrap(const std::string& paragraph, const gfx::Font& font, double width, std::vector<std::string>& out) {
+  std::string line;
+  bool started = false;
+  std::size_t start = 0;
+  while (start <= paragraph.size()) {
+    auto end = paragraph.find(' ', start);
+    if (end == std::string::npos) end = paragraph.size();
+    const std::string word = paragraph.substr(start, end - start);
+    if (!started) {
+      line = word;
+      started = true;
+    } else if (font.widthOfString(line + " " + word) <= width) {
+      line += " " + word;
+    } else {
+      out.push_back(line);
+      line = word;
+    }
+    start = end + 1;
+  }
+  out.push_back(line);
+}
+
+}  // namespace
 
 std::shared_ptr<TextField> TextField::labelWithString(std::string text) {
   auto label = std::make_shared<TextField>();
   label->stringValue = std::move(text);
+  label->isEditable = false;
+  label->isSelectable = false;
+  label->isBezeled = false;
+  label->drawsBackground = false;
+  label->setFrame({{0, 0}, label->intrinsicContentSize()});
   return label;
 }
 
+std::shared_ptr<TextField> TextField::wrappingLabelWithString(std::string text) {
+  auto label = labelWithString(std::move(text));
+  label->wraps = true;
+  label->isSelectable = true;
+  return label;
+}
+
+void TextField::selectText() {
+  auto owner = window();
+  if (!owner || !(isEditable || isSelectable)) return;
+  owner->makeFirstResponder(std::static_pointer_cast<View>(shared_from_this()));
+  selected_ = true;
+  selectedText_ = stringValue;
+}
+
+bool TextField::isTextSelected() const {
+  auto owner = window();
+  return selected_ && selectedText_ == stringValue && owner && owner->firstResponder().get() == this;
+}
+
+std::vector<std::string> TextField::lines(double textWidth) const {
+  std::vector<std::string> out;
+  for (const auto& paragraph : paragraphs(stringValue)) {
+    if (wraps)
+      wrap(paragraph, font, textWidth, out);
+    else
+      out.push_back(paragraph);
+  }
+  return out;
+}
+
 gfx::Size TextField::intrinsicContentSize() const {
-  return {font.widthOfString(stringValue) + 2 * horizontalMargin, font.lineHeight()};
+  if (isBezeled) return {noIntrinsicMetric, font.lineHeight() + 2 * bezelMargin};
+  const double limit = wraps && preferredMaxLayoutWidth > 0 ? preferredMaxLayoutWidth - 2 * horizontalMargin : 1e9;
+  const auto laidOut = lines(limit);
+  double widest = 0;
+  for (const auto& line : laidOut) widest = std::max(widest, font.widthOfString(line));
+  return {widest + 2 * horizontalMargin, font.lineHeight() * static_cast<double>(laidOut.size())};
 }
 
 void TextField::drawRect(gfx::Rect dirtyRect) {
@@ -19,7 +114,25 @@ void TextField::drawRect(gfx::Rect dirtyRect) {
   auto* context = gfx::GraphicsContext::current();
   if (!context) return;
   const auto b = bounds();
-  context->drawText(stringValue, b.insetBy(horizontalMargin, 0), font, textColor, style);
+  const bool dark = effectiveAppearance() == AppearanceName::darkAqua;
+  if (isBezeled)
+    context->fillRect(b, gfx::Color::calibratedWhite(dark ? 0.45 : 0.72, 1), context->compositingOperation);
+  if (drawsBackground || isBezeled) {
+    const auto inside = isBezeled ? b.insetBy(1, 1) : b;
+    context->fillRect(inside, gfx::Color::calibratedWhite(dark ? 0.12 : 1, 1), context->compositingOperation);
+  }
+  const double inset = isBezeled ? horizontalMargin + 2 : horizontalMargin;
+  const double width = std::max(0.0, b.width() - 2 * inset);
+  const double lineHeight = font.lineHeight();
+  const auto laidOut = lines(width);
+  // A bezeled field centres its line; a label starts at its top.
+  double top = isBezeled ? (b.height() - lineHeight) / 2 : 0;
+  const auto colour = isEnabled() ? textColor : gfx::Color::secondaryLabelColor();
+  for (const auto& line : laidOut) {
+    const double y = isFlipped() ? top : b.height() - top - lineHeight;
+    context->drawText(line, {{inset, y}, {width, lineHeight}}, font, colour, style);
+    top += lineHeight;
+  }
 }
 
 }  // namespace host::ui

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/gfx/Color.h"
 #include "host/gfx/Font.h"
@@ -10,23 +11,55 @@
 
 namespace host::ui {
 
-// A text field; here only the label kind: one line, not editable, no border or background. Main
-// thread only.
+// A text field: an editable, bezeled box by default, as the platform makes one; `labelWithString`
+// and `wrappingLabelWithString` make labels, which cannot be edited and draw no box. The text's line
+// breaks start new lines; a wrapping field also breaks its lines at spaces to keep within its
+// preferred maximum width. Each line is shortened as the style's line-break mode says. Main thread
+// only.
 class TextField : public Control {
  public:
+  using Control::Control;
+
   // A label with the system font at the standard size in the label colour, clipped at its end.
   static std::shared_ptr<TextField> labelWithString(std::string text);
+  // A label that wraps its lines at spaces.
+  static std::shared_ptr<TextField> wrappingLabelWithString(std::string text);
 
   std::string stringValue;
   gfx::Font font = gfx::Font::systemFont(gfx::Font::systemFontSize());
   gfx::Color textColor = gfx::Color::labelColor();
   gfx::TextStyle style;
+  bool isEditable = true;
+  bool isSelectable = true;
+  bool isBezeled = true;
+  bool drawsBackground = true;
+  // Whether lines longer than the width wrap at spaces.
+  bool wraps = false;
+  // The width at which a wrapping field's lines wrap when it is measured; 0 for none.
+  double preferredMaxLayoutWidth = 0;
 
-  // The text's width plus the field's 2-point margins, and one line's height.
+  // Makes the field its window's first responder with all of its text selected, as tabbing into it
+  // does. Nothing when the field is not in a window or cannot be selected.
+  void selectText();
+  // Whether all of the text is selected: since `selectText`, while the field is first responder and
+  // its text has not changed.
+  bool isTextSelected() const;
+
+  // The lines as they are laid out at a width for the text (line breaks, then wrapping); at least
+  // one line.
+  std::vector<std::string> lines(double textWidth) const;
+  // A label: its widest line plus the field's 2-point margins, and its lines' height, its lines
+  // wrapped at the preferred maximum width when it wraps. A bezeled field: no width of its own, and
+  // one line's height with the bezel's margins.
   gfx::Size intrinsicContentSize() const override;
   void drawRect(gfx::Rect dirtyRect) override;
 
   static constexpr double horizontalMargin = 2;
+  static constexpr double bezelMargin = 3;
+
+ private:
+  std::string selectedText_;
+  bool selected_ = false;
 };
 
 }  // namespace host::ui

@@ -262,6 +262,8 @@ void View::displayInContext(gfx::GraphicsContext& context) {
   if (context.drawsBackdrops) drawBackdrop(context);
   drawRect(bounds());
   needsDisplay_ = false;
+  context.saveState();
+  if (clipsToBounds()) context.clipToRect(bounds());
   for (auto sub : subviews_) {
     if (sub->hidden_) continue;
     context.saveState();
@@ -270,6 +272,7 @@ void View::displayInContext(gfx::GraphicsContext& context) {
     sub->displayInContext(context);
     context.restoreState();
   }
+  context.restoreState();
   context.darkAppearance = dark;
 }
 

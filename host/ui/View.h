@@ -119,6 +119,8 @@ class View : public Object {
     (void)tag, (void)point, (void)userData;
     return {};
   }
+  // The user-interface identifier: a name the program gives the view to find it again.
+  std::string identifier;
   bool translatesAutoresizingMaskIntoConstraints = true;
   unsigned autoresizingMask = AutoresizingMask::none;
   bool wantsLayer = false;
@@ -181,6 +183,8 @@ class View : public Object {
   void setNeedsDisplay(bool needsDisplay) { needsDisplay_ = needsDisplay; }
   // Draws the view's content in its own coordinates into the current context.
   virtual void drawRect(gfx::Rect dirtyRect) { (void)dirtyRect; }
+  // Whether the subviews are drawn only within the bounds.
+  virtual bool clipsToBounds() const { return false; }
   // What the platform paints behind the content of a layer-backed view (its background colour);
   // drawn only into a context that asks for backdrops.
   virtual void drawBackdrop(gfx::GraphicsContext& context);

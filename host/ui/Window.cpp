@@ -158,14 +158,30 @@ void updateTracking(EventType type, gfx::Point screenPoint, std::uint64_t flags,
 }  // namespace
 
 Window::Window(gfx::Rect contentRect, unsigned styleMask, BackingStoreType backing, bool)
-    : backingType(backing), styleMask_(styleMask), frame_(contentRect) {}
+    : backingType(backing), styleMask_(styleMask), frame_(frameRectForContentRect(contentRect)) {}
+
+gfx::Rect Window::contentRectForFrameRect(gfx::Rect frame) const {
+  if (!(styleMask_ & WindowStyleMask::titled)) return frame;
+  return {frame.origin, {frame.width(), std::max(0.0, frame.height() - titleBarHeight)}};
+}
+
+gfx::Rect Window::frameRectForContentRect(gfx::Rect content) const {
+  if (!(styleMask_ & WindowStyleMask::titled)) return content;
+  return {content.origin, {content.width(), content.height() + titleBarHeight}};
+}
 
 void Window::setFrame(gfx::Rect frame, bool) {
   frame_ = frame;
   if (contentView_) {
-    contentView_->setFrame({{0, 0}, frame.size});
+    contentView_->setFrame({{0, 0}, contentRectForFrameRect(frame).size});
     updateTrackingAreasInTree(contentView_);
   }
+}
+
+bool Window::makeFirstResponder(const std::shared_ptr<View>& view) {
+  if (view && view->window().get() != this) return false;
+  firstResponder_ = view;
+  return true;
 }
 
 void Window::setContentView(const std::shared_ptr<View>& view) {
@@ -173,7 +189,7 @@ void Window::setContentView(const std::shared_ptr<View>& view) {
   contentView_ = view;
   if (!view) return;
   view->removeFromSuperview();
-  view->setFrame({{0, 0}, frame_.size});
+  view->setFrame({{0, 0}, contentRectForFrameRect(frame_).size});
   view->setWindowInTree(std::static_pointer_cast<Window>(shared_from_this()));
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "host/gfx/Color.h"
@@ -41,6 +42,7 @@ constexpr unsigned fullScreenAuxiliary = 1 << 8;
 namespace WindowLevel {
 constexpr int normal = 0;
 constexpr int floating = 3;
+constexpr int modalPanel = 8;
 constexpr int popUpMenu = 101;
 }  // namespace WindowLevel
 
@@ -51,14 +53,24 @@ enum class BackingStoreType { retained = 0, nonretained = 1, buffered = 2 };
 // them alive. Main thread only.
 class Window : public Object {
  public:
-  // A borderless window's frame is its content rectangle.
+  // The height of a titled window's title bar, above its content.
+  static constexpr double titleBarHeight = 28;
+
+  // A borderless window's frame is its content rectangle; a titled window's frame has its title bar
+  // added above the content rectangle.
   Window(gfx::Rect contentRect, unsigned styleMask, BackingStoreType backing, bool defer);
   ~Window() override = default;
 
   unsigned styleMask() const { return styleMask_; }
   gfx::Rect frame() const { return frame_; }
-  // Also sizes the content view to the new frame.
+  // Also sizes the content view to the new frame's content rectangle.
   void setFrame(gfx::Rect frame, bool display);
+  // Between a frame and its content rectangle, for this window's style (both in screen coordinates).
+  gfx::Rect contentRectForFrameRect(gfx::Rect frame) const;
+  gfx::Rect frameRectForContentRect(gfx::Rect content) const;
+
+  // Shown in a titled window's title bar.
+  std::string title;
 
   std::shared_ptr<View> contentView() const { return contentView_; }
   // The view is sized to the window's content and its tree joins the window.
@@ -71,7 +83,7 @@ class Window : public Object {
   int level = WindowLevel::normal;
   unsigned collectionBehavior = 0;
   bool opaque = true;
-  gfx::Color backgroundColor = gfx::Color::rgb(0.93, 0.93, 0.93);
+  gfx::Color backgroundColor = gfx::Color::windowBackgroundColor();
   bool hasShadow = true;
   // A window that ignores mouse events lets them through to what is below it.
   bool ignoresMouseEvents = false;
@@ -84,6 +96,10 @@ class Window : public Object {
   bool isKeyWindow() const;
   // Does nothing unless the window can become key and is on screen.
   void makeKeyWindow();
+  // The view that takes the window's keyboard input; none when the window itself does.
+  std::shared_ptr<View> firstResponder() const { return firstResponder_.lock(); }
+  // None, or a view of this window. Answers whether the responder changed to it.
+  bool makeFirstResponder(const std::shared_ptr<View>& view);
 
   bool isVisible() const { return visible_; }
   // Puts the window in front of the others of its level; for the program's windows here this is
@@ -122,6 +138,7 @@ class Window : public Object {
   unsigned styleMask_;
   gfx::Rect frame_;
   std::shared_ptr<View> contentView_;
+  std::weak_ptr<View> firstResponder_;
   bool visible_ = false;
   bool closed_ = false;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/defaults/Defaults.h"
+#include "host/ui/Object.h"
 #include "main/actions/MenuShortcut.h"
 
 namespace host::ui {
@@ -37,8 +38,9 @@ std::string canonicalMenuButtonName(std::string_view title);
 
 // The shared model of what the user customised in the menu: pinned commands, custom folders and
 // the hidden buttons (by canonical name). Loads once when created and writes every change at once.
+// It also builds the customisation content into `content` and is the target of its controls.
 // Main thread only.
-class MenuCustomisation {
+class MenuCustomisation : public host::ui::ActionTarget, public std::enable_shared_from_this<MenuCustomisation> {
  public:
   // The one instance over the standard domain, created on first use and kept for the process.
   static std::shared_ptr<MenuCustomisation> shared();
@@ -89,13 +91,35 @@ class MenuCustomisation {
   std::vector<MenuShortcut> pins;  // in creation order
   std::vector<CustomMenuFolder> folders;
   std::set<std::string> disabled;
-  // The stack the settings window gives for the customisation content; the model only holds it.
+  // The stack the settings window gives for the customisation content.
   std::shared_ptr<host::ui::StackView> content;
+
+  // Replaces everything in `content` with the hint, the favourites checkbox, a row for each folder
+  // and a row for each pin, read afresh; nothing while there is no `content`.
+  void rebuildContent();
+  // The content's actions. Each finds its folder or pin by the sender's user-interface identifier
+  // and does nothing without one.
+  // Asks for the folder's new name, then stores it and rebuilds.
+  void renameFolder(const std::shared_ptr<host::ui::Object>& sender);
+  void removeFolder(const std::shared_ptr<host::ui::Object>& sender);
+  void removeShortcut(const std::shared_ptr<host::ui::Object>& sender);
+  // Stores `FavouritesInFolder` as the checkbox shows it and rebuilds.
+  void toggleFavouritesFolder(const std::shared_ptr<host::ui::Object>& sender);
+  // Puts the pin into the pop-up's chosen folder (its first entry: none), without rebuilding.
+  void changeFolder(const std::shared_ptr<host::ui::Object>& sender);
+
+  bool respondsToAction(std::string_view action) const override;
+  void performAction(std::string_view action, const std::shared_ptr<host::ui::Object>& sender) override;
 
  private:
   // Set while the list in memory was read as empty from stored data that could not be decoded.
   bool pinsUnreadable_ = false;
   bool foldersUnreadable_ = false;
 };
+
+// Asks for a folder's name in a modal alert, its field holding `initialName` at first. The name
+// entered, without white space and line breaks at its ends; nothing when cancelled or when nothing
+// is left.
+std::optional<std::string> promptFolderName(const std::string& initialName);
 
 }  // namespace velmora

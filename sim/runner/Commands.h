@@ -30,6 +30,10 @@ void registerMenuCommands(Runner& runner);
 void registerPointerCommands(Runner& runner);
 void registerShotCommands(Runner& runner);
 void registerAppCommands(Runner& runner);
+void registerWindowCommands(Runner& runner);
+
+// `show customisation`: the runner's stand for the customisation content.
+bool showCustomisation(Runner& runner);
 
 inline void registerAllCommands(Runner& runner) {
   registerProgramCommands(runner);
@@ -39,6 +43,7 @@ inline void registerAllCommands(Runner& runner) {
   registerPointerCommands(runner);
   registerShotCommands(runner);
   registerAppCommands(runner);
+  registerWindowCommands(runner);
 }
 
 }  // namespace sim

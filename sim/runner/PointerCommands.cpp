@@ -52,10 +52,11 @@ std::string at(host::gfx::Point p) { return numberText(p.x) + "," + numberText(p
 
 void registerPointerCommands(Runner& runner) {
   runner.addCommand("show", [](Runner& r, const auto& words, const auto&) {
+    if (words.size() == 2 && words[1] == "customisation") return showCustomisation(r);
     auto x = words.size() == 5 ? parseNumber(words[3]) : std::nullopt;
     auto y = words.size() == 5 ? parseNumber(words[4]) : std::nullopt;
     if (words.size() != 5 || words[1] != "menu" || words[2] != "at" || !x || !y) {
-      r.error("usage: show menu at X Y");
+      r.error("usage: show menu at X Y | show customisation");
       return false;
     }
     if (!r.requireProgram()) return false;

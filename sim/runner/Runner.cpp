@@ -149,6 +149,9 @@ void Runner::execute(const std::string& rawLine) {
   try {
     executeLine(line);
     host::core::RunLoop::main().settle();
+    // An answer the line's alert could not take fails the line.
+    if (desktop_)
+      for (const auto& why : desktop_->takeAlertAnswerFailures()) error(why);
     return;
   } catch (const std::filesystem::filesystem_error& problem) {
     // Its text names paths on this machine; the transcript must not.
@@ -244,11 +247,11 @@ void Runner::addCoreCommands() {
     return true;
   });
   addCommand("answer", [](Runner& r, const auto& words, const auto&) {
-    if (words.size() != 3 || words[1] != "alert") {
-      r.error("usage: answer alert \"BUTTON\"");
+    if ((words.size() != 3 && words.size() != 4) || words[1] != "alert") {
+      r.error("usage: answer alert \"BUTTON\" [\"TEXT\"]");
       return false;
     }
-    r.ensureDesktop().queueAlertAnswer(words[2]);
+    r.ensureDesktop().queueAlertAnswer(words[2], words.size() == 4 ? std::optional(words[3]) : std::nullopt);
     return true;
   });
   addCommand("hotkey", [](Runner& r, const auto& words, const auto&) {
@@ -272,6 +275,7 @@ void Runner::addCoreCommands() {
       r.out() << "alert " << jsonString(alert.message) << " " << jsonString(alert.informative) << " [";
       for (std::size_t i = 0; i < alert.buttons.size(); ++i) r.out() << (i ? ", " : "") << lineText(alert.buttons[i]);
       r.out() << "]\n";
+      for (const auto& line : alert.accessoryLines) r.out() << "    " << line << "\n";
     }
     return true;
   });

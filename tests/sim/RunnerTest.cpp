@@ -244,3 +244,34 @@ TEST_F(RunnerTest, MovingToAViewOfTheProgramFindsItByItsTexts) {
             "pressed \"Open\"\n"
             "pressed \"Open\"\n");
 }
+
+TEST_F(RunnerTest, WindowAndAlertCommandsCheckWhatTheyAreGiven) {
+  write("taken.json", R"({"hotKeysInUse": ["control+option+command+q"]})");
+  EXPECT_EQ(run({"show customisation", "answer alert", R"(answer alert "Quit" "a" "b")", "launch", "print window",
+                 R"(print window "Nothing")", "show customisation now", R"(show "customisation")",
+                 R"(print window "Customised Folders & Shortcuts")"}),
+            1);
+  const auto printed = lines(out.str());
+  ASSERT_GE(printed.size(), 7u);
+  EXPECT_EQ(std::vector(printed.begin(), printed.begin() + 7),
+            (std::vector<std::string>{
+                "error: line 1: not running",
+                R"(error: line 2: usage: answer alert "BUTTON" ["TEXT"])",
+                R"(error: line 3: usage: answer alert "BUTTON" ["TEXT"])",
+                R"(error: line 5: usage: print window "TITLE")",
+                R"(no window "Nothing")",
+                "error: line 7: usage: show menu at X Y | show customisation",
+                R"(window "Customised Folders & Shortcuts" [480, 104, 480, 668] content 480×640 key)",
+            }));
+
+  // A text for an alert without a field fails the line the alert came up in; the alert is answered.
+  out.str("");
+  EXPECT_EQ(run({"desktop taken.json", R"(answer alert "Quit" "text")", "launch", "print alerts", "status"}), 1);
+  EXPECT_EQ(lines(out.str()),
+            (std::vector<std::string>{
+                R"(error: line 3: the alert "Velmora cannot register Emergency Quit" has no text field)",
+                R"(alert "Velmora cannot register Emergency Quit" "Control + Option + Command + Q is already in use )"
+                R"(or unavailable. Velmora will quit without starting its mouse handler." [Quit])",
+                "terminated",
+            }));
+}

@@ -4,6 +4,8 @@
 
 #include "host/ui/Control.h"
 #include "host/ui/ImageView.h"
+#include "host/ui/PopUpButton.h"
+#include "host/ui/StackView.h"
 #include "host/ui/TextField.h"
 #include "sim/ViewTargets.h"
 #include "support/DesktopFixture.h"
@@ -47,6 +49,7 @@ TEST_F(ViewTargetsTest, FindsElementsByTheirTextsInTheWindowsFrontToBack) {
   auto back = window(500, 0, 0);
   auto label = add<host::ui::TextField>(front, 0, 100);
   label->stringValue = "Name:";
+  label->isEditable = false;
   auto named = add<host::ui::Button>(front, 40, 100);  // labelled "Name:", titled "OK"
   named->title = "OK";
   auto tipped = add<host::ui::Button>(front, 100, 100);  // no title: named by its tool tip
@@ -64,6 +67,7 @@ TEST_F(ViewTargetsTest, FindsElementsByTheirTextsInTheWindowsFrontToBack) {
   behind->title = "OK";
   auto label2 = add<host::ui::TextField>(back, 40, 100);
   label2->stringValue = "Other";
+  label2->isEditable = false;
 
   // Centres in event coordinates: a window's top-left at (x, y), a view's bottom-left at (vx, vy).
   auto centre = [](double x, double y, double vx, double vy) { return Point{x + vx + 10, y + 200 - vy - 5}; };
@@ -127,6 +131,53 @@ TEST_F(ViewTargetsTest, ToolTipAreasMatchByTheirToolTipsAfterTheirView) {
   flags->addToolTipRect({{20, 10}, {30, 20}}, 2);
   flags->setHidden(true);
   EXPECT_EQ(place("Orange"), std::nullopt);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewTargetsTest, NewKindsMatchByIdentifierSelectedTitleAndTheirKindInPrintOrder) {
+  auto content = window(0, 0, 0);
+  auto stack = std::make_shared<host::ui::StackView>(Rect{{0, 0}, {400, 200}});
+  stack->orientation = host::ui::LayoutOrientation::vertical;
+  stack->spacing = 0;
+  content->addSubview(stack);
+  auto field = std::make_shared<host::ui::TextField>();
+  field->stringValue = "typed";
+  auto popUp = std::make_shared<host::ui::PopUpButton>();
+  popUp->addItemsWithTitles({"Root menu", "Work"});
+  popUp->selectItemAtIndex(1);
+  popUp->identifier = "P1";
+  auto box = host::ui::Button::checkboxWithTitle("Keep", {}, "");
+  // Arranged in another order than added: the stack's order counts.
+  stack->addArrangedSubview(box);
+  stack->addArrangedSubview(popUp);
+  stack->addArrangedSubview(field);
+  stack->addArrangedSubview(popUp);
+  const double height = stack->fittingSize().height;
+  stack->setFrame({{0, 200 - height}, {400, height}});  // at the top of the window
+  content->layoutSubtreeIfNeeded();
+  // Vertically from the top: the checkbox (16 high), the field (21.6), the pop-up (21).
+  const std::tuple<std::string, std::optional<double>> cases[] = {
+      {"Keep", 8},
+      {"checkbox 1", 8},
+      {"typed", 16 + 10.8},
+      {"field 1", 26.8},
+      {"Work", 37.6 + 10.5},
+      {"P1", 48.1},
+      {"popup 1", 48.1},
+      {"Root menu", std::nullopt},
+      {"button 1", std::nullopt},
+      {"label 1", std::nullopt},
+  };
+  for (const auto& [text, y] : cases) {
+    const auto found = place(text);
+    ASSERT_EQ(found.has_value(), y.has_value()) << text;
+    if (y) {
+      EXPECT_NEAR(found->y, *y, 1e-9) << text;
+    }
+  }
 }
 
 }  // namespace

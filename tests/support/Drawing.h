@@ -23,6 +23,12 @@ inline std::string colourName(const host::gfx::Color& colour) {
     case host::gfx::NamedColor::systemBlue:
       out << "systemBlue";
       break;
+    case host::gfx::NamedColor::systemGray:
+      out << "systemGray";
+      break;
+    case host::gfx::NamedColor::systemRed:
+      out << "systemRed";
+      break;
     case host::gfx::NamedColor::label:
       out << "label";
       break;
@@ -31,9 +37,6 @@ inline std::string colourName(const host::gfx::Color& colour) {
       break;
     case host::gfx::NamedColor::separator:
       out << "separator";
-      break;
-    case host::gfx::NamedColor::systemRed:
-      out << "systemRed";
       break;
     case host::gfx::NamedColor::systemOrange:
       out << "systemOrange";
@@ -47,8 +50,8 @@ inline std::string colourName(const host::gfx::Color& colour) {
     case host::gfx::NamedColor::systemPurple:
       out << "systemPurple";
       break;
-    case host::gfx::NamedColor::systemGray:
-      out << "systemGray";
+    case host::gfx::NamedColor::windowBackground:
+      out << "windowBackground";
       break;
   }
   if (colour.alphaOverride()) out << "@" << *colour.alphaOverride();

@@ -1,0 +1,132 @@
+#include "host/ui/PopUpButton.h"
+
+#include <algorithm>
+
+#include "host/gfx/GraphicsContext.h"
+#include "host/gfx/Path.h"
+#include "host/ui/PopUpMenu.h"
+
+namespace host::ui {
+namespace {
+
+constexpr double kHeight = 21;
+constexpr double kTitleStart = 10;
+constexpr double kArrowRoom = 28;
+constexpr const char* kChooseAction = "popUpButtonChoose:";
+
+// Takes the item chosen in the open pop-up, while the button tracks it.
+class ItemChooser : public ActionTarget {
+ public:
+  bool respondsToAction(std::string_view action) const override { return action == kChooseAction; }
+  void performAction(std::string_view, const std::shared_ptr<Object>& sender) override {
+    chosen = std::dynamic_pointer_cast<MenuItem>(sender);
+  }
+  std::shared_ptr<MenuItem> chosen;
+};
+
+}  // namespace
+
+PopUpButton::PopUpButton(gfx::Rect frame) : Button(frame), menu_(Menu::make()) { menu_->autoenablesItems = false; }
+
+void PopUpButton::addItemWithTitle(std::string itemTitle) {
+  auto item = MenuItem::make(std::move(itemTitle));
+  menu_->addItem(item);
+  if (!selectedItem()) selectItem(item);
+}
+
+void PopUpButton::addItemsWithTitles(const std::vector<std::string>& titles) {
+  for (const auto& t : titles) addItemWithTitle(t);
+}
+
+void PopUpButton::removeAllItems() {
+  menu_->removeAllItems();
+  selectItem(nullptr);
+}
+
+std::shared_ptr<MenuItem> PopUpButton::itemAtIndex(int index) const {
+  if (index < 0 || index >= menu_->numberOfItems()) return nullptr;
+  return menu_->itemArray()[static_cast<std::size_t>(index)];
+}
+
+int PopUpButton::indexOfSelectedItem() const {
+  auto item = selectedItem();
+  return item ? menu_->indexOfItem(item) : -1;
+}
+
+std::string PopUpButton::titleOfSelectedItem() const {
+  auto item = selectedItem();
+  return item ? item->title : std::string();
+}
+
+void PopUpButton::selectItemAtIndex(int index) { selectItem(itemAtIndex(index)); }
+
+void PopUpButton::selectItem(const std::shared_ptr<MenuItem>& item) {
+  selected_ = item && menu_->indexOfItem(item) >= 0 ? item : nullptr;
+  auto now = selectedItem();
+  // The selected item is the one marked on, as the pop-up shows it.
+  for (const auto& each : menu_->itemArray())
+    each->state = each == now ? ControlStateValue::on : ControlStateValue::off;
+  title = now ? now->title : std::string();
+  setNeedsDisplay(true);
+}
+
+gfx::Size PopUpButton::intrinsicContentSize() const {
+  const auto font = gfx::Font::systemFont(gfx::Font::systemFontSize());
+  double widest = 0;
+  for (const auto& item : menu_->itemArray())
+    if (!item->isSeparatorItem()) widest = std::max(widest, font.widthOfString(item->title));
+  return {kTitleStart + widest + kArrowRoom, kHeight};
+}
+
+void PopUpButton::drawRect(gfx::Rect) {
+  auto* context = gfx::GraphicsContext::current();
+  if (!context) return;
+  const auto b = bounds();
+  const bool dark = effectiveAppearance() == AppearanceName::darkAqua;
+  const double shade = dark ? (isHighlighted() ? 0.5 : 0.38) : (isHighlighted() ? 0.82 : 1.0);
+  context->fillRoundedRect(b.insetBy(1, 1), 5, 5, gfx::Color::calibratedWhite(shade, 1));
+  const auto font = gfx::Font::systemFont(gfx::Font::systemFontSize());
+  const auto colour = isEnabled() ? gfx::Color::labelColor() : gfx::Color::secondaryLabelColor();
+  const gfx::Rect text{{kTitleStart, (b.height() - font.lineHeight()) / 2},
+                       {std::max(0.0, b.width() - kTitleStart - kArrowRoom + 6), font.lineHeight()}};
+  context->drawText(titleOfSelectedItem(), text, font, colour,
+                    {gfx::TextAlignment::left, gfx::LineBreakMode::truncatingTail});
+  // The arrows: one pointing up above one pointing down, at the right end.
+  const double x = b.maxX() - 14, mid = b.midY();
+  gfx::Path arrows;
+  arrows.lineWidth = 1.5;
+  arrows.lineCap = gfx::LineCap::round;
+  arrows.lineJoin = gfx::LineJoin::round;
+  for (const double direction : {1.0, -1.0}) {
+    const double towards = isFlipped() ? -direction : direction;
+    arrows.moveTo({x - 3, mid + towards * 2});
+    arrows.lineTo({x, mid + towards * 5});
+    arrows.lineTo({x + 3, mid + towards * 2});
+  }
+  context->strokePath(arrows, colour);
+}
+
+void PopUpButton::mouseDown(const Event&) {
+  if (!isEnabled()) return;
+  // Choosing may send an action that lets go of this button.
+  auto self = std::static_pointer_cast<PopUpButton>(shared_from_this());
+  auto chooser = std::make_shared<ItemChooser>();
+  for (const auto& item : menu_->itemArray()) {
+    item->target = chooser;
+    item->action = kChooseAction;
+  }
+  selectItem(selectedItem());
+  setHighlighted(true);
+  const auto b = bounds();
+  popUpMenu(menu_, selectedItem(), {0, isFlipped() ? 0 : b.height()}, self);
+  setHighlighted(false);
+  if (!chooser->chosen) return;
+  selectItem(chooser->chosen);
+  sendAction();
+}
+
+// The pop-up takes the rest of the click.
+void PopUpButton::mouseDragged(const Event&) {}
+void PopUpButton::mouseUp(const Event&) {}
+
+}  // namespace host::ui

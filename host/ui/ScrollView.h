@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include "host/ui/View.h"
+
+namespace host::ui {
+
+// A view that shows a part of a larger document view through its bounds, clipping the rest. The
+// document's top-left corner starts at the scroll view's top-left corner and moves up by the
+// scrolled amount. A document laid out by constraints takes its fitting size, and at least the
+// scroll view's width; one that translates its autoresizing mask keeps its size. The vertical
+// scroller overlays the content and takes no width. Main thread only.
+class ScrollView : public View {
+ public:
+  using View::View;
+
+  std::shared_ptr<View> documentView() const { return documentView_; }
+  // Replaces the document view and scrolls back to the top.
+  void setDocumentView(const std::shared_ptr<View>& view);
+  bool hasVerticalScroller = false;
+  bool drawsBackground = true;
+
+  // How far the document is scrolled down, in points; kept between 0 and the height the
+  // document has beyond the scroll view's.
+  double scrolledDistance() const { return scrolled_; }
+  void scrollToDistance(double distance);
+
+  bool isFlipped() const override { return true; }
+  bool clipsToBounds() const override { return true; }
+  void layout() override;
+  void drawRect(gfx::Rect dirtyRect) override;
+
+ private:
+  std::shared_ptr<View> documentView_;
+  double scrolled_ = 0;
+};
+
+}  // namespace host::ui
