@@ -114,9 +114,8 @@ bool visitViews(const std::shared_ptr<View>& root, const ElementVisitor& visit) 
 }
 
 bool visitElements(const std::shared_ptr<View>& root, const ElementVisitor& visit) {
-  return visitViews(root, [&visit](const std::shared_ptr<View>& view, const std::string& kind, const std::string& label) {
-    return !kind.empty() && visit(view, kind, label);
-  });
+  return visitViews(root, [&visit](const std::shared_ptr<View>& view, const std::string& kind,
+                                   const std::string& label) { return !kind.empty() && visit(view, kind, label); });
 }
 
 ElementDescription describeElement(const View& view, const std::string& kind, const std::string& label) {
