@@ -195,11 +195,12 @@ TEST(SelectingAMailRow, TheClickCarriesNoModifiersWhileOptionIsHeldThroughTheTap
   });
 }
 
-// Finder over ~/Documents (a.txt selected) in a view of its own, answering at once.
+// Finder over ~/Documents (a.txt selected) in a view of its own, answering at once; a click selects
+// nothing by itself (the tests move the selection by hand).
 std::string finderFixture(const std::string& view) {
   return R"({"files": [{"path": "/Users/alex/Documents/Report.pdf", "text": "r"},
       {"path": "/Users/alex/Documents/a.txt", "text": "a"}, {"path": "/Users/alex/Documents/b.txt", "text": "b"}],
-    "apps": [{"kind": "finder", "frontmost": true, "axLatency": 0,
+    "apps": [{"kind": "finder", "frontmost": true, "axLatency": 0, "selectionTurns": -1,
       "windows": [{"title": "Documents", "frame": [100, 100, 800, 500], "folder": "/Users/alex/Documents",
                    "view": ")" +
          view + R"(", "selection": ["a.txt"]}]}]})";
