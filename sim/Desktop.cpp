@@ -363,6 +363,7 @@ bool Desktop::install(std::string* error) {
   host::fs::setRoot(rootPath_);
 
   const std::string home = homeFolder();
+  host::fs::setHomeDirectory(home);
   auto domain = host::defaults::Defaults::atPath(
       host::fs::URL::fileURL(home + "/Library/Preferences/" + kProgramBundleID + ".plist"));
   for (const auto& [key, value] : initialDefaults) domain->set(key, value);
