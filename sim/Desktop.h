@@ -144,6 +144,9 @@ class Desktop : public host::ui::Backend,
   // The world.
   std::vector<Screen> screens{Screen{}};
   std::string user = "alex";
+  // The wall clock at virtual time 0, in seconds since 1 January 2001 UTC, and the host's time zone.
+  double now = 0;
+  std::string timeZone = "UTC";
   bool trusted = true;
   std::set<std::pair<std::uint32_t, std::uint32_t>> hotKeysInUse;  // key code, hot-key modifiers
   std::vector<std::pair<std::string, host::defaults::Value>> initialDefaults;

@@ -309,6 +309,16 @@ bool viewLetsPressMoveWindow(const View& view) {
 
 void Window::sendEvent(const Event& event) {
   if (!isDown(event.type) || !contentView_) return;
+  auto startBackgroundDrag = [&] {
+    state().backgroundDrag =
+        WindowServerState::BackgroundDrag{std::static_pointer_cast<Window>(shared_from_this()),
+                                          convertPointToScreen(event.locationInWindow), frame_.origin};
+  };
+  // A titled window's title bar lies above its content; a left drag there moves the window.
+  const double contentHeight = contentRectForFrameRect(frame_).height();
+  if (event.type == EventType::leftMouseDown && (styleMask_ & WindowStyleMask::titled) &&
+      event.locationInWindow.y >= contentHeight)
+    return startBackgroundDrag();
   auto view = contentView_->hitTest(event.locationInWindow);
   if (!view) return;
   // The first click into a window that could become key only makes it key, unless the view takes
@@ -318,12 +328,8 @@ void Window::sendEvent(const Event& event) {
     makeKeyWindow();
     if (!firstMouse) return;
   }
-  if (event.type == EventType::leftMouseDown && movableByWindowBackground && viewLetsPressMoveWindow(*view)) {
-    state().backgroundDrag =
-        WindowServerState::BackgroundDrag{std::static_pointer_cast<Window>(shared_from_this()),
-                                          convertPointToScreen(event.locationInWindow), frame_.origin};
-    return;
-  }
+  if (event.type == EventType::leftMouseDown && movableByWindowBackground && viewLetsPressMoveWindow(*view))
+    return startBackgroundDrag();
   // Recorded before the view handles the press: a control may track it in a nested loop that
   // receives the matching release.
   state().mouseDownViews[event.buttonNumber] = view;

@@ -21,7 +21,7 @@ class Window;
 class WindowDelegate {
  public:
   virtual ~WindowDelegate() = default;
-  // The user moved the window (a drag of its background); its frame has its new origin.
+  // The user moved the window (a drag of its title bar or background); its frame has its new origin.
   virtual void windowDidMove(Window& window) { (void)window; }
 };
 
@@ -86,7 +86,8 @@ class Window : public Object {
   // Shown in a titled window's title bar.
   std::string title;
   std::weak_ptr<WindowDelegate> delegate;
-  // A drag that starts where no control takes the press moves the window.
+  // A drag that starts where no control takes the press moves the window, as a drag of a titled
+  // window's title bar always does.
   bool movableByWindowBackground = false;
   // A window that is not released when closed is only ordered out, and can be shown again.
   bool releasedWhenClosed = true;
