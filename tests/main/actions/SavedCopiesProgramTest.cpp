@@ -1,0 +1,54 @@
+// Saved Copies in the running program: the shelf made at launch, its panel in the ignore test, and the
+// name a copy records for its application.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "host/ui/Screen.h"
+#include "main/actions/SavedCopiesController.h"
+#include "main/interception/VelmoraController.h"
+#include "sim/ProgramWindows.h"
+#include "support/ProgramHarness.h"
+
+using namespace velmora;
+
+namespace {
+
+constexpr const char* kEditorFixture = R"({
+  "apps": [{"kind": "editor", "bundleID": "com.example.Editor", "name": "Editor", "frontmost": true,
+            "windows": [{"title": "Untitled", "frame": [0, 0, 1440, 900], "text": "x"}]}],
+  "files": [{"path": "/Users/alex/Library/Application Support/Velmora 1.5/SavedCopies.json",
+             "text": "[{\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\",\"date\":1,\"sourceApplication\":\"Editor\",\"text\":\"at launch\",\"inBin\":false}]"}],
+  "defaults": {"AppMenuBehaviourOverrides": {"com.example.Editor": "ignoreApplication"}}
+})";
+
+TEST(SavedCopiesProgram, TheShelfIsMadeAtLaunchAndItsPanelIsNeverIgnored) {
+  testing_support::ProgramHarness harness(kEditorFixture);
+  harness.launch([&] {
+    // The store was loaded at launch: a later change of the file does not reach it.
+    std::ofstream(harness.desktop->hostPath("/Users/alex/Library/Application Support/Velmora 1.5/SavedCopies.json"))
+        << "[]";
+    auto shelf = SavedCopiesController::shared();
+    ASSERT_EQ(shelf->store.entries.size(), 1u);
+    EXPECT_EQ(shelf->store.entries[0].text, "at launch");
+
+    auto& controller = harness.controller();
+    EXPECT_TRUE(controller.shouldIgnorePointerEvent(100, 100));
+    shelf->show();
+    const auto frame = host::ui::eventRectFromFrameworkRect(shelf->panel->frame());
+    sim::postMouseMove(*harness.desktop, {frame.midX(), frame.midY()});
+    EXPECT_FALSE(controller.shouldIgnorePointerEvent(frame.midX(), frame.midY()));
+    shelf->panel->orderOut();
+    EXPECT_TRUE(controller.shouldIgnorePointerEvent(frame.midX(), frame.midY()));
+  });
+}
+
+TEST(SavedCopiesProgram, ACopyIsNamedAfterItsApplication) {
+  testing_support::ProgramHarness harness(kEditorFixture);
+  EXPECT_EQ(savedCopySourceName("com.example.Editor"), "Editor");
+  EXPECT_EQ(savedCopySourceName("com.example.Gone"), "com.example.Gone");
+  EXPECT_EQ(savedCopySourceName(""), "Application");
+}
+
+}  // namespace
