@@ -105,8 +105,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     if (add_ > 0 && plain_ > 0)
-      GetOutputStream() << "add with durable save " << add_ << " ms, plain durable write " << plain_
-                        << " ms, ratio " << add_ / plain_ << "\n";
+      GetOutputStream() << "add with durable save " << add_ << " ms, plain durable write " << plain_ << " ms, ratio "
+                        << add_ / plain_ << "\n";
   }
 
  private:
