@@ -4,12 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "host/ui/Screen.h"
 #include "main/actions/SavedCopiesController.h"
 #include "main/interception/VelmoraController.h"
 #include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"
+#include "support/TemporaryFolder.h"
 
 using namespace velmora;
 
@@ -49,6 +51,46 @@ TEST(SavedCopiesProgram, ACopyIsNamedAfterItsApplication) {
   EXPECT_EQ(savedCopySourceName("com.example.Editor"), "Editor");
   EXPECT_EQ(savedCopySourceName("com.example.Gone"), "com.example.Gone");
   EXPECT_EQ(savedCopySourceName(""), "Application");
+}
+
+// Runs the program on a desktop over `root`, kept between runs, and `body` once it has launched.
+void runOnRoot(const std::string& root, const std::function<void(sim::Desktop&)>& body) {
+  std::string error;
+  auto desktop = sim::Desktop::fromFixture(nlohmann::json::parse("{}"), &error);
+  ASSERT_TRUE(desktop) << error;
+  desktop->useRootFolder(root);
+  ASSERT_TRUE(desktop->install(&error)) << error;
+  bool ran = false;
+  auto& loop = host::core::RunLoop::main();
+  loop.setDriver([&] {
+    if (ran) return false;
+    ran = true;
+    body(*desktop);
+    return true;
+  });
+  velmora::velmoraMain();
+  loop.setDriver(nullptr);
+  sim::resetHost();
+}
+
+TEST(SavedCopiesProgram, TheNextLaunchOpensThePanelWhereTheUserLeftIt) {
+  testing_support::TemporaryFolder root;
+  runOnRoot(root.path(), [](sim::Desktop& desktop) {
+    SavedCopiesController::shared()->show();
+    // From the panel's background above its buttons, 100 points right and 50 down.
+    sim::postMouseMove(desktop, {300, 42});
+    sim::postMousePress(desktop, sim::MouseButton::left, 0);
+    sim::postMouseMove(desktop, {350, 67});
+    sim::postMouseMove(desktop, {400, 92});
+    sim::postMouseRelease(desktop, sim::MouseButton::left);
+    EXPECT_EQ(SavedCopiesController::shared()->panel->frame().origin, (host::gfx::Point{114, 458}));
+  });
+  runOnRoot(root.path(), [](sim::Desktop&) {
+    auto shelf = SavedCopiesController::shared();
+    shelf->show();
+    EXPECT_EQ(shelf->panel->frame().origin, (host::gfx::Point{114, 458}));
+    shelf->panel->orderOut();
+  });
 }
 
 }  // namespace
