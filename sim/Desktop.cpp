@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "host/coding/PropertyList.h"
+#include "host/core/Date.h"
 #include "host/core/ProcessGlobals.h"
 #include "host/defaults/Defaults.h"
 #include "host/fs/FileSystem.h"
@@ -201,6 +202,14 @@ std::unique_ptr<Desktop> Desktop::fromFixture(const nlohmann::json& fixture, std
     } else if (key == "pasteboard") {
       ok = value.is_string() ? (desktop->clipboard.text = value.get<std::string>(), true)
                              : fail(error, "\"pasteboard\" must be a string");
+    } else if (key == "now") {
+      auto moment = value.is_string() ? parseISO8601(value.get<std::string>()) : std::nullopt;
+      ok = moment ? (desktop->now = *moment, true)
+                  : fail(error, "\"now\" takes an ISO-8601 date such as \"2026-06-15T09:30:00Z\"");
+    } else if (key == "timeZone") {
+      ok = value.is_string() && host::core::WallClock::isKnownTimeZone(value.get<std::string>())
+               ? (desktop->timeZone = value.get<std::string>(), true)
+               : fail(error, "\"timeZone\" takes a time zone such as \"Europe/London\"");
     } else if (key == "volumes" || key == "spaces") {
       ok = fail(error, "fixture key \"" + key + "\" is not supported yet");
     } else {
@@ -363,6 +372,8 @@ bool Desktop::install(std::string* error) {
   host::fs::setRoot(rootPath_);
 
   const std::string home = homeFolder();
+  host::fs::setHomeDirectory(home);
+  host::core::WallClock::set(host::core::Date(now), timeZone);
   auto domain = host::defaults::Defaults::atPath(
       host::fs::URL::fileURL(home + "/Library/Preferences/" + kProgramBundleID + ".plist"));
   for (const auto& [key, value] : initialDefaults) domain->set(key, value);

@@ -144,6 +144,9 @@ class Desktop : public host::ui::Backend,
   // The world.
   std::vector<Screen> screens{Screen{}};
   std::string user = "alex";
+  // The wall clock at virtual time 0, in seconds since 1 January 2001 UTC, and the host's time zone.
+  double now = 0;
+  std::string timeZone = "UTC";
   bool trusted = true;
   std::set<std::pair<std::uint32_t, std::uint32_t>> hotKeysInUse;  // key code, hot-key modifiers
   std::vector<std::pair<std::string, host::defaults::Value>> initialDefaults;
@@ -155,8 +158,9 @@ class Desktop : public host::ui::Backend,
     bool hideExtension = false;
   };
   std::vector<FileEntry> files;
-  // The general pasteboard.
+  // The general pasteboard; while it refuses writes, the program cannot put text on it.
   Clipboard clipboard;
+  bool pasteboardRefusesWrites = false;
   // An application writes the general pasteboard after its `pasteboardDelay`: at once when it is 0,
   // otherwise on the main queue that much virtual time later.
   void writePasteboard(const AppModel& from, std::optional<std::string> text, std::vector<std::string> paths = {});
@@ -278,7 +282,8 @@ class Desktop : public host::ui::Backend,
   // host::system::PasteboardBackend
   std::optional<std::string> pasteboardString() const override { return clipboard.text; }
   std::vector<host::fs::URL> pasteboardFileURLs() const override;
-  std::int64_t setPasteboardString(std::optional<std::string> text) override {
+  std::optional<std::int64_t> setPasteboardString(std::optional<std::string> text) override {
+    if (pasteboardRefusesWrites && text) return std::nullopt;
     return clipboard.write(std::move(text));
   }
   std::int64_t pasteboardChangeCount() const override { return clipboard.changeCount; }

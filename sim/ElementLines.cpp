@@ -7,6 +7,7 @@
 #include "host/ui/PopUpButton.h"
 #include "host/ui/Screen.h"
 #include "host/ui/StackView.h"
+#include "host/ui/TableView.h"
 #include "host/ui/TextField.h"
 #include "host/ui/Window.h"
 #include "sim/Notation.h"
@@ -99,6 +100,7 @@ std::vector<std::string> elementLines(const std::vector<ElementDescription>& ele
 }
 
 std::optional<std::string> elementKind(const View& view) {
+  if (dynamic_cast<const host::ui::TableView*>(&view)) return "table";
   if (auto field = dynamic_cast<const host::ui::TextField*>(&view)) return field->isEditable ? "field" : "label";
   if (dynamic_cast<const host::ui::PopUpButton*>(&view)) return "popup";
   if (auto button = dynamic_cast<const host::ui::Button*>(&view)) {
@@ -157,6 +159,32 @@ ElementDescription describeElement(const View& view, const std::string& kind, co
     if (button->image && button->image->isSymbol) e.symbol = button->image->name;
     return e;
   }
+  if (auto table = dynamic_cast<const host::ui::TableView*>(&view)) {
+    e.name = table->tableColumns().empty() ? std::string() : table->tableColumns().front().identifier;
+    for (int row = 0; row < table->numberOfRows(); ++row) {
+      auto rowView = table->rowViewAtRow(row);
+      ElementDescription::Row line;
+      line.index = row;
+      line.selected = table->selectedRow() == row;
+      if (window)
+        line.frame = host::ui::eventRectFromFrameworkRect(
+            window->convertRectToScreen(rowView->convertRectToView(rowView->bounds(), nullptr)));
+      std::string texts;
+      visitElements(rowView,
+                    [&](const std::shared_ptr<View>& cell, const std::string& cellKind, const std::string& cellLabel) {
+                      if (cell == rowView) return false;
+                      if (cellKind == "label") {
+                        auto field = std::static_pointer_cast<host::ui::TextField>(cell);
+                        texts += (texts.empty() ? "" : " | ") + field->stringValue;
+                      }
+                      line.cells.push_back(describeElement(*cell, cellKind, cellLabel));
+                      return false;
+                    });
+      line.text = texts;
+      e.rows.push_back(std::move(line));
+    }
+    return e;
+  }
   e.name = !view.identifier.empty() ? view.identifier : view.toolTip;
   return e;
 }
@@ -164,6 +192,9 @@ ElementDescription describeElement(const View& view, const std::string& kind, co
 std::vector<ElementDescription> describeElements(const std::shared_ptr<View>& root) {
   std::vector<ElementDescription> out;
   visitElements(root, [&out](const std::shared_ptr<View>& view, const std::string& kind, const std::string& label) {
+    // A table's cells print under its rows.
+    for (auto above = view->superview(); above; above = above->superview())
+      if (std::dynamic_pointer_cast<host::ui::TableView>(above)) return false;
     out.push_back(describeElement(*view, kind, label));
     return false;
   });

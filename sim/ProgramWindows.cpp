@@ -81,7 +81,7 @@ void installProgramWindows(Desktop& desktop) {
     std::vector<ProgramWindow> list;
     for (const auto& window : programWindowsInOrder())
       list.push_back({desktop.programWindowNumber(window.get()), host::ui::eventRectFromFrameworkRect(window->frame()),
-                      window->level, ""});
+                      window->level, window->title});
     return list;
   });
 }

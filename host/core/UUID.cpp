@@ -12,6 +12,27 @@ UUID UUID::make() {
   return uuid;
 }
 
+std::optional<UUID> UUID::fromString(std::string_view text) {
+  if (text.size() != 36) return std::nullopt;
+  UUID uuid;
+  std::size_t byte = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    if (i == 8 || i == 13 || i == 18 || i == 23) {
+      if (text[i] != '-') return std::nullopt;
+      ++i;
+      continue;
+    }
+    int pair = 0;
+    for (int k = 0; k < 2; ++k, ++i) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      if (!std::isxdigit(c)) return std::nullopt;
+      pair = pair * 16 + (std::isdigit(c) ? c - '0' : std::tolower(c) - 'a' + 10);
+    }
+    uuid.bytes_[byte++] = static_cast<std::uint8_t>(pair);
+  }
+  return uuid;
+}
+
 std::string UUID::string() const {
   char text[37];
   uuid_unparse_upper(bytes_.data(), text);

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace host::core {
 
@@ -10,6 +12,9 @@ namespace host::core {
 class UUID {
  public:
   static UUID make();
+  // The UUID a canonical text names (8-4-4-4-12 hexadecimal digits, either case); nothing for any
+  // other text.
+  static std::optional<UUID> fromString(std::string_view text);
   std::string string() const;
   const std::array<std::uint8_t, 16>& bytes() const { return bytes_; }
   bool operator==(const UUID&) const = default;

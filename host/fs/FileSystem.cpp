@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <mutex>
 
+#include "host/core/ProcessGlobals.h"
 #include "host/fs/Root.h"
 
 namespace host::fs {
@@ -28,6 +29,13 @@ std::optional<Target> target(const URL& url) {
   if (!root) return std::nullopt;
   return Target{std::move(*root), url.standardized().path()};
 }
+
+// The home folder belongs to the process the desktop started, and goes with it.
+struct HomeState {
+  std::mutex mutex;
+  std::string path;
+};
+HomeState& home() { return core::ProcessGlobals::state<HomeState>(); }
 
 bool inGroup(gid_t group) {
   if (group == ::getegid()) return true;
@@ -57,6 +65,24 @@ std::string root() {
 std::optional<Root> currentRoot() {
   std::lock_guard lock(rootMutex);
   return rootFolder;
+}
+
+void setHomeDirectory(std::string path) {
+  auto& state = home();
+  std::lock_guard lock(state.mutex);
+  state.path = std::move(path);
+}
+
+std::string homeDirectory() {
+  auto& state = home();
+  std::lock_guard lock(state.mutex);
+  return state.path;
+}
+
+std::optional<URL> applicationSupportDirectory() {
+  const auto folder = homeDirectory();
+  if (folder.empty()) return std::nullopt;
+  return URL::fileURL(folder).appendingPathComponent("Library").appendingPathComponent("Application Support");
 }
 
 URL resolvingSymlinksInPath(const URL& url) {

@@ -22,6 +22,14 @@ std::string root();
 // The current root; nothing without one.
 std::optional<Root> currentRoot();
 
+// The current user's home folder in the program's tree ("/Users/NAME"), which the desktop behind the
+// host sets after it installs itself; empty when none is set. Any thread.
+void setHomeDirectory(std::string path);
+std::string homeDirectory();
+// The user's Application Support folder, "Library/Application Support" in the home folder, as the
+// file manager reports the first of the user domain; nothing without a home folder. Any thread.
+std::optional<URL> applicationSupportDirectory();
+
 // The URL with symbolic links resolved, inside the program's tree (a link to "/x" means the
 // tree's "/x"; ".." stops at its root). Components that do not exist are kept as written. A path
 // whose links cannot be resolved (more than 40 of them on the way, a loop) comes back standardised

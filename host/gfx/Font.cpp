@@ -18,6 +18,7 @@ constexpr std::array<int, 95> kASCIIAdvances{278, 278, 355, 556, 556, 889, 667, 
                                              556, 556, 556, 556, 333, 500, 278,  556, 500, 722, 500, 500, 500,  // n … z
                                              334, 260, 334, 584};  // { … ~
 constexpr int kAverageAdvance = 600;
+constexpr int kMonospacedAdvance = 600;
 constexpr int kWideAdvance = 1000;  // ideographs and other full-width characters
 
 int advance(std::uint32_t codePoint) {
@@ -54,7 +55,7 @@ double Font::widthOfString(std::string_view text) const {
       ++i;
       continue;
     }
-    total += advance(codePoint);
+    total += face_ == Face::monospaced && advance(codePoint) > 0 ? kMonospacedAdvance : advance(codePoint);
     i += length;
   }
   return static_cast<double>(total) * pointSize_ / 1000.0;

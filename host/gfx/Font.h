@@ -7,11 +7,11 @@ namespace host::gfx {
 // Weights of the system font, as the platform names them.
 enum class FontWeight { regular, medium, semibold, bold };
 
-// A font of the system's two text faces. Metrics come from a fixed advance table, so text measures
+// A font of the system's text faces. Metrics come from a fixed advance table, so text measures
 // the same on every machine and sizes computed from text can be tested exactly.
 class Font {
  public:
-  enum class Face { system, menu };
+  enum class Face { system, menu, monospaced };
 
   // The standard size of control and menu text, in points.
   static double systemFontSize() { return 13; }
@@ -24,6 +24,12 @@ class Font {
   // The system font with every digit as wide as the others, so changing numbers do not shift.
   static Font monospacedDigitSystemFont(double pointSize, FontWeight weight) {
     return Font(Face::system, pointSize, weight, true);
+  }
+
+  // The system's fixed-pitch face: every character one advance wide, as the digits of
+  // `monospacedDigitSystemFont` are.
+  static Font monospacedSystemFont(double pointSize, FontWeight weight) {
+    return Font(Face::monospaced, pointSize, weight, true);
   }
 
   Face face() const { return face_; }

@@ -60,4 +60,21 @@ std::string fittedText(const std::string& text, const Font& font, double width, 
   return best;
 }
 
+std::string prefixOfCharacters(const std::string& text, std::size_t count) {
+  const auto unicode = icu::UnicodeString::fromUTF8(text);
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  if (U_FAILURE(status) || !it) return text.substr(0, count);
+  it->setText(unicode);
+  int32_t end = it->first();
+  for (std::size_t taken = 0; taken < count; ++taken) {
+    const int32_t next = it->next();
+    if (next == icu::BreakIterator::DONE) return text;
+    end = next;
+  }
+  std::string prefix;
+  unicode.tempSubStringBetween(0, end).toUTF8String(prefix);
+  return prefix;
+}
+
 }  // namespace host::gfx

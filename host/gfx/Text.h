@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "host/gfx/Font.h"
@@ -22,5 +23,9 @@ struct TextStyle {
 // truncated, as many whole characters (grapheme clusters) as fit around an ellipsis, the beginning
 // keeping the extra one in the middle. Just the ellipsis, or nothing, when even that does not fit.
 std::string fittedText(const std::string& text, const Font& font, double width, LineBreakMode mode);
+
+// The first `count` user-perceived characters (grapheme clusters) of UTF-8 text; the whole text when
+// it has no more. Any thread.
+std::string prefixOfCharacters(const std::string& text, std::size_t count);
 
 }  // namespace host::gfx

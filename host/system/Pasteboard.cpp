@@ -19,12 +19,13 @@ std::vector<fs::URL> Pasteboard::fileURLs() const {
   return pasteboardBackend() ? pasteboardBackend()->pasteboardFileURLs() : std::vector<fs::URL>{};
 }
 
-std::int64_t Pasteboard::setString(const std::string& text) {
-  return pasteboardBackend() ? pasteboardBackend()->setPasteboardString(text) : 0;
+bool Pasteboard::setString(const std::string& text) {
+  return pasteboardBackend() && pasteboardBackend()->setPasteboardString(text).has_value();
 }
 
 std::int64_t Pasteboard::clearContents() {
-  return pasteboardBackend() ? pasteboardBackend()->setPasteboardString(std::nullopt) : 0;
+  if (!pasteboardBackend()) return 0;
+  return pasteboardBackend()->setPasteboardString(std::nullopt).value_or(pasteboardBackend()->pasteboardChangeCount());
 }
 
 std::int64_t Pasteboard::changeCount() const {

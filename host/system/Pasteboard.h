@@ -16,11 +16,14 @@ class Pasteboard {
  public:
   static Pasteboard& general();
 
+  // The plain text; nothing when the contents hold none (files alone, an image).
   std::optional<std::string> string() const;
   // The file URLs on the pasteboard, in order; empty when it holds none.
   std::vector<fs::URL> fileURLs() const;
-  // Clears the pasteboard and puts the text on it; returns the new change count.
-  std::int64_t setString(const std::string& text);
+  // Replaces the contents with the text as plain text. False, changing nothing, when the
+  // pasteboard refuses the write.
+  bool setString(const std::string& text);
+  // Empties the pasteboard; returns the new change count.
   std::int64_t clearContents();
   std::int64_t changeCount() const;
 };
@@ -30,8 +33,9 @@ class PasteboardBackend {
   virtual ~PasteboardBackend() = default;
   virtual std::optional<std::string> pasteboardString() const = 0;
   virtual std::vector<fs::URL> pasteboardFileURLs() const = 0;
-  // Replaces the contents with the text alone.
-  virtual std::int64_t setPasteboardString(std::optional<std::string> text) = 0;
+  // Replaces the contents with the text alone (nothing empties them); the new change count, or
+  // nothing when the pasteboard refuses the write.
+  virtual std::optional<std::int64_t> setPasteboardString(std::optional<std::string> text) = 0;
   virtual std::int64_t pasteboardChangeCount() const = 0;
 };
 // The backend installed now (`core::ProcessGlobals`); null when none is.

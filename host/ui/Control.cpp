@@ -79,7 +79,6 @@ std::shared_ptr<Button> Button::checkboxWithTitle(std::string title, const std::
 }
 
 gfx::Size Button::intrinsicContentSize() const {
-  const auto font = gfx::Font::systemFont(gfx::Font::systemFontSize());
   const bool showsImage = image && imagePosition != ImagePosition::noImage && !hasBox(buttonType);
   const bool showsTitle = !title.empty() && imagePosition != ImagePosition::imageOnly;
   if (hasBox(buttonType)) return {kBoxTitleStart + (showsTitle ? font.widthOfString(title) : 0), kBoxButtonHeight};
@@ -106,7 +105,6 @@ void Button::drawRect(gfx::Rect dirtyRect) {
   if (!context) return;
   const auto b = bounds();
   const bool dark = effectiveAppearance() == AppearanceName::darkAqua;
-  const auto font = gfx::Font::systemFont(gfx::Font::systemFontSize());
   if (hasBox(buttonType)) {
     const gfx::Rect box{{1, (b.height() - kBoxSide) / 2}, {kBoxSide, kBoxSide}};
     drawBox(*context, box, dark);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "host/gfx/Font.h"
 #include "host/gfx/Image.h"
 #include "host/ui/Menu.h"
 #include "host/ui/View.h"
@@ -19,6 +20,11 @@ class Control : public View {
   // Held weakly, as the platform holds targets.
   std::weak_ptr<ActionTarget> target;
   std::string action;
+  // A number the program gives the control to tell it apart (a row's button carries its row).
+  long tag = 0;
+
+  // A control takes its own presses.
+  bool mouseDownCanMoveWindow() const override { return false; }
 
   // Sends the action to the target with this control as sender; false when nothing took it.
   bool sendAction();
@@ -90,6 +96,7 @@ class Button : public Control {
   // "\r" for Return, "\x1b" for Escape; empty for none.
   std::string keyEquivalent;
   std::string title;
+  gfx::Font font = gfx::Font::systemFont(gfx::Font::systemFontSize());
   std::shared_ptr<gfx::Image> image;
   BezelStyle bezelStyle = BezelStyle::rounded;
   bool isBordered = true;

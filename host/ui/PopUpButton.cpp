@@ -71,7 +71,6 @@ void PopUpButton::selectItem(const std::shared_ptr<MenuItem>& item) {
 }
 
 gfx::Size PopUpButton::intrinsicContentSize() const {
-  const auto font = gfx::Font::systemFont(gfx::Font::systemFontSize());
   double widest = 0;
   for (const auto& item : menu_->itemArray())
     if (!item->isSeparatorItem()) widest = std::max(widest, font.widthOfString(item->title));
@@ -85,7 +84,6 @@ void PopUpButton::drawRect(gfx::Rect) {
   const bool dark = effectiveAppearance() == AppearanceName::darkAqua;
   const double shade = dark ? (isHighlighted() ? 0.5 : 0.38) : (isHighlighted() ? 0.82 : 1.0);
   context->fillRoundedRect(b.insetBy(1, 1), 5, 5, gfx::Color::calibratedWhite(shade, 1));
-  const auto font = gfx::Font::systemFont(gfx::Font::systemFontSize());
   const auto colour = isEnabled() ? gfx::Color::labelColor() : gfx::Color::secondaryLabelColor();
   const gfx::Rect text{{kTitleStart, (b.height() - font.lineHeight()) / 2},
                        {std::max(0.0, b.width() - kTitleStart - kArrowRoom + 6), font.lineHeight()}};

@@ -20,6 +20,11 @@ void ScrollView::scrollToDistance(double distance) {
   layout();
 }
 
+bool ScrollView::isVerticalScrollerShown() const {
+  if (!hasVerticalScroller) return false;
+  return !autohidesScrollers || (documentView_ && documentView_->frame().height() > frame().height());
+}
+
 void ScrollView::layout() {
   View::layout();
   if (!documentView_ || documentView_->superview().get() != this) return;

@@ -19,6 +19,10 @@ class ScrollView : public View {
   // Replaces the document view and scrolls back to the top.
   void setDocumentView(const std::shared_ptr<View>& view);
   bool hasVerticalScroller = false;
+  // The scroller shows only while the document is taller than the view.
+  bool autohidesScrollers = false;
+  // Whether the vertical scroller shows now.
+  bool isVerticalScrollerShown() const;
   bool drawsBackground = true;
 
   // How far the document is scrolled down, in points; kept between 0 and the height the

@@ -53,6 +53,8 @@ class TextField : public Control {
   // one line's height with the bezel's margins.
   gfx::Size intrinsicContentSize() const override;
   void drawRect(gfx::Rect dirtyRect) override;
+  // A label lets a press move its window; an editable field takes it.
+  bool mouseDownCanMoveWindow() const override { return !isEditable; }
 
   static constexpr double horizontalMargin = 2;
   static constexpr double bezelMargin = 3;

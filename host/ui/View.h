@@ -192,6 +192,8 @@ class View : public Object {
   // coordinates, and clears their need for display.
   void displayInContext(gfx::GraphicsContext& context);
 
+  // Whether a left press here may move a window that is movable by its background.
+  virtual bool mouseDownCanMoveWindow() const { return true; }
   // Whether a mouse-down in a window that is not key is delivered to this view.
   virtual bool acceptsFirstMouse(const Event& event) {
     (void)event;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "host/core/Clock.h"
 #include "host/core/ProcessGlobals.h"
@@ -25,6 +26,13 @@ struct WindowServerState {
   std::weak_ptr<Window> key;
   std::map<int, std::weak_ptr<View>> mouseDownViews;  // by button number
   std::vector<std::weak_ptr<TrackingArea>> areasInside;
+  // A window the user drags by its background: where the drag began and where the window was.
+  struct BackgroundDrag {
+    std::weak_ptr<Window> window;
+    gfx::Point start;
+    gfx::Point origin;
+  };
+  std::optional<BackgroundDrag> backgroundDrag;
 };
 
 WindowServerState& state() { return core::ProcessGlobals::state<WindowServerState>(); }
@@ -64,6 +72,44 @@ bool isUp(EventType type) {
 bool isDragged(EventType type) {
   return type == EventType::leftMouseDragged || type == EventType::rightMouseDragged ||
          type == EventType::otherMouseDragged;
+}
+
+// One axis of the platform's autoresizing: the flexible parts among the low margin, the length and
+// the high margin share the change in proportion to their present values (equally when all are 0).
+void resizeAxis(double& low, double& length, double& high, bool lowFlexible, bool lengthFlexible, bool highFlexible,
+                double change) {
+  double* parts[3] = {&low, &length, &high};
+  const bool flexible[3] = {lowFlexible, lengthFlexible, highFlexible};
+  double total = 0;
+  int count = 0;
+  for (int i = 0; i < 3; ++i)
+    if (flexible[i]) total += std::max(0.0, *parts[i]), ++count;
+  if (count == 0) {
+    high += change;
+    return;
+  }
+  for (int i = 0; i < 3; ++i)
+    if (flexible[i]) *parts[i] += total > 0 ? change * std::max(0.0, *parts[i]) / total : change / count;
+}
+
+// The subviews that translate their autoresizing masks follow a change of their superview's size,
+// and theirs follow them in turn.
+void resizeSubviews(View& view, gfx::Size oldSize) {
+  const gfx::Size newSize = view.frame().size;
+  for (const auto& sub : view.subviews()) {
+    const unsigned mask = sub->autoresizingMask;
+    if (!sub->translatesAutoresizingMaskIntoConstraints || mask == AutoresizingMask::none) continue;
+    const auto frame = sub->frame();
+    double left = frame.minX(), width = frame.width(), right = oldSize.width - frame.maxX();
+    double bottom = frame.minY(), height = frame.height(), top = oldSize.height - frame.maxY();
+    resizeAxis(left, width, right, mask & AutoresizingMask::minXMargin, mask & AutoresizingMask::widthSizable,
+               mask & AutoresizingMask::maxXMargin, newSize.width - oldSize.width);
+    resizeAxis(bottom, height, top, mask & AutoresizingMask::minYMargin, mask & AutoresizingMask::heightSizable,
+               mask & AutoresizingMask::maxYMargin, newSize.height - oldSize.height);
+    const gfx::Size before = frame.size;
+    sub->setFrame({{left, bottom}, {std::max(0.0, width), std::max(0.0, height)}});
+    if (sub->frame().size != before) resizeSubviews(*sub, before);
+  }
 }
 
 struct AreaHit {
@@ -173,9 +219,17 @@ gfx::Rect Window::frameRectForContentRect(gfx::Rect content) const {
 void Window::setFrame(gfx::Rect frame, bool) {
   frame_ = frame;
   if (contentView_) {
+    const gfx::Size oldSize = contentView_->frame().size;
     contentView_->setFrame({{0, 0}, contentRectForFrameRect(frame).size});
+    if (contentView_->frame().size != oldSize) resizeSubviews(*contentView_, oldSize);
     updateTrackingAreasInTree(contentView_);
   }
+}
+
+void Window::setFrameOrigin(gfx::Point origin) { setFrame({origin, frame_.size}, true); }
+
+void Window::setContentSize(gfx::Size size) {
+  setFrame({frame_.origin, frameRectForContentRect({{0, 0}, size}).size}, true);
 }
 
 bool Window::makeFirstResponder(const std::shared_ptr<View>& view) {
@@ -240,11 +294,31 @@ void Window::orderOut() {
 
 void Window::close() {
   orderOut();
-  closed_ = true;
+  if (releasedWhenClosed) closed_ = true;
+}
+
+void Window::performClose() {
+  if (styleMask_ & WindowStyleMask::closable) close();
+}
+
+bool viewLetsPressMoveWindow(const View& view) {
+  if (!view.mouseDownCanMoveWindow()) return false;
+  auto parent = view.superview();
+  return !parent || viewLetsPressMoveWindow(*parent);
 }
 
 void Window::sendEvent(const Event& event) {
   if (!isDown(event.type) || !contentView_) return;
+  auto startBackgroundDrag = [&] {
+    state().backgroundDrag =
+        WindowServerState::BackgroundDrag{std::static_pointer_cast<Window>(shared_from_this()),
+                                          convertPointToScreen(event.locationInWindow), frame_.origin};
+  };
+  // A titled window's title bar lies above its content; a left drag there moves the window.
+  const double contentHeight = contentRectForFrameRect(frame_).height();
+  if (event.type == EventType::leftMouseDown && (styleMask_ & WindowStyleMask::titled) &&
+      event.locationInWindow.y >= contentHeight)
+    return startBackgroundDrag();
   auto view = contentView_->hitTest(event.locationInWindow);
   if (!view) return;
   // The first click into a window that could become key only makes it key, unless the view takes
@@ -254,6 +328,8 @@ void Window::sendEvent(const Event& event) {
     makeKeyWindow();
     if (!firstMouse) return;
   }
+  if (event.type == EventType::leftMouseDown && movableByWindowBackground && viewLetsPressMoveWindow(*view))
+    return startBackgroundDrag();
   // Recorded before the view handles the press: a control may track it in a nested loop that
   // receives the matching release.
   state().mouseDownViews[event.buttonNumber] = view;
@@ -284,6 +360,18 @@ void dispatchMouseEvent(EventType type, gfx::Point screenPoint, std::uint64_t mo
       event.locationInWindow = window->convertPointFromScreen(screenPoint);
       window->sendEvent(event);
     }
+    return;
+  }
+  if (auto& drag = state().backgroundDrag; drag && event.buttonNumber == 0 && (isUp(type) || isDragged(type))) {
+    auto moving = drag->window.lock();
+    const auto origin =
+        gfx::Point{drag->origin.x + screenPoint.x - drag->start.x, drag->origin.y + screenPoint.y - drag->start.y};
+    if (isUp(type)) drag.reset();
+    if (moving && moving->isVisible() && moving->frame().origin != origin) {
+      moving->setFrameOrigin(origin);
+      if (auto delegate = moving->delegate.lock()) delegate->windowDidMove(*moving);
+    }
+    updateTracking(type, screenPoint, modifierFlags, window, buttonsHeld);
     return;
   }
   if (isUp(type) || isDragged(type)) {

@@ -15,6 +15,15 @@
 namespace host::ui {
 
 class View;
+class Window;
+
+// Told about a window's changes, as the platform tells its delegate. Held weakly. Main thread.
+class WindowDelegate {
+ public:
+  virtual ~WindowDelegate() = default;
+  // The user moved the window (a drag of its title bar or background); its frame has its new origin.
+  virtual void windowDidMove(Window& window) { (void)window; }
+};
 
 // Style mask bits, as the platform's.
 namespace WindowStyleMask {
@@ -65,12 +74,23 @@ class Window : public Object {
   gfx::Rect frame() const { return frame_; }
   // Also sizes the content view to the new frame's content rectangle.
   void setFrame(gfx::Rect frame, bool display);
+  // Moves the frame, keeping its size.
+  void setFrameOrigin(gfx::Point origin);
+  // Gives the content rectangle this size, keeping the frame's origin; the content view follows, and
+  // its subviews by their autoresizing masks.
+  void setContentSize(gfx::Size size);
   // Between a frame and its content rectangle, for this window's style (both in screen coordinates).
   gfx::Rect contentRectForFrameRect(gfx::Rect frame) const;
   gfx::Rect frameRectForContentRect(gfx::Rect content) const;
 
   // Shown in a titled window's title bar.
   std::string title;
+  std::weak_ptr<WindowDelegate> delegate;
+  // A drag that starts where no control takes the press moves the window, as a drag of a titled
+  // window's title bar always does.
+  bool movableByWindowBackground = false;
+  // A window that is not released when closed is only ordered out, and can be shown again.
+  bool releasedWhenClosed = true;
 
   std::shared_ptr<View> contentView() const { return contentView_; }
   // The view is sized to the window's content and its tree joins the window.
@@ -107,8 +127,11 @@ class Window : public Object {
   void orderFront();
   void orderFrontRegardless();
   void orderOut();
-  // Orders the window out for good; a closed window cannot be ordered in again.
+  // Orders the window out for good; a closed window cannot be ordered in again, unless it is not
+  // released when closed.
   void close();
+  // What the title bar's close button does: closes a closable window.
+  void performClose();
   bool isClosed() const { return closed_; }
 
   // The screen holding the largest part of the frame; none when the window is on no screen.
@@ -158,6 +181,10 @@ class Panel : public Window {
  private:
   bool floating_ = false;
 };
+
+// Whether a left press on the view may move a window that is movable by its background: not when the
+// view or one of its superviews takes presses itself (a control, a table, an editable field).
+bool viewLetsPressMoveWindow(const View& view);
 
 // The desktop hands the program a mouse event, at a point in framework coordinates, that the window
 // server routed to one of the program's windows (`window`), or to none of them. Downs go to the

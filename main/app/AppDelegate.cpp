@@ -5,6 +5,7 @@
 #include "host/ui/Alert.h"
 #include "host/workspace/Bundle.h"
 #include "host/workspace/Workspace.h"
+#include "main/actions/SavedCopiesController.h"
 #include "main/app/AppSettings.h"
 #include "main/interception/AccessibilityTrust.h"
 
@@ -22,6 +23,7 @@ AppDelegate::AppDelegate(std::shared_ptr<VelmoraController> c, std::shared_ptr<h
 void AppDelegate::applicationDidFinishLaunching() {
   if (refuseSecondCopy()) return;
   if (!registerEmergencyQuit()) return;
+  SavedCopiesController::shared();
 
   host::ui::Application::shared().setActivationPolicy(readShowLauncherInDock(*velmoraDefaults)
                                                           ? host::ui::ActivationPolicy::Regular
@@ -35,6 +37,8 @@ void AppDelegate::applicationDidFinishLaunching() {
   };
   applyVelmoraFeatures();
 }
+
+void AppDelegate::showSavedCopies() { SavedCopiesController::shared()->show(); }
 
 void AppDelegate::applyVelmoraFeatures() {
   const auto flags = velmoraFeatureFlags(*velmoraDefaults);

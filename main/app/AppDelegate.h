@@ -24,6 +24,9 @@ class AppDelegate : public host::ui::ApplicationDelegate, public std::enable_sha
   // True exactly while the own menu or the launcher trigger is switched on.
   bool mayVelmoraFeaturesRun() const;
 
+  // The status menu's Saved Copies command: shows the shelf.
+  void showSavedCopies();
+
   // The pointer-feature switch: applies `VelmoraEnabled` and `OstrelEnabled` to interception.
   void applyVelmoraFeatures();
   // Asks for accessibility, starts interception, and polls every 0.75 s until it runs.

@@ -203,6 +203,12 @@ TapDecision Decider::decide() {
     dismissShownMenu();
     return pass();
   }
+  // The Saved Copies panel takes its own presses.
+  if (c_.pointerInSavedCopiesPanel) {
+    cancelMenuHold();
+    cancelLauncherHold();
+    return pass();
+  }
   if (right && reads_.isPointerInsideLauncher()) return pass();
 
   // The release of an Option press on "Copy".
@@ -219,6 +225,7 @@ TapDecision Decider::decide() {
   if (type == EventType::leftMouseDown && menuShowing_ && option && onCopyButton()) {
     m.pendingSavedCopyOptionMouseUp = true;
     cancelLauncherHold();
+    effect(TapEffect::of(Kind::copyToSavedCopies));
     return swallow();
   }
 
@@ -271,6 +278,7 @@ TapDecision Decider::decide() {
   // Presses while the menu is showing.
   if (type == EventType::otherMouseDown && b == 2 && onCopyButton()) {
     awaitTriggerRelease();
+    effect(TapEffect::of(Kind::copyToSavedCopies));
     return swallow();
   }
   if (type == EventType::rightMouseUp && m.pendingAdjustMenuMouseUp) {

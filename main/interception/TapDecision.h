@@ -53,6 +53,8 @@ struct TapContext {
   bool panelOpen = false;
   bool pointerInPanel = false;
   bool menuHoldRunning = false;
+  // The Saved Copies panel is on screen under the pointer.
+  bool pointerInSavedCopiesPanel = false;
   host::gfx::Point launcherHoldStartPoint{0, 0};
   double launcherHoldMovementTolerance = 3.0;
 };
@@ -97,6 +99,8 @@ struct TapEffect {
     openNativeMenu,
     // Runs the pending Mail flag release, if any, on the main queue.
     releaseMailFlag,
+    // Copies through the menu's "Copy" button under the pointer into Saved Copies.
+    copyToSavedCopies,
   };
   Kind kind = Kind::cancelMenuHold;
   double delay = 0;

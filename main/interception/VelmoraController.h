@@ -43,6 +43,10 @@ struct FinderColumnSelectionTarget;
 struct MenuPathComponent;
 struct NativeAdjustWindowDrag;
 
+// The name a Saved Copy records for the application of the menu: the running application's name,
+// else its bundle identifier, else "Application".
+std::string savedCopySourceName(const std::string& bundleID);
+
 // When a screenshot button is enabled: never, always, or for Finder and over a window.
 enum class ScreenshotEnabling { off = 0, on = 1, automatic = 2 };
 
@@ -176,6 +180,10 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   // Whether the open menu's quick action button under the mouse has exactly this tool tip. Beside the
   // menu's buttons, which know their rows.
   bool isQuickActionUnderPointer(std::string_view toolTip) const;
+  // The Option-left or middle press on the "Copy" quick button: on the next turn of the main queue the
+  // button's action copies, the Saved Copies shelf captures what reaches the pasteboard, and the menu
+  // closes. Nothing for a disabled button or one without an action.
+  void adjustOptionCopyToSavedCopies(const std::shared_ptr<MenuQuickActionButton>& button);
 
   // Quick commands. The one poster of synthetic key strokes (down, then up, at the HID level) and of
   // a plain left click at an event point; both post nothing without the tap or with the feature

@@ -82,6 +82,9 @@ std::string describe(const std::vector<TapEffect>& effects) {
       case TapEffect::Kind::releaseMailFlag:
         out << "releaseMailFlag";
         break;
+      case TapEffect::Kind::copyToSavedCopies:
+        out << "copyToSavedCopies";
+        break;
     }
   }
   return out.str();
@@ -206,6 +209,25 @@ const Row kRows[] = {
      [](Given& g) { g.reads.launcher = true, g.memory.passthrough = false; }, pass, "",
      "gesture screenshot dock launcher", [](TapMemory& m) { m.passthrough.reset(); }},
 
+    // The Saved Copies panel takes its own presses, before the launcher and the menu's buttons are asked.
+    {"a left press over the Saved Copies panel passes and ends both holds", leftDown,
+     [](Given& g) { g.context.pointerInSavedCopiesPanel = true, g.context.menuShowing = true; }, pass,
+     "cancelMenuHold cancelLauncherHold", "ignores menubar", [](TapMemory& m) { m.passthrough = false; }},
+    {"an Option press on Copy while the pointer is over the panel reaches the panel",
+     at300(EventType::leftMouseDown, kOption),
+     [](Given& g) { g.context.pointerInSavedCopiesPanel = g.context.menuShowing = true, g.reads.copyButton = true; },
+     pass, "cancelMenuHold cancelLauncherHold", "ignores menubar", [](TapMemory& m) { m.passthrough = false; }},
+    {"a right press over the panel passes even where a launcher reports the pointer", rightDown,
+     [](Given& g) { g.context.pointerInSavedCopiesPanel = true, g.reads.launcher = true; }, pass,
+     "cancelMenuHold cancelLauncherHold", "ignores menubar gesture screenshot dock",
+     [](TapMemory& m) { m.passthrough = false; }},
+    {"a middle release over the panel passes too", middleUp,
+     [](Given& g) { g.context.pointerInSavedCopiesPanel = true, g.memory.passthrough = false; }, pass,
+     "cancelMenuHold cancelLauncherHold", "", [](TapMemory& m) { m.passthrough.reset(); }},
+    {"a right press over the Dock passes before the panel is looked at", rightDown,
+     [](Given& g) { g.context.pointerInSavedCopiesPanel = g.reads.dock = true; }, pass, "",
+     "ignores menubar gesture screenshot dock", [](TapMemory& m) { m.passthrough = false; }},
+
     // The program's own counted clicks.
     {"a counted right press passes, is counted off and is no new press", rightDown,
      [](Given& g) { g.memory.nativeContextSyntheticEventsRemaining = 2, g.memory.pendingAdjustMenuMouseUp = true; },
@@ -230,7 +252,7 @@ const Row kRows[] = {
      [](Given& g) {
        g.context.menuShowing = g.context.panelOpen = g.context.pointerInPanel = true, g.reads.copyButton = true;
      },
-     swallow, "cancelLauncherHold", "ignores menubar copy",
+     swallow, "cancelLauncherHold copyToSavedCopies", "ignores menubar copy",
      [](TapMemory& m) { m.passthrough = false, m.pendingSavedCopyOptionMouseUp = true; }},
     {"its drags are swallowed", leftDrag,
      [](Given& g) { g.memory.passthrough = false, g.memory.pendingSavedCopyOptionMouseUp = true; }, swallow, "", "",
@@ -239,8 +261,8 @@ const Row kRows[] = {
      [](Given& g) { g.memory.passthrough = false, g.memory.pendingSavedCopyOptionMouseUp = true; }, swallow,
      "cancelLauncherHold", "", [](TapMemory& m) { m.passthrough.reset(), m.pendingSavedCopyOptionMouseUp = false; }},
     {"a middle press on the menu's Copy button is swallowed and its release awaited", middleDown,
-     [](Given& g) { g.context.menuShowing = true, g.reads.copyButton = true; }, swallow, "cancelLauncherHold",
-     "ignores menubar behaviour copy",
+     [](Given& g) { g.context.menuShowing = true, g.reads.copyButton = true; }, swallow,
+     "cancelLauncherHold copyToSavedCopies", "ignores menubar behaviour copy",
      [](TapMemory& m) { m.passthrough = false, m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 2; }},
     {"a right press over the open menu is swallowed and its release awaited", rightDown,
      [](Given& g) {

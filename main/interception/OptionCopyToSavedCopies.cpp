@@ -1,0 +1,44 @@
+// The Option-left or middle press on the menu's "Copy" button: the copy is made, and the Saved Copies
+// shelf stores what it puts on the pasteboard.
+#include "host/core/DispatchQueue.h"
+#include "host/system/Pasteboard.h"
+#include "host/ui/Application.h"
+#include "host/workspace/Workspace.h"
+#include "main/actions/SavedCopiesController.h"
+#include "main/interception/VelmoraController.h"
+#include "main/menu/MenuQuickActionButton.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int kCaptureAttempts = 12;
+
+}  // namespace
+
+std::string savedCopySourceName(const std::string& bundleID) {
+  for (const auto& application : host::workspace::runningApplications())
+    if (application.bundleIdentifier && *application.bundleIdentifier == bundleID) {
+      if (!application.localizedName.empty()) return application.localizedName;
+      break;
+    }
+  return bundleID.empty() ? "Application" : bundleID;
+}
+
+void VelmoraController::adjustOptionCopyToSavedCopies(const std::shared_ptr<MenuQuickActionButton>& button) {
+  if (!button || !button->isEnabled() || button->action.empty()) return;
+  const std::string source = savedCopySourceName(menuApplicationBundleID);
+  const std::int64_t changeCount = host::system::Pasteboard::general().changeCount();
+  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+  std::weak_ptr<MenuQuickActionButton> weakButton = button;
+  host::core::DispatchQueue::main().async([weakSelf, weakButton, action = button->action, changeCount, source] {
+    auto self = weakSelf.lock();
+    auto pressed = weakButton.lock();
+    if (!self || !pressed) return;
+    host::ui::Application::shared().sendAction(action, pressed->target.lock(), pressed);
+    SavedCopiesController::shared()->captureAfterCopy(kCaptureAttempts, changeCount, source);
+    self->dismissMenu();
+  });
+}
+
+}  // namespace velmora
