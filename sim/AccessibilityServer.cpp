@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "host/core/RunLoop.h"
+#include "host/ui/PopUpMenu.h"
+#include "host/ui/Screen.h"
 #include "sim/Desktop.h"
 #include "sim/FinderViews.h"
 #include "sim/MailApp.h"
@@ -22,21 +24,37 @@ namespace {
 constexpr std::int32_t kSystemWidePid = -1;
 
 // The index path of the deepest node under a point, searching children in order, appended.
-void deepestAt(const GenNode& node, host::gfx::Point p, std::string& path) {
+// A node whose children lie later in front finds the frontmost child whose frame holds the point
+// and looks into children without a frame; the path grows only by what is found.
+bool deepestAt(const GenNode& node, host::gfx::Point p, std::string& path) {
   if (node.made) {
     if (auto i = node.made->indexAt(p)) {
       path += "/" + std::to_string(*i);
       deepestAt(node.made->make(*i), p, path);
+      return true;
     }
-    return;
+    return false;
   }
-  for (std::size_t i = 0; i < node.children.size(); ++i) {
+  const std::size_t count = node.children.size();
+  for (std::size_t n = 0; n < count; ++n) {
+    const std::size_t i = node.laterInFront ? count - 1 - n : n;
     const auto& child = node.children[i];
-    if (!child.frame || !child.frame->contains(p)) continue;
-    path += "/" + std::to_string(i);
+    const std::string step = "/" + std::to_string(i);
+    if (!child.frame) {
+      if (!node.laterInFront) continue;
+      std::string below = path + step;
+      if (deepestAt(child, p, below)) {
+        path = std::move(below);
+        return true;
+      }
+      continue;
+    }
+    if (!child.frame->contains(p)) continue;
+    path += step;
     deepestAt(child, p, path);
-    return;
+    return true;
   }
+  return false;
 }
 
 std::vector<std::string> split(const std::string& key) {
@@ -156,19 +174,40 @@ bool AccessibilityServer::isFrontWindow(const AppModel& app, const WindowModel& 
   return false;
 }
 
+GenNode AccessibilityServer::windowButtonNode(std::int32_t pid, const WindowModel& window, WindowButton button) const {
+  GenNode node = genNode("AXButton", windowButtonFrame(window.frame, button));
+  node.attributes["AXSubrole"] = windowButtonRole(button);
+  node.attributes["AXEnabled"] = button != WindowButton::zoom || (window.movable && window.resizable);
+  node.actions = {"AXPress"};
+  node.press = [&desktop = desktop_, pid, number = window.number, button] {
+    desktop.pressWindowButton(pid, number, button);
+  };
+  return node;
+}
+
+std::optional<int> AccessibilityServer::popUpWindowNumber() const {
+  auto popUp = host::ui::openPopUp();
+  if (!popUp) return std::nullopt;
+  return desktop_.programWindowNumber(popUp->menu.get());
+}
+
 std::shared_ptr<GenNode> AccessibilityServer::generatedRoot(const AppModel& app, const std::string& first) const {
   if (first == "desktop") return std::make_shared<GenNode>(finderDesktop(desktop_, listings_));
   auto n = number(first.substr(2));
   for (const auto& w : app.windows)
     if (n && w.number == *n) {
       auto root = std::make_shared<GenNode>();
-      if (auto custom = desktop_.customWindowContent.find(w.number); custom != desktop_.customWindowContent.end())
+      if (auto custom = desktop_.customWindowContent.find(w.number); custom != desktop_.customWindowContent.end()) {
         root->children = custom->second();
-      else
+      } else if (w.elements) {
+        root->children = describedWindowChildren(w);
+        root->laterInFront = true;
+      } else {
         root->children = app.kind == AppKind::finder   ? finderWindowChildren(desktop_, w, listings_)
                          : app.kind == AppKind::editor ? editorWindowChildren(w, isFrontWindow(app, w))
                          : app.kind == AppKind::mail   ? mailWindowChildren(app, w)
                                                        : plainWindowChildren(w);
+      }
       return root;
     }
   return nullptr;
@@ -185,6 +224,20 @@ std::optional<AccessibilityServer::Target> AccessibilityServer::resolve(std::int
   if (pid == Desktop::kProgramPid) {
     if (key == "app") {
       target.type = Target::Type::application;
+      return target;
+    }
+    if (key == "pm" || key.rfind("pm/", 0) == 0) {
+      auto popUp = host::ui::openPopUp();
+      if (!popUp) return std::nullopt;
+      target.popUp = popUp->menu;
+      if (key == "pm") {
+        target.type = Target::Type::popUpMenu;
+        return target;
+      }
+      auto n = number(key.substr(3));
+      if (!n || *n >= static_cast<int>(popUp->menu->itemArray().size())) return std::nullopt;
+      target.type = Target::Type::popUpItem;
+      target.index = *n;
       return target;
     }
     if (key.rfind("pw:", 0) == 0) {
@@ -215,6 +268,14 @@ std::optional<AccessibilityServer::Target> AccessibilityServer::resolve(std::int
     if (!target.window) return std::nullopt;
     if (parts.size() == 1) {
       target.type = Target::Type::window;
+      return target;
+    }
+    if (auto button = parts.size() == 2 ? windowButtonFromKey(parts[1]) : std::nullopt) {
+      if (target.window->fullScreen || !hasWindowAnatomy(*app)) return std::nullopt;
+      target.tree = std::make_shared<GenNode>(windowButtonNode(pid, *target.window, *button));
+      target.node = target.tree.get();
+      target.type = Target::Type::generated;
+      target.windowKey = parts[0];
       return target;
     }
   }
@@ -315,9 +376,11 @@ AccessibilityServer::Attributes AccessibilityServer::attributes(std::int32_t pid
       std::vector<Element> children;
       if (pid == Desktop::kProgramPid) {
         a["AXTitle"] = "Velmora";
+        const auto popUp = popUpWindowNumber();
         for (const auto& w : desktop_.programWindows())
-          windows.push_back(element(pid, "pw:" + std::to_string(w.number)));
+          if (w.number != popUp) windows.push_back(element(pid, "pw:" + std::to_string(w.number)));
         children = windows;
+        if (popUp) children.push_back(element(pid, "pm"));
       } else {
         a["AXTitle"] = t.app->name;
         for (const auto& w : t.app->windows)
@@ -340,6 +403,9 @@ AccessibilityServer::Attributes AccessibilityServer::attributes(std::int32_t pid
         a["AXFocusedWindow"] = windows.front();
         a["AXMainWindow"] = windows.front();
       }
+      if (t.app)
+        if (const auto* main = mainWindow(*t.app))
+          a["AXMainWindow"] = element(pid, "w:" + std::to_string(main->number));
       a["AXFrontmost"] = desktop_.frontmostPid() == pid;
       a["AXHidden"] = false;
       break;
@@ -348,7 +414,7 @@ AccessibilityServer::Attributes AccessibilityServer::attributes(std::int32_t pid
       const auto& w = *t.window;
       a["AXRole"] = "AXWindow";
       a["AXSubrole"] = "AXStandardWindow";
-      a["AXTitle"] = w.title;
+      a["AXTitle"] = desktop_.windowTitle(*t.app, w);
       frameAttributes(w.frame);
       a["AXFullScreen"] = w.fullScreen;
       a["AXMinimized"] = w.minimized;
@@ -358,8 +424,13 @@ AccessibilityServer::Attributes AccessibilityServer::attributes(std::int32_t pid
           front = other.number == w.number;
           break;
         }
-      a["AXMain"] = front;
+      const auto* main = mainWindow(*t.app);
+      a["AXMain"] = main && main->number == w.number;
       a["AXFocused"] = front && desktop_.frontmostPid() == pid;
+      // The title bar's buttons are named by these attributes alone, not listed among the children.
+      if (!w.fullScreen && hasWindowAnatomy(*t.app))
+        for (auto button : kWindowButtons)
+          a[windowButtonRole(button)] = element(pid, key + "/" + windowButtonKey(button));
       if (wants("AXChildren")) {
         std::vector<Element> children;
         const auto tree = generatedRoot(*t.app, key);
@@ -384,6 +455,8 @@ AccessibilityServer::Attributes AccessibilityServer::attributes(std::int32_t pid
       const GenNode& node = *t.node;
       if (auto it = node.attributes.find(wanted); it != node.attributes.end()) a[it->first] = it->second;
       if (auto it = node.deferred.find(wanted); it != node.deferred.end()) a[it->first] = it->second();
+      if (auto it = node.childReferences.find(wanted); it != node.childReferences.end())
+        a[it->first] = element(pid, key + "/" + std::to_string(it->second));
       if (node.frame) frameAttributes(*node.frame);
       auto indexed = [&](const std::vector<int>& indices) {
         std::vector<Element> list;
@@ -498,6 +571,27 @@ AccessibilityServer::Attributes AccessibilityServer::attributes(std::int32_t pid
       parent("extras");
       break;
     }
+    case Target::Type::popUpMenu: {
+      a["AXRole"] = "AXMenu";
+      if (auto popUp = host::ui::openPopUp()) frameAttributes(host::ui::eventRectFromFrameworkRect(popUp->frame));
+      std::vector<Element> items;
+      const auto& all = t.popUp->itemArray();
+      for (std::size_t i = 0; i < all.size(); ++i)
+        if (!all[i]->hidden) items.push_back(element(pid, "pm/" + std::to_string(i)));
+      a["AXChildren"] = items;
+      parent("app");
+      break;
+    }
+    case Target::Type::popUpItem: {
+      const auto& item = t.popUp->itemArray()[static_cast<std::size_t>(t.index)];
+      a["AXRole"] = "AXMenuItem";
+      a["AXTitle"] = item->isSeparatorItem() ? std::string() : item->title;
+      a["AXEnabled"] = item->enabled && !item->isSeparatorItem();
+      if (auto frame = host::ui::popUpItemFrame(item)) frameAttributes(host::ui::eventRectFromFrameworkRect(*frame));
+      a["AXChildren"] = std::vector<Element>{};
+      parent("pm");
+      break;
+    }
     case Target::Type::programWindow: {
       a["AXRole"] = "AXWindow";
       a["AXSubrole"] = "AXSystemFloatingWindow";
@@ -533,7 +627,8 @@ std::vector<std::string> AccessibilityServer::actions(const Target& t) const {
 
 bool AccessibilityServer::settable(const Target& t, std::string_view attribute) const {
   if (t.type == Target::Type::window) {
-    if (attribute == "AXPosition" || attribute == "AXSize") return t.window->movable && !t.window->fullScreen;
+    if (attribute == "AXPosition") return t.window->movable && !t.window->fullScreen;
+    if (attribute == "AXSize") return t.window->movable && t.window->resizable && !t.window->fullScreen;
     return attribute == "AXMain" || attribute == "AXFocused" || attribute == "AXMinimized";
   }
   if (t.type == Target::Type::application) return attribute == "AXFocusedWindow" || attribute == "AXFrontmost";
@@ -574,6 +669,8 @@ Error AccessibilityServer::setAttributeValue(const Element& e, std::string_view 
       if (!b) return Error::illegalArgument;
       if (attribute == "AXMinimized")
         w.minimized = *b;
+      else if (*b && attribute == "AXMain")
+        desktop_.makeMainWindow(node->pid, w.number);
       else if (*b)
         desktop_.raiseWindow(node->pid, w.number);
     }
@@ -604,11 +701,18 @@ Result<bool> AccessibilityServer::isAttributeSettable(const Element& e, std::str
   return Result<bool>::success(settable(*target, attribute));
 }
 
-Result<Value> AccessibilityServer::copyParameterizedAttributeValue(const Element& e, std::string_view, const Value&) {
+Result<Value> AccessibilityServer::copyParameterizedAttributeValue(const Element& e, std::string_view attribute,
+                                                                   const Value& parameter) {
   auto node = std::dynamic_pointer_cast<const Node>(e.node());
   if (!node) return Result<Value>::failed(Error::illegalArgument);
   if (auto error = begin(node->pid, node->key); error != Error::success) return Result<Value>::failed(error);
-  if (!resolve(node->pid, node->key)) return Result<Value>::failed(Error::invalidUIElement);
+  auto target = resolve(node->pid, node->key);
+  if (!target) return Result<Value>::failed(Error::invalidUIElement);
+  if (attribute == "AXRangeForPosition" && target->type == Target::Type::generated && target->node->rangeForPosition) {
+    auto point = parameter.as<Point>();
+    if (!point) return Result<Value>::failed(Error::illegalArgument);
+    return Result<Value>::success(target->node->rangeForPosition(*point));
+  }
   return Result<Value>::failed(Error::parameterizedAttributeUnsupported);
 }
 
@@ -632,6 +736,8 @@ Error AccessibilityServer::performAction(const Element& e, std::string_view acti
   if (std::find(names.begin(), names.end(), action) == names.end()) return Error::actionUnsupported;
   if (action == "AXRaise") {
     desktop_.raiseWindow(node->pid, target->window->number);
+  } else if (action == "AXPress" && target->type == Target::Type::generated) {
+    if (target->node->press) target->node->press();
   } else if (action == "AXPress" && target->type == Target::Type::menuItem) {
     const auto& item = *target->item;
     std::string shownTitle;
@@ -656,6 +762,11 @@ std::optional<Element> AccessibilityServer::hitTest(Point p, std::optional<std::
         const AppModel* owner = const_cast<Desktop&>(desktop_).app(w.pid);
         if (!owner) return std::nullopt;
         std::string key = w.kind == StackWindow::Kind::desktop ? "desktop" : "w:" + std::to_string(w.number);
+        // The title bar's buttons lie in front of the content.
+        if (w.kind == StackWindow::Kind::application && hasWindowAnatomy(*owner))
+          for (const auto& window : owner->windows)
+            if (window.number == w.number)
+              if (auto button = windowButtonAt(window, p)) return element(w.pid, key + "/" + windowButtonKey(*button));
         if (auto tree = generatedRoot(*owner, key)) {
           if (w.kind == StackWindow::Kind::desktop)
             return element(
@@ -669,6 +780,16 @@ std::optional<Element> AccessibilityServer::hitTest(Point p, std::optional<std::
         return element(w.pid, key);
       }
       case StackWindow::Kind::program:
+        if (w.number == popUpWindowNumber()) {
+          auto popUp = host::ui::openPopUp();
+          const auto& items = popUp->menu->itemArray();
+          for (std::size_t i = 0; i < items.size(); ++i) {
+            auto frame = host::ui::popUpItemFrame(items[i]);
+            if (!items[i]->hidden && frame && host::ui::eventRectFromFrameworkRect(*frame).contains(p))
+              return element(w.pid, "pm/" + std::to_string(i));
+          }
+          return element(w.pid, "pm");
+        }
         return element(w.pid, "pw:" + std::to_string(w.number));
       case StackWindow::Kind::dock: {
         const auto frames = desktop_.dockItemFrames();

@@ -10,6 +10,11 @@
 #include "host/ax/Backend.h"
 #include "sim/FolderListings.h"
 #include "sim/GeneratedTree.h"
+#include "sim/WindowAnatomy.h"
+
+namespace host::ui {
+class Menu;
+}
 
 namespace sim {
 
@@ -73,7 +78,9 @@ class AccessibilityServer : public host::ax::Backend {
       dockItem,
       extrasBar,
       extra,
-      programWindow
+      programWindow,
+      popUpMenu,
+      popUpItem
     };
     Type type = Type::application;
     AppModel* app = nullptr;
@@ -87,7 +94,8 @@ class AccessibilityServer : public host::ax::Backend {
     std::shared_ptr<GenNode> tree;
     std::vector<std::shared_ptr<const GenNode>> made;
     const GenNode* node = nullptr;
-    std::string windowKey;  // the window it lies in, if any
+    std::string windowKey;                  // the window it lies in, if any
+    std::shared_ptr<host::ui::Menu> popUp;  // the program's open pop-up menu
   };
 
   std::optional<Target> resolve(std::int32_t pid, const std::string& key) const;
@@ -99,6 +107,9 @@ class AccessibilityServer : public host::ax::Backend {
   // The generated tree a key starts in ("w:N" children, or the Finder desktop), for an application.
   bool isFrontWindow(const AppModel& app, const WindowModel& window) const;
   std::shared_ptr<GenNode> generatedRoot(const AppModel& app, const std::string& first) const;
+  GenNode windowButtonNode(std::int32_t pid, const WindowModel& window, WindowButton button) const;
+  // The window server's number of the program's open pop-up menu, if one is open.
+  std::optional<int> popUpWindowNumber() const;
   std::optional<host::ax::Element> hitTest(host::gfx::Point point, std::optional<std::int32_t> onlyPid) const;
   // Charges and counts a call to an application; an error when it cannot answer.
   host::ax::Error begin(std::int32_t pid, const std::string& key);

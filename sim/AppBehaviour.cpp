@@ -56,6 +56,12 @@ bool Desktop::performMenuItem(AppModel& app, const MenuItemModel& item) {
   bool enabled = false;
   menuItemState(app, item, title, enabled);
   if (!enabled || item.hasSubmenu) return false;
+  // Every application's "Zoom" zooms its main window.
+  if (item.title == "Zoom") {
+    auto* main = mainWindow(app);
+    if (main) zoomWindow(app.pid, main->number);
+    return main != nullptr;
+  }
   if (app.kind == AppKind::editor)
     return editorPerform(app, clipboard, item.title,
                          [this, &app](std::string text) { writePasteboard(app, std::move(text)); });

@@ -111,6 +111,56 @@ bool readMenuItem(const nlohmann::json& json, const std::string& path, MenuItemM
   return true;
 }
 
+std::optional<std::vector<std::string>> textsFromJSON(const nlohmann::json& json) {
+  if (!json.is_array()) return std::nullopt;
+  std::vector<std::string> texts;
+  for (const auto& text : json) {
+    if (!text.is_string()) return std::nullopt;
+    texts.push_back(text.get<std::string>());
+  }
+  return texts;
+}
+
+bool readElement(const nlohmann::json& json, const std::string& path, ElementModel& out, std::string* error) {
+  if (!json.is_object()) return fail(error, path + " must be an object");
+  for (const auto& [key, value] : json.items()) {
+    if (key == "role" || key == "subrole" || key == "title" || key == "description" || key == "identifier" ||
+        key == "text") {
+      if (!value.is_string()) return fail(error, path + "." + key + " must be a string");
+      const auto text = value.get<std::string>();
+      if (key == "role") out.role = text;
+      if (key == "subrole") out.subrole = text;
+      if (key == "title") out.title = text;
+      if (key == "description") out.description = text;
+      if (key == "identifier") out.identifier = text;
+      if (key == "text") out.text = text;
+    } else if (key == "frame") {
+      auto frame = rectFromJSON(value);
+      if (!frame) return fail(error, path + ".frame must be [x, y, width, height]");
+      out.frame = *frame;
+    } else if (key == "actions" || key == "domClasses") {
+      auto texts = textsFromJSON(value);
+      if (!texts) return fail(error, path + "." + key + " must be an array of strings");
+      if (key == "actions")
+        out.actions = std::move(*texts);
+      else
+        out.domClasses = std::move(*texts);
+    } else if (key == "children") {
+      if (!value.is_array()) return fail(error, path + ".children must be an array of elements");
+      for (std::size_t i = 0; i < value.size(); ++i) {
+        ElementModel child;
+        if (!readElement(value[i], path + ".children[" + std::to_string(i) + "]", child, error)) return false;
+        out.children.push_back(std::move(child));
+      }
+    } else {
+      return fail(error, "unknown fixture key \"" + path + "." + key + "\"");
+    }
+  }
+  if (out.role.empty()) return fail(error, path + " needs a \"role\"");
+  if (out.text && out.role != "AXTextArea") return fail(error, path + ".text is for \"AXTextArea\" elements");
+  return true;
+}
+
 bool readWindow(const nlohmann::json& json, const std::string& path, AppKind kind, WindowModel& out,
                 std::string* error) {
   if (!json.is_object()) return fail(error, path + " must be an object");
@@ -128,9 +178,21 @@ bool readWindow(const nlohmann::json& json, const std::string& path, AppKind kin
       if (!value.is_number_integer() || value.get<std::int64_t>() < INT32_MIN || value.get<std::int64_t>() > INT32_MAX)
         return fail(error, path + ".layer must be an integer");
       out.layer = value.get<int>();
-    } else if (key == "fullScreen" || key == "movable" || key == "minimized") {
+    } else if (key == "fullScreen" || key == "movable" || key == "minimized" || key == "resizable") {
       if (!value.is_boolean()) return fail(error, path + "." + key + " must be true or false");
-      (key == "fullScreen" ? out.fullScreen : key == "movable" ? out.movable : out.minimized) = value.get<bool>();
+      (key == "fullScreen"  ? out.fullScreen
+       : key == "movable"   ? out.movable
+       : key == "resizable" ? out.resizable
+                            : out.minimized) = value.get<bool>();
+    } else if (key == "elements") {
+      if (!value.is_array()) return fail(error, path + ".elements must be an array of elements");
+      std::vector<ElementModel> elements;
+      for (std::size_t i = 0; i < value.size(); ++i) {
+        ElementModel element;
+        if (!readElement(value[i], path + ".elements[" + std::to_string(i) + "]", element, error)) return false;
+        elements.push_back(std::move(element));
+      }
+      out.elements = std::move(elements);
     } else if (key == "alpha") {
       if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 1)
         return fail(error, path + ".alpha must be a number from 0 to 1");
@@ -166,6 +228,7 @@ bool readWindow(const nlohmann::json& json, const std::string& path, AppKind kin
       return fail(error, "unknown fixture key \"" + path + "." + key + "\"");
     }
   }
+  out.fixtureOrigin = out.frame.origin;
   return true;
 }
 
@@ -214,6 +277,16 @@ std::string executableName(const std::string& name) {
 }
 
 }  // namespace
+
+WindowModel* mainWindow(AppModel& app) {
+  WindowModel* front = nullptr;
+  for (auto& window : app.windows) {
+    if (window.minimized) continue;
+    if (window.number == app.mainWindowNumber) return &window;
+    if (!front) front = &window;
+  }
+  return front;
+}
 
 const char* kindName(AppKind kind) {
   for (const auto& [k, name] : kindNames())
@@ -315,7 +388,7 @@ std::vector<MenuItemModel> stockMenus(AppKind kind, const std::string& name) {
   if (kind == AppKind::finder) {
     menus.push_back(menu("View", {item("as Icons", "1"), item("as List", "2"), item("as Columns", "3"), separator(),
                                   item("Show View Options")}));
-    menus.push_back(menu("Go", {}));
+    menus.push_back(menu("Go", {item("Enclosing Folder", "up")}));
   }
   if (kind == AppKind::mail) {
     std::vector<MenuItemModel> flags;

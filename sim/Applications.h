@@ -43,6 +43,18 @@ struct MessageModel {
   std::string flag;  // a flag colour's title ("Red", …, "Gray"), "" for none
 };
 
+// An element of a window's content as a fixture describes it. Its frame is where it lies while its
+// window is where the fixture puts it; it moves with the window.
+struct ElementModel {
+  std::string role;
+  std::optional<std::string> subrole, title, description, identifier;
+  std::optional<host::gfx::Rect> frame;  // event coordinates; none: no position or size
+  std::vector<std::string> actions;
+  std::optional<std::vector<std::string>> domClasses;
+  std::optional<std::string> text;  // an "AXTextArea"'s text, laid out as the editor's
+  std::vector<ElementModel> children;
+};
+
 struct WindowModel {
   int number = 0;
   std::string title;
@@ -50,8 +62,14 @@ struct WindowModel {
   int layer = 0;
   bool fullScreen = false;
   bool movable = true;
+  bool resizable = true;
   double alpha = 1.0;
   bool minimized = false;
+  // The frame before the window was zoomed to its screen's visible frame, while it is zoomed.
+  std::optional<host::gfx::Rect> unzoomedFrame;
+  // Content the fixture describes in place of the kind's own, and where the window was then.
+  std::optional<std::vector<ElementModel>> elements;
+  host::gfx::Point fixtureOrigin;
   // Finder windows: the folder shown, the view ("icon", "list" or "column"), whether rows carry
   // "AXURL", the selected names and the name being edited.
   std::string folder;
@@ -93,7 +111,13 @@ struct AppModel {
   std::vector<MessageModel> messages;
   std::vector<MenuItemModel> menus;  // the menu bar after the Apple menu; the first is the application menu
   std::vector<WindowModel> windows;  // front to back within the application
+  // The window made main without being raised; 0 while the front window is the main one.
+  int mainWindowNumber = 0;
 };
+
+// An application's main window: the one made main, else its front window on screen; none when it has
+// no window on screen.
+WindowModel* mainWindow(AppModel& app);
 
 const char* kindName(AppKind kind);
 std::optional<AppKind> kindFromName(const std::string& name);

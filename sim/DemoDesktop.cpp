@@ -76,6 +76,30 @@ print menu
 # the menu is drawn in velmora-demo-shots/menu-over-finder.png.
 shot menu-over-finder.png
 click left
+# With the editor in front, a right-button drag on the Finder window's title bar moves that window
+# and leaves the editor in front; Finder sees a Command left drag.
+activate com.example.Editor
+move 1000 130
+press right
+move 1010 140
+move 950 200
+release right
+print app-windows
+print events
+# An Adjust press (the right button) on the editor's zoom button zooms it; one on its minimise button
+# brings back the frame from before.
+move 175 105
+click right
+print app-windows
+move 155 105
+click right
+print app-windows
+# Holding the left button still past the end of the editor's text asks for the launcher there; the
+# editor still gets the press and its release.
+move 400 400
+hold left 1.2
+print launcher-requests
+print events
 # Control+Option+Command+Q ends the program on the next turn of the main queue:
 hotkey control+option+command+q
 status

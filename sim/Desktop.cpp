@@ -80,6 +80,24 @@ bool plainAbsolutePath(const std::string& path) {
   return true;
 }
 
+bool readCursor(const nlohmann::json& json, host::ui::Cursor& cursor, std::string* error) {
+  if (!json.is_object()) return fail(error, "\"cursor\" must be an object");
+  for (const auto& [key, value] : json.items()) {
+    const bool pair = value.is_array() && value.size() == 2 && value[0].is_number() && value[1].is_number();
+    if (key == "hotSpot") {
+      if (!pair) return fail(error, "cursor.hotSpot must be [x, y]");
+      cursor.hotSpot = {value[0].get<double>(), value[1].get<double>()};
+    } else if (key == "size") {
+      if (!pair || value[0].get<double>() < 0 || value[1].get<double>() < 0)
+        return fail(error, "cursor.size must be [width, height]");
+      cursor.imageSize = {value[0].get<double>(), value[1].get<double>()};
+    } else {
+      return fail(error, "unknown fixture key \"cursor." + key + "\"");
+    }
+  }
+  return true;
+}
+
 bool readFiles(const nlohmann::json& json, std::vector<Desktop::FileEntry>& files, std::string* error) {
   if (!json.is_array()) return fail(error, "\"files\" must be an array");
   for (std::size_t i = 0; i < json.size(); ++i) {
@@ -210,6 +228,8 @@ std::unique_ptr<Desktop> Desktop::fromFixture(const nlohmann::json& fixture, std
       ok = value.is_string() && host::core::WallClock::isKnownTimeZone(value.get<std::string>())
                ? (desktop->timeZone = value.get<std::string>(), true)
                : fail(error, "\"timeZone\" takes a time zone such as \"Europe/London\"");
+    } else if (key == "cursor") {
+      ok = readCursor(value, desktop->cursor, error);
     } else if (key == "volumes" || key == "spaces") {
       ok = fail(error, "fixture key \"" + key + "\" is not supported yet");
     } else {
@@ -421,6 +441,7 @@ void Desktop::raiseWindow(std::int32_t pid, int number) {
       std::find_if(a->windows.begin(), a->windows.end(), [&](const WindowModel& w) { return w.number == number; });
   if (it == a->windows.end()) return;
   std::rotate(a->windows.begin(), it, it + 1);
+  a->mainWindowNumber = 0;
   auto z = std::find(zOrder_.begin(), zOrder_.end(), std::make_pair(pid, number));
   if (z != zOrder_.end()) std::rotate(zOrder_.begin(), z, z + 1);
 }
@@ -513,7 +534,7 @@ std::vector<StackWindow> Desktop::windowStack() const {
     if (!a || a->terminated || a->kind == AppKind::dock) continue;
     for (const auto& w : a->windows)
       if (w.number == number && !w.minimized)
-        stack.push_back({StackWindow::Kind::application, pid, number, w.layer, w.alpha, w.frame, w.title});
+        stack.push_back({StackWindow::Kind::application, pid, number, w.layer, w.alpha, w.frame, windowTitle(*a, w)});
   }
   if (auto finder = self->appOfKind(AppKind::finder); finder && !finder->terminated)
     stack.push_back({StackWindow::Kind::desktop, finder->pid, -3, kDesktopIconLayer, 1.0, screens.front().frame, ""});

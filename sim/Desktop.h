@@ -21,6 +21,7 @@
 #include "host/system/HotKeys.h"
 #include "host/system/Pasteboard.h"
 #include "host/ui/Backend.h"
+#include "host/ui/Cursor.h"
 #include "host/windows/WindowList.h"
 #include "host/workspace/Workspace.h"
 #include "sim/Applications.h"
@@ -28,6 +29,7 @@
 #include "sim/EventStream.h"
 #include "sim/GeneratedTree.h"
 #include "sim/ScreenCapture.h"
+#include "sim/WindowAnatomy.h"
 
 namespace sim {
 
@@ -167,6 +169,9 @@ class Desktop : public host::ui::Backend,
   // Names in the user's Desktop folder that Finder has selected there.
   std::vector<std::string> desktopSelection;
 
+  // The cursor the system shows.
+  host::ui::Cursor cursor{{4, 4}, {17, 23}};
+
   // The pointer, in event coordinates (origin top left of the main display), and what is held.
   host::gfx::Point pointer{720, 450};
   std::set<int> buttonsDown;  // what the user holds: 0 left, 1 right, 2 middle
@@ -178,10 +183,28 @@ class Desktop : public host::ui::Backend,
   AppModel* appWithBundleID(const std::string& bundleID);
   AppModel* appOfKind(AppKind kind);
   std::int32_t frontmostPid() const { return frontmostPid_; }
-  // Brings one window to the front of the stack.
+  // Brings one window to the front of the stack; it becomes its application's main window.
   void raiseWindow(std::int32_t pid, int number);
+  // One application window, if it is there.
+  WindowModel* window(std::int32_t pid, int number);
+  // What the window's buttons do: close it, minimise it, or switch it between its frame and its
+  // screen's visible frame. Nothing for a window that is not there, and no zoom for one that cannot.
+  void closeWindow(std::int32_t pid, int number);
+  void minimiseWindow(std::int32_t pid, int number);
+  void zoomWindow(std::int32_t pid, int number);
+  void pressWindowButton(std::int32_t pid, int number, WindowButton button);
+  // Makes a window its application's main window, leaving the stack as it is.
+  void makeMainWindow(std::int32_t pid, int number);
+  // A window's title: for Finder, the display name of the folder it shows.
+  std::string windowTitle(const AppModel& app, const WindowModel& window) const;
+  // The place in `screens` (from 0) of the screen holding a point, else of the nearest one.
+  std::size_t screenIndexAt(host::gfx::Point point) const;
+  // A screen's frame less its menu-bar strip (event coordinates).
+  host::gfx::Rect visibleFrame(std::size_t screenIndex) const;
   bool isMenuBarVisible() const;
 
+  // The applications' windows in stacking order, front to back, minimised ones among them.
+  const std::vector<std::pair<std::int32_t, int>>& windowOrder() const { return zOrder_; }
   // Every on-screen window, front to back (higher layers first).
   std::vector<StackWindow> windowStack() const;
   // The program's own windows come from its toolkit.
@@ -253,6 +276,7 @@ class Desktop : public host::ui::Backend,
   std::vector<host::ui::DisplayDescription> displays() const override;
   bool menuBarVisible() const override { return isMenuBarVisible(); }
   host::gfx::Point pointerLocation() const override { return pointer; }
+  std::optional<host::ui::Cursor> currentSystemCursor() const override { return cursor; }
   // host::system::HotKeyBackend
   bool isHotKeyTakenElsewhere(std::uint32_t keyCode, std::uint32_t modifiers) const override;
   // host::windows::Backend
@@ -335,6 +359,22 @@ class Desktop : public host::ui::Backend,
   std::map<std::int64_t, std::int32_t> pressOwner_;
   std::map<std::int64_t, std::int32_t> syntheticPressOwner_;
   std::set<int> syntheticButtonsDown_;
+  // A left press on a window's title bar or buttons, per button, for the user's presses and the
+  // posted ones apart: the window it landed on, the button pressed (acted on when released over it),
+  // and for a title bar where the press was and where the window was then.
+  struct WindowGesture {
+    std::int32_t pid = 0;
+    int number = 0;
+    std::optional<WindowButton> button;
+    bool moves = false;
+    host::gfx::Point press;
+    host::gfx::Point origin;
+  };
+  std::map<std::pair<bool, std::int64_t>, WindowGesture> windowGestures_;
+  // Starts a window gesture for a left press that reached an application's window; answers whether
+  // the press leaves the window where it is in the stack (Command on its title bar).
+  bool beginWindowGesture(const AppModel& app, const host::events::Event& press);
+  void continueWindowGesture(const host::events::Event& event);
   void deliverKey(const host::events::Event& event);
   // A left press that reached Finder or Mail selects what it lands on, the application's
   // `selectionTurns` main-queue turns later.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "sim/WindowAnatomy.h"
+
 namespace sim {
 namespace {
 
@@ -90,6 +92,7 @@ std::vector<GenNode> editorWindowChildren(const WindowModel& window, bool focuse
   const WindowModel* shown = &window;
   area.deferred["AXValue"] = [shown] { return host::ax::Value(shown->text); };
   area.deferred["AXSelectedText"] = [shown] { return host::ax::Value(selected(*shown)); };
+  area.rangeForPosition = [shown, content](host::gfx::Point p) { return textRangeAtPoint(shown->text, content, p); };
   area.attributes["AXSelectedTextRange"] = host::ax::Range{static_cast<std::int64_t>(window.selectionStart),
                                                            static_cast<std::int64_t>(window.selectionLength)};
   area.attributes["AXNumberOfCharacters"] = static_cast<double>(window.text.size());

@@ -139,8 +139,10 @@ void Desktop::deliver(const std::shared_ptr<host::events::Event>& event) {
     captureRelease(event->location());
   } else if (type == EventType::leftMouseDown) {
     openNativeMenu_.reset();
-    // A click on an application's window brings it forward.
-    if (app->kind != AppKind::dock && app->kind != AppKind::menubar && app->kind != AppKind::screenshot) {
+    // A click on an application's window brings it forward, except one with Command on its title bar.
+    const bool staysBehind = beginWindowGesture(*app, *event);
+    if (!staysBehind && app->kind != AppKind::dock && app->kind != AppKind::menubar &&
+        app->kind != AppKind::screenshot) {
       for (const auto& w : windowStack())
         if (w.frame.contains(event->location())) {
           if (w.kind == StackWindow::Kind::application && w.pid == app->pid) {
@@ -151,6 +153,8 @@ void Desktop::deliver(const std::shared_ptr<host::events::Event>& event) {
         }
     }
     selectOnClick(*app, event->location(), event->flags());
+  } else if (type == EventType::leftMouseDragged || type == EventType::leftMouseUp) {
+    continueWindowGesture(*event);
   } else if (type == EventType::rightMouseDown && !menuBarFrame().contains(event->location())) {
     // A right press opens the application's own context menu there (the menu bar has none).
     openNativeMenu_ = app->pid;

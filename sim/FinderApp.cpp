@@ -25,6 +25,12 @@ WindowModel* frontWindow(AppModel& finder) {
   return nullptr;
 }
 
+// The folder a window shows, standardised ("/" at the top).
+std::string shownFolder(const Desktop& desktop, const WindowModel& window) {
+  const auto path = URL::fileURL(window.folder.empty() ? desktop.homeFolder() : window.folder).standardized().path();
+  return path.empty() ? "/" : path;
+}
+
 // Where Finder's commands act: its front window, or the desktop.
 struct Place {
   std::string folder;
@@ -155,6 +161,9 @@ void finderMenuItemState(Desktop& desktop, AppModel& finder, const MenuItemModel
     title = finder.viewOptionsShown ? "Hide View Options" : "Show View Options";
   } else if (command == "as Icons" || command == "as List" || command == "as Columns") {
     enabled = enabled && frontWindow(finder) != nullptr;
+  } else if (command == "Enclosing Folder") {
+    const auto* window = mainWindow(finder);
+    enabled = enabled && window && shownFolder(desktop, *window) != "/";
   }
 }
 
@@ -175,6 +184,14 @@ bool finderPerform(Desktop& desktop, AppModel& finder, const std::string& comman
     auto* window = frontWindow(finder);
     if (!window) return false;
     window->view = command == "as Icons" ? "icon" : command == "as List" ? "list" : "column";
+  } else if (command == "Enclosing Folder") {
+    auto* window = mainWindow(finder);
+    if (!window) return false;
+    const auto folder = shownFolder(desktop, *window);
+    if (folder == "/") return false;
+    window->folder = URL::fileURL(folder).deletingLastPathComponent().path();
+    window->selection.clear();
+    window->editing.clear();
   } else {
     return false;
   }

@@ -32,6 +32,15 @@ struct GenNode {
   std::optional<std::vector<int>> selectedChildren;
   std::optional<std::vector<int>> visibleChildren;
   std::vector<std::string> actions;
+  // Children searched for the element at a point from the last (frontmost) to the first, and looked
+  // into even when they have no frame; otherwise from the first, and only those whose frame holds it.
+  bool laterInFront = false;
+  // Attributes that name one of the children, by its index.
+  std::map<std::string, std::size_t, std::less<>> childReferences;
+  // What "AXPress" does, for an element that has the action and does something.
+  std::function<void()> press;
+  // "AXRangeForPosition" at a point, for a text area.
+  std::function<host::ax::Range(host::gfx::Point)> rangeForPosition;
 
   GenNode& add(GenNode child) {
     children.push_back(std::move(child));

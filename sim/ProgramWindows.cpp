@@ -1,8 +1,10 @@
 #include "sim/ProgramWindows.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "host/core/Clock.h"
+#include "host/ui/PopUpMenu.h"
 #include "host/ui/Screen.h"
 #include "sim/Desktop.h"
 
@@ -41,7 +43,7 @@ bool isDown(EventType t) {
 
 // A hardware event enters at the HID level and runs through the taps; what is left reaches its
 // destination.
-void enter(Desktop& desktop, EventType type, int button) {
+void enter(Desktop& desktop, EventType type, int button, host::gfx::Point delta = {0, 0}) {
   auto event = std::make_shared<host::events::Event>();
   event->setType(type);
   event->setLocation(desktop.pointer);
@@ -49,6 +51,8 @@ void enter(Desktop& desktop, EventType type, int button) {
   event->setTimestamp(host::core::Clock::now());
   event->setIntegerValueField(host::events::EventField::mouseEventButtonNumber, button);
   event->setIntegerValueField(host::events::EventField::mouseEventClickState, 1);
+  event->setIntegerValueField(host::events::EventField::mouseEventDeltaX, static_cast<std::int64_t>(delta.x));
+  event->setIntegerValueField(host::events::EventField::mouseEventDeltaY, static_cast<std::int64_t>(delta.y));
   desktop.eventStream().enter(event);
 }
 
@@ -79,6 +83,10 @@ void installProgramWindows(Desktop& desktop) {
   };
   desktop.setProgramWindowProvider([&desktop] {
     std::vector<ProgramWindow> list;
+    // An open pop-up menu is a window of its own, above the others.
+    if (auto popUp = host::ui::openPopUp())
+      list.push_back({desktop.programWindowNumber(popUp->menu.get()),
+                      host::ui::eventRectFromFrameworkRect(popUp->frame), host::ui::WindowLevel::popUpMenu, ""});
     for (const auto& window : programWindowsInOrder())
       list.push_back({desktop.programWindowNumber(window.get()), host::ui::eventRectFromFrameworkRect(window->frame()),
                       window->level, window->title});
@@ -87,6 +95,7 @@ void installProgramWindows(Desktop& desktop) {
 }
 
 void postMouseMove(Desktop& desktop, host::gfx::Point eventPoint) {
+  const auto from = desktop.pointer;
   desktop.pointer = pointOnScreens(desktop.screens, eventPoint);
   EventType type = EventType::mouseMoved;
   int button = 0;
@@ -99,7 +108,8 @@ void postMouseMove(Desktop& desktop, host::gfx::Point eventPoint) {
     type = EventType::otherMouseDragged;
     button = *desktop.buttonsDown.begin();
   }
-  enter(desktop, type, button);
+  // The hardware reports how far the mouse went, in whole points.
+  enter(desktop, type, button, {std::trunc(desktop.pointer.x - from.x), std::trunc(desktop.pointer.y - from.y)});
 }
 
 void postMousePress(Desktop& desktop, MouseButton button, std::uint64_t modifierFlags) {

@@ -38,11 +38,12 @@ struct Unknown {
 };
 
 // A typed attribute value. Points, sizes, rectangles and ranges are the interface's packed values;
-// numbers are the interface's numbers (integers read as whole numbers).
+// numbers are the interface's numbers (integers read as whole numbers); a list of texts is an array
+// of strings, as "AXDOMClassList" holds.
 class Value {
  public:
   using Storage = std::variant<Unknown, std::string, bool, double, Element, std::vector<Element>, fs::URL, gfx::Point,
-                               gfx::Size, gfx::Rect, Range>;
+                               gfx::Size, gfx::Rect, Range, std::vector<std::string>>;
 
   Value() = default;
   Value(const char* text) : storage_(std::string(text)) {}         // NOLINT: values convert, as literals do
@@ -57,6 +58,8 @@ class Value {
   Value(gfx::Size s) : storage_(s) {}                              // NOLINT
   Value(gfx::Rect r) : storage_(r) {}                              // NOLINT
   Value(Range r) : storage_(r) {}                                  // NOLINT
+
+  Value(std::vector<std::string> texts) : storage_(std::move(texts)) {}  // NOLINT
 
   template <typename T>
   const T* as() const {

@@ -1,5 +1,6 @@
 // Runner commands about the simulated applications: bringing one to the front, and what a stock
 // application holds now.
+#include <algorithm>
 #include <ostream>
 #include <set>
 #include <string>
@@ -53,7 +54,7 @@ void printFinder(std::ostream& out, Desktop& desktop, const AppModel& finder) {
     const std::string folder = window.folder.empty() ? desktop.homeFolder() : window.folder;
     const auto area = finderViewArea(window.frame);
     const auto items = listings.items(folder);
-    out << "window " << jsonString(window.title) << " = {\"folder\":" << jsonString(folder)
+    out << "window " << jsonString(desktop.windowTitle(finder, window)) << " = {\"folder\":" << jsonString(folder)
         << ",\"view\":" << jsonString(window.view) << ",\"frame\":" << rectJSON(window.frame) << ","
         << itemsJSON(
                *items, window.selection,
@@ -106,10 +107,52 @@ bool printApp(Runner& r, const std::vector<std::string>& words) {
   return true;
 }
 
+std::string appName(const AppModel& app) { return app.bundleID.value_or(app.name); }
+
+// The frontmost application, then every application window display by display, front to back.
+bool printAppWindows(Runner& r, const std::vector<std::string>& words) {
+  if (words.size() != 2) {
+    r.error("usage: print app-windows");
+    return false;
+  }
+  auto& desktop = r.ensureDesktop();
+  const auto front = desktop.frontmostPid();
+  const AppModel* frontApp = desktop.app(front);
+  r.out() << "frontmost "
+          << (front == Desktop::kProgramPid ? std::string(Desktop::kProgramBundleID)
+              : frontApp                    ? lineText(appName(*frontApp))
+                                            : std::string("-"))
+          << "\n";
+  struct Line {
+    std::size_t display;
+    int layer;
+    std::string text;
+  };
+  std::vector<Line> lines;
+  for (const auto& [pid, number] : desktop.windowOrder()) {
+    const AppModel* owner = desktop.app(pid);
+    const WindowModel* window = desktop.window(pid, number);
+    if (!owner || !window || owner->kind == AppKind::dock) continue;
+    const auto display = desktop.screenIndexAt({window->frame.midX(), window->frame.midY()});
+    std::string text = lineText(appName(*owner)) + " " + jsonString(desktop.windowTitle(*owner, *window)) + " " +
+                       rectJSON(window->frame) + " display=" + std::to_string(display + 1) + " space=1";
+    if (window->minimized) text += " minimised";
+    if (window->fullScreen) text += " fullscreen";
+    lines.push_back({display, window->layer, std::move(text)});
+  }
+  // Front to back within a display: higher layers first, then the stacking order.
+  std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+    return a.display != b.display ? a.display < b.display : a.layer > b.layer;
+  });
+  for (const auto& line : lines) r.out() << line.text << "\n";
+  return true;
+}
+
 }  // namespace
 
 void registerAppCommands(Runner& runner) {
   runner.addPrint("app", [](Runner& r, const auto& words, const auto&) { return printApp(r, words); });
+  runner.addPrint("app-windows", [](Runner& r, const auto& words, const auto&) { return printAppWindows(r, words); });
 
   runner.addCommand("activate", [](Runner& r, const auto& words, const auto&) {
     if (words.size() != 2) {

@@ -94,6 +94,15 @@ void registerPointerCommands(Runner& runner) {
     return true;
   });
 
+  runner.addPrint("pointer", [](Runner& r, const auto& words, const auto&) {
+    if (words.size() != 2) {
+      r.error("usage: print pointer");
+      return false;
+    }
+    r.out() << "pointer " << at(r.ensureDesktop().pointer) << "\n";
+    return true;
+  });
+
   runner.addPrint("native-menus", [](Runner& r, const auto& words, const auto&) {
     if (words.size() != 2) {
       r.error("usage: print native-menus");

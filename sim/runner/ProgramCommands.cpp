@@ -1,5 +1,8 @@
 // Runner commands that print the program's own state.
+#include <memory>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include "main/app/AppDelegate.h"
 #include "sim/Notation.h"
@@ -30,9 +33,44 @@ void printController(std::ostream& out) {
       << "menuHoldDelay = " << realText(c.menuHoldDelay) << "\n";
 }
 
+// Stands in the controller's `onShowLauncher`: notes each point, then calls the hook the program
+// had installed, if any.
+struct LauncherRequestRecorder {
+  std::weak_ptr<std::vector<host::gfx::Point>> requests;
+  std::function<void(host::gfx::Point)> installed;
+
+  void operator()(host::gfx::Point point) const {
+    if (auto noted = requests.lock()) noted->push_back(point);
+    if (installed) installed(point);
+  }
+};
+
+// Puts the recorder in front of whatever hook the program has installed since the last look.
+void recordLauncherRequests(Runner& r, const std::shared_ptr<std::vector<host::gfx::Point>>& requests) {
+  if (!r.programRunning()) return;
+  auto delegate = velmora::sharedAppDelegate();
+  if (!delegate || !delegate->controller) return;
+  auto& hook = delegate->controller->onShowLauncher;
+  if (hook.target<LauncherRequestRecorder>()) return;
+  hook = LauncherRequestRecorder{requests, std::move(hook)};
+}
+
 }  // namespace
 
 void registerProgramCommands(Runner& runner) {
+  auto launcherRequests = std::make_shared<std::vector<host::gfx::Point>>();
+  runner.addProgramStepHook([launcherRequests](Runner& r) { recordLauncherRequests(r, launcherRequests); });
+  runner.addPrint("launcher-requests", [launcherRequests](Runner& r, const auto& words, const auto&) {
+    if (words.size() != 2) {
+      r.error("usage: print launcher-requests");
+      return false;
+    }
+    if (!r.requireProgram()) return false;
+    for (const auto& point : std::exchange(*launcherRequests, {}))
+      r.out() << "at " << numberText(point.x) << "," << numberText(point.y) << "\n";
+    return true;
+  });
+
   runner.addPrint("controller", [](Runner& r, const auto& words, const auto&) {
     if (words.size() != 2) {
       r.error("usage: print controller");

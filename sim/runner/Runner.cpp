@@ -432,7 +432,10 @@ bool Runner::commandLaunch() {
   launched_ = true;
   auto& loop = host::core::RunLoop::main();
   // Once launching has finished, the application's run loop asks for the script's next lines.
-  loop.setDriver([this] { return step(); });
+  loop.setDriver([this] {
+    for (const auto& hook : programStepHooks_) hook(*this);
+    return step();
+  });
   struct DriverReset {
     ~DriverReset() { host::core::RunLoop::main().setDriver(nullptr); }
   } driverReset;

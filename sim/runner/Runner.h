@@ -58,6 +58,10 @@ class Runner {
   bool requireProgram();
   const Options& options() const { return options_; }
 
+  // Work run before each step of the script while the launched program runs (from the end of its
+  // launching on), in the order added.
+  void addProgramStepHook(std::function<void(Runner&)> hook) { programStepHooks_.push_back(std::move(hook)); }
+
   // Input that must come before the script's next line: a nested loop (a control tracking a
   // press) takes it as its next step, and `runQueuedInput` runs whatever no loop took.
   void queueInput(std::function<void()> input);
@@ -90,6 +94,7 @@ class Runner {
   std::map<std::string, Command> commands_;
   std::map<std::string, Command> prints_;
   std::deque<std::function<void()>> queuedInput_;
+  std::vector<std::function<void(Runner&)>> programStepHooks_;
 };
 
 }  // namespace sim

@@ -96,7 +96,7 @@ TEST_F(FinderAppTest, MenusFollowTheSelectionAndThePasteboard) {
   EXPECT_EQ(menuTitles(),
             (std::vector<std::string>{"Apple", "Finder", "File", "Edit", "View", "Go", "Window", "Help"}));
   EXPECT_EQ(menu("View"), (std::vector<std::string>{"as Icons", "as List", "as Columns", "---", "Show View Options"}));
-  EXPECT_EQ(menu("Go"), std::vector<std::string>{});
+  EXPECT_EQ(menu("Go"), std::vector<std::string>{"Enclosing Folder"});
   const std::vector<std::string> before{"Undo [disabled]",  "Redo [disabled]", "---", "Cut [disabled]", "Copy",
                                         "Paste [disabled]", "Select All"};
   EXPECT_EQ(menu("Edit"), before);

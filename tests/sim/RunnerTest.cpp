@@ -216,7 +216,7 @@ TEST_F(RunnerTest, AppsAreBroughtForwardAndDescribedByTheirBundleIdentifiers) {
             "text = \"a\\nb\"\n"
             "frontmost = false\n"
             "viewOptions = false\n"
-            "window \"Docs\" = {\"folder\":\"/Users/alex/Documents\",\"view\":\"column\","
+            "window \"Documents\" = {\"folder\":\"/Users/alex/Documents\",\"view\":\"column\","
             "\"frame\":[0.0,30.0,500.0,300.0],\"selection\":[\"b.txt\"],\"items\":["
             "{\"name\":\"a.txt\",\"frame\":[150.0,98.0,220.0,20.0],\"icon\":[156.0,100.0,16.0,16.0],"
             "\"label\":[176.0,100.0,49.0,16.0],\"selected\":false},"
