@@ -751,12 +751,12 @@ void Desktop::lookForDelayedChildren() {
   }
   for (const auto& name : names) {
     const auto pid = static_cast<std::int32_t>(std::stol(name));
-    {
-      std::lock_guard lock(hungMutex_);
-      if (hungSeen_.count(pid)) continue;
-    }
     auto child = host::process::runningChild(pid);
     if (!child) continue;
+    {
+      std::lock_guard lock(hungMutex_);
+      if (auto seen = hungSeen_.find(pid); seen != hungSeen_.end() && seen->second.lock() == child) continue;
+    }
     std::ifstream in(folder + "/" + name);
     std::stringstream bytes;
     bytes << in.rdbuf();
@@ -764,7 +764,7 @@ void Desktop::lookForDelayedChildren() {
     if (!declared.is_object()) continue;
     {
       std::lock_guard lock(hungMutex_);
-      hungSeen_.insert(pid);
+      hungSeen_[pid] = child;
     }
     if (!host::process::markChildDelayed(pid)) continue;
     const auto& delay = declared["delay"];

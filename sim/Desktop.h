@@ -335,7 +335,8 @@ class Desktop : public host::ui::Backend,
   bool makeDiskScenario(const host::fs::Root& root, std::string* error);
   std::size_t notificationMark_ = 0;
   std::mutex hungMutex_;
-  std::set<std::int32_t> hungSeen_;
+  // The delayed children seen so far; a process identifier used again names another child.
+  std::map<std::int32_t, std::weak_ptr<host::process::ChildProcess>> hungSeen_;
   bool keepsRoot_ = false;
   // Work this desktop left on the main queue does nothing once the desktop is gone.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "host/coding/PropertyList.h"
+#include "host/core/Clock.h"
 #include "host/core/DispatchQueue.h"
 #include "host/core/RunLoop.h"
 #include "host/fs/FileHandle.h"
@@ -296,6 +297,18 @@ TEST_F(FakeToolTest, FaultRulesReplaceAnswersAndDelaysWaitForTheClock) {
     EXPECT_FALSE(status);
   });
   EXPECT_FALSE(hung.status);
+
+  // The main thread's wait moves the clock itself, waking the delayed tool on the way.
+  ASSERT_TRUE(desktop->addToolFault(json::parse(R"({"tool": "diskutil", "delay": 1, "normal": true})"), &error));
+  host::core::Semaphore ended;
+  ASSERT_TRUE(host::fs::createFile(host::fs::URL::fileURL("/tmp/slow"), "", 0600));
+  auto output = host::fs::FileHandle::forWriting(host::fs::URL::fileURL("/tmp/slow"));
+  auto slow = host::process::ChildProcess::launch(
+      {"/usr/sbin/diskutil", {"info", "-plist", "/"}, &*output, &*output, [&ended] { ended.signal(); }});
+  ASSERT_TRUE(std::holds_alternative<std::shared_ptr<host::process::ChildProcess>>(slow));
+  const double started = host::core::Clock::now();
+  EXPECT_TRUE(ended.wait(2));
+  EXPECT_DOUBLE_EQ(host::core::Clock::now() - started, 1);
 
   ASSERT_TRUE(desktop->removeToolScript("tmutil", &error));
   auto launched = host::process::ChildProcess::launch({"/usr/bin/tmutil", {}, nullptr, nullptr, nullptr});
