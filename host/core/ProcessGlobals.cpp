@@ -49,7 +49,9 @@ std::shared_ptr<void>& ProcessGlobals::slotFor(std::size_t index) {
 const Backends& ProcessGlobals::backends() { return installed(); }
 
 std::uint64_t ProcessGlobals::install(const Backends& backends) {
-  waitForBackgroundWork();
+  // Nothing of the earlier program survives: its children end, and its waits run out, each at its
+  // deadline, so that every worker finishes.
+  finishBackgroundWork();
   RunLoop::main().reset();
   std::vector<std::shared_ptr<void>> dropped;
   std::uint64_t number = 0;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sim/ProgramWindows.h"
 
@@ -31,6 +32,15 @@ void registerPointerCommands(Runner& runner);
 void registerShotCommands(Runner& runner);
 void registerAppCommands(Runner& runner);
 void registerWindowCommands(Runner& runner);
+void registerDiskCommands(Runner& runner);
+void registerDiskOperationCommands(Runner& runner);
+// `disk prepare PATH`, `disk validate PATH` and `disk erase "NAME" "FORMAT"`; the words begin with
+// "disk".
+bool diskOperation(Runner& runner, const std::vector<std::string>& words);
+
+class CommandLineReader;
+// `fault tool JSON`, `fault swap-disk DISK` and `fault missing-tool NAME`, the reader past WHAT.
+bool diskFault(Runner& runner, const std::string& what, CommandLineReader& reader);
 
 // `show customisation`: the runner's stand for the customisation content.
 bool showCustomisation(Runner& runner);
@@ -44,6 +54,8 @@ inline void registerAllCommands(Runner& runner) {
   registerShotCommands(runner);
   registerAppCommands(runner);
   registerWindowCommands(runner);
+  registerDiskCommands(runner);
+  registerDiskOperationCommands(runner);
 }
 
 }  // namespace sim
