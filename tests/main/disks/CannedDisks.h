@@ -125,6 +125,11 @@ struct CannedDisks {
     return tools;
   }
 
+  void forgetRuns() {
+    runs.clear();
+    timeouts.clear();
+  }
+
   // The runs of one tool with its first argument, for counting.
   int count(const std::vector<std::string>& prefix) const {
     int n = 0;

@@ -183,7 +183,7 @@ TEST(ResolvePhysicalWholeDisk, LoopsAndLongWalksFail) {
   chain(disks, 9);
   EXPECT_EQ(*resolvePhysicalWholeDisk(disks.tools(), "disk20"), "disk29");
   chain(disks, 10);
-  disks.runs.clear();
+  disks.forgetRuns();
   EXPECT_EQ(refusalOf(resolvePhysicalWholeDisk(disks.tools(), "disk20")),
             "Velmora could not resolve this volume to a physical disk.");
   EXPECT_EQ(disks.runs.size(), 11u);
@@ -375,7 +375,7 @@ TEST(APFSVolumeEntry, CountsTheContainersVolumes) {
   const auto tools = disks.tools();
   auto stick = validateUSBWholeDisk(tools, URL::fileURL("/Volumes/STICK"));
   ASSERT_TRUE(stick);
-  disks.runs.clear();
+  disks.forgetRuns();
   const auto none = apfsVolumeEntry(tools, *stick);
   EXPECT_FALSE(none->entry);
   EXPECT_EQ(none->volumeCount, 0u);
