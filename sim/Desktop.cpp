@@ -583,6 +583,18 @@ std::optional<std::string> Desktop::executablePathOfProcess(std::int32_t pid) {
   return a->executable;
 }
 
+void Desktop::launchAttempted(const std::string& path, const std::vector<std::string>& arguments) {
+  std::vector<std::string> run{path};
+  run.insert(run.end(), arguments.begin(), arguments.end());
+  std::lock_guard lock(toolRunsMutex_);
+  toolRuns_.push_back(std::move(run));
+}
+
+std::vector<std::vector<std::string>> Desktop::takeToolRuns() {
+  std::lock_guard lock(toolRunsMutex_);
+  return std::exchange(toolRuns_, {});
+}
+
 std::vector<AlertRecord> Desktop::takeAlerts() {
   std::vector<AlertRecord> taken;
   taken.swap(alerts_);

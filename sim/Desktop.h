@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -284,6 +285,11 @@ class Desktop : public host::ui::Backend,
   std::int64_t pasteboardChangeCount() const override { return clipboard.changeCount; }
   // host::process::Backend
   std::optional<std::string> executablePathOfProcess(std::int32_t processIdentifier) override;
+  void launchAttempted(const std::string& path, const std::vector<std::string>& arguments) override;
+  void lookForDelayedChildren() override {}
+  // The launch attempts since the last call, in the order they started: the platform path, then the
+  // arguments.
+  std::vector<std::vector<std::string>> takeToolRuns();
 
   // Used by the accessibility server for trust prompts.
   void notePermissionPrompt() { ++permissionPrompts_; }
@@ -320,6 +326,8 @@ class Desktop : public host::ui::Backend,
   std::vector<AlertRecord> alerts_;
   std::vector<std::string> alertAnswerFailures_;
   int beeps_ = 0;
+  std::mutex toolRunsMutex_;
+  std::vector<std::vector<std::string>> toolRuns_;
   int permissionPrompts_ = 0;
   std::uint64_t modifierFlags_ = 0;
   std::vector<DeliveredEvent> delivered_;

@@ -6,6 +6,9 @@ class Backend;
 namespace host::events {
 class Backend;
 }
+namespace host::fs {
+class VolumesBackend;
+}
 namespace host::process {
 class Backend;
 }
@@ -34,6 +37,7 @@ struct Backends {
   const system::HotKeyBackend* hotKeys = nullptr;
   system::PasteboardBackend* pasteboard = nullptr;
   process::Backend* process = nullptr;
+  fs::VolumesBackend* volumes = nullptr;
   ui::Backend* ui = nullptr;
   windows::Backend* windows = nullptr;
   workspace::Backend* workspace = nullptr;

@@ -24,6 +24,12 @@ void Clock::useVirtual(double start) {
 
 void Clock::useReal() { virtualClock.store(false); }
 
+double Clock::currentDate() {
+  if (virtualClock.load()) return virtualNow.load();
+  // 978307200 seconds lie between the machine's epoch (1970) and the platform's (2001).
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() - 978307200.0;
+}
+
 void Clock::setVirtualNow(double seconds) { virtualNow.store(seconds); }
 
 }  // namespace host::core

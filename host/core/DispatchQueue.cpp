@@ -1,16 +1,28 @@
 #include "host/core/DispatchQueue.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "host/core/Clock.h"
+#include "host/core/ProcessGlobals.h"
+#include "host/process/Process.h"
+
 namespace host::core {
 namespace {
 
-// One pool serves every global queue; quality of service only names the intent here.
+// The thread that loaded the program is the main thread: static initialisation runs on it.
+const std::thread::id mainThread = std::this_thread::get_id();
+thread_local bool onWorker = false;
+
+// One pool serves every global queue; quality of service only names the intent here. It also keeps
+// the books of background work: work running on a worker and not blocked in a host wait, and the
+// program's child processes in flight.
 class WorkerPool {
  public:
   static WorkerPool& shared() {
@@ -23,14 +35,37 @@ class WorkerPool {
       std::lock_guard lock(mutex_);
       if (workers_.empty()) start();
       queue_.push_back(std::move(block));
-      ++outstanding_;
     }
     wake_.notify_one();
   }
 
-  void waitIdle() {
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return outstanding_ == 0; });
+  // A worker blocks in a host wait, or goes on after one.
+  void park() { change(running_, -1); }
+  void unpark() { change(running_, +1); }
+  void childStarted() { change(children_, +1); }
+  void childSettled() { change(children_, -1); }
+
+  bool settled() {
+    bool children = false;
+    {
+      std::lock_guard lock(mutex_);
+      if (queue_.empty() && running_ == 0 && children_ == 0) return true;
+      children = children_ > 0 && queue_.empty() && running_ == 0;
+    }
+    // Only the children keep it from settling: one of them may be waiting for the clock now.
+    if (children)
+      if (auto* backend = ProcessGlobals::backends().process) backend->lookForDelayedChildren();
+    std::lock_guard lock(mutex_);
+    return queue_.empty() && running_ == 0 && children_ == 0;
+  }
+
+  void waitSettled() {
+    for (;;) {
+      if (settled()) return;
+      std::unique_lock lock(mutex_);
+      // Children are watched by looking, so the wait is short while any are in flight.
+      settledChanged_.wait_for(lock, std::chrono::milliseconds(children_ > 0 ? 2 : 50));
+    }
   }
 
   ~WorkerPool() {
@@ -43,12 +78,21 @@ class WorkerPool {
   }
 
  private:
+  void change(long& counter, long by) {
+    {
+      std::lock_guard lock(mutex_);
+      counter += by;
+    }
+    settledChanged_.notify_all();
+  }
+
   void start() {
     unsigned count = std::max(2u, std::min(8u, std::thread::hardware_concurrency()));
     for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this] { loop(); });
   }
 
   void loop() {
+    onWorker = true;
     for (;;) {
       std::function<void()> block;
       {
@@ -57,22 +101,20 @@ class WorkerPool {
         if (queue_.empty()) return;
         block = std::move(queue_.front());
         queue_.pop_front();
+        ++running_;
       }
       block();
-      {
-        std::lock_guard lock(mutex_);
-        --outstanding_;
-        if (outstanding_ == 0) idle_.notify_all();
-      }
+      change(running_, -1);
     }
   }
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::condition_variable idle_;
+  std::condition_variable settledChanged_;
   std::deque<std::function<void()>> queue_;
   std::vector<std::thread> workers_;
-  long outstanding_ = 0;
+  long running_ = 0;
+  long children_ = 0;
   bool stopping_ = false;
 };
 
@@ -112,35 +154,105 @@ void DispatchQueue::asyncAfter(double delay, std::shared_ptr<WorkItem> work) {
   }
 }
 
-void waitForBackgroundWork() { WorkerPool::shared().waitIdle(); }
+void waitForBackgroundWork() { WorkerPool::shared().waitSettled(); }
+
+void backgroundChildStarted() { WorkerPool::shared().childStarted(); }
+void backgroundChildSettled() { WorkerPool::shared().childSettled(); }
+
+// ---- Semaphore
 
 struct Semaphore::State {
+  struct Waiter {
+    std::condition_variable woken;
+    bool done = false;
+    bool granted = false;
+    // A worker's wait is taken off the books of running work while it blocks.
+    bool counted = false;
+  };
   std::mutex mutex;
-  std::condition_variable changed;
-  long value;
+  long value = 0;
+  std::deque<std::shared_ptr<Waiter>> waiters;
+
+  // Under `mutex`.
+  void finish(const std::shared_ptr<Waiter>& waiter, bool granted) {
+    waiter->done = true;
+    waiter->granted = granted;
+    // Counted again before the waiter runs, so settling never sees a gap.
+    if (waiter->counted) WorkerPool::shared().unpark();
+    waiter->woken.notify_all();
+  }
 };
 
-Semaphore::Semaphore(long value) : state_(std::make_unique<State>()) { state_->value = value; }
+Semaphore::Semaphore(long value) : state_(std::make_shared<State>()) { state_->value = value; }
 Semaphore::~Semaphore() = default;
 
 void Semaphore::signal() {
-  {
-    std::lock_guard lock(state_->mutex);
+  std::lock_guard lock(state_->mutex);
+  if (state_->waiters.empty()) {
     ++state_->value;
+    return;
   }
-  state_->changed.notify_one();
+  auto waiter = state_->waiters.front();
+  state_->waiters.pop_front();
+  state_->finish(waiter, true);
 }
 
 bool Semaphore::wait(double timeout) {
-  std::unique_lock lock(state_->mutex);
-  auto ready = [this] { return state_->value > 0; };
-  if (timeout < 0) {
-    state_->changed.wait(lock, ready);
-  } else if (!state_->changed.wait_for(lock, std::chrono::duration<double>(timeout), ready)) {
-    return false;
+  auto state = state_;
+  std::unique_lock lock(state->mutex);
+  if (state->value > 0) {
+    --state->value;
+    return true;
   }
-  --state_->value;
-  return true;
+  auto waiter = std::make_shared<State::Waiter>();
+  state->waiters.push_back(waiter);
+  auto giveUp = [state, waiter] {
+    if (waiter->done) return;
+    auto& list = state->waiters;
+    list.erase(std::remove(list.begin(), list.end(), waiter), list.end());
+    state->finish(waiter, false);
+  };
+
+  if (!Clock::isVirtual()) {
+    if (timeout < 0) {
+      waiter->woken.wait(lock, [&] { return waiter->done; });
+    } else if (!waiter->woken.wait_for(lock, std::chrono::duration<double>(timeout), [&] { return waiter->done; })) {
+      giveUp();
+    }
+    return waiter->granted;
+  }
+
+  const double deadline = timeout < 0 ? std::numeric_limits<double>::infinity() : Clock::now() + timeout;
+  if (timeout >= 0)
+    RunLoop::main().postWakeUp(WorkItem::make([state, giveUp] {
+                                 std::lock_guard wakeLock(state->mutex);
+                                 giveUp();
+                               }),
+                               deadline);
+
+  if (std::this_thread::get_id() != mainThread) {
+    waiter->counted = onWorker;
+    if (waiter->counted) WorkerPool::shared().park();
+    waiter->woken.wait(lock, [&] { return waiter->done; });
+    return waiter->granted;
+  }
+
+  // The main thread moves the clock itself: once background work has settled, it runs the next
+  // wake-up (a delayed fake tool, this wait's own deadline) and nothing else.
+  while (!waiter->done) {
+    lock.unlock();
+    const bool settled = WorkerPool::shared().settled();
+    const bool ran = settled && RunLoop::main().runNextWakeUp(deadline);
+    lock.lock();
+    if (waiter->done) break;
+    if (!ran) waiter->woken.wait_for(lock, std::chrono::milliseconds(settled ? 20 : 1));
+  }
+  return waiter->granted;
+}
+
+void sleepFor(double seconds) {
+  Semaphore never;
+  never.wait(std::max(seconds, 0.0));
 }
 
 }  // namespace host::core

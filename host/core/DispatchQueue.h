@@ -28,22 +28,36 @@ class DispatchQueue {
   bool isMain_;
 };
 
-// Blocks until no global-queue work is queued or running. The run loop calls it before virtual
-// time moves, so results never depend on how fast the machine is. Main thread only.
+// Blocks until background work is settled: no global-queue work is queued or running, except work
+// blocked in a host wait (a semaphore or a sleep), and no child process of the program is in
+// flight (host/process). The run loop calls it before virtual time moves, so results never depend
+// on how fast the machine is. Main thread only.
 void waitForBackgroundWork();
 
-// A counting semaphore, as the platform's dispatch semaphore. Any thread.
+// The program's child processes in flight are background work (host/process): one started, or woke
+// from waiting for the clock; one ended, or began waiting for the clock. Any thread.
+void backgroundChildStarted();
+void backgroundChildSettled();
+
+// A counting semaphore, as the platform's dispatch semaphore, on the host's clock. Any thread.
 class Semaphore {
  public:
   explicit Semaphore(long value = 0);
   ~Semaphore();
   void signal();
-  // Waits up to `timeout` seconds of real time (forever when negative); false when it timed out.
+  // Waits up to `timeout` seconds of the host's clock (forever when negative); false when it timed
+  // out. With the virtual clock a worker thread waiting here counts as settled, and the deadline
+  // passes when the run loop moves the clock to it; the main thread waiting here moves the clock
+  // itself, once background work has settled, running nothing but the desktop's wake-ups on the way.
   bool wait(double timeout = -1);
 
  private:
   struct State;
-  std::unique_ptr<State> state_;
+  std::shared_ptr<State> state_;
 };
+
+// Sleeps the calling thread for that many seconds of the host's clock, as a semaphore wait that
+// times out. Any thread.
+void sleepFor(double seconds);
 
 }  // namespace host::core

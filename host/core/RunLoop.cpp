@@ -15,6 +15,7 @@ struct RunLoop::Entry {
   Modes modes;
   std::shared_ptr<Timer> timer;
   std::shared_ptr<WorkItem> work;
+  bool wakeUp = false;
 };
 
 // ---- Timer
@@ -143,6 +144,35 @@ void RunLoop::post(std::shared_ptr<WorkItem> work, double delay) {
     insertLocked(Clock::now() + std::max(delay, 0.0), Modes::common(), nullptr, std::move(work));
   }
   wake_.notify_all();
+}
+
+void RunLoop::postWakeUp(std::shared_ptr<WorkItem> work, double due) {
+  {
+    std::lock_guard lock(mutex_);
+    if (stoppedForGood_) return;
+    insertLocked(std::max(due, Clock::now()), Modes::common(), nullptr, std::move(work));
+    // The newest entry of that time and sequence is the one just made.
+    for (auto& entry : entries_)
+      if (entry->sequence == nextSequence_ - 1) entry->wakeUp = true;
+  }
+  wake_.notify_all();
+}
+
+bool RunLoop::runNextWakeUp(double deadline) {
+  std::shared_ptr<Entry> entry;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto it = entries_.begin(); it != entries_.end() && (*it)->due <= deadline; ++it) {
+      if (!(*it)->wakeUp) continue;
+      entry = *it;
+      entries_.erase(it);
+      break;
+    }
+    if (!entry) return false;
+  }
+  if (Clock::isVirtual() && entry->due > Clock::now()) Clock::setVirtualNow(entry->due);
+  entry->work->perform();
+  return true;
 }
 
 std::optional<double> RunLoop::nextDue(RunLoopMode mode) const {

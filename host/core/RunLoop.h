@@ -129,6 +129,14 @@ class RunLoop {
   // the current mode; then settles.
   void advance(double seconds);
 
+  // A wake-up on the virtual clock (a delayed fake tool going on, a waiter's deadline): main-queue
+  // work due at the time `due`, which a main-thread host wait may also run (`runNextWakeUp`). Any
+  // thread.
+  void postWakeUp(std::shared_ptr<WorkItem> work, double due);
+  // Runs the earliest wake-up due at or before `deadline`, moving the virtual clock to its time and
+  // running nothing else; false when there is none. Main thread, from inside a host wait.
+  bool runNextWakeUp(double deadline);
+
   // Moves the virtual clock forward without running anything: what falls due runs on the next turn.
   // The simulated desktop charges the time an application takes to answer this way.
   void passTime(double seconds);

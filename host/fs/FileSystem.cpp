@@ -167,3 +167,36 @@ std::string displayName(const URL& url) {
 }
 
 }  // namespace host::fs
+
+namespace host::fs {
+
+Status createDirectory(const URL& url, unsigned permissions) {
+  auto item = target(url);
+  if (!item) return Error(ENOENT);
+  return item->root.createSingleDirectory(item->path, static_cast<mode_t>(permissions & 07777));
+}
+
+Status createFile(const URL& url, std::string_view bytes, unsigned permissions) {
+  auto item = target(url);
+  if (!item) return Error(ENOENT);
+  return item->root.createFile(item->path, bytes, static_cast<mode_t>(permissions & 07777));
+}
+
+Status removeItem(const URL& url) {
+  auto item = target(url);
+  if (!item) return Error(ENOENT);
+  if (item->path == "/") return Error(EBUSY);
+  return item->root.removeItemRecursively(item->path);
+}
+
+URL temporaryDirectory() { return URL::fileURL("/tmp"); }
+
+std::string failedWriteDescription(const URL& url) {
+  return "The file \"" + url.lastPathComponent() + "\" could not be written.";
+}
+
+std::string tooLargeToReadDescription(const URL& url) {
+  return "The file \"" + url.lastPathComponent() + "\" is too large to read.";
+}
+
+}  // namespace host::fs

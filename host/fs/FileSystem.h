@@ -55,6 +55,22 @@ Status replaceFile(const URL& url, std::string_view bytes);
 Result<URL> moveAside(const URL& url);
 // Makes the folder and every missing folder above it.
 Status createDirectory(const URL& url);
+// Makes one folder with these POSIX permissions (exactly: the process's mask does not apply); its
+// parent must exist. EEXIST when anything is at the URL.
+Status createDirectory(const URL& url, unsigned permissions);
+// Makes a new file holding the bytes, with these POSIX permissions (exactly). EEXIST when anything
+// is at the URL.
+Status createFile(const URL& url, std::string_view bytes, unsigned permissions);
+// Removes the item: a file, a link (never what it names), or a folder with everything in it.
+// Bounded: ELOOP past 256 levels of folders, EFBIG past 100,000 entries (what was removed stays
+// removed).
+Status removeItem(const URL& url);
+// The user's temporary folder, inside the program's tree ("/tmp"). Any thread.
+URL temporaryDirectory();
+
+// The file manager's own wording for failures that name a file: one sentence each.
+std::string failedWriteDescription(const URL& url);
+std::string tooLargeToReadDescription(const URL& url);
 
 // Extended attributes, by their platform names ("com.apple.FinderInfo"). Reading gives nothing
 // when the item or the attribute is missing or the file system keeps no attributes.

@@ -360,6 +360,23 @@ void removeTree(int folder, const std::string& name, int depth) {
   ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
 }
 
+// Removes what `name` names in an open folder as removeTree does, reporting the first failure and
+// keeping to the copy's bounds.
+Status removeEntry(int folder, const std::string& name, int depth, std::size_t& entries) {
+  if (++entries > Root::kMaximumCopyEntries) return Error(EFBIG);
+  if (::unlinkat(folder, name.c_str(), 0) == 0) return {};
+  if (errno != EISDIR) return lastError();
+  if (depth >= Root::kMaximumCopyDepth) return Error(ELOOP);
+  Descriptor inside(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (inside.get() < 0) return lastError();
+  auto names = namesIn(inside.get());
+  if (!names) return names.error();
+  for (const auto& entry : *names)
+    if (auto removed = removeEntry(inside.get(), entry, depth + 1, entries); !removed) return removed;
+  if (::unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0) return lastError();
+  return {};
+}
+
 constexpr const char* kFinderInfo = "com.apple.FinderInfo";
 constexpr std::size_t kFinderInfoSize = 32;
 constexpr std::size_t kFinderFlagsLowByte = 9;
@@ -485,6 +502,22 @@ Status Root::createDirectory(const std::string& path) const {
     if (auto opened = open(folder, O_PATH | O_DIRECTORY); !opened) return opened.error();
   }
   return {};
+}
+
+Status Root::createSingleDirectory(const std::string& path, mode_t mode) const {
+  auto parent = parentOf(path, O_PATH);
+  if (!parent) return parent.error();
+  if (::mkdirat(parent->first.get(), parent->second.c_str(), mode) != 0) return lastError();
+  // The process's mask does not apply.
+  if (::fchmodat(parent->first.get(), parent->second.c_str(), mode, 0) != 0) return lastError();
+  return {};
+}
+
+Status Root::removeItemRecursively(const std::string& path) const {
+  auto parent = parentOf(path, O_PATH);
+  if (!parent) return parent.error();
+  std::size_t entries = 0;
+  return removeEntry(parent->first.get(), parent->second, 0, entries);
 }
 
 Status Root::createSymbolicLink(const std::string& path, const std::string& target) const {

@@ -70,6 +70,13 @@ class Root {
 
   // Makes the folder and each missing folder above it; links on the way are followed.
   Status createDirectory(const std::string& path) const;
+  // Makes one folder, its parent being there, with exactly this mode; EEXIST when anything is at
+  // the path.
+  Status createSingleDirectory(const std::string& path, mode_t mode) const;
+  // Removes the item: a file, a link (never what it names) or a folder with everything in it, never
+  // following a link. Bounded as copyItem is: ELOOP past kMaximumCopyDepth levels, EFBIG past
+  // kMaximumCopyEntries entries; what was removed before stays removed.
+  Status removeItemRecursively(const std::string& path) const;
   // A link holding `target` as written; EEXIST when something is there already.
   Status createSymbolicLink(const std::string& path, const std::string& target) const;
   // Removes a file, a link (never what it names) or an empty folder.
