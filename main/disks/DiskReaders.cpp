@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "host/coding/PropertyList.h"
+#include "host/coding/Text.h"
 #include "host/fs/FileSystem.h"
 #include "main/disks/DiskText.h"
 #include "main/disks/VolumePath.h"
@@ -97,7 +98,7 @@ std::optional<USBEraseFormat> detectEraseFormat(const PlistDictionary& info) {
 SafetyResult<PlistValue> runDiskutilPlist(const DiskTools& tools, const std::vector<std::string>& arguments) {
   const auto result = tools.run(kDiskutilPath, arguments, kInspectionTimeout);
   if (result.status != 0) {
-    auto message = trimmingWhitespaceAndNewlines(decodeUTF8(result.error));
+    auto message = host::coding::trimmingWhitespaceAndNewlines(host::coding::decodeUTF8(result.error));
     if (message.empty()) message = "macOS could not inspect this disk.";
     return refusal(std::move(message));
   }
@@ -115,13 +116,13 @@ SafetyResult<PlistDictionary> diskutilInfo(const DiskTools& tools, const std::st
 
 std::optional<std::string> firstDiskIdentifier(const PlistValue& value) {
   if (const auto* text = value.asText()) {
-    if (isDiskIdentifier(*text)) return *text;
+    if (host::coding::matchesDiskIdentifier(*text)) return *text;
     return std::nullopt;
   }
   if (const auto* dictionary = value.asDictionary()) {
     for (const char* key : {"APFSPhysicalStore", "DeviceIdentifier"}) {
       const auto* text = plistText(*dictionary, key);
-      if (text && isDiskIdentifier(*text)) return *text;
+      if (text && host::coding::matchesDiskIdentifier(*text)) return *text;
     }
     for (const auto& [key, element] : *dictionary)
       if (auto found = firstDiskIdentifier(element)) return found;
@@ -160,19 +161,20 @@ SafetyResult<std::string> resolvePhysicalWholeDisk(const DiskTools& tools, const
       if (!info) return info.error();
       next = std::move(*info);
     } else if (const auto* parent = plistText(current, "ParentWholeDisk");
-               parent && isWholeDiskIdentifier(*parent) && *parent != identifier) {
+               parent && host::coding::matchesWholeDiskIdentifier(*parent) && *parent != identifier) {
       auto info = diskutilInfo(tools, *parent);
       if (!info) return info.error();
       if (!apfsPhysicalStoreIdentifier(*info) && lowercased(textOr(*info, "VirtualOrPhysical")) != "virtual")
         return std::string(*parent);
       next = std::move(*info);
     } else if (const auto* container = plistText(current, "APFSContainerReference");
-               container && isDiskIdentifier(*container) && *container != identifier) {
+               container && host::coding::matchesDiskIdentifier(*container) && *container != identifier) {
       auto info = diskutilInfo(tools, *container);
       if (!info) return info.error();
       next = std::move(*info);
     } else {
-      if (plistBool(current, "WholeDisk") == true && isWholeDiskIdentifier(identifier)) return identifier;
+      if (plistBool(current, "WholeDisk") == true && host::coding::matchesWholeDiskIdentifier(identifier))
+        return identifier;
       return unresolved;
     }
     current = std::move(*next);
@@ -185,7 +187,7 @@ void collectDiskIdentifiers(const PlistValue& value, std::set<std::string>& iden
     for (const auto& [key, element] : *dictionary) {
       if (key == "DeviceIdentifier" || key == "APFSPhysicalStore") {
         const auto* text = element.asText();
-        if (text && isDiskIdentifier(*text)) identifiers.insert(*text);
+        if (text && host::coding::matchesDiskIdentifier(*text)) identifiers.insert(*text);
       }
       collectDiskIdentifiers(element, identifiers);
     }
@@ -262,7 +264,7 @@ SafetyResult<bool> diskHasProtectedVolume(const DiskTools& tools, const std::str
     if (rolesContainProtectedKeyword(*value)) return true;
 
     const auto* container = plistText(*info, "APFSContainerReference");
-    if (!container || !isDiskIdentifier(*container)) continue;
+    if (!container || !host::coding::matchesDiskIdentifier(*container)) continue;
     auto apfs = runDiskutilPlist(tools, {"apfs", "list", "-plist", *container});
     if (!apfs) return apfs.error();
     const auto invalid = refusal("APFS protection information is invalid. Erasing is blocked.");
@@ -285,15 +287,17 @@ SafetyResult<bool> diskHasProtectedVolume(const DiskTools& tools, const std::str
 SafetyResult<bool> isTimeMachineDestinationDisk(const DiskTools& tools, const std::string& wholeDisk) {
   const auto result = tools.run(kTmutilPath, {"destinationinfo"}, kInspectionTimeout);
   if (result.status != 0) {
-    if (containsNoDestinationsPhrase(decodeUTF8(result.output) + "\n" + decodeUTF8(result.error))) return false;
+    if (containsNoDestinationsPhrase(host::coding::decodeUTF8(result.output) + "\n" +
+                                     host::coding::decodeUTF8(result.error)))
+      return false;
     return refusal("Velmora could not verify Time Machine status, so erasing is blocked.");
   }
-  for (const auto& rawLine : linesOf(decodeUTF8(result.output))) {
-    const auto line = trimmingWhitespaceAndNewlines(rawLine);
+  for (const auto& rawLine : linesOf(host::coding::decodeUTF8(result.output))) {
+    const auto line = host::coding::trimmingWhitespaceAndNewlines(rawLine);
     if (lowercased(line).rfind("mount point", 0) != 0) continue;
     const auto colon = line.find(':');
     if (colon == std::string::npos) continue;
-    const auto path = trimmingWhitespaceAndNewlines(std::string_view(line).substr(colon + 1));
+    const auto path = host::coding::trimmingWhitespaceAndNewlines(std::string_view(line).substr(colon + 1));
     if (path.empty() || !host::fs::fileExists(host::fs::URL::fileURL(path))) continue;
     const auto disk = resolvePhysicalWholeDisk(tools, path);
     if (disk && *disk == wholeDisk) return true;
@@ -304,7 +308,8 @@ SafetyResult<bool> isTimeMachineDestinationDisk(const DiskTools& tools, const st
 SafetyResult<bool> isTimeMachineDestinationVolume(const DiskTools& tools, const host::fs::URL& volumeURL) {
   const auto result = tools.run(kTmutilPath, {"destinationinfo", "-X"}, kInspectionTimeout);
   if (result.status != 0) {
-    if (containsNoDestinationsPhrase(decodeUTF8(result.output) + decodeUTF8(result.error))) return false;
+    if (containsNoDestinationsPhrase(host::coding::decodeUTF8(result.output) + host::coding::decodeUTF8(result.error)))
+      return false;
     return refusal("Time Machine status could not be verified. Erasing is blocked.");
   }
   const auto incomplete = refusal("Time Machine returned incomplete destination information. Erasing is blocked.");
@@ -331,7 +336,8 @@ SafetyResult<ValidatedUSBVolume> validateUSBWholeDisk(const DiskTools& tools, co
   if (!volumeInfo) return volumeInfo.error();
   auto wholeDisk = resolvePhysicalWholeDisk(tools, url.path());
   if (!wholeDisk) return wholeDisk.error();
-  if (!isWholeDiskIdentifier(*wholeDisk)) return refusal("Velmora could not identify a safe physical USB disk.");
+  if (!host::coding::matchesWholeDiskIdentifier(*wholeDisk))
+    return refusal("Velmora could not identify a safe physical USB disk.");
   auto diskInfo = diskutilInfo(tools, "/dev/" + *wholeDisk);
   if (!diskInfo) return diskInfo.error();
 
@@ -349,7 +355,9 @@ SafetyResult<APFSVolumeEntry> apfsVolumeEntry(const DiskTools& tools, const Vali
   const auto incomplete = refusal("APFS volume information is incomplete. Erasing is blocked.");
   const auto* container = plistText(volume.volumeInfo, "APFSContainerReference");
   const auto* device = plistText(volume.volumeInfo, "DeviceIdentifier");
-  if (!container || !isWholeDiskIdentifier(*container) || !device || !isDiskIdentifier(*device)) return incomplete;
+  if (!container || !host::coding::matchesWholeDiskIdentifier(*container) || !device ||
+      !host::coding::matchesDiskIdentifier(*device))
+    return incomplete;
 
   auto listing = runDiskutilPlist(tools, {"apfs", "list", "-plist", *container});
   if (!listing) return listing.error();

@@ -15,18 +15,6 @@ namespace {
 
 bool isLineBreak(UChar32 c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
 
-bool isValidUTF8(std::string_view bytes) {
-  const auto* s = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  const auto length = static_cast<std::int32_t>(bytes.size());
-  if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return false;
-  for (std::int32_t i = 0; i < length;) {
-    UChar32 c;
-    U8_NEXT(s, i, length, c);
-    if (c < 0) return false;
-  }
-  return true;
-}
-
 // Digits after `at`, at least one; the position after them, or npos.
 std::size_t afterDigits(std::string_view text, std::size_t at) {
   std::size_t end = at;
@@ -34,7 +22,7 @@ std::size_t afterDigits(std::string_view text, std::size_t at) {
   return end == at ? std::string_view::npos : end;
 }
 
-// "disk" and digits, then `slices` to `maxSlices` groups of "s" and digits, and nothing else.
+// "disk" and digits, then `minSlices` to `maxSlices` groups of "s" and digits, and nothing else.
 bool matchesIdentifier(std::string_view text, int minSlices, int maxSlices) {
   if (text.substr(0, 4) != "disk") return false;
   std::size_t at = afterDigits(text, 4);
@@ -50,30 +38,6 @@ bool matchesIdentifier(std::string_view text, int minSlices, int maxSlices) {
 }
 
 }  // namespace
-
-std::string decodeUTF8(std::string_view bytes) { return isValidUTF8(bytes) ? std::string(bytes) : std::string(); }
-
-std::string trimmingWhitespaceAndNewlines(std::string_view text) {
-  const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
-  const auto length = static_cast<std::int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
-  std::int32_t start = 0;
-  while (start < length) {
-    std::int32_t next = start;
-    UChar32 c;
-    U8_NEXT(s, next, length, c);
-    if (c < 0 || !(u_isUWhiteSpace(c) || isLineBreak(c))) break;
-    start = next;
-  }
-  std::int32_t end = length;
-  while (end > start) {
-    std::int32_t previous = end;
-    UChar32 c;
-    U8_PREV(s, start, previous, c);
-    if (c < 0 || !(u_isUWhiteSpace(c) || isLineBreak(c))) break;
-    end = previous;
-  }
-  return std::string(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
-}
 
 std::string lowercased(std::string_view text) {
   auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
@@ -101,8 +65,6 @@ std::vector<std::string> linesOf(std::string_view text) {
   return lines;
 }
 
-bool isDiskIdentifier(std::string_view text) { return matchesIdentifier(text, 0, 2); }
-bool isWholeDiskIdentifier(std::string_view text) { return matchesIdentifier(text, 0, 0); }
 bool isSliceIdentifier(std::string_view text) { return matchesIdentifier(text, 1, 1); }
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "host/coding/Text.h"
 #include "main/disks/DiskText.h"
 #include "main/disks/VolumePath.h"
 
@@ -21,7 +22,7 @@ std::string textOr(const PlistDictionary& dictionary, const std::string& key) {
 
 bool isWholeDiskText(const PlistDictionary& dictionary, const std::string& key) {
   const auto* text = plistText(dictionary, key);
-  return text && isWholeDiskIdentifier(*text);
+  return text && host::coding::matchesWholeDiskIdentifier(*text);
 }
 
 // The whole disks the Mac starts from, as "/" leads to them.
@@ -40,7 +41,7 @@ SafetyResult<std::set<std::string>> startupDisks(const DiskTools& tools) {
       if (!info) return refusal("macOS could not identify this disk.");
       if (isWholeDiskText(*info, "ParentWholeDisk")) {
         disks.insert(*plistText(*info, "ParentWholeDisk"));
-      } else if (plistBool(*info, "WholeDisk") == true && isWholeDiskIdentifier(*store)) {
+      } else if (plistBool(*info, "WholeDisk") == true && host::coding::matchesWholeDiskIdentifier(*store)) {
         disks.insert(*store);
       }
     }
@@ -140,7 +141,8 @@ SafetyResult<USBEraseTarget> makeEraseTarget(const DiskTools& tools, const Valid
   }
 
   const auto* device = plistText(info, "DeviceIdentifier");
-  if (!device || !isDiskIdentifier(*device)) return refusal("The selected volume identifier could not be verified.");
+  if (!device || !host::coding::matchesDiskIdentifier(*device))
+    return refusal("The selected volume identifier could not be verified.");
 
   USBEraseTarget target;
   target.volumeURL = volume.volumeURL;
@@ -209,8 +211,8 @@ SafetyResult<host::fs::URL> performErase(const DiskTools& tools, const USBEraseT
   // The erase alone has no time-out: stopping it halfway would leave the disk unusable.
   const auto result = tools.run(kDiskutilPath, arguments, std::nullopt);
   if (result.status != 0) {
-    auto message = trimmingWhitespaceAndNewlines(decodeUTF8(result.error));
-    if (message.empty()) message = trimmingWhitespaceAndNewlines(decodeUTF8(result.output));
+    auto message = host::coding::trimmingWhitespaceAndNewlines(host::coding::decodeUTF8(result.error));
+    if (message.empty()) message = host::coding::trimmingWhitespaceAndNewlines(host::coding::decodeUTF8(result.output));
     if (message.empty()) message = "macOS could not erase the USB disk.";
     return refusal(std::move(message));
   }
