@@ -6,6 +6,7 @@
 #include "host/workspace/Bundle.h"
 #include "host/workspace/Workspace.h"
 #include "main/app/AppSettings.h"
+#include "main/disks/VLMTimeMachineVolumes.h"
 #include "main/interception/AccessibilityTrust.h"
 
 namespace velmora {
@@ -22,6 +23,8 @@ AppDelegate::AppDelegate(std::shared_ptr<VelmoraController> c, std::shared_ptr<h
 void AppDelegate::applicationDidFinishLaunching() {
   if (refuseSecondCopy()) return;
   if (!registerEmergencyQuit()) return;
+  // Made now so that the first classification of Time Machine volumes runs from launch.
+  VLMTimeMachineVolumes::shared();
 
   host::ui::Application::shared().setActivationPolicy(readShowLauncherInDock(*velmoraDefaults)
                                                           ? host::ui::ActivationPolicy::Regular
