@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "host/coding/PropertyList.h"
+#include "host/core/Clock.h"
+#include "host/core/DispatchQueue.h"
 #include "host/core/ProcessGlobals.h"
 #include "host/defaults/Defaults.h"
 #include "host/fs/FileSystem.h"
@@ -19,6 +24,7 @@
 #include "sim/KeyCodes.h"
 #include "sim/Notation.h"
 #include "sim/ProgramWindows.h"
+#include "sim/disks/ScenarioFile.h"
 
 namespace sim {
 namespace {
@@ -128,6 +134,7 @@ std::unique_ptr<Desktop> Desktop::fromFixture(const nlohmann::json& fixture, std
     return nullptr;
   }
   std::unique_ptr<Desktop> desktop(new Desktop());
+  nlohmann::json diskParts = nlohmann::json::object();
   for (const auto& [key, value] : fixture.items()) {
     bool ok = true;
     if (key == "screens") {
@@ -201,13 +208,18 @@ std::unique_ptr<Desktop> Desktop::fromFixture(const nlohmann::json& fixture, std
     } else if (key == "pasteboard") {
       ok = value.is_string() ? (desktop->clipboard.text = value.get<std::string>(), true)
                              : fail(error, "\"pasteboard\" must be a string");
-    } else if (key == "volumes" || key == "spaces") {
+    } else if (key == "disks" || key == "volumes" || key == "shares" || key == "timeMachine" || key == "toolFaults") {
+      diskParts[key] = value;
+    } else if (key == "spaces") {
       ok = fail(error, "fixture key \"" + key + "\" is not supported yet");
     } else {
       ok = fail(error, "unknown fixture key \"" + key + "\"");
     }
     if (!ok) return nullptr;
   }
+  auto scenario = disks::DiskScenario::fromFixture(diskParts, error);
+  if (!scenario) return nullptr;
+  desktop->diskScenario_ = std::move(*scenario);
   desktop->placeStockApps();
   return desktop;
 }
@@ -251,7 +263,15 @@ void Desktop::placeStockApps() {
 }
 
 Desktop::~Desktop() {
-  if (installation_ != 0) host::core::ProcessGlobals::remove(installation_);
+  if (installation_ != 0) {
+    // The program's tools end with the desktop that answers for them.
+    host::core::finishBackgroundWork();
+    host::core::ProcessGlobals::remove(installation_);
+  }
+  if (!scenarioFolder_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(scenarioFolder_, ignored);
+  }
   if (!rootPath_.empty()) {
     std::error_code ignored;
     if (!keepsRoot_) std::filesystem::remove_all(rootPath_, ignored);
@@ -311,6 +331,7 @@ host::core::Backends Desktop::backends() {
           .hotKeys = this,
           .pasteboard = this,
           .process = this,
+          .volumes = this,
           .ui = this,
           .windows = this,
           .workspace = this};
@@ -349,7 +370,7 @@ bool Desktop::makeRoot(std::string* error) {
   program.path = kProgramBundlePath;
   program.executable = std::string(kProgramBundlePath) + "/Contents/MacOS/Velmora";
   program.info["CFBundleShortVersionString"] = "1.6";
-  if (!makeBundle(*root, program, error) || !makeFiles(*root, error)) return false;
+  if (!makeBundle(*root, program, error) || !makeDiskScenario(*root, error) || !makeFiles(*root, error)) return false;
   rootMade_ = true;
   return true;
 }
@@ -665,6 +686,136 @@ host::gfx::Point pointOnScreens(const std::vector<Screen>& screens, host::gfx::P
 int Desktop::programWindowNumber(const void* window) {
   auto [it, added] = programWindowNumbers_.emplace(window, 1000 + static_cast<int>(programWindowNumbers_.size()));
   return it->second;
+}
+
+// ---- The disk scenario
+
+namespace {
+
+std::string shellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+const char* const kTools[] = {"diskutil", "tmutil", "hdiutil"};
+
+}  // namespace
+
+std::string Desktop::toolPath(const std::string& tool) {
+  return tool == "diskutil" ? "/usr/sbin/diskutil" : "/usr/bin/" + tool;
+}
+
+bool Desktop::makeDiskScenario(const host::fs::Root& root, std::string* error) {
+  if (scenarioFolder_.empty()) {
+    std::error_code noTemporaryFolder;
+    auto temporary = std::filesystem::temp_directory_path(noTemporaryFolder);
+    if (noTemporaryFolder) temporary = "/tmp";
+    std::string pattern = (temporary / "velmora-disks-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+      return fail(error, "the disk scenario's folder cannot be made: " + host::fs::Error(errno).description());
+    scenarioFolder_ = pattern;
+  }
+  std::error_code notMade;
+  std::filesystem::create_directories(scenarioFolder_ + "/hung", notMade);
+  if (notMade) return fail(error, "the disk scenario's folder cannot be made: " + notMade.message());
+  std::string why;
+  if (!disks::ScenarioFile(scenarioPath()).write(diskScenario_, &why)) return fail(error, why);
+  if (!diskScenario_.makeMountFolders(root, error)) return false;
+  for (const char* tool : kTools) {
+    const std::string script = "#!/bin/sh\nexec " + shellQuoted(VELMORA_FAKE_TOOL) + " " + shellQuoted(tool) + " " +
+                               shellQuoted(scenarioPath()) + " " + shellQuoted(rootPath_) + " \"$@\"\n";
+    if (auto written = root.writeFile(toolPath(tool), script, 0755); !written)
+      return fail(error, "\"" + toolPath(tool) + "\" cannot be written: " + written.error().description());
+  }
+  return true;
+}
+
+std::optional<std::vector<host::fs::MountedVolume>> Desktop::mountedVolumes() {
+  if (scenarioFolder_.empty()) return std::nullopt;
+  auto scenario = disks::ScenarioFile(scenarioPath()).read();
+  if (!scenario) return std::nullopt;
+  return scenario->mountedVolumes();
+}
+
+void Desktop::lookForDelayedChildren() {
+  if (scenarioFolder_.empty()) return;
+  const std::string folder = scenarioFolder_ + "/hung";
+  std::error_code unreadable;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, unreadable)) {
+    const auto name = entry.path().filename().string();
+    if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos && name.size() < 10)
+      names.push_back(name);
+  }
+  for (const auto& name : names) {
+    const auto pid = static_cast<std::int32_t>(std::stol(name));
+    {
+      std::lock_guard lock(hungMutex_);
+      if (hungSeen_.count(pid)) continue;
+    }
+    auto child = host::process::runningChild(pid);
+    if (!child) continue;
+    std::ifstream in(folder + "/" + name);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    auto declared = nlohmann::json::parse(bytes.str(), nullptr, false);
+    if (!declared.is_object()) continue;
+    {
+      std::lock_guard lock(hungMutex_);
+      hungSeen_.insert(pid);
+    }
+    if (!host::process::markChildDelayed(pid)) continue;
+    const auto& delay = declared["delay"];
+    if (!delay.is_number()) continue;  // "forever"
+    const std::string file = folder + "/" + name;
+    std::weak_ptr<int> alive = alive_;
+    host::core::RunLoop::main().postWakeUp(host::core::WorkItem::make([alive, file, pid] {
+                                             if (alive.expired()) return;
+                                             std::error_code ignored;
+                                             std::filesystem::remove(file, ignored);
+                                             if (!host::process::markChildAwake(pid)) return;
+                                             if (auto woken = host::process::runningChild(pid))
+                                               woken->sendSignal(SIGUSR1);
+                                           }),
+                                           host::core::Clock::now() + std::max(delay.get<double>(), 0.0));
+  }
+}
+
+bool Desktop::plugDisk(const nlohmann::json& entry, std::string* error) {
+  auto root = host::fs::Root::open(rootPath_);
+  if (!root) return fail(error, "the root folder cannot be opened");
+  return disks::ScenarioFile(scenarioPath())
+      .update([&](disks::DiskScenario& scenario, std::string* why) { return scenario.plug(entry, *root, why); }, error);
+}
+
+bool Desktop::unplugDisk(const std::string& disk, std::string* error) {
+  auto root = host::fs::Root::open(rootPath_);
+  if (!root) return fail(error, "the root folder cannot be opened");
+  return disks::ScenarioFile(scenarioPath())
+      .update([&](disks::DiskScenario& scenario, std::string* why) { return scenario.unplug(disk, *root, why); },
+              error);
+}
+
+bool Desktop::swapDisk(const std::string& disk, std::string* error) {
+  return disks::ScenarioFile(scenarioPath())
+      .update([&](disks::DiskScenario& scenario, std::string* why) { return scenario.swap(disk, why); }, error);
+}
+
+bool Desktop::addToolFault(const nlohmann::json& rule, std::string* error) {
+  return disks::ScenarioFile(scenarioPath())
+      .update([&](disks::DiskScenario& scenario, std::string* why) { return scenario.addFaultFirst(rule, why); },
+              error);
+}
+
+bool Desktop::removeToolScript(const std::string& tool, std::string* error) {
+  if (std::find(std::begin(kTools), std::end(kTools), tool) == std::end(kTools))
+    return fail(error, "no tool \"" + tool + "\"");
+  auto root = host::fs::Root::open(rootPath_);
+  if (!root) return fail(error, "the root folder cannot be opened");
+  if (auto removed = root->removeItem(toolPath(tool)); !removed && removed.error().code() != ENOENT)
+    return fail(error, "\"" + toolPath(tool) + "\" cannot be removed: " + removed.error().description());
+  return true;
 }
 
 void resetHost() { host::core::ProcessGlobals::reset(); }

@@ -17,6 +17,7 @@
 #include "host/events/Backend.h"
 #include "host/events/EventTap.h"
 #include "host/fs/Root.h"
+#include "host/fs/Volumes.h"
 #include "host/gfx/Geometry.h"
 #include "host/process/Process.h"
 #include "host/system/HotKeys.h"
@@ -29,6 +30,7 @@
 #include "sim/EventStream.h"
 #include "sim/GeneratedTree.h"
 #include "sim/ScreenCapture.h"
+#include "sim/disks/DiskScenario.h"
 
 namespace sim {
 
@@ -101,7 +103,8 @@ class Desktop : public host::ui::Backend,
                 public host::workspace::Backend,
                 public host::process::Backend,
                 public host::events::Backend,
-                public host::system::PasteboardBackend {
+                public host::system::PasteboardBackend,
+                public host::fs::VolumesBackend {
  public:
   static constexpr std::int32_t kProgramPid = 500;
   static constexpr const char* kProgramBundleID = "local.drelbrook.Velmora";
@@ -286,7 +289,25 @@ class Desktop : public host::ui::Backend,
   // host::process::Backend
   std::optional<std::string> executablePathOfProcess(std::int32_t processIdentifier) override;
   void launchAttempted(const std::string& path, const std::vector<std::string>& arguments) override;
-  void lookForDelayedChildren() override {}
+  // A delayed fake tool that declared itself in the scenario's "hung" folder is marked as waiting
+  // for the clock and woken (the file removed, SIGUSR1) when the clock has moved by its delay from
+  // the time it was seen.
+  void lookForDelayedChildren() override;
+  // host::fs::VolumesBackend: the mount table, read from disks.json at every call.
+  std::optional<std::vector<host::fs::MountedVolume>> mountedVolumes() override;
+
+  // The disk scenario (runner/disks.md). Its file is made with the root; these change it as the
+  // runner's `disk` and `fault` commands do, and answer false with `error` when they cannot.
+  const std::string& scenarioFolder() const { return scenarioFolder_; }
+  std::string scenarioPath() const { return scenarioFolder_ + "/disks.json"; }
+  bool plugDisk(const nlohmann::json& entry, std::string* error);
+  bool unplugDisk(const std::string& disk, std::string* error);
+  bool swapDisk(const std::string& disk, std::string* error);
+  bool addToolFault(const nlohmann::json& rule, std::string* error);
+  // Removes the tool's script from the root ("diskutil", "tmutil" or "hdiutil").
+  bool removeToolScript(const std::string& tool, std::string* error);
+  // The platform paths of the fake tools' scripts.
+  static std::string toolPath(const std::string& tool);
   // The launch attempts since the last call, in the order they started: the platform path, then the
   // arguments.
   std::vector<std::vector<std::string>> takeToolRuns();
@@ -306,6 +327,12 @@ class Desktop : public host::ui::Backend,
 
   std::string rootPath_;
   bool rootMade_ = false;
+  // The disk scenario as the fixture completed it, and the desktop's own folder for its file.
+  disks::DiskScenario diskScenario_ = disks::DiskScenario::standard();
+  std::string scenarioFolder_;
+  bool makeDiskScenario(const host::fs::Root& root, std::string* error);
+  std::mutex hungMutex_;
+  std::set<std::int32_t> hungSeen_;
   bool keepsRoot_ = false;
   // Work this desktop left on the main queue does nothing once the desktop is gone.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -156,6 +156,14 @@ void DispatchQueue::asyncAfter(double delay, std::shared_ptr<WorkItem> work) {
 
 void waitForBackgroundWork() { WorkerPool::shared().waitSettled(); }
 
+void finishBackgroundWork() {
+  process::killAllChildren();
+  for (;;) {
+    waitForBackgroundWork();
+    if (!RunLoop::main().runNextWakeUp(std::numeric_limits<double>::infinity())) return;
+  }
+}
+
 void backgroundChildStarted() { WorkerPool::shared().childStarted(); }
 void backgroundChildSettled() { WorkerPool::shared().childSettled(); }
 

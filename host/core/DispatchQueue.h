@@ -34,6 +34,11 @@ class DispatchQueue {
 // on how fast the machine is. Main thread only.
 void waitForBackgroundWork();
 
+// Ends the program's child processes and lets every host wait run out, each at its deadline, until
+// background work has settled with nothing left to wake: what an ended program leaves behind
+// finishes. Main thread.
+void finishBackgroundWork();
+
 // The program's child processes in flight are background work (host/process): one started, or woke
 // from waiting for the clock; one ended, or began waiting for the clock. Any thread.
 void backgroundChildStarted();

@@ -1,14 +1,12 @@
 #include "host/core/ProcessGlobals.h"
 
 #include <atomic>
-#include <limits>
 #include <vector>
 
 #include "host/core/Clock.h"
 #include "host/core/DispatchQueue.h"
 #include "host/core/Log.h"
 #include "host/core/RunLoop.h"
-#include "host/process/Process.h"
 
 namespace host::core {
 namespace {
@@ -53,11 +51,7 @@ const Backends& ProcessGlobals::backends() { return installed(); }
 std::uint64_t ProcessGlobals::install(const Backends& backends) {
   // Nothing of the earlier program survives: its children end, and its waits run out, each at its
   // deadline, so that every worker finishes.
-  process::killAllChildren();
-  for (;;) {
-    waitForBackgroundWork();
-    if (!RunLoop::main().runNextWakeUp(std::numeric_limits<double>::infinity())) break;
-  }
+  finishBackgroundWork();
   RunLoop::main().reset();
   std::vector<std::shared_ptr<void>> dropped;
   std::uint64_t number = 0;

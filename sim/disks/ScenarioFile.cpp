@@ -1,0 +1,108 @@
+#include "sim/disks/ScenarioFile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace sim::disks {
+namespace {
+
+// Bounds the file a fake reads: the scenario is small; anything larger is not one.
+constexpr std::streamoff kMaximumFileSize = 64 << 20;
+
+class Lock {
+ public:
+  explicit Lock(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    if (fd_ >= 0)
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+  }
+  ~Lock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::string ScenarioFile::hungFolder() const {
+  const auto slash = path_.rfind('/');
+  return (slash == std::string::npos ? std::string(".") : path_.substr(0, slash)) + "/hung";
+}
+
+std::optional<DiskScenario> ScenarioFile::readUnlocked() const {
+  std::ifstream in(path_, std::ios::binary);
+  if (!in) return std::nullopt;
+  in.seekg(0, std::ios::end);
+  if (in.tellg() > kMaximumFileSize) return std::nullopt;
+  in.seekg(0);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  auto data = nlohmann::json::parse(bytes.str(), nullptr, false);
+  if (data.is_discarded()) return std::nullopt;
+  return DiskScenario::fromCompleted(data);
+}
+
+bool ScenarioFile::writeUnlocked(const DiskScenario& scenario, std::string* error) const {
+  std::random_device random;
+  const auto temporary = path_ + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(random());
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << scenario.data().dump(1);
+    out.flush();
+    if (!out) {
+      ::unlink(temporary.c_str());
+      if (error) *error = "the disk scenario cannot be written";
+      return false;
+    }
+  }
+  if (::rename(temporary.c_str(), path_.c_str()) != 0) {
+    if (error) *error = std::string("the disk scenario cannot be written: ") + std::strerror(errno);
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::optional<DiskScenario> ScenarioFile::read() const {
+  Lock lock(path_ + ".lock");
+  if (!lock.held()) return std::nullopt;
+  return readUnlocked();
+}
+
+bool ScenarioFile::write(const DiskScenario& scenario, std::string* error) const {
+  Lock lock(path_ + ".lock");
+  if (!lock.held()) {
+    if (error) *error = "the disk scenario cannot be locked";
+    return false;
+  }
+  return writeUnlocked(scenario, error);
+}
+
+bool ScenarioFile::update(const std::function<bool(DiskScenario&, std::string*)>& change, std::string* error) const {
+  Lock lock(path_ + ".lock");
+  if (!lock.held()) {
+    if (error) *error = "the disk scenario cannot be locked";
+    return false;
+  }
+  auto scenario = readUnlocked();
+  if (!scenario) {
+    if (error) *error = "the disk scenario cannot be read";
+    return false;
+  }
+  if (!change(*scenario, error)) return false;
+  return writeUnlocked(*scenario, error);
+}
+
+}  // namespace sim::disks
