@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seed inputs of DiskToolsFuzz: the shapes of the tools' answers, in the order the readers
 ask for them. Each answer is a status byte, a stream byte (0 standard output, 1 standard error, 2 both),
-a two-byte length and the bytes. Usage: seed-corpus.py FOLDER"""
+a two-byte length and the bytes. The corpus's "fake-" inputs are the same kind of sequences, recorded
+from the simulated desktop's fake diskutil, tmutil and hdiutil. Usage: seed-corpus.py FOLDER"""
 import os
 import plistlib
 import struct
