@@ -12,6 +12,7 @@
 #include "host/coding/PropertyList.h"
 #include "host/core/Clock.h"
 #include "host/core/DispatchQueue.h"
+#include "host/core/NotificationCenter.h"
 #include "host/core/ProcessGlobals.h"
 #include "host/defaults/Defaults.h"
 #include "host/fs/FileSystem.h"
@@ -780,6 +781,10 @@ void Desktop::lookForDelayedChildren() {
                                            }),
                                            host::core::Clock::now() + std::max(delay.get<double>(), 0.0));
   }
+}
+
+std::vector<std::string> Desktop::takeNotifications() {
+  return host::core::NotificationCenter::defaultCenter().postedSince(notificationMark_);
 }
 
 bool Desktop::plugDisk(const nlohmann::json& entry, std::string* error) {

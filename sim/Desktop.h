@@ -306,6 +306,8 @@ class Desktop : public host::ui::Backend,
   bool addToolFault(const nlohmann::json& rule, std::string* error);
   // Removes the tool's script from the root ("diskutil", "tmutil" or "hdiutil").
   bool removeToolScript(const std::string& tool, std::string* error);
+  // The names posted to the default notification centre since the last call.
+  std::vector<std::string> takeNotifications();
   // The platform paths of the fake tools' scripts.
   static std::string toolPath(const std::string& tool);
   // The launch attempts since the last call, in the order they started: the platform path, then the
@@ -331,6 +333,7 @@ class Desktop : public host::ui::Backend,
   disks::DiskScenario diskScenario_ = disks::DiskScenario::standard();
   std::string scenarioFolder_;
   bool makeDiskScenario(const host::fs::Root& root, std::string* error);
+  std::size_t notificationMark_ = 0;
   std::mutex hungMutex_;
   std::set<std::int32_t> hungSeen_;
   bool keepsRoot_ = false;

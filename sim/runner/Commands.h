@@ -31,6 +31,11 @@ void registerPointerCommands(Runner& runner);
 void registerShotCommands(Runner& runner);
 void registerAppCommands(Runner& runner);
 void registerWindowCommands(Runner& runner);
+void registerDiskCommands(Runner& runner);
+
+class CommandLineReader;
+// `fault tool JSON`, `fault swap-disk DISK` and `fault missing-tool NAME`, the reader past WHAT.
+bool diskFault(Runner& runner, const std::string& what, CommandLineReader& reader);
 
 // `show customisation`: the runner's stand for the customisation content.
 bool showCustomisation(Runner& runner);
@@ -44,6 +49,7 @@ inline void registerAllCommands(Runner& runner) {
   registerShotCommands(runner);
   registerAppCommands(runner);
   registerWindowCommands(runner);
+  registerDiskCommands(runner);
 }
 
 }  // namespace sim

@@ -9,6 +9,7 @@
 #include "main/interception/AppClassification.h"
 #include "sim/AccessibilityServer.h"
 #include "sim/Notation.h"
+#include "sim/runner/CommandLine.h"
 #include "sim/runner/Commands.h"
 #include "sim/runner/Runner.h"
 
@@ -47,6 +48,40 @@ bool printTarget(Runner& r, const std::vector<std::string>& words) {
           << " dock=" << boolean(velmora::isDockAtPoint(*x, *y))
           << " screenshot=" << boolean(velmora::isScreenshotInterfaceAtPoint(*x, *y)) << "\n";
   return true;
+}
+
+// The faults of the desktop's applications and taps; the words begin with "fault".
+bool desktopFault(Runner& r, const std::vector<std::string>& words) {
+  auto& desktop = r.ensureDesktop();
+  const std::string what = words.size() >= 2 ? words[1] : "";
+  auto disableTaps = [&desktop](host::events::EventType why) {
+    for (const auto& tap : desktop.eventStream().taps())
+      if (tap->isEnabled()) desktop.eventStream().disable(tap, why);
+  };
+  if ((what == "revoke-trust" || what == "grant-trust") && words.size() == 2) {
+    desktop.trusted = what == "grant-trust";
+    // Without trust the system stops every tap of the process, as if by user input.
+    if (!desktop.trusted) disableTaps(host::events::EventType::tapDisabledByUserInput);
+    return true;
+  }
+  if ((what == "tap-timeout" || what == "tap-user-input") && words.size() == 2) {
+    disableTaps(what == "tap-timeout" ? host::events::EventType::tapDisabledByTimeout
+                                      : host::events::EventType::tapDisabledByUserInput);
+    return true;
+  }
+  if ((what == "hang" || what == "unhang") && words.size() == 3) {
+    auto app = desktop.appWithBundleID(words[2]);
+    if (!app) {
+      r.error("no running application " + jsonString(words[2]));
+      return false;
+    }
+    app->hung = what == "hang";
+    return true;
+  }
+  r.error(
+      "usage: fault revoke-trust | grant-trust | hang BUNDLEID | unhang BUNDLEID | tap-timeout | tap-user-input | "
+      "tool JSON | swap-disk DISK | missing-tool NAME");
+  return false;
 }
 
 }  // namespace
@@ -101,36 +136,24 @@ void registerDesktopCommands(Runner& runner) {
     return true;
   });
 
-  runner.addCommand("fault", [](Runner& r, const auto& words, const auto&) {
-    auto& desktop = r.ensureDesktop();
-    const std::string what = words.size() >= 2 ? words[1] : "";
-    auto disableTaps = [&desktop](host::events::EventType why) {
-      for (const auto& tap : desktop.eventStream().taps())
-        if (tap->isEnabled()) desktop.eventStream().disable(tap, why);
-    };
-    if ((what == "revoke-trust" || what == "grant-trust") && words.size() == 2) {
-      desktop.trusted = what == "grant-trust";
-      // Without trust the system stops every tap of the process, as if by user input.
-      if (!desktop.trusted) disableTaps(host::events::EventType::tapDisabledByUserInput);
-      return true;
-    }
-    if ((what == "tap-timeout" || what == "tap-user-input") && words.size() == 2) {
-      disableTaps(what == "tap-timeout" ? host::events::EventType::tapDisabledByTimeout
-                                        : host::events::EventType::tapDisabledByUserInput);
-      return true;
-    }
-    if ((what == "hang" || what == "unhang") && words.size() == 3) {
-      auto app = desktop.appWithBundleID(words[2]);
-      if (!app) {
-        r.error("no running application " + jsonString(words[2]));
-        return false;
-      }
-      app->hung = what == "hang";
-      return true;
-    }
-    r.error("usage: fault revoke-trust | grant-trust | hang BUNDLEID | unhang BUNDLEID | tap-timeout | tap-user-input");
-    return false;
-  });
+  runner.addCommand(
+      "fault",
+      [](Runner& r, const auto&, const auto& line) {
+        CommandLineReader reader(line);
+        std::string why;
+        reader.word(&why);  // "fault"
+        const std::string what = reader.word(&why).value_or("");
+        if (what == "tool" || what == "swap-disk" || what == "missing-tool") return diskFault(r, what, reader);
+        auto rest = reader.words(&why);
+        if (!rest) {
+          r.error(why);
+          return false;
+        }
+        std::vector<std::string> words{"fault", what};
+        words.insert(words.end(), rest->begin(), rest->end());
+        return desktopFault(r, words);
+      },
+      Runner::Arguments::restOfLine);
 }
 
 }  // namespace sim

@@ -1,0 +1,99 @@
+// Runner commands over the disk scenario: plugging and unplugging disks, the disk faults, and the
+// prints of the mount table, the tools run and the notifications posted.
+#include <ostream>
+
+#include "host/fs/Volumes.h"
+#include "sim/Notation.h"
+#include "sim/runner/CommandLine.h"
+#include "sim/runner/Commands.h"
+#include "sim/runner/Runner.h"
+
+namespace sim {
+namespace {
+
+std::string flag(const std::optional<bool>& value) {
+  if (!value) return "-";
+  return *value ? "true" : "false";
+}
+
+bool fails(Runner& r, const std::string& why) {
+  r.error(why);
+  return false;
+}
+
+bool commandDisk(Runner& r, const std::string& line) {
+  CommandLineReader reader(line);
+  std::string why;
+  reader.word(&why);  // "disk"
+  const auto what = reader.word(&why);
+  const std::string usage = "usage: disk plug JSON | disk unplug DISK";
+  if (!what) return fails(r, why.empty() ? usage : why);
+  auto& desktop = r.ensureDesktop();
+  if (*what == "plug") {
+    auto entry = parseJSON(reader.rest(), &why);
+    if (!entry) return fails(r, why);
+    if (!desktop.plugDisk(*entry, &why)) return fails(r, why);
+    return true;
+  }
+  if (*what == "unplug") {
+    auto words = reader.words(&why);
+    if (!words || words->size() != 1) return fails(r, why.empty() ? usage : why);
+    if (!desktop.unplugDisk(words->front(), &why)) return fails(r, why);
+    return true;
+  }
+  return fails(r, usage);
+}
+
+}  // namespace
+
+bool diskFault(Runner& r, const std::string& what, CommandLineReader& reader) {
+  auto& desktop = r.ensureDesktop();
+  std::string why;
+  if (what == "tool") {
+    auto rule = parseJSON(reader.rest(), &why);
+    if (!rule) return fails(r, why);
+    if (!desktop.addToolFault(*rule, &why)) return fails(r, why);
+    return true;
+  }
+  auto words = reader.words(&why);
+  if (!words) return fails(r, why);
+  if (words->size() != 1) return fails(r, "usage: fault " + what + (what == "swap-disk" ? " DISK" : " NAME"));
+  const bool done =
+      what == "swap-disk" ? desktop.swapDisk(words->front(), &why) : desktop.removeToolScript(words->front(), &why);
+  if (!done) return fails(r, why);
+  return true;
+}
+
+void registerDiskCommands(Runner& runner) {
+  runner.addCommand(
+      "disk", [](Runner& r, const auto&, const auto& line) { return commandDisk(r, line); },
+      Runner::Arguments::restOfLine);
+
+  runner.addPrint("volumes", [](Runner& r, const auto& words, const auto&) {
+    if (words.size() != 2) return fails(r, "usage: print volumes");
+    r.ensureDesktop();
+    for (const auto& volume : host::fs::mountedVolumes().value_or(std::vector<host::fs::MountedVolume>{}))
+      r.out() << jsonString(volume.mountPoint) << " hidden=" << (volume.hidden ? "true" : "false")
+              << " internal=" << flag(volume.isInternal) << " local=" << flag(volume.isLocal)
+              << " removable=" << flag(volume.isRemovable) << " ejectable=" << flag(volume.isEjectable) << "\n";
+    return true;
+  });
+
+  runner.addPrint("tool-runs", [](Runner& r, const auto& words, const auto&) {
+    if (words.size() != 2) return fails(r, "usage: print tool-runs");
+    for (const auto& run : r.ensureDesktop().takeToolRuns()) {
+      r.out() << "[";
+      for (std::size_t i = 0; i < run.size(); ++i) r.out() << (i ? "," : "") << jsonString(run[i]);
+      r.out() << "]\n";
+    }
+    return true;
+  });
+
+  runner.addPrint("notifications", [](Runner& r, const auto& words, const auto&) {
+    if (words.size() != 2) return fails(r, "usage: print notifications");
+    for (const auto& name : r.ensureDesktop().takeNotifications()) r.out() << lineText(name) << "\n";
+    return true;
+  });
+}
+
+}  // namespace sim

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <variant>
+
+#include "host/coding/Text.h"
+#include "host/core/Clock.h"
+#include "host/core/DispatchQueue.h"
+#include "host/core/ProcessGlobals.h"
+#include "host/core/RunLoop.h"
+#include "host/fs/FileHandle.h"
+#include "host/fs/FileSystem.h"
+#include "host/process/Process.h"
+#include "support/TemporaryFolder.h"
+
+using host::fs::URL;
+
+namespace {
+
+// A root of its own with a tool in it, the virtual clock at 0 and no desktop.
+class ProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::core::ProcessGlobals::reset();
+    std::filesystem::create_directories(folder / "usr/bin");
+    std::filesystem::create_directories(folder / "tmp");
+    ASSERT_TRUE(host::fs::setRoot(folder.path()));
+  }
+  void TearDown() override {
+    host::core::ProcessGlobals::reset();
+    host::fs::setRoot("");
+  }
+  void tool(const std::string& name, const std::string& body) {
+    const auto path = folder / ("usr/bin/" + name);
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    ::chmod(path.c_str(), 0755);
+  }
+
+  struct Run {
+    int status = -1;
+    std::string out, err;
+  };
+  // Runs the tool to its end as the command runner does: two files, a semaphore, then the reads.
+  Run run(const std::string& path, std::vector<std::string> arguments) {
+    const auto outURL = URL::fileURL("/tmp/out"), errURL = URL::fileURL("/tmp/err");
+    (void)host::fs::removeItem(outURL);
+    (void)host::fs::removeItem(errURL);
+    EXPECT_TRUE(host::fs::createFile(outURL, "", 0600));
+    EXPECT_TRUE(host::fs::createFile(errURL, "", 0600));
+    auto out = host::fs::FileHandle::forWriting(outURL);
+    auto err = host::fs::FileHandle::forWriting(errURL);
+    host::core::Semaphore ended;
+    auto launched =
+        host::process::ChildProcess::launch({path, std::move(arguments), &*out, &*err, [&ended] { ended.signal(); }});
+    Run result;
+    if (auto* child = std::get_if<std::shared_ptr<host::process::ChildProcess>>(&launched)) {
+      EXPECT_TRUE(ended.wait());
+      result.status = (*child)->terminationStatus().value_or(-2);
+    }
+    result.out = *host::fs::FileHandle::forReading(outURL)->read(1 << 20);
+    result.err = *host::fs::FileHandle::forReading(errURL)->read(1 << 20);
+    return result;
+  }
+
+  testing_support::TemporaryFolder folder{"velmora-process"};
+};
+
+TEST_F(ProcessTest, RunsToolsInsideTheRootWithArgumentsUnchanged) {
+  tool("echoes", R"(for a in "$@"; do printf '%s\n' "$a"; done; echo "$0" >&2; exit 3)");
+  auto run = this->run("/usr/bin/echoes", {"a b", "'q'", "$HOME", ""});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.out, "a b\n'q'\n$HOME\n\n");
+  EXPECT_NE(run.err.find(folder.path() + "/usr/bin/echoes"), std::string::npos);
+
+  tool("killed", "kill -TERM $$");
+  EXPECT_EQ(this->run("/usr/bin/killed", {}).status, 15);
+}
+
+TEST_F(ProcessTest, LaunchFailuresAreValuesNamingThePath) {
+  for (const char* path : {"/usr/bin/missing", "/usr/bin", "relative", "/../../bin/sh"}) {
+    auto launched = host::process::ChildProcess::launch({path, {}, nullptr, nullptr, nullptr});
+    auto* failure = std::get_if<host::process::LaunchError>(&launched);
+    ASSERT_NE(failure, nullptr) << path;
+    EXPECT_NE(failure->description().find(std::string("\"") + path + "\""), std::string::npos);
+  }
+}
+
+TEST_F(ProcessTest, SignalsReachOnlyTheRunningChild) {
+  tool("stubborn", "trap '' TERM; while :; do sleep 0.01; done");
+  host::core::Semaphore ended;
+  auto launched =
+      host::process::ChildProcess::launch({"/usr/bin/stubborn", {}, nullptr, nullptr, [&ended] { ended.signal(); }});
+  auto child = std::get<std::shared_ptr<host::process::ChildProcess>>(launched);
+  EXPECT_TRUE(child->isRunning());
+  child->sendSignal(SIGKILL);
+  ASSERT_TRUE(ended.wait());
+  EXPECT_EQ(child->terminationStatus(), SIGKILL);
+  // Ended and reaped: a later request goes nowhere.
+  child->terminate();
+  EXPECT_FALSE(host::process::runningChild(child->processIdentifier()));
+}
+
+TEST_F(ProcessTest, WaitsOnWorkersFollowTheVirtualClock) {
+  std::atomic<int> answer{-1};
+  host::core::DispatchQueue::global().async([&answer] {
+    host::core::Semaphore never;
+    answer = never.wait(15) ? 1 : 0;
+  });
+  // A worker blocked in a host wait is settled, and its deadline passes with the clock.
+  host::core::waitForBackgroundWork();
+  host::core::RunLoop::main().advance(14.99);
+  EXPECT_EQ(answer, -1);
+  host::core::RunLoop::main().advance(0.01);
+  EXPECT_EQ(answer, 0);
+
+  double woke = -1;
+  host::core::DispatchQueue::global().async([&woke] {
+    host::core::sleepFor(0.1);
+    woke = host::core::Clock::now();
+  });
+  host::core::RunLoop::main().advance(1);
+  EXPECT_DOUBLE_EQ(woke, 15.1);
+}
+
+TEST_F(ProcessTest, ChildrenInFlightKeepSettlingWaiting) {
+  tool("slow", "sleep 0.2");
+  std::atomic<bool> ended{false};
+  auto launched =
+      host::process::ChildProcess::launch({"/usr/bin/slow", {}, nullptr, nullptr, [&ended] { ended = true; }});
+  ASSERT_TRUE(std::holds_alternative<std::shared_ptr<host::process::ChildProcess>>(launched));
+  host::core::waitForBackgroundWork();
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(host::core::Clock::now(), 0);
+}
+
+TEST_F(ProcessTest, TheMainThreadsWaitMovesTheClockItself) {
+  host::core::Semaphore never;
+  EXPECT_FALSE(never.wait(2));
+  EXPECT_DOUBLE_EQ(host::core::Clock::now(), 2);
+  host::core::Semaphore once;
+  once.signal();
+  EXPECT_TRUE(once.wait(5));
+  EXPECT_DOUBLE_EQ(host::core::Clock::now(), 2);
+}
+
+TEST_F(ProcessTest, FilesWithPermissionsHandlesAndRemoval) {
+  ::umask(022);
+  const auto folderURL = URL::fileURL("/tmp/Velmora-command-1");
+  ASSERT_TRUE(host::fs::createDirectory(folderURL, 0700));
+  EXPECT_EQ(host::fs::createDirectory(folderURL, 0700).error().code(), EEXIST);
+  EXPECT_EQ(host::fs::createDirectory(URL::fileURL("/tmp/a/b"), 0700).error().code(), ENOENT);
+  ASSERT_TRUE(host::fs::createFile(folderURL.appendingPathComponent("stdout"), "123456789", 0600));
+  EXPECT_EQ(std::filesystem::status(folder / "tmp/Velmora-command-1").permissions(), std::filesystem::perms(0700));
+  EXPECT_EQ(std::filesystem::status(folder / "tmp/Velmora-command-1/stdout").permissions(),
+            std::filesystem::perms(0600));
+
+  auto reading = host::fs::FileHandle::forReading(folderURL.appendingPathComponent("stdout"));
+  ASSERT_TRUE(reading);
+  EXPECT_EQ(*reading->read(4), "1234");
+  EXPECT_EQ(*reading->read(100), "56789");
+  EXPECT_EQ(*reading->read(100), "");
+  EXPECT_TRUE(reading->close());
+  EXPECT_FALSE(reading->close());
+
+  // Removal takes the folder with what it holds, and never goes through a link.
+  std::ofstream(folder / "kept") << "outside the folder";
+  std::filesystem::create_symlink("/kept", folder / "tmp/Velmora-command-1/link");
+  EXPECT_TRUE(host::fs::removeItem(folderURL));
+  EXPECT_FALSE(std::filesystem::exists(folder / "tmp/Velmora-command-1"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "kept"));
+  EXPECT_EQ(host::fs::temporaryDirectory().path(), "/tmp");
+}
+
+TEST(TextHelpers, DecodingTrimmingAndIdentifiers) {
+  EXPECT_EQ(host::coding::decodeUTF8("caf\xc3\xa9"), "caf\xc3\xa9");
+  EXPECT_EQ(host::coding::decodeUTF8("bad \xff byte"), "");
+  EXPECT_EQ(host::coding::decodeUTF8("\xc3"), "");
+  // U+00A0, U+2028 and U+3000 are white space too; U+200B is not.
+  EXPECT_EQ(host::coding::trimmingWhitespaceAndNewlines("\xc2\xa0 \t\nerror\r\n\xe2\x80\xa8\xe3\x80\x80"), "error");
+  EXPECT_EQ(host::coding::trimmingWhitespaceAndNewlines("\xe2\x80\x8bx"), "\xe2\x80\x8bx");
+  EXPECT_EQ(host::coding::trimmingWhitespaceAndNewlines(" \n "), "");
+
+  const std::tuple<const char*, bool, bool> cases[] = {
+      {"disk4", true, true},         {"disk4s1", true, false}, {"disk3s1s1", true, false},
+      {"disk3s1s1s1", false, false}, {"disk", false, false},   {"/dev/disk4", false, false},
+      {"disk4 ", false, false},      {"Disk4", false, false},  {"disk٤", false, false},
+  };
+  for (const auto& [text, any, whole] : cases) {
+    EXPECT_EQ(host::coding::matchesDiskIdentifier(text), any) << text;
+    EXPECT_EQ(host::coding::matchesWholeDiskIdentifier(text), whole) << text;
+  }
+}
+
+}  // namespace
