@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sim/ProgramWindows.h"
 
@@ -32,6 +33,10 @@ void registerShotCommands(Runner& runner);
 void registerAppCommands(Runner& runner);
 void registerWindowCommands(Runner& runner);
 void registerDiskCommands(Runner& runner);
+void registerDiskOperationCommands(Runner& runner);
+// `disk prepare PATH`, `disk validate PATH` and `disk erase "NAME" "FORMAT"`; the words begin with
+// "disk".
+bool diskOperation(Runner& runner, const std::vector<std::string>& words);
 
 class CommandLineReader;
 // `fault tool JSON`, `fault swap-disk DISK` and `fault missing-tool NAME`, the reader past WHAT.
@@ -50,6 +55,7 @@ inline void registerAllCommands(Runner& runner) {
   registerAppCommands(runner);
   registerWindowCommands(runner);
   registerDiskCommands(runner);
+  registerDiskOperationCommands(runner);
 }
 
 }  // namespace sim

@@ -26,7 +26,9 @@ bool commandDisk(Runner& r, const std::string& line) {
   std::string why;
   reader.word(&why);  // "disk"
   const auto what = reader.word(&why);
-  const std::string usage = "usage: disk plug JSON | disk unplug DISK";
+  const std::string usage =
+      "usage: disk plug JSON | disk unplug DISK | disk prepare PATH | disk validate PATH | disk erase \"NAME\" "
+      "\"FORMAT\"";
   if (!what) return fails(r, why.empty() ? usage : why);
   auto& desktop = r.ensureDesktop();
   if (*what == "plug") {
@@ -40,6 +42,12 @@ bool commandDisk(Runner& r, const std::string& line) {
     if (!words || words->size() != 1) return fails(r, why.empty() ? usage : why);
     if (!desktop.unplugDisk(words->front(), &why)) return fails(r, why);
     return true;
+  }
+  if (*what == "prepare" || *what == "validate" || *what == "erase") {
+    auto words = reader.words(&why);
+    if (!words) return fails(r, why);
+    words->insert(words->begin(), {"disk", *what});
+    return diskOperation(r, *words);
   }
   return fails(r, usage);
 }
