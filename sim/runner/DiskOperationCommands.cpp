@@ -4,8 +4,8 @@
 #include "sim/runner/Commands.h"
 #include "sim/runner/Runner.h"
 
-#if __has_include("main/disks/USBEraseTarget.h") && __has_include("main/disks/VLMTimeMachineVolumes.h")
-#define VELMORA_HAS_DISK_OPERATIONS 1
+// The build defines VELMORA_HAS_DISK_OPERATIONS when the program's disk operations are there.
+#ifdef VELMORA_HAS_DISK_OPERATIONS
 #include <mutex>
 #include <ostream>
 
