@@ -7,6 +7,7 @@
 #include "host/workspace/Workspace.h"
 #include "main/actions/SavedCopiesController.h"
 #include "main/app/AppSettings.h"
+#include "main/disks/VLMTimeMachineVolumes.h"
 #include "main/interception/AccessibilityTrust.h"
 
 namespace velmora {
@@ -23,6 +24,8 @@ AppDelegate::AppDelegate(std::shared_ptr<VelmoraController> c, std::shared_ptr<h
 void AppDelegate::applicationDidFinishLaunching() {
   if (refuseSecondCopy()) return;
   if (!registerEmergencyQuit()) return;
+  // Made now so that the first classification of Time Machine volumes runs from launch.
+  VLMTimeMachineVolumes::shared();
   SavedCopiesController::shared();
 
   host::ui::Application::shared().setActivationPolicy(readShowLauncherInDock(*velmoraDefaults)

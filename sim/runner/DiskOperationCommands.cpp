@@ -1,11 +1,6 @@
 // Runner commands that stand in for the erase flow and the volume checks until the program calls
 // them itself: `disk prepare`, `disk validate` and `disk erase` on a global queue of user-initiated
 // quality, and the prints of their outcome, of the Time Machine classifier and of the disk images.
-#include "sim/runner/Commands.h"
-#include "sim/runner/Runner.h"
-
-// The build defines VELMORA_HAS_DISK_OPERATIONS when the program's disk operations are there.
-#ifdef VELMORA_HAS_DISK_OPERATIONS
 #include <mutex>
 #include <ostream>
 
@@ -16,12 +11,11 @@
 #include "main/disks/USBEraseTarget.h"
 #include "main/disks/VLMTimeMachineVolumes.h"
 #include "sim/Notation.h"
+#include "sim/runner/Commands.h"
 #include "sim/runner/Runner.h"
-#endif
 
 namespace sim {
 
-#ifdef VELMORA_HAS_DISK_OPERATIONS
 namespace {
 
 // The latest disk operation of this program and the erase target it kept. Its worker and the
@@ -133,13 +127,5 @@ void registerDiskOperationCommands(Runner& runner) {
     return true;
   });
 }
-#else
-bool diskOperation(Runner& r, const std::vector<std::string>&) {
-  r.error("the program has no disk operations");
-  return false;
-}
-
-void registerDiskOperationCommands(Runner&) {}
-#endif
 
 }  // namespace sim
