@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "host/coding/PropertyList.h"
-#include "host/core/Date.h"
 #include "host/core/Clock.h"
+#include "host/core/Date.h"
 #include "host/core/DispatchQueue.h"
 #include "host/core/NotificationCenter.h"
 #include "host/core/ProcessGlobals.h"
