@@ -42,7 +42,7 @@ struct Unknown {
 class Value {
  public:
   using Storage = std::variant<Unknown, std::string, bool, double, Element, std::vector<Element>, fs::URL, gfx::Point,
-                               gfx::Size, gfx::Rect, Range>;
+                               gfx::Size, gfx::Rect, Range, std::vector<std::string>>;
 
   Value() = default;
   Value(const char* text) : storage_(std::string(text)) {}         // NOLINT: values convert, as literals do
@@ -57,6 +57,8 @@ class Value {
   Value(gfx::Size s) : storage_(s) {}                              // NOLINT
   Value(gfx::Rect r) : storage_(r) {}                              // NOLINT
   Value(Range r) : storage_(r) {}                                  // NOLINT
+  // A list of texts, such as a web element's DOM classes.
+  Value(std::vector<std::string> list) : storage_(std::move(list)) {}  // NOLINT
 
   template <typename T>
   const T* as() const {

@@ -49,6 +49,8 @@ enum class EventField : std::uint32_t {
   mouseEventClickState = 1,
   mouseEventPressure = 2,
   mouseEventButtonNumber = 3,
+  mouseEventDeltaX = 4,
+  mouseEventDeltaY = 5,
   keyboardEventKeycode = 9,
   eventSourceUserData = 42,
 };
