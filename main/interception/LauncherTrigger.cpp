@@ -113,15 +113,13 @@ std::optional<ChromeWindow> chromeWindowAt(Point point) {
   return std::nullopt;
 }
 
-// The Pages canvas shows its own arrow cursor where nothing can be operated.
-bool isPagesEmptyCanvasCursor() {
-  auto cursor = host::ui::currentSystemCursor();
+}  // namespace
+
+bool isPagesEmptyCanvasCursor(const std::optional<host::ui::SystemCursor>& cursor) {
   if (!cursor) return false;
   return std::abs(cursor->hotSpot.x - 4.5) < 1 && std::abs(cursor->hotSpot.y - 4) < 1 && cursor->imageSize.width > 25 &&
          cursor->imageSize.height > 35;
 }
-
-}  // namespace
 
 bool isGameBundle(const std::optional<host::workspace::Bundle>& bundle) {
   if (!bundle) return false;
@@ -191,7 +189,8 @@ bool isLauncherTriggerSpot(Point point) {
   const auto& element = found->first;
   const auto role = axStringAttribute(element, "AXRole").value_or("");
   if (auto bundleID = bundleIdentifierOf(found->second)) {
-    if (*bundleID == "com.apple.Pages" && role == "AXScrollArea") return isPagesEmptyCanvasCursor();
+    if (*bundleID == "com.apple.Pages" && role == "AXScrollArea")
+      return isPagesEmptyCanvasCursor(host::ui::currentSystemCursor());
     if (beginsWith(*bundleID, "com.apple.logic")) {
       std::optional<host::ax::Element> current = element;
       for (int i = 0; i < 10 && current; ++i) {
