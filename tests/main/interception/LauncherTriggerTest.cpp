@@ -2,13 +2,17 @@
 // Pages and Logic rules, and the bounds of the web-area search.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
+#include "host/core/RunLoop.h"
 #include "host/workspace/Workspace.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/LauncherTrigger.h"
 #include "main/interception/VelmoraController.h"
 #include "sim/AccessibilityServer.h"
+#include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"
 
 using host::gfx::Point;
@@ -176,6 +180,109 @@ TEST(LauncherTrigger, WebContentLinksOverflowEdgesAndEmptyMiddles) {
                {{400, 610}, true},   // above it
                {{800, 300}, true}};  // the page itself
   for (const auto& c : cases) EXPECT_EQ(isLauncherTriggerSpot(c.at), c.empty) << c.at.x << "," << c.at.y;
+}
+
+// A viewer whose window holds nothing but a button, and what the launcher hook was asked for.
+struct LauncherDesktop {
+  static constexpr const char* kFixture = R"({"apps": [
+      {"bundleID": "com.example.Viewer", "name": "Viewer", "frontmost": true,
+       "windows": [{"title": "Picture", "frame": [100, 100, 700, 600]}]}],
+      "defaults": {"OstrelHoldDelay": 0.5}})";
+  ProgramHarness h;
+  std::vector<Point> requests;
+
+  explicit LauncherDesktop(const std::string& fixture = kFixture) : h(fixture) {
+    auto& app = *h.desktop->appWithBundleID("com.example.Viewer");
+    h.desktop->customWindowContent[app.windows[0].number] = [] {
+      auto button = node("AXButton", {{600, 600}, {80, 24}});
+      button.actions = {"AXPress"};
+      return std::vector<sim::GenNode>{button};
+    };
+  }
+  void run(const std::function<void(VelmoraController&, sim::Desktop&)>& body) {
+    h.launch([&] {
+      h.controller().onShowLauncher = [this](Point p) { requests.push_back(p); };
+      h.desktop->takeDeliveredEvents();
+      body(h.controller(), *h.desktop);
+    });
+  }
+  std::vector<host::events::EventType> viewerSaw(sim::Desktop& desktop) {
+    std::vector<host::events::EventType> types;
+    for (const auto& e : desktop.takeDeliveredEvents())
+      if (host::events::isMouseDown(e.type) || host::events::isMouseUp(e.type)) types.push_back(e.type);
+    return types;
+  }
+};
+
+TEST(LauncherGestures, AHoldOnAnEmptySpotAsksForTheLauncherWhileTheApplicationGetsItsClick) {
+  LauncherDesktop d;
+  d.run([&](VelmoraController&, sim::Desktop& desktop) {
+    auto& loop = host::core::RunLoop::main();
+    using T = host::events::EventType;
+    sim::postMouseMove(desktop, {400, 400});
+    sim::postMousePress(desktop, sim::MouseButton::left, 0);
+    loop.advance(0.49);
+    EXPECT_TRUE(d.requests.empty());
+    sim::postMouseMove(desktop, {403, 400});  // exactly 3 points keeps the hold
+    loop.advance(0.02);
+    EXPECT_EQ(d.requests, (std::vector<Point>{Point{403, 400}}));
+    sim::postMouseRelease(desktop, sim::MouseButton::left);
+    EXPECT_EQ(d.viewerSaw(desktop), (std::vector<T>{T::leftMouseDown, T::leftMouseUp}));
+    struct Case {
+      const char* what;
+      Point press, moveTo;
+      bool releaseEarly;
+    } quiet[] = {{"moving farther than 3 points", {400, 400}, {403.01, 400}, false},
+                 {"a release before the delay", {400, 400}, {400, 400}, true},
+                 {"the title strip", {400, 110}, {400, 110}, false},
+                 {"the resize edge outside the window", {803, 400}, {803, 400}, false},
+                 {"a button", {640, 612}, {640, 612}, false}};
+    for (const auto& c : quiet) {
+      d.requests.clear();
+      sim::postMouseMove(desktop, c.press);
+      sim::postMousePress(desktop, sim::MouseButton::left, 0);
+      sim::postMouseMove(desktop, c.moveTo);
+      if (c.releaseEarly) sim::postMouseRelease(desktop, sim::MouseButton::left);
+      loop.advance(0.6);
+      if (!c.releaseEarly) sim::postMouseRelease(desktop, sim::MouseButton::left);
+      EXPECT_TRUE(d.requests.empty()) << c.what;
+    }
+  });
+}
+
+TEST(LauncherGestures, AnOptionClickOnAnEmptySpotIsTheLaunchersAloneAndOnAButtonTheApplications) {
+  LauncherDesktop d(R"({"apps": [
+      {"bundleID": "com.example.Viewer", "name": "Viewer", "frontmost": true,
+       "windows": [{"title": "Picture", "frame": [100, 100, 700, 600]}]}],
+      "defaults": {"OstrelTriggerMode": "optionClick"}})");
+  d.run([&](VelmoraController& c, sim::Desktop& desktop) {
+    auto& loop = host::core::RunLoop::main();
+    using T = host::events::EventType;
+    sim::postMouseMove(desktop, {400, 400});
+    sim::postMousePress(desktop, sim::MouseButton::left, host::events::kFlagOption);
+    EXPECT_TRUE(d.requests.empty()) << "asked for after the tap has returned";
+    sim::postMouseRelease(desktop, sim::MouseButton::left);
+    loop.settle();
+    EXPECT_EQ(d.requests, (std::vector<Point>{Point{400, 400}}));
+    EXPECT_TRUE(d.viewerSaw(desktop).empty());
+    EXPECT_FALSE(c.suppressLauncherOptionClickUntilMouseUp);
+    d.requests.clear();
+    sim::postMouseMove(desktop, {640, 612});
+    sim::postMousePress(desktop, sim::MouseButton::left, host::events::kFlagOption);
+    sim::postMouseRelease(desktop, sim::MouseButton::left);
+    loop.advance(1.5);
+    EXPECT_TRUE(d.requests.empty());
+    const auto seen = desktop.takeDeliveredEvents();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front().type, T::leftMouseDown);
+    EXPECT_EQ(seen.front().flags & host::events::kFlagOption, host::events::kFlagOption);
+    // A plain left press starts no hold in this mode.
+    sim::postMouseMove(desktop, {400, 400});
+    sim::postMousePress(desktop, sim::MouseButton::left, 0);
+    loop.advance(1.5);
+    sim::postMouseRelease(desktop, sim::MouseButton::left);
+    EXPECT_TRUE(d.requests.empty());
+  });
 }
 
 }  // namespace

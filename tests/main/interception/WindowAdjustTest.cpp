@@ -6,9 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "host/ax/Accessibility.h"
 #include "host/core/Clock.h"
 #include "host/core/RunLoop.h"
 #include "host/events/EventTap.h"
+#include "main/interception/AXReaders.h"
 #include "main/interception/VelmoraController.h"
 #include "main/interception/WindowAdjust.h"
 #include "sim/AccessibilityServer.h"
@@ -250,6 +252,61 @@ TEST(WindowAdjust, AFinderDoublePressOnAFolderIsADoubleCommandClick) {
         EXPECT_EQ(e->integerValueField(EventField::mouseEventClickState), c.count) << c.at.y << " " << c.clickState;
       }
     }
+  });
+}
+
+TEST(WindowAdjust, ZoomPressesTheZoomItemElseOptionClicksTheButtonAndRestoreGivesTheFirstFrameBack) {
+  ProgramHarness h(R"({"apps": [
+      {"bundleID": "com.example.Sketch", "name": "Sketch", "frontmost": true,
+       "menus": [{"title": "Window", "items": [{"title": "Minimise"}, {"title": "Zoom"}]}],
+       "windows": [{"title": "Drawing", "frame": [100, 100, 600, 400]}]},
+      {"bundleID": "com.example.Plain", "name": "Plain",
+       "menus": [{"title": "Window", "items": [{"title": "Zoom", "enabled": false}]}],
+       "windows": [{"title": "Notes", "frame": [800, 100, 300, 300]}]}]})");
+  h.launch([&] {
+    auto& desktop = *h.desktop;
+    auto& c = h.controller();
+    Recorder recorder;
+    auto windowOf = [&](const char* bundleID) {
+      auto app = desktop.appWithBundleID(bundleID);
+      const int number = app->windows[0].number;
+      desktop.customWindowContent[number] = [frame = app->windows[0].frame] {
+        return std::vector<sim::GenNode>{
+            sim::genNode("AXButton", host::gfx::Rect{{frame.maxX() - 40, frame.minY() + 40}, {20, 20}})};
+      };
+      return std::pair{app->pid, desktop.accessibility().element(app->pid, "w:" + std::to_string(number))};
+    };
+    auto [sketch, drawing] = windowOf("com.example.Sketch");
+    auto button =
+        desktop.accessibility().element(sketch, "w:" + std::to_string(desktop.app(sketch)->windows[0].number) + "/0");
+    desktop.accessibility().takeMenuPresses();
+    c.adjustZoomWindow(sketch, drawing, button);
+    EXPECT_EQ(desktop.accessibility().takeMenuPresses(), std::vector<std::string>{"com.example.Sketch: Window > Zoom"});
+    EXPECT_TRUE(recorder.take().empty());
+    // A disabled Zoom item: the system's Option-click on the button instead.
+    auto [plain, notes] = windowOf("com.example.Plain");
+    auto plainButton =
+        desktop.accessibility().element(plain, "w:" + std::to_string(desktop.app(plain)->windows[0].number) + "/0");
+    c.adjustZoomWindow(plain, notes, plainButton);
+    EXPECT_TRUE(desktop.accessibility().takeMenuPresses().empty());
+    auto clicks = recorder.take();
+    ASSERT_EQ(clicks.size(), 2u);
+    EXPECT_EQ(clicks[0]->type(), EventType::leftMouseDown);
+    EXPECT_EQ(clicks[0]->flags(), host::events::kFlagOption);
+    EXPECT_EQ(clicks[0]->location(), (Point{1070, 150}));
+
+    // Two zooms remember the frame from before the first; one restore brings it back, a second
+    // changes nothing.
+    c.rememberWindowFrame(drawing);
+    host::ax::setAttributeValue(drawing, "AXPosition", Point{0, 30});
+    c.rememberWindowFrame(drawing);
+    host::ax::setAttributeValue(drawing, "AXPosition", Point{50, 60});
+    c.restoreWindowFrame(drawing);
+    EXPECT_EQ(axPosition(drawing), (Point{100, 100}));
+    EXPECT_TRUE(c.originalWindowFrames.empty());
+    host::ax::setAttributeValue(drawing, "AXPosition", Point{50, 60});
+    c.restoreWindowFrame(drawing);
+    EXPECT_EQ(axPosition(drawing), (Point{50, 60}));
   });
 }
 
