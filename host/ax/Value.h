@@ -38,7 +38,8 @@ struct Unknown {
 };
 
 // A typed attribute value. Points, sizes, rectangles and ranges are the interface's packed values;
-// numbers are the interface's numbers (integers read as whole numbers).
+// numbers are the interface's numbers (integers read as whole numbers); a list of texts is an array
+// of strings, as "AXDOMClassList" holds.
 class Value {
  public:
   using Storage = std::variant<Unknown, std::string, bool, double, Element, std::vector<Element>, fs::URL, gfx::Point,
@@ -57,8 +58,8 @@ class Value {
   Value(gfx::Size s) : storage_(s) {}                              // NOLINT
   Value(gfx::Rect r) : storage_(r) {}                              // NOLINT
   Value(Range r) : storage_(r) {}                                  // NOLINT
-  // A list of texts, such as a web element's DOM classes.
-  Value(std::vector<std::string> list) : storage_(std::move(list)) {}  // NOLINT
+
+  Value(std::vector<std::string> texts) : storage_(std::move(texts)) {}  // NOLINT
 
   template <typename T>
   const T* as() const {

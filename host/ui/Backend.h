@@ -32,8 +32,8 @@ class Backend {
   virtual bool menuBarVisible() const { return true; }
   // The pointer, in event coordinates.
   virtual gfx::Point pointerLocation() const = 0;
-  // The system cursor shown now; nothing when the desktop cannot tell.
-  virtual std::optional<SystemCursor> currentSystemCursor() const { return std::nullopt; }
+  // The cursor the system shows now.
+  virtual std::optional<Cursor> currentSystemCursor() const { return std::nullopt; }
 };
 
 // The backend installed now (`core::ProcessGlobals`); null when none is.

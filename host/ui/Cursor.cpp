@@ -4,9 +4,10 @@
 
 namespace host::ui {
 
-std::optional<SystemCursor> currentSystemCursor() {
-  auto b = backend();
-  return b ? b->currentSystemCursor() : std::nullopt;
+std::optional<Cursor> Cursor::currentSystemCursor() {
+  auto* desktop = backend();
+  if (!desktop) return std::nullopt;
+  return desktop->currentSystemCursor();
 }
 
 }  // namespace host::ui

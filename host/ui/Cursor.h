@@ -6,15 +6,17 @@
 
 namespace host::ui {
 
-// The cursor the system shows now: its hot spot in its image (origin top left) and its image's size,
-// in points.
-struct SystemCursor {
+// A cursor as the system shows it: where its hot spot lies in its image (points from the image's
+// top-left corner), and the image's size.
+struct Cursor {
   gfx::Point hotSpot;
   gfx::Size imageSize;
-  bool operator==(const SystemCursor&) const = default;
-};
 
-// The current system cursor; nothing when it cannot be read (no desktop behind the host). Main thread.
-std::optional<SystemCursor> currentSystemCursor();
+  // The cursor the system shows now, whichever application set it; nothing when the system tells
+  // none (no desktop behind the host). Main thread.
+  static std::optional<Cursor> currentSystemCursor();
+
+  bool operator==(const Cursor&) const = default;
+};
 
 }  // namespace host::ui

@@ -115,7 +115,7 @@ std::optional<ChromeWindow> chromeWindowAt(Point point) {
 
 }  // namespace
 
-bool isPagesEmptyCanvasCursor(const std::optional<host::ui::SystemCursor>& cursor) {
+bool isPagesEmptyCanvasCursor(const std::optional<host::ui::Cursor>& cursor) {
   if (!cursor) return false;
   return std::abs(cursor->hotSpot.x - 4.5) < 1 && std::abs(cursor->hotSpot.y - 4) < 1 && cursor->imageSize.width > 25 &&
          cursor->imageSize.height > 35;
@@ -190,7 +190,7 @@ bool isLauncherTriggerSpot(Point point) {
   const auto role = axStringAttribute(element, "AXRole").value_or("");
   if (auto bundleID = bundleIdentifierOf(found->second)) {
     if (*bundleID == "com.apple.Pages" && role == "AXScrollArea")
-      return isPagesEmptyCanvasCursor(host::ui::currentSystemCursor());
+      return isPagesEmptyCanvasCursor(host::ui::Cursor::currentSystemCursor());
     if (beginsWith(*bundleID, "com.apple.logic")) {
       std::optional<host::ax::Element> current = element;
       for (int i = 0; i < 10 && current; ++i) {

@@ -16,7 +16,7 @@ namespace velmora {
 bool isGameBundle(const std::optional<host::workspace::Bundle>& bundle);
 // The arrow Pages shows over its canvas where nothing can be operated: hot spot (4.5, 4) within a
 // point, and an image wider than 25 and taller than 35. No cursor is no arrow.
-bool isPagesEmptyCanvasCursor(const std::optional<host::ui::SystemCursor>& cursor);
+bool isPagesEmptyCanvasCursor(const std::optional<host::ui::Cursor>& cursor);
 // A title strip or the resize edge of the topmost window at the point.
 bool isPointOnWindowChrome(host::gfx::Point point);
 // An empty spot: no window chrome and nothing the user operates under the point.

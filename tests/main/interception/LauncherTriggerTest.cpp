@@ -71,18 +71,18 @@ TEST(LauncherTrigger, GamesByCategoryGameModeOrSteamLibraryWithOneCachedAnswer) 
 }
 
 TEST(LauncherTrigger, PagesCanvasArrow) {
-  using host::ui::SystemCursor;
+  using host::ui::Cursor;
   struct Case {
-    std::optional<SystemCursor> cursor;
+    std::optional<Cursor> cursor;
     bool empty;
   } cases[] = {
       {std::nullopt, false},
-      {SystemCursor{{4.5, 4}, {26, 36}}, true},
-      {SystemCursor{{5.4, 3.1}, {26, 36}}, true},
-      {SystemCursor{{5.5, 4}, {26, 36}}, false},
-      {SystemCursor{{4.5, 5}, {26, 36}}, false},
-      {SystemCursor{{4.5, 4}, {25, 36}}, false},
-      {SystemCursor{{4.5, 4}, {26, 35}}, false},
+      {Cursor{{4.5, 4}, {26, 36}}, true},
+      {Cursor{{5.4, 3.1}, {26, 36}}, true},
+      {Cursor{{5.5, 4}, {26, 36}}, false},
+      {Cursor{{4.5, 5}, {26, 36}}, false},
+      {Cursor{{4.5, 4}, {25, 36}}, false},
+      {Cursor{{4.5, 4}, {26, 35}}, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(isPagesEmptyCanvasCursor(c.cursor), c.empty)
