@@ -211,6 +211,7 @@ void Decider::forgetWhatTheLastPressLeft() {
   } else if (e_.button == 1) {
     m.pendingAdjustMenuMouseUp = false;
     m.suppressMacOSFirstMouseUp = false;
+    m.swallowAdjustMouseUp = false;
   }
   if (m.pendingTriggerButton == e_.button) {
     m.pendingTriggerMouseUp = false;

@@ -8,9 +8,12 @@
 #include <map>
 #include <random>
 
+#include "host/ax/Accessibility.h"
 #include "host/core/RunLoop.h"
 #include "host/events/EventTap.h"
 #include "host/ui/Menu.h"
+#include "host/workspace/Workspace.h"
+#include "sim/AccessibilityServer.h"
 #include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"
 
@@ -170,6 +173,12 @@ TEST_P(TapPropertyTest, NoButtonIsLeftHeldAndNoReleaseOutlivesTheNextPress) {
     sim::postMouseRelease(desktop, sim::MouseButton::left);
     loop.settle();
     ASSERT_FALSE(controller.isShowingMenu) << "seed " << GetParam();
+    // Title-bar drags may have moved the editor's window: put it back in front where it began.
+    auto* editor = desktop.appWithBundleID("com.example.Editor");
+    host::workspace::runningApplication(editor->pid)->activate();
+    const auto window = desktop.accessibility().element(editor->pid, "w:" + std::to_string(editor->windows[0].number));
+    host::ax::setAttributeValue(window, "AXPosition", host::gfx::Point{100, 100});
+    host::ax::setAttributeValue(window, "AXSize", host::gfx::Size{700, 600});
     sim::postMouseMove(desktop, {300, 300});
     sim::postMousePress(desktop, sim::MouseButton::right, 0);
     loop.advance(0.1);

@@ -195,17 +195,18 @@ const Row kRows[] = {
      "ignores", [](TapMemory& m) { m.passthrough = true; }},
 
     // A new press forgets what its own button's last press left waiting.
-    {"a right press forgets the Adjust release, the native-first release and its trigger release", rightDown,
+    {"a right press forgets the Adjust releases, the native-first release and its trigger release", rightDown,
      [](Given& g) {
        g.reads.ignores = true;
        g.memory.pendingAdjustMenuMouseUp = g.memory.suppressMacOSFirstMouseUp = g.memory.pendingTriggerMouseUp = true;
+       g.memory.swallowAdjustMouseUp = true;
        g.memory.pendingTriggerButton = 1;
        g.memory.pendingSavedCopyOptionMouseUp = true;
      },
      pass, "cancelLauncherHold cancelMenuHold", "ignores",
      [](TapMemory& m) {
        m.passthrough = true, m.pendingAdjustMenuMouseUp = m.suppressMacOSFirstMouseUp = m.pendingTriggerMouseUp = false,
-       m.pendingTriggerButton.reset();
+       m.pendingTriggerButton.reset(), m.swallowAdjustMouseUp = false;
      }},
     {"a middle press leaves what the right button's press left", middleDown,
      [](Given& g) {

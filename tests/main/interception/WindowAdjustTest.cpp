@@ -280,9 +280,24 @@ TEST(WindowAdjust, ZoomPressesTheZoomItemElseOptionClicksTheButtonAndRestoreGive
     auto button =
         desktop.accessibility().element(sketch, "w:" + std::to_string(desktop.app(sketch)->windows[0].number) + "/0");
     desktop.accessibility().takeMenuPresses();
+    // An Adjust zoom remembers the frame first; a second one keeps the frame from before the first.
+    c.rememberWindowFrame(drawing);
     c.adjustZoomWindow(sketch, drawing, button);
     EXPECT_EQ(desktop.accessibility().takeMenuPresses(), std::vector<std::string>{"com.example.Sketch: Window > Zoom"});
     EXPECT_TRUE(recorder.take().empty());
+    host::ax::setAttributeValue(drawing, "AXPosition", Point{0, 30});
+    c.rememberWindowFrame(drawing);
+    c.adjustZoomWindow(sketch, drawing, button);
+    host::ax::setAttributeValue(drawing, "AXPosition", Point{50, 60});
+    // One restore brings it back, a second changes nothing.
+    c.restoreWindowFrame(drawing);
+    EXPECT_EQ(axPosition(drawing), (Point{100, 100}));
+    EXPECT_EQ(axSize(drawing), (host::gfx::Size{600, 400}));
+    EXPECT_TRUE(c.originalWindowFrames.empty());
+    host::ax::setAttributeValue(drawing, "AXPosition", Point{50, 60});
+    c.restoreWindowFrame(drawing);
+    EXPECT_EQ(axPosition(drawing), (Point{50, 60}));
+    desktop.accessibility().takeMenuPresses();
     // A disabled Zoom item: the system's Option-click on the button instead.
     auto [plain, notes] = windowOf("com.example.Plain");
     auto plainButton =
@@ -294,19 +309,6 @@ TEST(WindowAdjust, ZoomPressesTheZoomItemElseOptionClicksTheButtonAndRestoreGive
     EXPECT_EQ(clicks[0]->type(), EventType::leftMouseDown);
     EXPECT_EQ(clicks[0]->flags(), host::events::kFlagOption);
     EXPECT_EQ(clicks[0]->location(), (Point{1070, 150}));
-
-    // Two zooms remember the frame from before the first; one restore brings it back, a second
-    // changes nothing.
-    c.rememberWindowFrame(drawing);
-    host::ax::setAttributeValue(drawing, "AXPosition", Point{0, 30});
-    c.rememberWindowFrame(drawing);
-    host::ax::setAttributeValue(drawing, "AXPosition", Point{50, 60});
-    c.restoreWindowFrame(drawing);
-    EXPECT_EQ(axPosition(drawing), (Point{100, 100}));
-    EXPECT_TRUE(c.originalWindowFrames.empty());
-    host::ax::setAttributeValue(drawing, "AXPosition", Point{50, 60});
-    c.restoreWindowFrame(drawing);
-    EXPECT_EQ(axPosition(drawing), (Point{50, 60}));
   });
 }
 
