@@ -91,7 +91,7 @@ print events
 move 175 105
 click right
 print app-windows
-move 155 105
+move 35 39
 click right
 print app-windows
 # Holding the left button still past the end of the editor's text asks for the launcher there; the

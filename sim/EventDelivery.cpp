@@ -123,6 +123,11 @@ void Desktop::deliver(const std::shared_ptr<host::events::Event>& event) {
       // A posted release without a posted press lets go of the user's press, as after a hold.
       owners = &pressOwner_;
       it = owners->find(button);
+    } else if (it == owners->end()) {
+      // The user's drags and release rewritten to follow a press the program posted in their place go
+      // where that press went.
+      owners = &syntheticPressOwner_;
+      it = owners->find(button);
     }
     if (it != owners->end()) target = it->second;
     if (host::events::isMouseUp(type) && it != owners->end()) owners->erase(it);

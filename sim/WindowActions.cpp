@@ -114,6 +114,9 @@ bool Desktop::beginWindowGesture(const AppModel& owner, const host::events::Even
 void Desktop::continueWindowGesture(const host::events::Event& event) {
   const std::pair<bool, std::int64_t> key{event.isSynthetic(), host::events::mouseButtonOf(event)};
   auto it = windowGestures_.find(key);
+  // The user's drags and release rewritten to follow a press the program posted in their place
+  // continue that press's gesture.
+  if (it == windowGestures_.end() && !event.isSynthetic()) it = windowGestures_.find({true, key.second});
   if (it == windowGestures_.end()) return;
   const auto gesture = it->second;
   auto* w = window(gesture.pid, gesture.number);

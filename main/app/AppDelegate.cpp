@@ -53,7 +53,7 @@ void AppDelegate::applyVelmoraFeatures() {
     return;
   }
   if (!isMenuEnabledSetting()) {
-    // A window drag replayed by the Adjust comes with that feature; none can be in progress yet.
+    c.finishAdjustWindowDrag(nullptr, nullptr);
     if (c.menuHoldTimer) c.menuHoldTimer->invalidate();
     c.menuHoldTimer.reset();
     if (c.isShowingMenu) c.dismissMenu();

@@ -4,6 +4,7 @@
 #include "host/events/EventTap.h"
 #include "main/interception/AccessibilityTrust.h"
 #include "main/interception/VelmoraController.h"
+#include "main/interception/WindowAdjust.h"
 
 namespace velmora {
 namespace {
@@ -13,9 +14,6 @@ using host::events::EventType;
 
 // Left, right and other buttons: down, up and dragged.
 constexpr std::uint64_t kTapMask = 0x0E0000DE;
-
-// The eight bytes "VLMWDRAG", most significant first: the program's own replayed drag release.
-constexpr std::int64_t kSyntheticDragTag = 0x564C4D5744524147;
 
 std::shared_ptr<Event> eventTapCallback(host::events::TapProxy proxy, EventType type,
                                         const std::shared_ptr<Event>& event, void* userInfo) {
@@ -52,6 +50,7 @@ void VelmoraController::stopInterception() {
   if (runLoopSource) host::core::RunLoop::main().removeSource(runLoopSource, host::core::Modes::common());
   eventTap.reset();
   runLoopSource.reset();
+  finishAdjustWindowDrag(nullptr, nullptr);
   discardCancelledWindowDrag = false;
   for (auto* timer : {&menuHoldTimer, &launcherHoldTimer}) {
     if (*timer) (*timer)->invalidate();
@@ -74,7 +73,7 @@ void VelmoraController::stopInterception() {
 }
 
 std::shared_ptr<Event> VelmoraController::handleTapEvent(EventType type, const std::shared_ptr<Event>& event,
-                                                         host::events::TapProxy) {
+                                                         host::events::TapProxy proxy) {
   // The program's own replayed drag release always passes.
   if (type == EventType::leftMouseUp &&
       event->integerValueField(host::events::EventField::eventSourceUserData) == kSyntheticDragTag)
@@ -104,11 +103,12 @@ std::shared_ptr<Event> VelmoraController::handleTapEvent(EventType type, const s
   }
   // Disabled for a slow callback: forget the per-button decisions and go on at once.
   if (type == EventType::tapDisabledByTimeout) {
+    finishAdjustWindowDrag(nullptr, nullptr);
     pointerGesturePassthrough.removeAll();
     if (eventTap) eventTap->enable(true);
     return event;
   }
-  return handleTriggerRules(type, event);
+  return handleTriggerRules(type, event, proxy);
 }
 
 }  // namespace velmora

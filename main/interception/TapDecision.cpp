@@ -26,7 +26,8 @@ class Decider {
         reads_(reads),
         menuShowing_(context.menuShowing),
         panelOpen_(context.panelOpen),
-        menuHoldRunning_(context.menuHoldRunning) {
+        menuHoldRunning_(context.menuHoldRunning),
+        windowDrag_(context.windowDrag) {
     d_.memory = memory;
   }
 
@@ -41,7 +42,10 @@ class Decider {
     d_.verdict = TapVerdict::swallow;
     return std::move(d_);
   }
-  void effect(TapEffect effect) { d_.effects.push_back(effect); }
+  void effect(TapEffect effect) {
+    d_.effects.push_back(effect);
+    reads_.carryOut(effect);
+  }
   void cancelMenuHold() {
     effect(TapEffect::of(Kind::cancelMenuHold));
     menuHoldRunning_ = false;
@@ -68,9 +72,27 @@ class Decider {
     return isTriggerEvent(phase, e_.type, e_.button, e_.flags, c_.layout, c_.triggerMode, behaviour, c_.menuEnabled);
   }
   bool onCopyButton() { return menuShowing_ && reads_.isCopyButtonUnderPointer(); }
+  // Ends the replayed window drag, if there is one, as another event than its release does.
+  void finishWindowDrag(bool withEvent) {
+    effect(TapEffect::finishDrag(withEvent));
+    if (!windowDrag_) return;
+    windowDrag_.reset();
+    d_.memory.discardCancelledWindowDrag = true;
+    d_.memory.swallowAdjustMouseUp = false;
+  }
+  // Takes a window Adjust's press: an open menu closes and the release is swallowed too.
+  TapDecision consumeWindowAdjust(WindowAdjustAction action) {
+    dismissShownMenu();
+    d_.memory.swallowAdjustMouseUp = true;
+    effect(TapEffect::adjustWindow(action));
+    return swallow();
+  }
 
+  std::optional<TapDecision> replayedWindowDrag();
   void forgetWhatTheLastPressLeft();
   bool passthroughDecision();
+  bool windowAdjustApplies(bool option);
+  std::optional<TapDecision> handleWindowAdjust(bool option);
 
   const TapEvent& e_;
   const TapContext& c_;
@@ -79,7 +101,103 @@ class Decider {
   bool menuShowing_;
   bool panelOpen_;
   bool menuHoldRunning_;
+  std::optional<WindowDragState> windowDrag_;
 };
+
+// While a right-button title-bar drag is replayed, or what is left of one is being swallowed, the
+// right button's events belong to it; any other press ends it.
+std::optional<TapDecision> Decider::replayedWindowDrag() {
+  auto& m = d_.memory;
+  if (!windowDrag_ && !m.discardCancelledWindowDrag) return std::nullopt;
+  switch (e_.type) {
+    case EventType::leftMouseDown:
+    case EventType::otherMouseDown:
+      finishWindowDrag(true);
+      return std::nullopt;
+    case EventType::rightMouseDown:
+      if (m.nativeContextSyntheticEventsRemaining >= 1) {
+        --m.nativeContextSyntheticEventsRemaining;
+        return pass();
+      }
+      finishWindowDrag(true);
+      m.discardCancelledWindowDrag = false;
+      m.swallowAdjustMouseUp = false;
+      return std::nullopt;
+    case EventType::rightMouseUp: {
+      if (m.nativeContextSyntheticEventsRemaining >= 1) {
+        --m.nativeContextSyntheticEventsRemaining;
+        return pass();
+      }
+      m.passthrough.reset();
+      m.discardCancelledWindowDrag = false;
+      m.swallowAdjustMouseUp = false;
+      const auto drag = windowDrag_;
+      if (!drag) return swallow();
+      effect(TapEffect::of(Kind::releaseWindowDrag));
+      windowDrag_.reset();
+      return !drag->finished && drag->started ? pass() : swallow();
+    }
+    case EventType::rightMouseDragged:
+      if (!windowDrag_) return swallow();
+      if (!c_.hasProxy) {
+        finishWindowDrag(false);
+        return swallow();
+      }
+      effect(TapEffect::of(Kind::advanceWindowDrag));
+      return windowDragStep(*windowDrag_, e_.location).passes ? pass() : swallow();
+    default:
+      return std::nullopt;
+  }
+}
+
+// Whether a right-button event is offered to the window Adjust.
+bool Decider::windowAdjustApplies(bool option) {
+  if (!c_.menuEnabled || !isRightType(e_.type)) return false;
+  if (d_.memory.swallowAdjustMouseUp) return true;
+  if (c_.layout == MouseButtonLayout::threeButton) return !option;
+  if (e_.type != EventType::rightMouseDown || option) return false;
+  return reads_.isWindowAdjustSpot(e_.location);
+}
+
+// The window Adjust; nothing when it leaves the event to the rules that follow.
+std::optional<TapDecision> Decider::handleWindowAdjust(bool option) {
+  auto& m = d_.memory;
+  if (e_.type == EventType::rightMouseUp && m.swallowAdjustMouseUp) {
+    m.swallowAdjustMouseUp = false;
+    return swallow();
+  }
+  if (option) return pass();
+  if (e_.type != EventType::rightMouseDown) return std::nullopt;
+  switch (reads_.planWindowAdjustPress(e_.location)) {
+    case WindowAdjustPress::passes:
+      return pass();
+    case WindowAdjustPress::zoom:
+      return consumeWindowAdjust(WindowAdjustAction::zoom);
+    case WindowAdjustPress::restoreFrame:
+      return consumeWindowAdjust(WindowAdjustAction::restoreFrame);
+    case WindowAdjustPress::enclosingFolder:
+      return consumeWindowAdjust(WindowAdjustAction::enclosingFolder);
+    case WindowAdjustPress::titleBarDrag:
+      dismissShownMenu();
+      cancelMenuHold();
+      effect(TapEffect::of(Kind::startWindowDrag));
+      m.discardCancelledWindowDrag = false;
+      m.swallowAdjustMouseUp = true;
+      return swallow();
+    case WindowAdjustPress::titleBarNoDrag:
+      dismissShownMenu();
+      m.discardCancelledWindowDrag = true;
+      m.swallowAdjustMouseUp = true;
+      return swallow();
+    case WindowAdjustPress::commandClick:
+      return consumeWindowAdjust(WindowAdjustAction::commandClick);
+    case WindowAdjustPress::swallowed:
+      dismissShownMenu();
+      m.swallowAdjustMouseUp = true;
+      return swallow();
+  }
+  return std::nullopt;
+}
 
 // A new press of a button ends whatever its previous press left waiting for a release that an
 // earlier rule passed. The program's own counted clicks are not new presses.
@@ -93,6 +211,7 @@ void Decider::forgetWhatTheLastPressLeft() {
   } else if (e_.button == 1) {
     m.pendingAdjustMenuMouseUp = false;
     m.suppressMacOSFirstMouseUp = false;
+    m.swallowAdjustMouseUp = false;
   }
   if (m.pendingTriggerButton == e_.button) {
     m.pendingTriggerMouseUp = false;
@@ -154,6 +273,7 @@ TapDecision Decider::decide() {
   const bool option = (e_.flags & host::events::kFlagOption) != 0;
   const bool control = (e_.flags & host::events::kFlagControl) != 0;
 
+  if (auto decided = replayedWindowDrag()) return std::move(*decided);
   forgetWhatTheLastPressLeft();
 
   if (passthroughDecision()) {
@@ -243,6 +363,20 @@ TapDecision Decider::decide() {
         return pass();
       }
       if (reads_.isPointerInsideLauncher()) return pass();
+      if (reads_.isFrontmostApplicationGame()) {
+        cancelLauncherHold();
+        m.suppressLauncherOptionClickUntilMouseUp = false;
+        return pass();
+      }
+      if (c_.launcherMode == OstrelTriggerMode::optionClick && c_.launcherEnabled) {
+        if (option && reads_.isLauncherTriggerSpot(at)) {
+          m.suppressLauncherOptionClickUntilMouseUp = true;
+          effect(TapEffect::of(Kind::showLauncherAfterOptionClick));
+          return swallow();
+        }
+      } else if (c_.launcherMode == OstrelTriggerMode::leftHold && c_.launcherEnabled) {
+        effect(TapEffect::of(Kind::startLauncherHold));
+      }
       break;
     case EventType::leftMouseUp:
       cancelLauncherHold();
@@ -286,16 +420,26 @@ TapDecision Decider::decide() {
     effect(TapEffect::of(Kind::releaseMailFlag));
     return swallow();
   }
-  // A right press anywhere over the open menu is kept from the application below it.
-  if (type == EventType::rightMouseDown && !option && reads_.isOverOwnMenu(at)) {
-    m.pendingAdjustMenuMouseUp = true;
-    return swallow();
+  // An Adjust press inside the open menu runs what it lands on in place; one anywhere else over the
+  // menu is only kept from the application below it.
+  if (type == EventType::rightMouseDown && !option) {
+    const MenuAdjust found = reads_.menuAdjustAt(at);
+    if (found != MenuAdjust::none) {
+      if (found != MenuAdjust::overMenu) effect(TapEffect::adjustInMenu(found));
+      m.pendingAdjustMenuMouseUp = true;
+      return swallow();
+    }
   }
 
-  // The trigger's release belongs to its swallowed press.
+  if (windowAdjustApplies(option))
+    if (auto decided = handleWindowAdjust(option)) return std::move(*decided);
+
+  // The trigger's release belongs to its swallowed press. A middle press taken on "Copy" waits for
+  // its release in either layout, where it need not be the trigger's.
   const bool triggerUp = trigger(TriggerPhase::up, u);
-  if (m.pendingTriggerMouseUp && triggerUp) {
-    cancelMenuHold();
+  const bool copyPressUp = type == EventType::otherMouseUp && b == 2 && m.pendingTriggerButton == 2;
+  if (m.pendingTriggerMouseUp && (triggerUp || copyPressUp)) {
+    if (triggerUp) cancelMenuHold();
     m.pendingTriggerMouseUp = false;
     m.pendingTriggerButton.reset();
     return swallow();
@@ -399,6 +543,12 @@ TapDecision Decider::decide() {
 }
 
 }  // namespace
+
+WindowDragStep windowDragStep(const WindowDragState& drag, host::gfx::Point location) {
+  if (drag.finished) return {};
+  if (!drag.started && std::hypot(location.x - drag.start.x, location.y - drag.start.y) < 2.0) return {};
+  return {!drag.started, true};
+}
 
 bool isTriggerEvent(TriggerPhase phase, EventType type, std::int64_t button, host::events::EventFlags flags,
                     MouseButtonLayout layout, MenuTriggerMode mode, AppMenuBehaviour behaviour, bool menuEnabled) {

@@ -1,13 +1,18 @@
 // The event tap's rules at work: the shell gathers what the decision reads, asks it, and carries out
 // what it decided.
+#include <functional>
+
 #include "host/core/DispatchQueue.h"
 #include "host/events/EventTap.h"
 #include "host/ui/Screen.h"
 #include "main/PersistentMenu.h"
 #include "main/actions/SavedCopiesController.h"
 #include "main/interception/AXReaders.h"
+#include "main/interception/LauncherTrigger.h"
+#include "main/interception/MenuAdjust.h"
 #include "main/interception/TapDecision.h"
 #include "main/interception/VelmoraController.h"
+#include "main/interception/WindowAdjust.h"
 #include "main/menu/MenuButtons.h"
 #include "main/menu/MenuQuickActionButton.h"
 
@@ -18,18 +23,25 @@ using host::events::Event;
 using host::events::EventType;
 using host::gfx::Point;
 
-// The decision's questions, answered by the controller and the accessibility readers.
+// The decision's questions, answered by the controller and the accessibility readers. What the
+// Adjust questions find is kept for the effects that run it.
 class ControllerTapReads final : public TapReads {
  public:
   // `pointer` is the pointer location in framework coordinates.
-  ControllerTapReads(VelmoraController& controller, Point pointer) : c_(controller), pointer_(pointer) {}
+  ControllerTapReads(VelmoraController& controller, const Event& event, Point pointer,
+                     std::function<void(const TapEffect&, ControllerTapReads&)> carryOut)
+      : c_(controller), event_(event), pointer_(pointer), carryOut_(std::move(carryOut)) {}
+
+  MenuAdjustTarget menuAdjust;
+  WindowAdjustPlan windowAdjust;
+
+  void carryOut(const TapEffect& effect) override { carryOut_(effect, *this); }
 
   bool ignoresPoint(Point p) override { return c_.shouldIgnorePointerEvent(p.x, p.y); }
   bool isOverMenuBar(Point p) override { return isPointOverMenuBar(p.x, p.y, false, pointer_.x, pointer_.y); }
   bool isScreenshotInterfaceAt(Point p) override { return isScreenshotInterfaceAtPoint(p.x, p.y); }
   bool isDockAt(Point p) override { return isDockAtPoint(p.x, p.y); }
   AppMenuBehaviour behaviourAt(Point p) override { return behaviourUnderPointer(p.x, p.y); }
-  bool isOverOwnMenu(Point p) override { return c_.isPointerOverOwnMenu(p.x, p.y); }
   bool isCopyButtonUnderPointer() override { return c_.isQuickActionUnderPointer("Copy"); }
   bool isPointerInsideLauncher() override { return c_.isPointerInsideLauncher && c_.isPointerInsideLauncher(); }
   bool suppressesLauncherTriggerAtPointer() override {
@@ -38,15 +50,29 @@ class ControllerTapReads final : public TapReads {
   bool takesRightButtonGesture() override {
     return c_.shouldPassThroughRightButtonGesture && c_.shouldPassThroughRightButtonGesture();
   }
+  bool isFrontmostApplicationGame() override { return c_.isFrontmostApplicationGame(); }
+  bool isLauncherTriggerSpot(Point p) override { return velmora::isLauncherTriggerSpot(p); }
+  MenuAdjust menuAdjustAt(Point p) override {
+    menuAdjust = c_.findMenuAdjust(p.x, p.y);
+    return menuAdjust.kind;
+  }
+  bool isWindowAdjustSpot(Point p) override { return c_.isWindowAdjustSpot(p.x, p.y); }
+  WindowAdjustPress planWindowAdjustPress(Point) override {
+    windowAdjust = c_.planWindowAdjustPress(event_);
+    return windowAdjust.press;
+  }
 
  private:
   VelmoraController& c_;
+  const Event& event_;
   const Point pointer_;
+  std::function<void(const TapEffect&, ControllerTapReads&)> carryOut_;
 };
 
 }  // namespace
 
-std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, const std::shared_ptr<Event>& event) {
+std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, const std::shared_ptr<Event>& event,
+                                                             host::events::TapProxy proxy) {
   const TapEvent tapEvent{type, host::events::mouseButtonOf(*event), event->location(), event->flags()};
   const auto b = tapEvent.button;
   const auto pointer = host::ui::mouseLocation();
@@ -62,6 +88,8 @@ std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, con
   memory.suppressMacOSFirstMouseUp = suppressMacOSFirstMouseUp;
   memory.nativeContextMenuMayBeOpen = nativeContextMenuMayBeOpen;
   memory.nativeContextSyntheticEventsRemaining = nativeContextSyntheticEventsRemaining;
+  memory.discardCancelledWindowDrag = discardCancelledWindowDrag;
+  memory.swallowAdjustMouseUp = swallowAdjustMouseUp;
 
   TapContext context;
   context.menuEnabled = isMenuEnabledSetting();
@@ -75,9 +103,9 @@ std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, con
   context.pointerInSavedCopiesPanel = SavedCopiesController::shared()->panelContainsPoint(pointer);
   context.launcherHoldStartPoint = launcherHoldStartPoint;
   context.launcherHoldMovementTolerance = launcherHoldMovementTolerance;
-
-  ControllerTapReads reads(*this, pointer);
-  const TapDecision decision = decideTap(tapEvent, memory, context, reads);
+  context.launcherEnabled = isLauncherTriggerEnabledSetting();
+  if (adjustWindowDrag) context.windowDrag = adjustWindowDrag->state();
+  context.hasProxy = proxy != nullptr;
 
   std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
   auto later = [weakSelf](double delay, std::function<void(VelmoraController&)> work) {
@@ -86,7 +114,7 @@ std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, con
     });
   };
   const auto at = tapEvent.location;
-  for (const auto& effect : decision.effects) {
+  auto carryOut = [&](const TapEffect& effect, ControllerTapReads& reads) {
     switch (effect.kind) {
       case TapEffect::Kind::cancelMenuHold:
         cancelTimer(menuHoldTimer);
@@ -129,8 +157,39 @@ std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, con
           host::core::DispatchQueue::main().async(release);
         }
         break;
+      case TapEffect::Kind::finishWindowDrag:
+        finishAdjustWindowDrag(effect.withEvent ? proxy : nullptr, effect.withEvent ? event.get() : nullptr);
+        break;
+      case TapEffect::Kind::advanceWindowDrag:
+        if (auto drag = adjustWindowDrag) advanceAdjustWindowDrag(*event, *drag, proxy);
+        break;
+      case TapEffect::Kind::releaseWindowDrag:
+        if (auto drag = std::move(adjustWindowDrag); drag && !drag->finished) {
+          drag->finished = true;
+          if (drag->started) rewriteAsReplayedDragEvent(*event, EventType::leftMouseUp, drag->number, 0.0);
+        }
+        adjustWindowDrag.reset();
+        break;
+      case TapEffect::Kind::startWindowDrag:
+        adjustWindowDrag = NativeAdjustWindowDrag::make(*event);
+        break;
+      case TapEffect::Kind::showLauncherAfterOptionClick:
+        host::core::DispatchQueue::main().async(
+            [weakSelf, at] { VelmoraController::showLauncherAfterOptionClick(weakSelf, at); });
+        break;
+      case TapEffect::Kind::startLauncherHold:
+        startLauncherHoldTimer(at);
+        break;
+      case TapEffect::Kind::runMenuAdjust:
+        runMenuAdjust(reads.menuAdjust);
+        break;
+      case TapEffect::Kind::windowAdjust:
+        runWindowAdjust(reads.windowAdjust);
+        break;
     }
-  }
+  };
+  ControllerTapReads reads(*this, *event, pointer, carryOut);
+  const TapDecision decision = decideTap(tapEvent, memory, context, reads);
 
   const auto& kept = decision.memory;
   if (kept.passthrough)
@@ -149,6 +208,8 @@ std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, con
   suppressMacOSFirstMouseUp = kept.suppressMacOSFirstMouseUp;
   nativeContextMenuMayBeOpen = kept.nativeContextMenuMayBeOpen;
   nativeContextSyntheticEventsRemaining = kept.nativeContextSyntheticEventsRemaining;
+  discardCancelledWindowDrag = kept.discardCancelledWindowDrag;
+  swallowAdjustMouseUp = kept.swallowAdjustMouseUp;
 
   return decision.verdict == TapVerdict::pass ? event : nullptr;
 }

@@ -37,11 +37,14 @@ class AXMenuActionTarget;
 class ClosureMenuActionTarget;
 class ButtonClosureActionTarget;
 class PersistentMenuSession;
+class FinderContextActionButton;
 class MailFlagColourView;
 class MenuQuickActionButton;
 struct FinderColumnSelectionTarget;
+struct MenuAdjustTarget;
 struct MenuPathComponent;
 struct NativeAdjustWindowDrag;
+struct WindowAdjustPlan;
 
 // The name a Saved Copy records for the application of the menu: the running application's name,
 // else its bundle identifier, else "Application".
@@ -185,6 +188,43 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   // closes. Nothing for a disabled button or one without an action.
   void adjustOptionCopyToSavedCopies(const std::shared_ptr<MenuQuickActionButton>& button);
 
+  // Adjust presses inside the open menu. What a press at the event point lands on is found first (a tag
+  // or flag view, a quick button, the Move to Trash button, an item, or just the menu); running it
+  // keeps the menu open and reads the quick buttons' states again over the next 0.6 s.
+  MenuAdjustTarget findMenuAdjust(double x, double y);
+  std::shared_ptr<host::ui::MenuItem> ownMenuItemForAdjust(double x, double y);
+  void runMenuAdjust(const MenuAdjustTarget& target);
+  void adjustPressMenuViews(const MenuAdjustTarget& target);
+  void adjustQuickActionButton(const std::shared_ptr<MenuQuickActionButton>& button);
+  void adjustFinderActionButton(const std::shared_ptr<FinderContextActionButton>& button);
+  void adjustOwnMenuItem(const std::shared_ptr<host::ui::MenuItem>& item);
+  void afterAdjustAction(const std::shared_ptr<host::ui::Menu>& menu, const std::optional<std::string>& title);
+  static void probeQuickActionStates(const std::weak_ptr<VelmoraController>& controller,
+                                     const std::weak_ptr<host::ui::Menu>& menu, const host::core::UUID& token,
+                                     const host::core::UUID& generation, bool wasDisabled,
+                                     const std::optional<std::string>& counterpart, host::core::Timer& timer);
+
+  // Adjust on windows. Whether a plain right press at the event point lies on a window's zoom or
+  // minimise button, a Finder window's close button or a title strip; what a right press there does;
+  // and running it. The replayed title-bar drag is moved on by right drags and ended by any other
+  // event (`proxy` may be null, `event` too).
+  bool isWindowAdjustSpot(double x, double y);
+  WindowAdjustPlan planWindowAdjustPress(const host::events::Event& press);
+  void runWindowAdjust(const WindowAdjustPlan& plan);
+  void rememberWindowFrame(const host::ax::Element& window);
+  void restoreWindowFrame(const host::ax::Element& window);
+  void adjustZoomWindow(std::int32_t pid, const host::ax::Element& window, const host::ax::Element& zoomButton);
+  static void openEnclosingFolder(std::int32_t pid, const host::ax::Element& window);
+  bool advanceAdjustWindowDrag(host::events::Event& event, NativeAdjustWindowDrag& drag, host::events::TapProxy proxy);
+  void finishAdjustWindowDrag(host::events::TapProxy proxy, const host::events::Event* event);
+
+  // The launcher trigger: the game test with its one-entry cache, the hold timer and what it and an
+  // Option-click run. Points are in event coordinates.
+  bool isFrontmostApplicationGame();
+  void startLauncherHoldTimer(host::gfx::Point point);
+  static void launcherHoldTimerFired(const std::weak_ptr<VelmoraController>& controller);
+  static void showLauncherAfterOptionClick(const std::weak_ptr<VelmoraController>& controller, host::gfx::Point point);
+
   // Quick commands. The one poster of synthetic key strokes (down, then up, at the HID level) and of
   // a plain left click at an event point; both post nothing without the tap or with the feature
   // gate closed.
@@ -234,7 +274,8 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   // The rules after the tap's own housekeeping: gathers what `decideTap` reads, asks it and carries
   // out what it decided.
   std::shared_ptr<host::events::Event> handleTriggerRules(host::events::EventType type,
-                                                          const std::shared_ptr<host::events::Event>& event);
+                                                          const std::shared_ptr<host::events::Event>& event,
+                                                          host::events::TapProxy proxy);
   void showBuiltMenu(const std::shared_ptr<host::ui::Menu>& menu, std::int32_t pid,
                      std::optional<DesktopAnchorSide> anchor, bool fullScreen);
 

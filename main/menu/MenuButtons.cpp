@@ -1,7 +1,9 @@
 #include "main/menu/MenuButtons.h"
 
+#include "host/ui/PopUpMenu.h"
 #include "host/ui/Screen.h"
 #include "host/ui/Window.h"
+#include "main/finder/FinderContextActionButton.h"
 #include "main/interception/VelmoraController.h"
 #include "main/menu/DesktopIdentifierView.h"
 #include "main/menu/MenuQuickActionButton.h"
@@ -15,6 +17,22 @@ void refreshViews(const std::shared_ptr<host::ui::View>& view) {
   if (auto identifier = std::dynamic_pointer_cast<DesktopIdentifierView>(view); identifier && identifier->refreshState)
     identifier->refreshState();
   for (const auto& sub : view->subviews()) refreshViews(sub);
+}
+
+std::shared_ptr<MenuQuickActionButton> buttonWithToolTip(const std::shared_ptr<host::ui::View>& view,
+                                                         const std::string& toolTip) {
+  if (auto button = std::dynamic_pointer_cast<MenuQuickActionButton>(view); button && button->toolTip == toolTip)
+    return button;
+  for (const auto& sub : view->subviews())
+    if (auto found = buttonWithToolTip(sub, toolTip)) return found;
+  return nullptr;
+}
+
+// The item the open pop-up highlights in this menu. The panel menu keeps its own highlighted item.
+std::shared_ptr<host::ui::MenuItem> highlightedItemOf(const std::shared_ptr<host::ui::Menu>& menu) {
+  auto open = host::ui::openPopUp();
+  if (!open || !open->highlighted || open->highlighted->menu() != menu) return nullptr;
+  return open->highlighted;
 }
 
 }  // namespace
@@ -34,6 +52,58 @@ std::shared_ptr<MenuQuickActionButton> quickActionButtonUnderPointer(const std::
       if (auto button = descendantViewAtScreenPoint<MenuQuickActionButton>(item->view, mouse)) return button;
     if (item->hasSubmenu())
       if (auto button = quickActionButtonUnderPointer(item->submenu())) return button;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<FinderContextActionButton> trashButtonUnderPointer(const std::shared_ptr<host::ui::Menu>& menu) {
+  if (!menu) return nullptr;
+  const auto mouse = host::ui::mouseLocation();
+  for (const auto& item : menu->itemArray()) {
+    if (item->view)
+      if (auto button = descendantViewAtScreenPoint<FinderContextActionButton>(item->view, mouse);
+          button && button->toolTip == "Move to Trash")
+        return button;
+    if (item->hasSubmenu())
+      if (auto button = trashButtonUnderPointer(item->submenu())) return button;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<MenuQuickActionButton> quickActionButtonWithToolTip(const std::string& toolTip,
+                                                                    const std::shared_ptr<host::ui::Menu>& menu) {
+  if (!menu) return nullptr;
+  for (const auto& item : menu->itemArray()) {
+    if (item->view)
+      if (auto button = buttonWithToolTip(item->view, toolTip)) return button;
+    if (item->hasSubmenu())
+      if (auto button = quickActionButtonWithToolTip(toolTip, item->submenu())) return button;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<host::ui::MenuItem> deepestHighlightedItem(const std::shared_ptr<host::ui::Menu>& menu) {
+  if (!menu) return nullptr;
+  if (auto item = highlightedItemOf(menu)) {
+    if (item->hasSubmenu())
+      if (auto deeper = deepestHighlightedItem(item->submenu())) return deeper;
+    return item;
+  }
+  for (const auto& item : menu->itemArray())
+    if (item->hasSubmenu())
+      if (auto found = deepestHighlightedItem(item->submenu())) return found;
+  return nullptr;
+}
+
+std::shared_ptr<host::ui::MenuItem> menuItemWithTitle(const std::string& title,
+                                                      const std::shared_ptr<host::ui::Menu>& menu) {
+  if (!menu) return nullptr;
+  for (const auto& item : menu->itemArray()) {
+    if (item->hasSubmenu()) {
+      if (auto found = menuItemWithTitle(title, item->submenu())) return found;
+    } else if (item->title == title && !item->action.empty()) {
+      return item;
+    }
   }
   return nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "host/gfx/Geometry.h"
 #include "host/ui/Menu.h"
@@ -8,6 +9,7 @@
 
 namespace velmora {
 
+class FinderContextActionButton;
 class MenuQuickActionButton;
 class VelmoraController;
 
@@ -18,6 +20,18 @@ std::shared_ptr<T> descendantViewAtScreenPoint(const std::shared_ptr<host::ui::V
 
 // The quick action button of the menu's rows under the mouse, if any.
 std::shared_ptr<MenuQuickActionButton> quickActionButtonUnderPointer(const std::shared_ptr<host::ui::Menu>& menu);
+// The Finder row's "Move to Trash" button under the mouse, if any.
+std::shared_ptr<FinderContextActionButton> trashButtonUnderPointer(const std::shared_ptr<host::ui::Menu>& menu);
+// The first quick action button with exactly this tool tip in the menu and its submenus, wherever it
+// is shown.
+std::shared_ptr<MenuQuickActionButton> quickActionButtonWithToolTip(const std::string& toolTip,
+                                                                    const std::shared_ptr<host::ui::Menu>& menu);
+// The highlighted item of the menu, or of the deepest submenu that has one.
+std::shared_ptr<host::ui::MenuItem> deepestHighlightedItem(const std::shared_ptr<host::ui::Menu>& menu);
+// The first item with an action and exactly this title, searching submenus before going on; items with
+// a submenu are never the answer.
+std::shared_ptr<host::ui::MenuItem> menuItemWithTitle(const std::string& title,
+                                                      const std::shared_ptr<host::ui::Menu>& menu);
 // Runs the state refresh of every quick action button and desktop identifier in the menu and its
 // submenus.
 void refreshMenuButtonStates(const std::shared_ptr<host::ui::Menu>& menu);

@@ -1,14 +1,19 @@
 // Long random sequences of mouse input through the program's tap: whatever happens, no application
 // is left with a button held down, no release the tap waits for outlives the next press of its
-// button, and at the end the tap is on and the trigger opens the own menu.
+// button, and at the end the tap is on and the trigger opens the own menu. Title strips (where a
+// right drag is replayed as a Command left drag), Finder items, both button layouts and both launcher
+// gestures are in play, and other presses and tap time-outs fall in the middle of gestures.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <random>
 
+#include "host/ax/Accessibility.h"
 #include "host/core/RunLoop.h"
 #include "host/events/EventTap.h"
 #include "host/ui/Menu.h"
+#include "host/workspace/Workspace.h"
+#include "sim/AccessibilityServer.h"
 #include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"
 
@@ -16,17 +21,24 @@ using testing_support::ProgramHarness;
 
 namespace {
 
-const char* kFixture = R"({"apps": [
+const char* kFixture = R"({"files": [
+      {"path": "/Users/alex/Documents/a.txt", "text": "a"},
+      {"path": "/Users/alex/Documents/Projects", "dir": true}],
+    "apps": [
     {"kind": "editor", "frontmost": true, "windows": [{"title": "Untitled", "frame": [100, 100, 700, 600], "text": "hi"}]},
+    {"kind": "finder", "windows": [{"title": "Documents", "frame": [900, 520, 500, 300],
+      "folder": "/Users/alex/Documents", "view": "list"}]},
     {"bundleID": "com.example.Viewer", "name": "Viewer", "windows": [{"title": "Picture", "frame": [900, 100, 400, 400]}]},
     {"kind": "screenshot", "windows": [{"title": "Capture", "frame": [600, 760, 200, 40], "layer": 1001}]}]})";
 
 struct Spot {
   double x, y;
 };
-// The editor, the viewer, the menu bar, the Dock, the desktop, the screenshot strip, and where an
-// open menu lies.
-const Spot kSpots[] = {{300, 300}, {1000, 300}, {40, 10}, {720, 870}, {850, 750}, {700, 780}, {330, 330}, {310, 320}};
+// The editor, the viewer, the menu bar, the Dock, the desktop, the screenshot strip, where an open
+// menu lies, the editor's and the viewer's title strips, and Finder's title strip and two items.
+const Spot kSpots[] = {{300, 300}, {1000, 300}, {40, 10},    {720, 870},  {850, 750},  {700, 780}, {330, 330},
+                       {310, 320}, {400, 110},  {1100, 108}, {1100, 530}, {1065, 622}, {1065, 642}};
+constexpr int kSpotCount = sizeof(kSpots) / sizeof(kSpots[0]);
 
 class TapPropertyTest : public ::testing::TestWithParam<unsigned> {};
 
@@ -56,12 +68,17 @@ TEST_P(TapPropertyTest, NoButtonIsLeftHeldAndNoReleaseOutlivesTheNextPress) {
     int triggerSetBy = -1;  // the button whose press last set the pending trigger release
     const char* behaviours[] = {"velmoraFirst", "macOSFirst", "macOSOnly", "ignoreApplication", "velmoraOnly"};
     for (int step = 0; step < 150; ++step) {
-      const auto spot = kSpots[pick(8)];
+      const auto spot = kSpots[pick(kSpotCount)];
       sim::postMouseMove(desktop, {spot.x, spot.y});
       loop.settle();
       if (pick(10) == 0) {
         host::defaults::Defaults::standard()->set(
             "AppMenuBehaviourOverrides", host::defaults::Dictionary{{"com.example.Editor", behaviours[pick(5)]}});
+      }
+      if (pick(8) == 0) {
+        controller.mouseButtonLayout =
+            pick(2) ? velmora::MouseButtonLayout::threeButton : velmora::MouseButtonLayout::twoButton;
+        host::defaults::Defaults::standard()->set("OstrelTriggerMode", pick(2) ? "optionClick" : "leftHold");
       }
       if (pick(12) == 0) {
         for (const auto& tap : desktop.eventStream().taps())
@@ -79,10 +96,9 @@ TEST_P(TapPropertyTest, NoButtonIsLeftHeldAndNoReleaseOutlivesTheNextPress) {
       const bool pressReachedAnApplication = [&] {
         auto events = desktop.takeDeliveredEvents();
         absorbEvents(events);
+        // The program's own clicks (a Command-click on a Finder item) are not the press itself.
         for (const auto& e : events)
-          if (e.type == host::events::EventType::leftMouseDown || e.type == host::events::EventType::rightMouseDown ||
-              e.type == host::events::EventType::otherMouseDown)
-            return true;
+          if (!e.synthetic && host::events::isMouseDown(e.type)) return true;
         return false;
       }();
       // A press that reached an application set nothing; what an earlier press of the same button
@@ -93,6 +109,7 @@ TEST_P(TapPropertyTest, NoButtonIsLeftHeldAndNoReleaseOutlivesTheNextPress) {
         }
         if (b == 1) {
           EXPECT_FALSE(controller.pendingAdjustMenuMouseUp) << "seed " << GetParam() << " step " << step;
+          EXPECT_FALSE(controller.swallowAdjustMouseUp) << "seed " << GetParam() << " step " << step;
         }
         if (b == 0) {
           EXPECT_FALSE(controller.suppressLauncherOptionClickUntilMouseUp || controller.pendingSavedCopyOptionMouseUp);
@@ -100,17 +117,33 @@ TEST_P(TapPropertyTest, NoButtonIsLeftHeldAndNoReleaseOutlivesTheNextPress) {
       }
       if (controller.pendingTriggerMouseUp && (!wasPending || !pressReachedAnApplication)) triggerSetBy = b;
       loop.settle();
-      // Hold, drag or neither.
-      switch (pick(3)) {
+      // Hold, drag, a click of another button, a tap time-out, or nothing, in the middle of the gesture.
+      switch (pick(6)) {
         case 0:
           loop.advance(pick(2) ? 1.2 : 0.3);
           break;
-        case 1: {
-          const auto to = kSpots[pick(8)];
+        case 1:
+        case 2: {
+          const auto to = kSpots[pick(kSpotCount)];
+          sim::postMouseMove(desktop, {spot.x + 1, spot.y + 2});
           sim::postMouseMove(desktop, {to.x, to.y});
           loop.settle();
           break;
         }
+        case 3: {
+          const auto other = static_cast<sim::MouseButton>((b + 1 + pick(2)) % 3);
+          sim::postMouseMove(desktop, {spot.x + 5, spot.y});
+          sim::postMousePress(desktop, other, 0);
+          sim::postMouseRelease(desktop, other);
+          loop.settle();
+          break;
+        }
+        case 4:
+          sim::postMouseMove(desktop, {spot.x + 5, spot.y});
+          for (const auto& tap : desktop.eventStream().taps())
+            desktop.eventStream().disable(tap, host::events::EventType::tapDisabledByTimeout);
+          loop.settle();
+          break;
         default:
           break;
       }
@@ -130,14 +163,22 @@ TEST_P(TapPropertyTest, NoButtonIsLeftHeldAndNoReleaseOutlivesTheNextPress) {
     }
 
     // Whatever the run did to it, the tap is on and the trigger still opens the own menu.
+    controller.mouseButtonLayout = velmora::MouseButtonLayout::twoButton;
     ASSERT_TRUE(controller.eventTap) << "seed " << GetParam();
     EXPECT_TRUE(controller.eventTap->isEnabled()) << "seed " << GetParam();
     host::defaults::Defaults::standard()->set("AppMenuBehaviourOverrides", host::defaults::Dictionary{});
-    sim::postMouseMove(desktop, {850, 750});
+    // Left of every spot where a menu may have opened.
+    sim::postMouseMove(desktop, {60, 750});
     sim::postMousePress(desktop, sim::MouseButton::left, 0);
     sim::postMouseRelease(desktop, sim::MouseButton::left);
     loop.settle();
     ASSERT_FALSE(controller.isShowingMenu) << "seed " << GetParam();
+    // Title-bar drags may have moved the editor's window: put it back in front where it began.
+    auto* editor = desktop.appWithBundleID("com.example.Editor");
+    host::workspace::runningApplication(editor->pid)->activate();
+    const auto window = desktop.accessibility().element(editor->pid, "w:" + std::to_string(editor->windows[0].number));
+    host::ax::setAttributeValue(window, "AXPosition", host::gfx::Point{100, 100});
+    host::ax::setAttributeValue(window, "AXSize", host::gfx::Size{700, 600});
     sim::postMouseMove(desktop, {300, 300});
     sim::postMousePress(desktop, sim::MouseButton::right, 0);
     loop.advance(0.1);

@@ -199,6 +199,39 @@ std::shared_ptr<host::events::Event> keepDrags(host::events::TapProxy, EventType
   return event;
 }
 
+// Stands in for the program's replayed title-bar drag: the right press is swallowed and a Command left
+// press posted in its place, and the user's own right drags and release are rewritten as left ones.
+std::shared_ptr<host::events::Event> replayAsCommandLeftDrag(host::events::TapProxy proxy, EventType type,
+                                                             const std::shared_ptr<host::events::Event>& event, void*) {
+  if (type == EventType::rightMouseDown) {
+    host::events::tapPostEvent(
+        proxy, host::events::Event::createMouseEvent(nullptr, EventType::leftMouseDown, event->location(), 0));
+    return nullptr;
+  }
+  event->setType(type == EventType::rightMouseUp ? EventType::leftMouseUp : EventType::leftMouseDragged);
+  event->setIntegerValueField(host::events::EventField::mouseEventButtonNumber, 0);
+  return event;
+}
+
+TEST_F(WindowsTest, TheUserDragsRewrittenAfterAPostedPressMoveTheWindowThatPressTook) {
+  auto tap = host::events::EventTap::create(
+      host::events::TapPlacement::headInsert, host::events::TapOptions::defaultTap,
+      host::events::maskForType(EventType::rightMouseDown) | host::events::maskForType(EventType::rightMouseDragged) |
+          host::events::maskForType(EventType::rightMouseUp),
+      replayAsCommandLeftDrag, nullptr);
+  ASSERT_TRUE(tap);
+  auto source = tap->createRunLoopSource();
+  host::core::RunLoop::main().addSource(source, host::core::Modes::common());
+  moveTo({1000, 110});
+  sim::postMousePress(*desktop, sim::MouseButton::right, 0);
+  host::core::RunLoop::main().settle();
+  moveTo({950, 130});
+  moveTo({900, 160});
+  sim::postMouseRelease(*desktop, sim::MouseButton::right);
+  EXPECT_EQ(viewerWindow("Picture")->frame.origin, (Point{700, 150}));
+  tap->invalidate();
+}
+
 TEST_F(WindowsTest, TheMouseReportsHowFarItWent) {
   std::vector<std::shared_ptr<host::events::Event>> drags;
   auto tap =

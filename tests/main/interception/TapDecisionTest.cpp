@@ -19,9 +19,11 @@ namespace {
 // Answers from the row, and a record of every question asked, in order.
 class FakeReads final : public TapReads {
  public:
-  bool ignores = false, menuBar = false, screenshot = false, dock = false, ownMenu = false, copyButton = false,
-       launcher = false, suppressLauncher = false, rightGesture = false;
+  bool ignores = false, menuBar = false, screenshot = false, dock = false, copyButton = false, launcher = false,
+       suppressLauncher = false, rightGesture = false, game = false, launcherSpot = false, windowSpot = false;
   AppMenuBehaviour behaviour = AppMenuBehaviour::velmoraFirst;
+  MenuAdjust menuAdjust = MenuAdjust::none;
+  WindowAdjustPress windowPress = WindowAdjustPress::passes;
   std::string asked;
 
   bool ignoresPoint(Point) override { return note("ignores", ignores); }
@@ -32,11 +34,21 @@ class FakeReads final : public TapReads {
     note("behaviour", true);
     return behaviour;
   }
-  bool isOverOwnMenu(Point) override { return note("ownmenu", ownMenu); }
   bool isCopyButtonUnderPointer() override { return note("copy", copyButton); }
   bool isPointerInsideLauncher() override { return note("launcher", launcher); }
   bool suppressesLauncherTriggerAtPointer() override { return note("suppress", suppressLauncher); }
   bool takesRightButtonGesture() override { return note("gesture", rightGesture); }
+  bool isFrontmostApplicationGame() override { return note("game", game); }
+  bool isLauncherTriggerSpot(Point) override { return note("spot", launcherSpot); }
+  MenuAdjust menuAdjustAt(Point) override {
+    note("menuadjust", true);
+    return menuAdjust;
+  }
+  bool isWindowAdjustSpot(Point) override { return note("windowspot", windowSpot); }
+  WindowAdjustPress planWindowAdjustPress(Point) override {
+    note("plan", true);
+    return windowPress;
+  }
 
  private:
   bool note(const char* name, bool answer) {
@@ -85,6 +97,30 @@ std::string describe(const std::vector<TapEffect>& effects) {
       case TapEffect::Kind::copyToSavedCopies:
         out << "copyToSavedCopies";
         break;
+      case TapEffect::Kind::finishWindowDrag:
+        out << (e.withEvent ? "finishDrag(event)" : "finishDrag");
+        break;
+      case TapEffect::Kind::advanceWindowDrag:
+        out << "advanceDrag";
+        break;
+      case TapEffect::Kind::releaseWindowDrag:
+        out << "releaseDrag";
+        break;
+      case TapEffect::Kind::startWindowDrag:
+        out << "startDrag";
+        break;
+      case TapEffect::Kind::showLauncherAfterOptionClick:
+        out << "showLauncher";
+        break;
+      case TapEffect::Kind::startLauncherHold:
+        out << "launcherHold";
+        break;
+      case TapEffect::Kind::runMenuAdjust:
+        out << "menuAdjust(" << static_cast<int>(e.menuAdjust) << ")";
+        break;
+      case TapEffect::Kind::windowAdjust:
+        out << "windowAdjust(" << static_cast<int>(e.windowAction) << ")";
+        break;
     }
   }
   return out.str();
@@ -98,7 +134,8 @@ std::string describe(const TapMemory& m) {
       << " savedCopy=" << m.pendingSavedCopyOptionMouseUp << " adjust=" << m.pendingAdjustMenuMouseUp
       << " launcherClick=" << m.suppressLauncherOptionClickUntilMouseUp
       << " nativeFirstUp=" << m.suppressMacOSFirstMouseUp << " nativeOpen=" << m.nativeContextMenuMayBeOpen
-      << " synthetic=" << m.nativeContextSyntheticEventsRemaining;
+      << " synthetic=" << m.nativeContextSyntheticEventsRemaining << " discardDrag=" << m.discardCancelledWindowDrag
+      << " swallowAdjust=" << m.swallowAdjustMouseUp;
   return out.str();
 }
 
@@ -161,17 +198,18 @@ const Row kRows[] = {
      "ignores", [](TapMemory& m) { m.passthrough = true; }},
 
     // A new press forgets what its own button's last press left waiting.
-    {"a right press forgets the Adjust release, the native-first release and its trigger release", rightDown,
+    {"a right press forgets the Adjust releases, the native-first release and its trigger release", rightDown,
      [](Given& g) {
        g.reads.ignores = true;
        g.memory.pendingAdjustMenuMouseUp = g.memory.suppressMacOSFirstMouseUp = g.memory.pendingTriggerMouseUp = true;
+       g.memory.swallowAdjustMouseUp = true;
        g.memory.pendingTriggerButton = 1;
        g.memory.pendingSavedCopyOptionMouseUp = true;
      },
      pass, "cancelLauncherHold cancelMenuHold", "ignores",
      [](TapMemory& m) {
        m.passthrough = true, m.pendingAdjustMenuMouseUp = m.suppressMacOSFirstMouseUp = m.pendingTriggerMouseUp = false,
-       m.pendingTriggerButton.reset();
+       m.pendingTriggerButton.reset(), m.swallowAdjustMouseUp = false;
      }},
     {"a middle press leaves what the right button's press left", middleDown,
      [](Given& g) {
@@ -240,7 +278,7 @@ const Row kRows[] = {
     // The panel menu and its buttons.
     {"a left press outside the panel menu closes it, with its Adjust release, and reaches the application", leftDown,
      [](Given& g) { g.context.menuShowing = g.context.panelOpen = g.memory.pendingAdjustMenuMouseUp = true; }, pass,
-     "dismiss", "ignores menubar launcher suppress launcher",
+     "dismiss launcherHold", "ignores menubar launcher suppress launcher game",
      [](TapMemory& m) { m.passthrough = false, m.pendingAdjustMenuMouseUp = false; }},
     {"a left press outside the panel menu while the pointer is in the launcher keeps the menu", leftDown,
      [](Given& g) { g.context.menuShowing = g.context.panelOpen = true, g.reads.launcher = true; }, pass, "",
@@ -264,11 +302,12 @@ const Row kRows[] = {
      [](Given& g) { g.context.menuShowing = true, g.reads.copyButton = true; }, swallow,
      "cancelLauncherHold copyToSavedCopies", "ignores menubar behaviour copy",
      [](TapMemory& m) { m.passthrough = false, m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 2; }},
-    {"a right press over the open menu is swallowed and its release awaited", rightDown,
+    {"a right press over the open menu with nothing to run there is swallowed and its release awaited", rightDown,
      [](Given& g) {
-       g.context.menuShowing = g.context.panelOpen = g.context.pointerInPanel = true, g.reads.ownMenu = true;
+       g.context.menuShowing = g.context.panelOpen = g.context.pointerInPanel = true;
+       g.reads.menuAdjust = MenuAdjust::overMenu;
      },
-     swallow, "cancelLauncherHold", "ignores menubar gesture screenshot dock launcher behaviour ownmenu",
+     swallow, "cancelLauncherHold", "ignores menubar gesture screenshot dock launcher behaviour menuadjust",
      [](TapMemory& m) { m.passthrough = false, m.pendingAdjustMenuMouseUp = true; }},
     {"that release is swallowed and lets a pending Mail flag release run", rightUp,
      [](Given& g) { g.memory.passthrough = false, g.memory.pendingAdjustMenuMouseUp = true; }, swallow,
@@ -295,15 +334,183 @@ const Row kRows[] = {
      },
      pass, "cancelLauncherHold", "", asBefore},
 
+    // The launcher gestures.
+    {"with a game in front a left press passes and starts no hold", leftDown, [](Given& g) { g.reads.game = true; },
+     pass, "cancelLauncherHold", "ignores menubar suppress launcher game", [](TapMemory& m) { m.passthrough = false; }},
+    {"in hold mode a left press starts the launcher hold and reaches the application", leftDown, quiet, pass,
+     "launcherHold", "ignores menubar suppress launcher game", [](TapMemory& m) { m.passthrough = false; }},
+    {"with the launcher off a left press starts nothing", leftDown, [](Given& g) { g.context.launcherEnabled = false; },
+     pass, "", "ignores menubar suppress launcher game", [](TapMemory& m) { m.passthrough = false; }},
+    {"an Option-click on an empty spot asks for the launcher and is swallowed with its release",
+     at300(EventType::leftMouseDown, kOption),
+     [](Given& g) { g.context.launcherMode = OstrelTriggerMode::optionClick, g.reads.launcherSpot = true; }, swallow,
+     "showLauncher", "ignores menubar suppress launcher game spot",
+     [](TapMemory& m) { m.passthrough = false, m.suppressLauncherOptionClickUntilMouseUp = true; }},
+    {"an Option-click on a button passes with its Option", at300(EventType::leftMouseDown, kOption),
+     [](Given& g) { g.context.launcherMode = OstrelTriggerMode::optionClick; }, pass, "",
+     "ignores menubar suppress launcher game spot", [](TapMemory& m) { m.passthrough = false; }},
+    {"in Option-click mode a plain left press asks nothing more", leftDown,
+     [](Given& g) { g.context.launcherMode = OstrelTriggerMode::optionClick; }, pass, "",
+     "ignores menubar suppress launcher game", [](TapMemory& m) { m.passthrough = false; }},
+
+    // Adjust presses inside the open menu run what they land on, and keep the menu.
+    {"an Adjust press on a quick button runs it and awaits its release", rightDown,
+     [](Given& g) {
+       g.context.menuShowing = g.context.panelOpen = g.context.pointerInPanel = true;
+       g.reads.menuAdjust = MenuAdjust::quickButton;
+     },
+     swallow, "cancelLauncherHold menuAdjust(2)",
+     "ignores menubar gesture screenshot dock launcher behaviour menuadjust",
+     [](TapMemory& m) { m.passthrough = false, m.pendingAdjustMenuMouseUp = true; }},
+    {"an Adjust press on a mirrored item runs it", rightDown,
+     [](Given& g) { g.context.menuShowing = true, g.reads.menuAdjust = MenuAdjust::menuItem; }, swallow,
+     "cancelLauncherHold menuAdjust(4)", "ignores menubar gesture screenshot dock launcher behaviour menuadjust",
+     [](TapMemory& m) { m.passthrough = false, m.pendingAdjustMenuMouseUp = true; }},
+    {"an Option right press is no Adjust and is not asked about", at300(EventType::rightMouseDown, kOption),
+     [](Given& g) { g.context.menuShowing = true, g.reads.menuAdjust = MenuAdjust::quickButton; }, pass,
+     "cancelLauncherHold", "ignores menubar gesture screenshot dock launcher behaviour",
+     [](TapMemory& m) { m.passthrough = false; }},
+
+    // The middle press taken on "Copy" gets its release swallowed in either layout.
+    {"two buttons: the release of a middle press taken on Copy is swallowed", middleUp,
+     [](Given& g) {
+       g.memory.passthrough = false, g.memory.pendingTriggerMouseUp = true, g.memory.pendingTriggerButton = 2;
+       g.context.menuHoldRunning = true;
+     },
+     swallow, "", "behaviour",
+     [](TapMemory& m) { m.passthrough.reset(), m.pendingTriggerMouseUp = false, m.pendingTriggerButton.reset(); }},
+    {"two buttons: a middle release the right button's trigger waits for passes", middleUp,
+     [](Given& g) {
+       g.memory.passthrough = false, g.memory.pendingTriggerMouseUp = true, g.memory.pendingTriggerButton = 1;
+     },
+     pass, "", "behaviour", [](TapMemory& m) { m.passthrough.reset(); }},
+    {"three buttons: the same release is the trigger's, as before", middleUp,
+     [](Given& g) {
+       g.memory.passthrough = false, g.memory.pendingTriggerMouseUp = true, g.memory.pendingTriggerButton = 2;
+       g.context.layout = MouseButtonLayout::threeButton;
+       g.context.menuHoldRunning = true;
+     },
+     swallow, "cancelMenuHold", "behaviour",
+     [](TapMemory& m) { m.passthrough.reset(), m.pendingTriggerMouseUp = false, m.pendingTriggerButton.reset(); }},
+
+    // Adjust on windows.
+    {"two buttons: a right press on a zoom button closes the menu, zooms and awaits its release", rightDown,
+     [](Given& g) {
+       g.context.menuShowing = true, g.reads.windowSpot = true, g.reads.windowPress = WindowAdjustPress::zoom;
+     },
+     swallow, "cancelLauncherHold dismiss windowAdjust(1)",
+     "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot plan",
+     [](TapMemory& m) { m.passthrough = false, m.swallowAdjustMouseUp = true; }},
+    {"its release is swallowed", rightUp,
+     [](Given& g) { g.memory.passthrough = false, g.memory.swallowAdjustMouseUp = true; }, swallow, "",
+     "gesture screenshot dock launcher behaviour",
+     [](TapMemory& m) { m.passthrough.reset(), m.swallowAdjustMouseUp = false; }},
+    {"two buttons: a right press on a minimise button restores the frame", rightDown,
+     [](Given& g) { g.reads.windowSpot = true, g.reads.windowPress = WindowAdjustPress::restoreFrame; }, swallow,
+     "cancelLauncherHold windowAdjust(2)",
+     "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot plan",
+     [](TapMemory& m) { m.passthrough = false, m.swallowAdjustMouseUp = true; }},
+    {"two buttons: a right press on window content is the trigger's", rightDown, quiet, swallow,
+     "cancelLauncherHold hold(ownFirst) present(0)",
+     "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot",
+     [](TapMemory& m) { m.passthrough = false, m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 1; }},
+    {"a right press on a title strip begins a replayed drag and ends the menu hold", rightDown,
+     [](Given& g) {
+       g.reads.windowSpot = true, g.reads.windowPress = WindowAdjustPress::titleBarDrag;
+       g.context.menuHoldRunning = true;
+     },
+     swallow, "cancelLauncherHold cancelMenuHold startDrag",
+     "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot plan",
+     [](TapMemory& m) { m.passthrough = false, m.swallowAdjustMouseUp = true; }},
+    {"a right press on a control in a title strip begins no drag and the gesture is swallowed", rightDown,
+     [](Given& g) { g.reads.windowSpot = true, g.reads.windowPress = WindowAdjustPress::titleBarNoDrag; }, swallow,
+     "cancelLauncherHold", "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot plan",
+     [](TapMemory& m) { m.passthrough = false, m.swallowAdjustMouseUp = m.discardCancelledWindowDrag = true; }},
+    {"three buttons: a right press on a Finder item becomes a Command-click", rightDown,
+     [](Given& g) {
+       g.context.layout = MouseButtonLayout::threeButton, g.reads.windowPress = WindowAdjustPress::commandClick;
+     },
+     swallow, "cancelLauncherHold windowAdjust(4)",
+     "ignores menubar gesture screenshot dock launcher behaviour menuadjust plan",
+     [](TapMemory& m) { m.passthrough = false, m.swallowAdjustMouseUp = true; }},
+    {"three buttons: a right press on ordinary content reaches the application", rightDown,
+     [](Given& g) { g.context.layout = MouseButtonLayout::threeButton; }, pass, "cancelLauncherHold",
+     "ignores menubar gesture screenshot dock launcher behaviour menuadjust plan",
+     [](TapMemory& m) { m.passthrough = false; }},
+    {"three buttons: a right drag is left to the rules after the Adjust", rightDrag,
+     [](Given& g) { g.context.layout = MouseButtonLayout::threeButton, g.memory.passthrough = false; }, pass, "",
+     "gesture screenshot dock launcher behaviour", asBefore},
+    {"three buttons: with Option the press is no Adjust", at300(EventType::rightMouseDown, kOption),
+     [](Given& g) { g.context.layout = MouseButtonLayout::threeButton; }, pass, "cancelLauncherHold",
+     "ignores menubar gesture screenshot dock launcher behaviour", [](TapMemory& m) { m.passthrough = false; }},
+    {"with the own menu off nothing is a window Adjust", rightDown,
+     [](Given& g) { g.context.menuEnabled = false, g.reads.windowSpot = true; }, pass,
+     "cancelLauncherHold cancelMenuHold", "", [](TapMemory& m) { m.passthrough = true; }},
+
+    // The replayed drag.
+    {"a right drag short of 2 points is swallowed", rightDrag,
+     [](Given& g) { g.context.windowDrag = WindowDragState{{299, 299}}; }, swallow, "advanceDrag", "", asBefore},
+    {"at 2 points the drag begins and passes rewritten", rightDrag,
+     [](Given& g) { g.context.windowDrag = WindowDragState{{298, 300}}; }, pass, "advanceDrag", "", asBefore},
+    {"without the proxy the drag ends and the event is swallowed", rightDrag,
+     [](Given& g) {
+       g.context.windowDrag = WindowDragState{{200, 300}, true};
+       g.context.hasProxy = false, g.memory.swallowAdjustMouseUp = true;
+     },
+     swallow, "finishDrag", "",
+     [](TapMemory& m) { m.discardCancelledWindowDrag = true, m.swallowAdjustMouseUp = false; }},
+    {"the right release of a started drag passes as its release", rightUp,
+     [](Given& g) {
+       g.context.windowDrag = WindowDragState{{200, 300}, true};
+       g.memory.passthrough = false, g.memory.swallowAdjustMouseUp = true;
+     },
+     pass, "releaseDrag", "", [](TapMemory& m) { m.passthrough.reset(), m.swallowAdjustMouseUp = false; }},
+    {"the right release of a drag that never started is swallowed", rightUp,
+     [](Given& g) {
+       g.context.windowDrag = WindowDragState{{300, 300}};
+       g.memory.passthrough = false, g.memory.swallowAdjustMouseUp = true;
+     },
+     swallow, "releaseDrag", "", [](TapMemory& m) { m.passthrough.reset(), m.swallowAdjustMouseUp = false; }},
+    {"a left press ends the drag with its own location and goes on to the launcher rules", leftDown,
+     [](Given& g) {
+       g.context.windowDrag = WindowDragState{{200, 300}, true};
+       g.memory.swallowAdjustMouseUp = true;
+     },
+     pass, "finishDrag(event) launcherHold", "ignores menubar suppress launcher game",
+     [](TapMemory& m) { m.passthrough = false, m.discardCancelledWindowDrag = true, m.swallowAdjustMouseUp = false; }},
+    {"the rest of a cancelled drag is swallowed", rightDrag,
+     [](Given& g) { g.memory.discardCancelledWindowDrag = true, g.memory.passthrough = false; }, swallow, "", "",
+     asBefore},
+    {"and its release too, which ends it", rightUp,
+     [](Given& g) { g.memory.discardCancelledWindowDrag = true, g.memory.passthrough = false; }, swallow, "", "",
+     [](TapMemory& m) { m.passthrough.reset(), m.discardCancelledWindowDrag = false; }},
+    {"a counted right press during a drag passes", rightDown,
+     [](Given& g) {
+       g.context.windowDrag = WindowDragState{{200, 300}, true};
+       g.memory.nativeContextSyntheticEventsRemaining = 1;
+     },
+     pass, "", "", [](TapMemory& m) { m.nativeContextSyntheticEventsRemaining = 0; }},
+    {"a new right press ends the drag and starts afresh", rightDown,
+     [](Given& g) {
+       g.context.windowDrag = WindowDragState{{200, 300}, true};
+       g.memory.swallowAdjustMouseUp = true;
+     },
+     swallow, "finishDrag(event) cancelLauncherHold hold(ownFirst) present(0)",
+     "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot",
+     [](TapMemory& m) {
+       m.passthrough = false, m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 1,
+       m.swallowAdjustMouseUp = false;
+     }},
+
     // The trigger.
     {"the trigger press is swallowed, starts the hold and asks for the own menu at once", rightDown,
      [](Given& g) { g.context.menuShowing = true; }, swallow, "cancelLauncherHold hold(ownFirst) dismiss present(0)",
-     "ignores menubar gesture screenshot dock launcher behaviour ownmenu",
+     "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot",
      [](TapMemory& m) { m.passthrough = false, m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 1; }},
     {"while a native menu may be open, Escape first and the own menu a little later", rightDown,
      [](Given& g) { g.memory.nativeContextMenuMayBeOpen = true; }, swallow,
      "cancelLauncherHold hold(ownFirst) closeNative present(0.03)",
-     "ignores menubar gesture screenshot dock launcher behaviour ownmenu",
+     "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot",
      [](TapMemory& m) {
        m.passthrough = false;
        m.pendingTriggerMouseUp = true;
@@ -311,7 +518,8 @@ const Row kRows[] = {
        m.nativeContextMenuMayBeOpen = false;
      }},
     {"the own menu only: no hold", rightDown, [](Given& g) { g.reads.behaviour = velmoraOnly; }, swallow,
-     "cancelLauncherHold present(0)", "ignores menubar gesture screenshot dock launcher behaviour ownmenu",
+     "cancelLauncherHold present(0)",
+     "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot",
      [](TapMemory& m) { m.passthrough = false, m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 1; }},
     {"a drag of the trigger cancels its hold and passes", rightDrag,
      [](Given& g) { g.memory.passthrough = false, g.context.menuHoldRunning = true; }, pass, "cancelMenuHold",
@@ -327,10 +535,12 @@ const Row kRows[] = {
      [](TapMemory& m) { m.passthrough.reset(), m.pendingTriggerMouseUp = false, m.pendingTriggerButton.reset(); }},
     {"in Option-right-click mode a plain right press reaches the application", rightDown,
      [](Given& g) { g.context.triggerMode = MenuTriggerMode::optionRightClick; }, pass, "cancelLauncherHold",
-     "ignores menubar gesture screenshot dock launcher behaviour ownmenu", [](TapMemory& m) { m.passthrough = false; }},
+     "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot",
+     [](TapMemory& m) { m.passthrough = false; }},
     {"Control gives a right press to the application", at300(EventType::rightMouseDown, kControl),
      [](Given& g) { g.context.menuShowing = true; }, pass, "cancelLauncherHold dismiss",
-     "ignores menubar gesture screenshot dock launcher behaviour ownmenu", [](TapMemory& m) { m.passthrough = false; }},
+     "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot",
+     [](TapMemory& m) { m.passthrough = false; }},
     {"Control hands a middle press to the native menu in the three-button layout",
      at300(EventType::otherMouseDown, kControl), [](Given& g) { g.context.layout = MouseButtonLayout::threeButton; },
      swallow, "cancelLauncherHold openNative(0.01)", "ignores menubar behaviour",
@@ -340,7 +550,7 @@ const Row kRows[] = {
     {"native first: a right press reaches the application and starts the hold", rightDown,
      [](Given& g) { g.reads.behaviour = macOSFirst, g.context.menuShowing = true; }, pass,
      "cancelLauncherHold dismiss hold(twoButtonNativeFirst)",
-     "ignores menubar gesture screenshot dock launcher behaviour ownmenu",
+     "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot",
      [](TapMemory& m) { m.passthrough = false, m.nativeContextMenuMayBeOpen = true; }},
     {"native first: with Option the own menu opens at once", at300(EventType::rightMouseDown, kOption),
      [](Given& g) { g.reads.behaviour = macOSFirst; }, swallow, "cancelLauncherHold present(0)",
@@ -375,7 +585,8 @@ const Row kRows[] = {
     // The native menu only.
     {"native only: a right press reaches the application", rightDown,
      [](Given& g) { g.reads.behaviour = macOSOnly, g.context.menuShowing = true; }, pass,
-     "cancelLauncherHold dismiss cancelMenuHold", "ignores menubar gesture screenshot dock launcher behaviour ownmenu",
+     "cancelLauncherHold dismiss cancelMenuHold",
+     "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot",
      [](TapMemory& m) { m.passthrough = false, m.nativeContextMenuMayBeOpen = true; }},
     {"native only, three buttons: a middle press opens the native menu", middleDown,
      [](Given& g) {
@@ -384,6 +595,22 @@ const Row kRows[] = {
      swallow, "cancelLauncherHold cancelMenuHold dismiss openNative(0.01)", "ignores menubar behaviour copy",
      [](TapMemory& m) { m.passthrough = false, m.nativeContextMenuMayBeOpen = true; }},
 };
+
+TEST(TapDecision, ReplayedDragStartsAtTwoPointsAndNeverAfterItsEnd) {
+  struct Case {
+    WindowDragState drag;
+    Point at;
+    WindowDragStep step;
+  } cases[] = {
+      {{{100, 100}}, {101.9, 100}, {}},
+      {{{100, 100}}, {100, 102}, {true, true}},
+      {{{100, 100}}, {101.5, 101.5}, {true, true}},
+      {{{100, 100}, true}, {100, 100}, {false, true}},
+      {{{100, 100}, true, true}, {150, 100}, {}},
+      {{{100, 100}, false, true}, {150, 100}, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(windowDragStep(c.drag, c.at), c.step) << c.at.x << "," << c.at.y;
+}
 
 TEST(TapDecision, Rules) {
   for (const auto& row : kRows) {

@@ -13,7 +13,7 @@ using testing_support::ProgramHarness;
 namespace {
 
 // The palette floats above the ordinary windows, keeps its own menu and answers each accessibility
-// call in 0.3 s: judging a right press on it costs six calls.
+// call in 0.3 s: judging a right press on it costs seven calls.
 const char* kSlowPalette = R"({"apps": [
     {"kind": "editor", "frontmost": true, "windows": [{"title": "Untitled", "frame": [100, 100, 700, 600]}]},
     {"bundleID": "com.example.Viewer", "name": "Viewer", "windows": [{"title": "Picture", "frame": [950, 120, 400, 400]}]},

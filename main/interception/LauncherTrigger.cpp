@@ -1,0 +1,307 @@
+// The launcher trigger: what an empty spot is, the game in front, and the hold timer.
+#include "main/interception/LauncherTrigger.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "host/ax/Accessibility.h"
+#include "host/events/Event.h"
+#include "host/ui/Cursor.h"
+#include "host/ui/Screen.h"
+#include "host/windows/WindowList.h"
+#include "host/workspace/Workspace.h"
+#include "main/interception/AXReaders.h"
+#include "main/interception/AppClassification.h"
+#include "main/interception/VelmoraController.h"
+
+namespace velmora {
+namespace {
+
+using host::gfx::Point;
+using host::gfx::Rect;
+
+std::string lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+bool beginsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+bool endsWith(const std::string& text, const std::string& suffix) {
+  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::optional<double> numberIn(const host::defaults::Dictionary& dictionary, const char* key) {
+  auto it = dictionary.find(key);
+  if (it == dictionary.end()) return std::nullopt;
+  if (auto i = it->second.asInteger()) return static_cast<double>(*i);
+  if (auto r = it->second.asReal()) return *r;
+  return std::nullopt;
+}
+
+std::optional<host::ax::Element> parentOf(const host::ax::Element& element) {
+  auto value = host::ax::copyAttributeValue(element, "AXParent");
+  auto parent = value.ok() ? value.value->as<host::ax::Element>() : nullptr;
+  return parent && *parent ? std::optional<host::ax::Element>(*parent) : std::nullopt;
+}
+
+std::optional<host::ax::Element> elementAttribute(const host::ax::Element& element, const char* name) {
+  auto value = host::ax::copyAttributeValue(element, name);
+  auto found = value.ok() ? value.value->as<host::ax::Element>() : nullptr;
+  return found && *found ? std::optional<host::ax::Element>(*found) : std::nullopt;
+}
+
+std::optional<Rect> frameOf(const host::ax::Element& element) {
+  auto position = axPosition(element);
+  if (!position) return std::nullopt;
+  auto size = axSize(element);
+  if (!size) return std::nullopt;
+  return Rect{*position, *size};
+}
+
+bool offersPressLikeAction(const host::ax::Element& element) {
+  auto names = host::ax::copyActionNames(element);
+  if (!names.ok()) return false;
+  return std::any_of(names.value->begin(), names.value->end(),
+                     [](const std::string& name) { return interactiveActions().count(name) > 0; });
+}
+
+bool isInteractive(const host::ax::Element& element, const std::string& role) {
+  return interactiveRoles().count(role) > 0 || offersPressLikeAction(element);
+}
+
+std::optional<std::string> bundleIdentifierOf(std::int32_t pid) {
+  auto running = host::workspace::runningApplication(pid);
+  return running ? running->bundleIdentifier : std::nullopt;
+}
+
+// The window under the point in the window server's list, front to back, and whether the point lies
+// on its resize edge.
+struct ChromeWindow {
+  std::int32_t pid = 0;
+  Rect bounds;
+  bool edge = false;
+};
+
+std::optional<ChromeWindow> chromeWindowAt(Point point) {
+  auto list =
+      host::windows::copyWindowList(host::windows::kOptionOnScreenOnly | host::windows::kOptionExcludeDesktopElements);
+  if (!list) return std::nullopt;
+  const auto own = host::workspace::currentProcessIdentifier();
+  for (const auto& window : *list) {
+    auto layer = numberIn(window, host::windows::kWindowLayer);
+    if (!layer || *layer != 0) continue;
+    if (auto alpha = numberIn(window, host::windows::kWindowAlpha); alpha && *alpha <= 0.01) continue;
+    auto boundsEntry = window.find(host::windows::kWindowBounds);
+    if (boundsEntry == window.end() || !boundsEntry->second.asDictionary()) continue;
+    const auto& b = *boundsEntry->second.asDictionary();
+    auto x = numberIn(b, "X"), y = numberIn(b, "Y"), w = numberIn(b, "Width"), h = numberIn(b, "Height");
+    if (!x || !y || !w || !h) continue;
+    const Rect bounds{{*x, *y}, {*w, *h}};
+    const auto owner = numberIn(window, host::windows::kWindowOwnerPID);
+    const auto pid = static_cast<std::int32_t>(owner.value_or(0));
+    if (pid == own) {
+      if (bounds.contains(point)) return ChromeWindow{pid, bounds, false};
+      continue;
+    }
+    if (!bounds.insetBy(-6, -6).contains(point)) continue;
+    const bool edge = *w > 12 && *h > 12 && !bounds.insetBy(6, 6).contains(point);
+    return ChromeWindow{pid, bounds, edge};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool isPagesEmptyCanvasCursor(const std::optional<host::ui::Cursor>& cursor) {
+  if (!cursor) return false;
+  return std::abs(cursor->hotSpot.x - 4.5) < 1 && std::abs(cursor->hotSpot.y - 4) < 1 && cursor->imageSize.width > 25 &&
+         cursor->imageSize.height > 35;
+}
+
+bool isGameBundle(const std::optional<host::workspace::Bundle>& bundle) {
+  if (!bundle) return false;
+  if (auto category = bundle->infoValue("LSApplicationCategoryType"); category && category->asText()) {
+    const auto& text = *category->asText();
+    if (text == "public.app-category.games" || (beginsWith(text, "public.app-category.") && endsWith(text, "-games")))
+      return true;
+  }
+  if (infoPlistBool("LSSupportsGameMode", *bundle) || infoPlistBool("GCSupportsGameMode", *bundle)) return true;
+  return lowered(bundle->bundleURL().path()).find("/steamapps/common/") != std::string::npos;
+}
+
+bool VelmoraController::isFrontmostApplicationGame() {
+  auto front = host::workspace::frontmostApplication();
+  if (!front || front->processIdentifier == host::workspace::currentProcessIdentifier()) return false;
+  const auto& url = front->bundleURL;
+  if (launcherGameAppCache && launcherGameAppCache->processIdentifier == front->processIdentifier &&
+      launcherGameAppCache->bundleURL == url)
+    return launcherGameAppCache->isGame;
+  const bool isGame = url && isGameBundle(host::workspace::Bundle::at(*url));
+  launcherGameAppCache = LauncherGameAppCache{front->processIdentifier, url, isGame};
+  return isGame;
+}
+
+bool isPointOnWindowChrome(Point point) {
+  auto found = chromeWindowAt(point);
+  if (!found) return false;
+  const auto& bounds = found->bounds;
+  if (bounds.width() <= 0 || bounds.height() <= 0) return false;
+  const Rect strip{bounds.origin, {bounds.width(), std::min(bounds.height(), 34.0)}};
+  const bool inStrip = strip.contains(point);
+  if (!inStrip && !found->edge) return false;
+  auto windows = host::ax::copyAttributeValue(host::ax::applicationElement(found->pid), "AXWindows");
+  auto list = windows.ok() ? windows.value->as<std::vector<host::ax::Element>>() : nullptr;
+  if (!list) return false;
+  std::optional<host::ax::Element> match;
+  for (const auto& window : *list) {
+    auto frame = frameOf(window);
+    if (!frame) continue;
+    if (std::abs(frame->minX() - bounds.minX()) <= 2 && std::abs(frame->minY() - bounds.minY()) <= 2 &&
+        std::abs(frame->width() - bounds.width()) <= 2 && std::abs(frame->height() - bounds.height()) <= 2) {
+      match = window;
+      break;
+    }
+  }
+  if (!match) return false;
+  if (axBoolAttribute(*match, "AXFullScreen") == true) return false;
+  if (inStrip) {
+    const auto subrole = axStringAttribute(*match, "AXSubrole");
+    if (subrole == "AXStandardWindow" || subrole == "AXDialog" || subrole == "AXSystemDialog") return true;
+    for (const char* button : {"AXCloseButton", "AXMinimizeButton", "AXZoomButton"})
+      if (elementAttribute(*match, button)) return true;
+  }
+  if (!found->edge) return false;
+  auto settable = host::ax::isAttributeSettable(*match, "AXSize");
+  return settable.ok() && *settable.value;
+}
+
+bool isLauncherTriggerSpot(Point point) {
+  if (isPointOnWindowChrome(point)) return false;
+  auto found = axElementAtPoint(point.x, point.y);
+  if (!found) {
+    auto owner = windowOwnerPidAtPoint(false, point.x, point.y);
+    auto bundleID = owner ? bundleIdentifierOf(*owner) : std::nullopt;
+    return bundleID && lowered(*bundleID).find("libreoffice") != std::string::npos;
+  }
+  const auto& element = found->first;
+  const auto role = axStringAttribute(element, "AXRole").value_or("");
+  if (auto bundleID = bundleIdentifierOf(found->second)) {
+    if (*bundleID == "com.apple.Pages" && role == "AXScrollArea")
+      return isPagesEmptyCanvasCursor(host::ui::Cursor::currentSystemCursor());
+    if (beginsWith(*bundleID, "com.apple.logic")) {
+      std::optional<host::ax::Element> current = element;
+      for (int i = 0; i < 10 && current; ++i) {
+        if (axStringAttribute(*current, "AXDescription") == "Tracks contents") return role == "AXLayoutArea";
+        current = parentOf(*current);
+      }
+    }
+    if (*bundleID == "com.apple.finder" && (role == "AXList" || role == "AXOutline" || role == "AXTable")) return true;
+  }
+  if (role == "AXTextArea") {
+    auto range = host::ax::copyParameterizedAttributeValue(element, "AXRangeForPosition", host::ax::Value(point));
+    auto r = range.ok() ? range.value->as<host::ax::Range>() : nullptr;
+    return r && r->length == 0;
+  }
+  // Web content.
+  {
+    std::optional<host::ax::Element> current = element;
+    for (int i = 0; i < 64 && current; ++i) {
+      const auto currentRole = axStringAttribute(*current, "AXRole").value_or("");
+      if (currentRole == "AXWindow" || currentRole == "AXApplication") break;
+      if (currentRole == "AXWebArea") {
+        if (webAreaHasInteractiveContent(*current, 1024, point)) return false;
+        break;
+      }
+      current = parentOf(*current);
+    }
+  }
+  std::optional<host::ax::Element> current = element;
+  for (int i = 0; i < 64 && current; ++i) {
+    const auto currentRole = axStringAttribute(*current, "AXRole").value_or("");
+    if (isInteractive(*current, currentRole)) return false;
+    if (currentRole == "AXWindow" || currentRole == "AXApplication") return true;
+    current = parentOf(*current);
+  }
+  return true;
+}
+
+bool webAreaHasInteractiveContent(const host::ax::Element& webArea, int budget, Point point) {
+  static const char* const kVerticalOverflow[] = {"overflow-y-auto", "overflow-y-scroll", "overflow-auto",
+                                                  "overflow-scroll"};
+  static const char* const kHorizontalOverflow[] = {"overflow-x-auto", "overflow-x-scroll", "overflow-auto",
+                                                    "overflow-scroll"};
+  std::vector<std::pair<host::ax::Element, int>> stack{{webArea, 0}};
+  while (!stack.empty()) {
+    const auto [element, depth] = std::move(stack.back());
+    stack.pop_back();
+    if (budget < 1 || depth > 64) return true;
+    const auto frame = frameOf(element);
+    if (frame && !frame->contains(point)) {
+      --budget;
+      continue;
+    }
+    if (isInteractive(element, axStringAttribute(element, "AXRole").value_or(""))) return true;
+    for (const char* bar : {"AXVerticalScrollBar", "AXHorizontalScrollBar"})
+      if (auto scrollBar = elementAttribute(element, bar))
+        if (auto barFrame = frameOf(*scrollBar); barFrame && barFrame->contains(point)) return true;
+    if (frame) {
+      auto classes = host::ax::copyAttributeValue(element, "AXDOMClassList");
+      auto list = classes.ok() ? classes.value->as<std::vector<std::string>>() : nullptr;
+      auto has = [&](const char* const(&names)[4]) {
+        return list && std::any_of(std::begin(names), std::end(names), [&](const char* name) {
+                 return std::find(list->begin(), list->end(), name) != list->end();
+               });
+      };
+      if (has(kVerticalOverflow) && (point.x >= frame->maxX() - 16 || point.x <= frame->minX() + 16)) return true;
+      if (has(kHorizontalOverflow) && point.y >= frame->maxY() - 16) return true;
+    }
+    auto children = host::ax::copyAttributeValue(element, "AXChildren");
+    std::vector<host::ax::Element> kids;
+    if (children.ok()) {
+      if (auto list = children.value->as<std::vector<host::ax::Element>>()) kids = *list;
+    } else if (children.error != host::ax::Error::noValue && children.error != host::ax::Error::attributeUnsupported) {
+      return true;
+    }
+    if (static_cast<long>(kids.size()) >= budget) return true;
+    for (auto& kid : kids) stack.emplace_back(std::move(kid), depth + 1);
+    --budget;
+  }
+  return false;
+}
+
+void VelmoraController::startLauncherHoldTimer(Point point) {
+  cancelTimer(launcherHoldTimer);
+  if (!isLauncherTriggerEnabledSetting() || isFrontmostApplicationGame()) return;
+  if (!isLauncherTriggerSpot(point)) return;
+  launcherHoldStartPoint = point;
+  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+  launcherHoldTimer = host::core::Timer::make(launcherHoldDelay, false,
+                                              [weakSelf](host::core::Timer&) { launcherHoldTimerFired(weakSelf); });
+  host::core::RunLoop::main().addTimer(launcherHoldTimer, host::core::RunLoopMode::EventTracking);
+  host::core::RunLoop::main().addTimer(launcherHoldTimer, host::core::Modes::common());
+}
+
+void VelmoraController::launcherHoldTimerFired(const std::weak_ptr<VelmoraController>& controller) {
+  auto self = controller.lock();
+  if (!self || !self->eventTap || !self->mayUseFeatures()) return;
+  self->launcherHoldTimer.reset();
+  if (!isLauncherTriggerEnabledSetting() || launcherTriggerMode() != OstrelTriggerMode::leftHold) return;
+  if (!host::events::buttonState(host::events::EventSourceStateID::combinedSessionState, 0)) return;
+  auto now = host::events::Event::create();
+  const Point point = now ? now->location() : self->launcherHoldStartPoint;
+  const auto framework = host::ui::mouseLocation();
+  if (isPointOverMenuBar(point.x, point.y, false, framework.x, framework.y)) return;
+  if (self->shouldIgnorePointerEvent(point.x, point.y) || isPointOnWindowChrome(point)) return;
+  if (self->onShowLauncher) self->onShowLauncher(point);
+}
+
+void VelmoraController::showLauncherAfterOptionClick(const std::weak_ptr<VelmoraController>& controller, Point point) {
+  auto self = controller.lock();
+  if (!self || !isLauncherTriggerEnabledSetting() || self->shouldIgnorePointerEvent(point.x, point.y)) return;
+  if (self->onShowLauncher) self->onShowLauncher(point);
+}
+
+}  // namespace velmora

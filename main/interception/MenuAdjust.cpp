@@ -1,0 +1,245 @@
+// Adjust presses inside the open menu: they run what they land on in place and keep the menu open,
+// then read the quick buttons' states again a few times while the application catches up.
+#include "main/interception/MenuAdjust.h"
+
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include "host/ax/Accessibility.h"
+#include "host/core/DispatchQueue.h"
+#include "host/core/RunLoop.h"
+#include "host/ui/Application.h"
+#include "host/ui/Menu.h"
+#include "host/ui/Screen.h"
+#include "host/ui/Window.h"
+#include "host/workspace/Workspace.h"
+#include "main/PersistentMenu.h"
+#include "main/finder/FinderContextActionButton.h"
+#include "main/finder/FinderTagAdjustSelecting.h"
+#include "main/finder/MailFlagColourView.h"
+#include "main/interception/AXReaders.h"
+#include "main/interception/VelmoraController.h"
+#include "main/menu/MenuButtons.h"
+#include "main/menu/MenuQuickActionButton.h"
+
+namespace velmora {
+namespace {
+
+using host::gfx::Point;
+using host::ui::Menu;
+using host::ui::MenuItem;
+
+// The tag or flag view under the mouse, searching items in order and each submenu after its item.
+bool findSelectingView(const std::shared_ptr<Menu>& menu, Point mouse, MenuAdjustTarget& found) {
+  for (const auto& item : menu->itemArray()) {
+    const auto& view = item->view;
+    auto window = view ? view->window() : nullptr;
+    if (view && dynamic_cast<FinderTagAdjustSelecting*>(view.get()) && window && window->isVisible()) {
+      const Point inView = view->convertPointFromView(window->convertPointFromScreen(mouse), nullptr);
+      if (view->bounds().contains(inView)) {
+        found.kind = MenuAdjust::menuViews;
+        found.view = view;
+        found.menu = menu;
+        found.viewPoint = inView;
+        return true;
+      }
+    }
+    if (item->hasSubmenu() && findSelectingView(item->submenu(), mouse, found)) return true;
+  }
+  return false;
+}
+
+bool canSendAction(const host::ui::Button& button) { return button.isEnabled() && !button.action.empty(); }
+
+std::optional<host::ax::Element> parentOf(const host::ax::Element& element) {
+  auto value = host::ax::copyAttributeValue(element, "AXParent");
+  auto parent = value.ok() ? value.value->as<host::ax::Element>() : nullptr;
+  return parent && *parent ? std::optional<host::ax::Element>(*parent) : std::nullopt;
+}
+
+bool isRunnable(const MenuItem& item) {
+  return item.enabled && !item.isSeparatorItem() && !item.hasSubmenu() && !item.action.empty();
+}
+
+}  // namespace
+
+std::optional<std::string> adjustCounterpart(const std::string& title) {
+  auto text = icu::UnicodeString::fromUTF8(title);
+  int32_t start = 0, end = text.length();
+  while (start < end && u_isUWhiteSpace(text.char32At(start))) start = text.moveIndex32(start, 1);
+  while (end > start && u_isUWhiteSpace(text.char32At(text.moveIndex32(end, -1)))) end = text.moveIndex32(end, -1);
+  std::string lowered;
+  text.tempSubStringBetween(start, end).toLower().toUTF8String(lowered);
+  auto is = [&](const std::string& word) { return lowered == word || lowered.rfind(word + " ", 0) == 0; };
+  if (is("undo")) return "Redo";
+  if (is("redo")) return "Undo";
+  return std::nullopt;
+}
+
+MenuAdjustTarget VelmoraController::findMenuAdjust(double x, double y) {
+  MenuAdjustTarget found;
+  if (currentMenu) {
+    const auto mouse = host::ui::mouseLocation();
+    if (findSelectingView(currentMenu, mouse, found)) return found;
+    if (auto button = quickActionButtonUnderPointer(currentMenu)) {
+      found.kind = MenuAdjust::quickButton;
+      found.quickButton = button;
+      return found;
+    }
+    if (auto button = trashButtonUnderPointer(currentMenu); button && canSendAction(*button)) {
+      found.kind = MenuAdjust::finderButton;
+      found.finderButton = button;
+      return found;
+    }
+    if (auto item = ownMenuItemForAdjust(x, y)) {
+      found.kind = MenuAdjust::menuItem;
+      found.item = item;
+      return found;
+    }
+  }
+  if (isPointerOverOwnMenu(x, y)) found.kind = MenuAdjust::overMenu;
+  return found;
+}
+
+std::shared_ptr<MenuItem> VelmoraController::ownMenuItemForAdjust(double x, double y) {
+  if (!currentMenu) return nullptr;
+  auto item = persistentMenuSession && persistentMenuSession->highlightedItem ? persistentMenuSession->highlightedItem
+                                                                              : deepestHighlightedItem(currentMenu);
+  if (item && !item->hasSubmenu() && !item->action.empty()) return isRunnable(*item) ? item : nullptr;
+  if (item && (!item->enabled || item->isSeparatorItem())) return nullptr;
+  auto found = axElementAtPoint(x, y);
+  if (!found || found->second != host::workspace::currentProcessIdentifier()) return nullptr;
+  std::optional<host::ax::Element> element = found->first;
+  for (int i = 0; i < 8 && element; ++i) {
+    if (axStringAttribute(*element, "AXRole") == "AXMenuItem") {
+      const auto title = axStringAttribute(*element, "AXTitle").value_or("");
+      if (!title.empty())
+        if (auto match = menuItemWithTitle(title, currentMenu)) return isRunnable(*match) ? match : nullptr;
+    }
+    element = parentOf(*element);
+  }
+  return nullptr;
+}
+
+void VelmoraController::runMenuAdjust(const MenuAdjustTarget& target) {
+  switch (target.kind) {
+    case MenuAdjust::menuViews:
+      adjustPressMenuViews(target);
+      break;
+    case MenuAdjust::quickButton:
+      adjustQuickActionButton(target.quickButton);
+      break;
+    case MenuAdjust::finderButton:
+      adjustFinderActionButton(target.finderButton);
+      break;
+    case MenuAdjust::menuItem:
+      adjustOwnMenuItem(target.item);
+      break;
+    case MenuAdjust::none:
+    case MenuAdjust::overMenu:
+      break;
+  }
+}
+
+void VelmoraController::adjustPressMenuViews(const MenuAdjustTarget& target) {
+  auto* selecting = dynamic_cast<FinderTagAdjustSelecting*>(target.view.get());
+  if (!selecting) return;
+  if (auto mailView = std::dynamic_pointer_cast<MailFlagColourView>(target.view)) {
+    // Mail takes the colour when the button comes up, as a click would give it.
+    std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+    std::weak_ptr<MailFlagColourView> weakView = mailView;
+    pendingMailFlagRelease = [weakSelf, weakView, generation = menuBuildGeneration, point = target.viewPoint,
+                              menu = target.menu] {
+      auto self = weakSelf.lock();
+      if (!self || self->menuBuildGeneration != generation) return;
+      if (auto view = weakView.lock()) view->chooseAtPoint(true, point);
+      self->afterAdjustAction(menu, std::nullopt);
+    };
+    return;
+  }
+  selecting->chooseAtPoint(true, target.viewPoint);
+  afterAdjustAction(target.menu, std::nullopt);
+}
+
+void VelmoraController::adjustQuickActionButton(const std::shared_ptr<MenuQuickActionButton>& button) {
+  if (!button || !canSendAction(*button)) return;
+  quickButtonKeepMenuOpen = true;
+  quickButtonAnchorPoint = host::ui::mouseLocation();
+  button->setHighlighted(true);
+  std::weak_ptr<MenuQuickActionButton> weakButton = button;
+  auto unhighlight = host::core::Timer::make(0.08, false, [weakButton](host::core::Timer&) {
+    if (auto b = weakButton.lock()) b->setHighlighted(false);
+  });
+  host::core::RunLoop::main().addTimer(unhighlight, host::core::RunLoopMode::EventTracking);
+  host::ui::Application::shared().sendAction(button->action, button->target.lock(), button);
+  afterAdjustAction(currentMenu, button->toolTip);
+}
+
+void VelmoraController::adjustFinderActionButton(const std::shared_ptr<FinderContextActionButton>& button) {
+  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+  std::weak_ptr<Menu> weakMenu = currentMenu;
+  std::weak_ptr<FinderContextActionButton> weakButton = button;
+  host::core::DispatchQueue::main().async([weakSelf, weakMenu, weakButton] {
+    auto self = weakSelf.lock();
+    auto menu = weakMenu.lock();
+    auto b = weakButton.lock();
+    if (!self || !menu || !b || self->currentMenu != menu || !canSendAction(*b)) return;
+    self->invokingFinderTrashByAdjust = true;
+    host::ui::Application::shared().sendAction(b->action, b->target.lock(), b);
+    self->invokingFinderTrashByAdjust = false;
+  });
+}
+
+void VelmoraController::adjustOwnMenuItem(const std::shared_ptr<MenuItem>& item) {
+  if (!item || !isRunnable(*item)) return;
+  performingCustomisedAdjust = true;
+  host::ui::Application::shared().sendAction(item->action, item->target.lock(), item);
+  performingCustomisedAdjust = false;
+  if (auto menu = item->menu()) {
+    refreshMirroredItems(menu);
+    scheduleMirroredItemRefresh(menu);
+  }
+  afterAdjustAction(currentMenu, item->title);
+}
+
+void VelmoraController::afterAdjustAction(const std::shared_ptr<Menu>& menu, const std::optional<std::string>& title) {
+  quickActionProbeToken = host::core::UUID::make();
+  // An action that closed the menu leaves nothing to read again.
+  if (!menu) return;
+  const auto token = quickActionProbeToken;
+  const auto generation = menuBuildGeneration;
+  const auto counterpart = adjustCounterpart(title.value_or(""));
+  bool wasDisabled = false;
+  if (counterpart)
+    if (auto button = quickActionButtonWithToolTip(*counterpart, menu)) wasDisabled = !button->isEnabled();
+  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+  std::weak_ptr<Menu> weakMenu = menu;
+  for (double delay : {0.05, 0.15, 0.25, 0.4, 0.6}) {
+    auto timer = host::core::Timer::make(
+        delay, false, [weakSelf, weakMenu, token, generation, wasDisabled, counterpart](host::core::Timer& t) {
+          probeQuickActionStates(weakSelf, weakMenu, token, generation, wasDisabled, counterpart, t);
+        });
+    host::core::RunLoop::main().addTimer(timer, host::core::Modes(host::core::RunLoopMode::Default) |
+                                                    host::core::Modes(host::core::RunLoopMode::EventTracking));
+  }
+}
+
+void VelmoraController::probeQuickActionStates(const std::weak_ptr<VelmoraController>& controller,
+                                               const std::weak_ptr<Menu>& weakMenu, const host::core::UUID& token,
+                                               const host::core::UUID& generation, bool wasDisabled,
+                                               const std::optional<std::string>& counterpart,
+                                               host::core::Timer& timer) {
+  auto self = controller.lock();
+  auto menu = weakMenu.lock();
+  if (!self || !menu || !self->isShowingMenu || self->currentMenu != menu || self->menuBuildGeneration != generation ||
+      self->quickActionProbeToken != token) {
+    timer.invalidate();
+    return;
+  }
+  refreshMenuButtonStates(menu);
+  if (wasDisabled && counterpart)
+    if (auto button = quickActionButtonWithToolTip(*counterpart, menu); button && button->isEnabled())
+      self->quickActionProbeToken = host::core::UUID::make();
+}
+
+}  // namespace velmora
