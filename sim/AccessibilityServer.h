@@ -32,6 +32,9 @@ class AccessibilityServer : public host::ax::Backend {
   std::vector<std::string> takeMenuPresses();
 
   host::ax::Element element(std::int32_t pid, std::string key) const;
+  // The window-server number of the window an element is or lies in (_AXUIElementGetWindow).
+  host::ax::Error windowNumberOf(const host::ax::Element& element, std::uint32_t& number) const;
+
   // The folders Finder's views show, kept until they change.
   FolderListings& folderListings() const { return listings_; }
 
@@ -99,6 +102,8 @@ class AccessibilityServer : public host::ax::Backend {
   // The generated tree a key starts in ("w:N" children, or the Finder desktop), for an application.
   bool isFrontWindow(const AppModel& app, const WindowModel& window) const;
   std::shared_ptr<GenNode> generatedRoot(const AppModel& app, const std::string& first) const;
+  // Mission Control's tree while it is open: a group per display with its spaces and add button.
+  GenNode missionControlTree(const AppModel& app) const;
   std::optional<host::ax::Element> hitTest(host::gfx::Point point, std::optional<std::int32_t> onlyPid) const;
   // Charges and counts a call to an application; an error when it cannot answer.
   host::ax::Error begin(std::int32_t pid, const std::string& key);
