@@ -370,7 +370,7 @@ AccessibilityServer::Attributes AccessibilityServer::attributes(std::int32_t pid
       } else {
         a["AXTitle"] = t.app->name;
         for (const auto& w : t.app->windows)
-          if (!w.minimized) windows.push_back(element(pid, "w:" + std::to_string(w.number)));
+          if (desktop_.isOnScreen(w)) windows.push_back(element(pid, "w:" + std::to_string(w.number)));
         children = windows;
         if (!t.app->menus.empty()) {
           a["AXMenuBar"] = element(pid, "mb");
