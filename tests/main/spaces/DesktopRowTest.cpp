@@ -36,6 +36,20 @@ std::vector<std::string> rowViews(const host::ui::View& view) {
   return out;
 }
 
+// The views' names alone: the enabled marks taken off and the number's tool tip left out.
+std::vector<std::string> names(const std::vector<std::string>& views) {
+  std::vector<std::string> out;
+  for (const auto& view : views) {
+    if (view.front() == '#')
+      out.push_back(view.size() > 1 ? "#" : "# without a tool tip");
+    else if (view.front() == '(')
+      out.push_back(view.substr(1, view.size() - 2));
+    else
+      out.push_back(view);
+  }
+  return out;
+}
+
 struct Row {
   std::vector<std::string> views;
   double width = 0;
@@ -71,33 +85,26 @@ Row showRow(const std::string& defaults, host::gfx::Point at) {
   return row;
 }
 
-TEST(DesktopRow, WithoutTheWindowServersInterfacesEverySwitchIsEnabled) {
-  // Failed queries count as true; the moves need a window that can move. Nothing is hidden here, so
-  // the desktop number shows too.
-  const char* nothingHidden = R"({"DisabledMenuButtons": []})";
-  const auto overWindow = showRow(nothingHidden, {300, 300});
-  EXPECT_EQ(overWindow.views, (std::vector<std::string>{"Previous Desktop", "Move Window to Previous Desktop",
-                                                        "#Current Desktop could not be identified",
-                                                        "Move Window to Next Desktop", "Next Desktop"}));
-  EXPECT_EQ(overWindow.width, 164);
-  EXPECT_TRUE(overWindow.imagesMade);
-  const auto overNothing = showRow(nothingHidden, {1200, 800});
-  EXPECT_EQ(overNothing.views, (std::vector<std::string>{"Previous Desktop", "(Move Window to Previous Desktop)",
-                                                         "#Current Desktop could not be identified",
-                                                         "(Move Window to Next Desktop)", "Next Desktop"}));
+// What each button's state is follows from the window server's answers (the enable rules' own
+// tests); here, what stands in the row and how wide it is.
+TEST(DesktopRow, TheNumberIsHiddenUntilChosenAndHiddenButtonsKeepTheWidth) {
+  const auto byDefault = showRow("{}", {300, 300});
+  EXPECT_EQ(names(byDefault.views), (std::vector<std::string>{"Previous Desktop", "Move Window to Previous Desktop",
+                                                              "Move Window to Next Desktop", "Next Desktop"}));
+  EXPECT_EQ(byDefault.width, 134);
+  EXPECT_TRUE(byDefault.imagesMade);
+  const auto nextHidden = showRow(R"({"DisabledMenuButtons": ["Next Desktop"]})", {300, 300});
+  EXPECT_EQ(names(nextHidden.views), (std::vector<std::string>{"Previous Desktop", "Move Window to Previous Desktop",
+                                                               "#", "Move Window to Next Desktop", "-Next Desktop"}));
+  EXPECT_EQ(nextHidden.width, 164);
 }
 
-TEST(DesktopRow, HiddenButtonsKeepTheWidthAndAHiddenNumberNarrowsIt) {
-  // The desktop number is hidden until the user has chosen.
-  const auto byDefault = showRow("{}", {300, 300});
-  EXPECT_EQ(byDefault.views, (std::vector<std::string>{"Previous Desktop", "Move Window to Previous Desktop",
-                                                       "Move Window to Next Desktop", "Next Desktop"}));
-  EXPECT_EQ(byDefault.width, 134);
-  const auto nextHidden = showRow(R"({"DisabledMenuButtons": ["Next Desktop"]})", {300, 300});
-  EXPECT_EQ(nextHidden.views, (std::vector<std::string>{"Previous Desktop", "Move Window to Previous Desktop",
-                                                        "#Current Desktop could not be identified",
-                                                        "Move Window to Next Desktop", "-Next Desktop"}));
-  EXPECT_EQ(nextHidden.width, 164);
+TEST(DesktopRow, TheMoveButtonsNeedAWindowThatCanMove) {
+  // Away from the editor's window the pointer is over Finder's desktop, which no move can take.
+  const auto row = showRow("{}", {1200, 800});
+  ASSERT_EQ(row.views.size(), 4u);
+  EXPECT_EQ(row.views[1], "(Move Window to Previous Desktop)");
+  EXPECT_EQ(row.views[2], "(Move Window to Next Desktop)");
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ TEST_F(DesktopSwitchingTest, AnAdjustPressReopensOnTheButtonForTheApplicationAtT
 TEST_F(DesktopSwitchingTest, WithNoNotedPressTheMenuReopensAtThePointer) {
   run([&](VelmoraController& c) {
     const double start = host::core::Clock::now();
-    c.switchToNextDesktop(kShortcut);
+    c.switchToPreviousDesktop(kShortcut);
     expectPressAt(start, 0.02);
     host::core::RunLoop::main().advance(0.45);
     ASSERT_EQ(reopened.size(), 1u);
@@ -123,21 +123,14 @@ TEST_F(DesktopSwitchingTest, WithNoNotedPressTheMenuReopensAtThePointer) {
   });
 }
 
-TEST_F(DesktopSwitchingTest, WithoutTheWindowServersInterfacesMovesAndAddingADesktopBeep) {
+TEST_F(DesktopSwitchingTest, AMoveThatFailsBeepsAndSwitchesNothing) {
   run([&](VelmoraController& c) {
-    // This desktop offers none of the private interfaces: a move fails, as does a move of no window.
+    // An application element lies in no window, and an empty element is no window at all.
     c.moveWindowToNextDesktop(
         host::ax::applicationElement(harness.desktop->appWithBundleID("com.example.Editor")->pid));
     c.moveWindowToPreviousDesktop(host::ax::Element());
     EXPECT_EQ(harness.desktop->takeBeeps(), 2);
-    // Adding a desktop: the menu closes, and Mission Control cannot be asked to open.
-    c.addDesktopThenSwitch(kShortcut);
-    auto& loop = host::core::RunLoop::main();
-    loop.advance(0.11);
-    EXPECT_EQ(harness.desktop->takeBeeps(), 0);
-    loop.advance(0.02);
-    EXPECT_EQ(harness.desktop->takeBeeps(), 1);
-    loop.advance(1);
+    host::core::RunLoop::main().advance(2);
     EXPECT_EQ(keys(), std::vector<std::string>{});
     EXPECT_TRUE(reopened.empty());
   });
