@@ -57,10 +57,11 @@ struct Row {
 };
 
 // Shows the menu over the editor, or over the desktop with no window, and reads its desktop row.
-Row showRow(const std::string& defaults, host::gfx::Point at) {
+Row showRow(const std::string& defaults, host::gfx::Point at, bool withoutPrivateInterfaces = false) {
   ProgramHarness harness(R"({"apps": [{"kind": "editor", "frontmost": true,
       "windows": [{"title": "Untitled", "frame": [100, 100, 800, 600]}]}], "defaults": )" +
                          defaults + "}");
+  if (withoutPrivateInterfaces) harness.desktop->missingPrivateInterfaces = {"SkyLight", "HIServices"};
   Row row;
   harness.launch([&] {
     auto& c = harness.controller();
@@ -97,6 +98,21 @@ TEST(DesktopRow, TheNumberIsHiddenUntilChosenAndHiddenButtonsKeepTheWidth) {
   EXPECT_EQ(names(nextHidden.views), (std::vector<std::string>{"Previous Desktop", "Move Window to Previous Desktop",
                                                                "#", "Move Window to Next Desktop", "-Next Desktop"}));
   EXPECT_EQ(nextHidden.width, 164);
+}
+
+TEST(DesktopRow, WithoutTheWindowServersInterfacesEverySwitchIsEnabled) {
+  // Failed queries count as true; the moves need a window that can move. Nothing is hidden here, so
+  // the desktop number shows too.
+  const char* nothingHidden = R"({"DisabledMenuButtons": []})";
+  const auto overWindow = showRow(nothingHidden, {300, 300}, true);
+  EXPECT_EQ(overWindow.views, (std::vector<std::string>{"Previous Desktop", "Move Window to Previous Desktop",
+                                                        "#Current Desktop could not be identified",
+                                                        "Move Window to Next Desktop", "Next Desktop"}));
+  EXPECT_EQ(overWindow.width, 164);
+  const auto overNothing = showRow(nothingHidden, {1200, 800}, true);
+  EXPECT_EQ(overNothing.views, (std::vector<std::string>{"Previous Desktop", "(Move Window to Previous Desktop)",
+                                                         "#Current Desktop could not be identified",
+                                                         "(Move Window to Next Desktop)", "Next Desktop"}));
 }
 
 TEST(DesktopRow, TheMoveButtonsNeedAWindowThatCanMove) {

@@ -136,4 +136,25 @@ TEST_F(DesktopSwitchingTest, AMoveThatFailsBeepsAndSwitchesNothing) {
   });
 }
 
+TEST_F(DesktopSwitchingTest, WithoutTheWindowServersInterfacesMovesAndAddingADesktopBeep) {
+  run([&](VelmoraController& c) {
+    harness.desktop->missingPrivateInterfaces = {"SkyLight", "HIServices"};
+    auto& loop = host::core::RunLoop::main();
+    // The editor's text in its window: the move cannot be made without SkyLight.
+    auto inWindow = host::ax::copyElementAtPosition(host::ax::systemWideElement(), 300, 200);
+    ASSERT_TRUE(inWindow.ok());
+    c.moveWindowToNextDesktop(*inWindow.value);
+    EXPECT_EQ(harness.desktop->takeBeeps(), 1);
+    // Adding a desktop: the menu closes, and Mission Control cannot be asked to open.
+    c.addDesktopThenSwitch(kShortcut);
+    loop.advance(0.11);
+    EXPECT_EQ(harness.desktop->takeBeeps(), 0);
+    loop.advance(0.02);
+    EXPECT_EQ(harness.desktop->takeBeeps(), 1);
+    loop.advance(1);
+    EXPECT_EQ(keys(), std::vector<std::string>{});
+    EXPECT_TRUE(reopened.empty());
+  });
+}
+
 }  // namespace
