@@ -191,7 +191,55 @@ std::optional<int> AccessibilityServer::popUpWindowNumber() const {
   return desktop_.programWindowNumber(popUp->menu.get());
 }
 
+GenNode AccessibilityServer::missionControlTree(const AppModel& app) const {
+  GenNode root;
+  const auto& displays = desktop_.spaces.displays();
+  for (std::size_t d = 0; d < displays.size(); ++d) {
+    auto display = genNode("AXGroup", std::nullopt);
+    display.attributes["AXIdentifier"] = "mc.display";
+    display.attributes["AXDisplayID"] = static_cast<double>(desktop_.displayID(d));
+    auto spaces = genNode("AXGroup", std::nullopt);
+    spaces.attributes["AXIdentifier"] = "mc.spaces";
+    int desktops = 0;
+    for (const auto& space : displays[d].spaces) {
+      auto shown = genNode("AXGroup", std::nullopt);
+      shown.attributes["AXTitle"] =
+          space.fullScreen ? std::string("Full Screen") : "Desktop " + std::to_string(++desktops);
+      spaces.add(std::move(shown));
+    }
+    if (app.addButton) {
+      auto add = genNode("AXButton", std::nullopt);
+      add.attributes["AXIdentifier"] = "mc.spaces.add";
+      add.attributes["AXDescription"] = "Add Desktop";
+      add.actions = {"AXPress"};
+      add.press = [&desktop = desktop_, d] { desktop.missionControlAddPressed(d); };
+      spaces.add(std::move(add));
+    }
+    display.add(std::move(spaces));
+    root.add(std::move(display));
+  }
+  return root;
+}
+
+Error AccessibilityServer::windowNumberOf(const Element& e, std::uint32_t& windowNumber) const {
+  auto node = std::dynamic_pointer_cast<const Node>(e.node());
+  if (!node) return Error::illegalArgument;
+  if (!desktop_.trusted) return Error::apiDisabled;
+  auto target = resolve(node->pid, node->key);
+  if (!target) return Error::invalidUIElement;
+  if (target->type == Target::Type::programWindow) {
+    windowNumber = static_cast<std::uint32_t>(target->programWindowNumber);
+    return Error::success;
+  }
+  if (target->window) {
+    windowNumber = static_cast<std::uint32_t>(target->window->number);
+    return Error::success;
+  }
+  return Error::failure;
+}
+
 std::shared_ptr<GenNode> AccessibilityServer::generatedRoot(const AppModel& app, const std::string& first) const {
+  if (first == "mc") return std::make_shared<GenNode>(missionControlTree(app));
   if (first == "desktop") return std::make_shared<GenNode>(finderDesktop(desktop_, listings_));
   auto n = number(first.substr(2));
   for (const auto& w : app.windows)
@@ -279,7 +327,9 @@ std::optional<AccessibilityServer::Target> AccessibilityServer::resolve(std::int
       return target;
     }
   }
-  if (parts[0].rfind("w:", 0) == 0 || (parts[0] == "desktop" && app->kind == AppKind::finder)) {
+  const bool missionControl =
+      parts[0] == "mc" && parts.size() > 1 && app->kind == AppKind::missioncontrol && desktop_.missionControlOpen();
+  if (parts[0].rfind("w:", 0) == 0 || (parts[0] == "desktop" && app->kind == AppKind::finder) || missionControl) {
     target.tree = generatedRoot(*app, parts[0]);
     if (!target.tree) return std::nullopt;
     const GenNode* node = target.tree.get();
@@ -295,7 +345,7 @@ std::optional<AccessibilityServer::Target> AccessibilityServer::resolve(std::int
     }
     target.node = node;
     target.type = Target::Type::generated;
-    if (parts[0] != "desktop") target.windowKey = parts[0];
+    if (parts[0].rfind("w:", 0) == 0) target.windowKey = parts[0];
     return target;
   }
   if (parts[0] == "dock" && app->kind == AppKind::dock) {
@@ -384,7 +434,7 @@ AccessibilityServer::Attributes AccessibilityServer::attributes(std::int32_t pid
       } else {
         a["AXTitle"] = t.app->name;
         for (const auto& w : t.app->windows)
-          if (!w.minimized) windows.push_back(element(pid, "w:" + std::to_string(w.number)));
+          if (desktop_.isOnScreen(w)) windows.push_back(element(pid, "w:" + std::to_string(w.number)));
         children = windows;
         if (!t.app->menus.empty()) {
           a["AXMenuBar"] = element(pid, "mb");
@@ -392,6 +442,9 @@ AccessibilityServer::Attributes AccessibilityServer::attributes(std::int32_t pid
         }
         if (t.app->kind == AppKind::finder) children.push_back(element(pid, "desktop"));
         if (t.app->kind == AppKind::dock) children.push_back(element(pid, "dock"));
+        if (t.app->kind == AppKind::missioncontrol && desktop_.missionControlOpen())
+          for (std::size_t d = 0; d < desktop_.spaces.displays().size(); ++d)
+            children.push_back(element(pid, "mc/" + std::to_string(d)));
         if (t.app->kind == AppKind::menubar) {
           children.push_back(element(pid, "extras"));
           a["AXExtrasMenuBar"] = element(pid, "extras");
@@ -476,7 +529,8 @@ AccessibilityServer::Attributes AccessibilityServer::attributes(std::int32_t pid
         a["AXWindow"] = element(pid, t.windowKey);
         a["AXTopLevelUIElement"] = element(pid, t.windowKey);
       }
-      parent(parentKey(key));
+      // Mission Control's display groups are its application's children.
+      parent(key.rfind("mc/", 0) == 0 && split(key).size() == 2 ? std::string("app") : parentKey(key));
       break;
     }
     case Target::Type::menuBar: {

@@ -37,6 +37,9 @@ class AccessibilityServer : public host::ax::Backend {
   std::vector<std::string> takeMenuPresses();
 
   host::ax::Element element(std::int32_t pid, std::string key) const;
+  // The window-server number of the window an element is or lies in (_AXUIElementGetWindow).
+  host::ax::Error windowNumberOf(const host::ax::Element& element, std::uint32_t& number) const;
+
   // The folders Finder's views show, kept until they change.
   FolderListings& folderListings() const { return listings_; }
 
@@ -110,6 +113,8 @@ class AccessibilityServer : public host::ax::Backend {
   GenNode windowButtonNode(std::int32_t pid, const WindowModel& window, WindowButton button) const;
   // The window server's number of the program's open pop-up menu, if one is open.
   std::optional<int> popUpWindowNumber() const;
+  // Mission Control's tree while it is open: a group per display with its spaces and add button.
+  GenNode missionControlTree(const AppModel& app) const;
   std::optional<host::ax::Element> hitTest(host::gfx::Point point, std::optional<std::int32_t> onlyPid) const;
   // Charges and counts a call to an application; an error when it cannot answer.
   host::ax::Error begin(std::int32_t pid, const std::string& key);

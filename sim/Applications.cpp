@@ -5,6 +5,7 @@
 #include <set>
 
 #include "sim/Notation.h"
+#include "sim/Spaces.h"
 
 namespace sim {
 namespace {
@@ -39,6 +40,7 @@ bool kindIsModelled(AppKind kind) {
     case AppKind::dock:
     case AppKind::menubar:
     case AppKind::screenshot:
+    case AppKind::missioncontrol:
       return true;
     default:
       return false;
@@ -193,6 +195,10 @@ bool readWindow(const nlohmann::json& json, const std::string& path, AppKind kin
         elements.push_back(std::move(element));
       }
       out.elements = std::move(elements);
+    } else if (key == "space") {
+      if (!value.is_number_integer() || value.get<std::int64_t>() < 1 || value.get<std::int64_t>() > kMostSpaces)
+        return fail(error, path + ".space must be a place from 1");
+      out.spacePlace = value.get<int>();
     } else if (key == "alpha") {
       if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 1)
         return fail(error, path + ".alpha must be a number from 0 to 1");
@@ -436,6 +442,9 @@ AppModel stockApp(AppKind kind) {
     case AppKind::screenshot:
       makeSystemAgent(app, "com.apple.screencaptureui", "screencaptureui");
       break;
+    case AppKind::missioncontrol:
+      makeSystemAgent(app, "com.apple.WindowManager", "Mission Control");
+      break;
     case AppKind::editor:
       app.bundleID = "com.example.Editor";
       app.name = "Editor";
@@ -455,7 +464,8 @@ AppModel stockApp(AppKind kind) {
   }
   if (app.path.empty()) app.path = "/Applications/" + app.name + ".app";
   app.executable = app.path + "/Contents/MacOS/" + executableName(app.name);
-  if (kind != AppKind::dock && kind != AppKind::menubar && kind != AppKind::screenshot)
+  if (kind != AppKind::dock && kind != AppKind::menubar && kind != AppKind::screenshot &&
+      kind != AppKind::missioncontrol)
     app.menus = stockMenus(kind, app.name);
   return app;
 }
@@ -537,6 +547,24 @@ std::optional<AppModel> appFromFixture(const nlohmann::json& json, const std::st
         return std::nullopt;
       }
       app.pasteboardDelay = value.get<double>();
+    } else if (key == "showDelay" || key == "addDelay" || key == "addButton") {
+      if (kind != AppKind::missioncontrol) {
+        fail(error, at + " is for Mission Control");
+        return std::nullopt;
+      }
+      if (key == "addButton") {
+        if (!value.is_boolean()) {
+          fail(error, at + " must be true or false");
+          return std::nullopt;
+        }
+        app.addButton = value.get<bool>();
+      } else {
+        if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 86400) {
+          fail(error, at + " must be a number of seconds from 0 to 86400");
+          return std::nullopt;
+        }
+        (key == "showDelay" ? app.showDelay : app.addDelay) = value.get<double>();
+      }
     } else if (key == "axLatency") {
       // At most a day: the clock moves by it at every call, and must stay where small steps still move it.
       if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 86400) {
@@ -602,7 +630,7 @@ std::optional<AppModel> appFromFixture(const nlohmann::json& json, const std::st
     }
   }
   if (nameGiven && !pathGiven && kind != AppKind::finder && kind != AppKind::dock && kind != AppKind::menubar &&
-      kind != AppKind::screenshot)
+      kind != AppKind::screenshot && kind != AppKind::missioncontrol)
     app.path = "/Applications/" + executableName(app.name) + ".app";
   app.executable = app.path + "/Contents/MacOS/" + executableName(app.name);
   if (!menusGiven && nameGiven && !app.menus.empty()) app.menus = stockMenus(kind, app.name);

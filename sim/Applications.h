@@ -70,6 +70,10 @@ struct WindowModel {
   // Content the fixture describes in place of the kind's own, and where the window was then.
   std::optional<std::vector<ElementModel>> elements;
   host::gfx::Point fixtureOrigin;
+  // The space it is on (0: the current space of its display), and the place from 1 the fixture gave
+  // (0: none), which the desktop turns into a space once it knows its displays.
+  std::uint64_t space = 0;
+  int spacePlace = 0;
   // Finder windows: the folder shown, the view ("icon", "list" or "column"), whether rows carry
   // "AXURL", the selected names and the name being edited.
   std::string folder;
@@ -107,6 +111,11 @@ struct AppModel {
   // Finder and Mail: the main-queue turns between a click reaching the application and its
   // selection changing; -1 when clicks never change it.
   int selectionTurns = 0;
+  // Mission Control: seconds from being asked to showing, and from a press of its add button to the
+  // new desktop; whether it shows the add button.
+  double showDelay = 0.2;
+  double addDelay = 0.3;
+  bool addButton = true;
   // Mail: its messages, in list order.
   std::vector<MessageModel> messages;
   std::vector<MenuItemModel> menus;  // the menu bar after the Apple menu; the first is the application menu

@@ -100,6 +100,23 @@ move 400 400
 hold left 1.2
 print launcher-requests
 print events
+# The menu ends with the desktop row. On the only desktop, Next Desktop adds one through Mission
+# Control, which closes with Escape before the view switches to the new desktop; Previous Desktop then
+# posts the user's own shortcut for moving left a space.
+print spaces
+move 300 300
+click right
+move to "Next Desktop"
+click left
+wait 2
+print spaces
+move 300 300
+click right
+print row VelmoraDesktopNavigationRow
+move to "Previous Desktop"
+click left
+wait 0.1
+print spaces
 # Control+Option+Command+Q ends the program on the next turn of the main queue:
 hotkey control+option+command+q
 status

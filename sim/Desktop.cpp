@@ -26,6 +26,7 @@
 #include "sim/KeyCodes.h"
 #include "sim/Notation.h"
 #include "sim/ProgramWindows.h"
+#include "sim/SymbolicHotKeys.h"
 #include "sim/disks/ScenarioFile.h"
 
 namespace sim {
@@ -61,6 +62,10 @@ bool readScreens(const nlohmann::json& json, std::vector<Screen>& screens, std::
           return fail(error,
                       path + ".frame must lie within " + numberText(kMaxScreenCoordinate) + " points of the origin");
         screen.frame = *frame;
+      } else if (key == "displayID") {
+        if (!value.is_number_integer() || value.get<std::int64_t>() < 1 || value.get<std::int64_t>() > UINT32_MAX)
+          return fail(error, path + ".displayID must be a whole number from 1 to 4294967295");
+        screen.displayID = static_cast<std::uint32_t>(value.get<std::int64_t>());
       } else if (key == "menuBarHeight" || key == "safeAreaTop") {
         if (!value.is_number() || value.get<double>() < 0)
           return fail(error, path + "." + key + " must be a number of points");
@@ -70,6 +75,70 @@ bool readScreens(const nlohmann::json& json, std::vector<Screen>& screens, std::
       }
     }
     screens.push_back(screen);
+  }
+  for (std::size_t i = 0; i < screens.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j)
+      if (screens[i].displayID != 0 && screens[i].displayID == screens[j].displayID)
+        return fail(error, "screens[" + std::to_string(i) + "].displayID is another screen's");
+  return true;
+}
+
+// One entry of the fixture's "spaces".
+struct SpacesEntry {
+  std::size_t display = 0;  // place in `screens`, from 1
+  std::vector<bool> fullScreen;
+  std::size_t current = 1;
+  std::string path;
+};
+
+bool readSpaces(const nlohmann::json& json, std::vector<SpacesEntry>& entries, std::string* error) {
+  if (!json.is_array()) return fail(error, "\"spaces\" must be an array");
+  const auto place = [](const nlohmann::json& value, std::int64_t most) -> std::optional<std::size_t> {
+    if (!value.is_number_integer() || value.get<std::int64_t>() < 1 || value.get<std::int64_t>() > most)
+      return std::nullopt;
+    return static_cast<std::size_t>(value.get<std::int64_t>());
+  };
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    const auto path = "spaces[" + std::to_string(i) + "]";
+    const auto& item = json[i];
+    if (!item.is_object()) return fail(error, path + " must be an object");
+    SpacesEntry entry;
+    entry.path = path;
+    std::optional<std::size_t> count;
+    std::optional<std::vector<bool>> types;
+    for (const auto& [key, value] : item.items()) {
+      if (key == "display") {
+        auto d = place(value, kMostSpaces);
+        if (!d) return fail(error, path + ".display must be a place in \"screens\", from 1");
+        entry.display = *d;
+      } else if (key == "count") {
+        count = place(value, kMostSpaces);
+        if (!count) return fail(error, path + ".count must be a whole number from 1 to " + std::to_string(kMostSpaces));
+      } else if (key == "current") {
+        auto c = place(value, kMostSpaces);
+        if (!c) return fail(error, path + ".current must be a place from 1");
+        entry.current = *c;
+      } else if (key == "types") {
+        if (!value.is_array()) return fail(error, path + ".types must be an array of \"desktop\" and \"fullscreen\"");
+        types.emplace();
+        for (const auto& type : value) {
+          const auto text = type.is_string() ? type.get<std::string>() : "";
+          if (text != "desktop" && text != "fullscreen")
+            return fail(error, path + ".types must be an array of \"desktop\" and \"fullscreen\"");
+          types->push_back(text == "fullscreen");
+        }
+      } else {
+        return fail(error, "unknown fixture key \"" + path + "." + key + "\"");
+      }
+    }
+    if (entry.display == 0) return fail(error, path + " needs a \"display\"");
+    if (!count) return fail(error, path + " needs a \"count\"");
+    if (types && types->size() != *count) return fail(error, path + ".types must hold \"count\" entries");
+    entry.fullScreen = types ? *types : std::vector<bool>(*count, false);
+    if (entry.current > *count) return fail(error, path + ".current must be a place from 1 to its count");
+    for (const auto& other : entries)
+      if (other.display == entry.display) return fail(error, path + ".display is named twice");
+    entries.push_back(std::move(entry));
   }
   return true;
 }
@@ -155,6 +224,7 @@ std::unique_ptr<Desktop> Desktop::fromFixture(const nlohmann::json& fixture, std
   }
   std::unique_ptr<Desktop> desktop(new Desktop());
   nlohmann::json diskParts = nlohmann::json::object();
+  std::vector<SpacesEntry> spaces;
   for (const auto& [key, value] : fixture.items()) {
     bool ok = true;
     if (key == "screens") {
@@ -241,7 +311,12 @@ std::unique_ptr<Desktop> Desktop::fromFixture(const nlohmann::json& fixture, std
     } else if (key == "disks" || key == "volumes" || key == "shares" || key == "timeMachine" || key == "toolFaults") {
       diskParts[key] = value;
     } else if (key == "spaces") {
-      ok = fail(error, "fixture key \"" + key + "\" is not supported yet");
+      ok = readSpaces(value, spaces, error);
+    } else if (key == "symbolicHotKeys") {
+      std::string why;
+      auto converted = valueFromJSON(value, &why);
+      ok =
+          converted ? (desktop->symbolicHotKeys = std::move(*converted), true) : fail(error, "symbolicHotKeys: " + why);
     } else {
       ok = fail(error, "unknown fixture key \"" + key + "\"");
     }
@@ -250,6 +325,26 @@ std::unique_ptr<Desktop> Desktop::fromFixture(const nlohmann::json& fixture, std
   auto scenario = disks::DiskScenario::fromFixture(diskParts, error);
   if (!scenario) return nullptr;
   desktop->diskScenario_ = std::move(*scenario);
+  desktop->spaces = Spaces(desktop->screens.size());
+  for (const auto& entry : spaces) {
+    if (entry.display > desktop->screens.size()) {
+      fail(error, entry.path + ".display must be a place in \"screens\", from 1");
+      return nullptr;
+    }
+    desktop->spaces.setDisplay(entry.display - 1, entry.fullScreen, entry.current - 1);
+  }
+  for (std::size_t i = 0; i < desktop->apps_.size(); ++i)
+    for (std::size_t j = 0; j < desktop->apps_[i]->windows.size(); ++j) {
+      auto& window = desktop->apps_[i]->windows[j];
+      if (window.spacePlace == 0) continue;
+      const auto display = desktop->displayAt({window.frame.midX(), window.frame.midY()});
+      window.space = desktop->spaces.at(display, static_cast<std::size_t>(window.spacePlace - 1));
+      if (window.space == 0) {
+        fail(error, "apps[" + std::to_string(i) + "].windows[" + std::to_string(j) +
+                        "].space must be a place among the spaces of display " + std::to_string(display + 1));
+        return nullptr;
+      }
+    }
   desktop->placeStockApps();
   return desktop;
 }
@@ -257,8 +352,11 @@ std::unique_ptr<Desktop> Desktop::fromFixture(const nlohmann::json& fixture, std
 // The stock applications of the kinds the fixture left out, window numbers, the first window
 // stack and the frontmost application.
 void Desktop::placeStockApps() {
-  const std::vector<std::pair<AppKind, std::int32_t>> stock{
-      {AppKind::finder, 101}, {AppKind::dock, 102}, {AppKind::menubar, 103}, {AppKind::screenshot, 104}};
+  const std::vector<std::pair<AppKind, std::int32_t>> stock{{AppKind::finder, 101},
+                                                            {AppKind::dock, 102},
+                                                            {AppKind::menubar, 103},
+                                                            {AppKind::screenshot, 104},
+                                                            {AppKind::missioncontrol, 105}};
   std::vector<std::unique_ptr<AppModel>> ordered;
   for (const auto& [kind, pid] : stock) {
     if (appOfKind(kind)) continue;
@@ -270,7 +368,11 @@ void Desktop::placeStockApps() {
   apps_ = std::move(ordered);
 
   for (auto& app : apps_)
-    for (auto& window : app->windows) window.number = nextWindowNumber_++;
+    for (auto& window : app->windows) {
+      window.number = nextWindowNumber_++;
+      // A window the fixture put on no space is on the current one of its display.
+      if (window.space == 0) window.space = spaces.current(displayAt({window.frame.midX(), window.frame.midY()}));
+    }
 
   frontmostPid_ = 0;
   for (const auto& app : apps_)
@@ -401,6 +503,18 @@ bool Desktop::makeRoot(std::string* error) {
   program.executable = std::string(kProgramBundlePath) + "/Contents/MacOS/Velmora";
   program.info["CFBundleShortVersionString"] = "1.6";
   if (!makeBundle(*root, program, error) || !makeDiskScenario(*root, error) || !makeFiles(*root, error)) return false;
+  // The system's symbolic hot keys are its own file, which only the fixture describes.
+  const auto hotKeysFile = symbolicHotKeysFile();
+  if (symbolicHotKeys) {
+    host::defaults::Dictionary domain{{"AppleSymbolicHotKeys", *symbolicHotKeys}};
+    if (auto written =
+            root->writeFile(hotKeysFile, host::coding::encodePropertyList(host::defaults::Value(std::move(domain)),
+                                                                          host::coding::PropertyListFormat::XML));
+        !written)
+      return fail(error, "the symbolic hot keys cannot be written: " + written.error().description());
+  } else if (auto removed = root->removeItem(hotKeysFile); !removed && removed.error().code() != ENOENT) {
+    return fail(error, "an earlier file of symbolic hot keys cannot be removed: " + removed.error().description());
+  }
   rootMade_ = true;
   return true;
 }
@@ -420,6 +534,8 @@ bool Desktop::install(std::string* error) {
       host::fs::URL::fileURL(home + "/Library/Preferences/" + kProgramBundleID + ".plist"));
   for (const auto& [key, value] : initialDefaults) domain->set(key, value);
   host::defaults::Defaults::setStandard(domain);
+  host::defaults::Defaults::registerDomain(
+      kSymbolicHotKeysDomain, host::defaults::Defaults::atPath(host::fs::URL::fileURL(symbolicHotKeysFile()), true));
   installProgramWindows(*this);
   return true;
 }
@@ -474,7 +590,7 @@ bool Desktop::isMenuBarVisible() const {
     auto a = const_cast<Desktop*>(this)->app(pid);
     if (!a || a->terminated) continue;
     for (const auto& w : a->windows)
-      if (w.number == number && !w.minimized) return !(w.fullScreen && pid == frontmostPid_);
+      if (w.number == number && isOnScreen(w)) return !(w.fullScreen && pid == frontmostPid_);
   }
   return true;
 }
@@ -555,7 +671,7 @@ std::vector<StackWindow> Desktop::windowStack() const {
     auto a = self->app(pid);
     if (!a || a->terminated || a->kind == AppKind::dock) continue;
     for (const auto& w : a->windows)
-      if (w.number == number && !w.minimized)
+      if (w.number == number && isOnScreen(w))
         stack.push_back({StackWindow::Kind::application, pid, number, w.layer, w.alpha, w.frame, windowTitle(*a, w)});
   }
   if (auto finder = self->appOfKind(AppKind::finder); finder && !finder->terminated)
@@ -683,7 +799,8 @@ int Desktop::answerAlert(const host::ui::Alert& alert) {
 
 std::vector<host::ui::DisplayDescription> Desktop::displays() const {
   std::vector<host::ui::DisplayDescription> result;
-  for (const auto& screen : screens) result.push_back({screen.frame, screen.menuBarHeight, screen.safeAreaTop});
+  for (std::size_t i = 0; i < screens.size(); ++i)
+    result.push_back({screens[i].frame, screens[i].menuBarHeight, screens[i].safeAreaTop, displayID(i)});
   return result;
 }
 

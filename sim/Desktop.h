@@ -7,8 +7,10 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,7 @@
 #include "sim/EventStream.h"
 #include "sim/GeneratedTree.h"
 #include "sim/ScreenCapture.h"
+#include "sim/Spaces.h"
 #include "sim/WindowAnatomy.h"
 #include "sim/disks/DiskScenario.h"
 
@@ -42,6 +45,8 @@ struct Screen {
   host::gfx::Rect frame{{0, 0}, {1440, 900}};  // event coordinates
   double menuBarHeight = 24;
   double safeAreaTop = 0;
+  // The display's number; 0 stands for its place in the desktop's screens, from 1.
+  std::uint32_t displayID = 0;
 };
 
 // Where the platform keeps the pointer: the point itself when a screen holds it (minimum edges
@@ -111,6 +116,7 @@ class Desktop : public host::ui::Backend,
   static constexpr std::int32_t kProgramPid = 500;
   static constexpr const char* kProgramBundleID = "local.drelbrook.Velmora";
   static constexpr const char* kProgramBundlePath = "/Applications/Velmora.app";
+  static constexpr std::int32_t kConnectionID = 0x1a2b;
 
   // Builds a desktop from a fixture. Nothing, with `error` naming the key path, when the fixture
   // has a key this desktop does not know or a value of the wrong shape.
@@ -175,6 +181,25 @@ class Desktop : public host::ui::Backend,
 
   // The cursor the system shows.
   host::ui::Cursor cursor{{4, 4}, {17, 23}};
+
+  // The desktops of each display (one list per screen, in screen order) and the system's symbolic
+  // hot keys: the "AppleSymbolicHotKeys" value that the root's "com.apple.symbolichotkeys" domain
+  // file holds (none: the file holds no such value).
+  Spaces spaces;
+  std::optional<host::defaults::Value> symbolicHotKeys;
+  // The display (its place in `screens`) whose screen holds a point; the main display when none does.
+  std::size_t displayAt(host::gfx::Point point) const;
+  // A display's number ("NSScreenNumber", Mission Control's "AXDisplayID").
+  std::uint32_t displayID(std::size_t display) const;
+  // The space a window is on: the one it was put on, else the current space of its display.
+  std::uint64_t spaceOf(const WindowModel& window) const;
+  // Whether a window is on screen: not minimised, and on the current space of its display.
+  bool isOnScreen(const WindowModel& window) const;
+  bool missionControlOpen() const { return missionControlOpen_; }
+  // Faults of the private window-server interfaces: the libraries, entry points and classes made
+  // missing, by name, and a move that reports nothing wrong and moves nothing.
+  std::set<std::string, std::less<>> missingPrivateInterfaces;
+  bool moveDoesNothing = false;
 
   // The pointer, in event coordinates (origin top left of the main display), and what is held.
   host::gfx::Point pointer{720, 450};
@@ -285,6 +310,16 @@ class Desktop : public host::ui::Backend,
   bool isHotKeyTakenElsewhere(std::uint32_t keyCode, std::uint32_t modifiers) const override;
   // host::windows::Backend
   std::optional<std::vector<host::defaults::Dictionary>> windowList(std::uint32_t options) override;
+  bool isPrivateInterfaceMissing(std::string_view name) const override {
+    return missingPrivateInterfaces.count(name) > 0;
+  }
+  std::int32_t connectionID() const override { return kConnectionID; }
+  std::uint64_t activeSpace() const override { return spaces.current(displayAt(pointer)); }
+  host::defaults::List managedDisplaySpaces() const override;
+  std::vector<std::uint64_t> spacesOfWindows(const std::vector<std::uint32_t>& windowNumbers) const override;
+  host::ax::Error windowNumberOfElement(const host::ax::Element& element, std::uint32_t& windowNumber) const override;
+  void moveWindowsToSpace(const std::vector<std::uint32_t>& windowNumbers, std::uint64_t spaceID) override;
+  void dockNotification(const std::string& name, std::int32_t argument) override;
   // host::workspace::Backend
   std::vector<host::workspace::RunningApplication> runningApplications() override;
   std::optional<host::workspace::RunningApplication> frontmostApplication() override;
@@ -355,6 +390,14 @@ class Desktop : public host::ui::Backend,
   bool makeBundle(const host::fs::Root& root, const AppModel& app, std::string* error) const;
   bool makeFiles(const host::fs::Root& root, std::string* error) const;
   void placeStockApps();
+  std::string symbolicHotKeysFile() const {
+    return homeFolder() + "/Library/Preferences/com.apple.symbolichotkeys.plist";
+  }
+  // The system takes the chords of the space and Mission Control hot keys before any application.
+  bool takeSpaceChord(std::uint16_t keyCode, std::uint64_t flags);
+  AppModel* missionControl();
+  void openMissionControlLater();
+  void missionControlAddPressed(std::size_t display);
 
   std::string rootPath_;
   bool rootMade_ = false;
@@ -427,6 +470,11 @@ class Desktop : public host::ui::Backend,
   void noteDelivered(const AppModel& app, const host::events::Event& event, std::int64_t keyCode);
   void captureRelease(host::gfx::Point at);
   void saveScreenshot(const host::gfx::Bitmap& picture);
+  // Mission Control: whether it is open, and the keys whose press it or the system took (their
+  // releases go the same way).
+  bool missionControlOpen_ = false;
+  std::set<std::int64_t> missionControlKeys_;
+  std::set<std::int64_t> systemKeys_;
 
   friend class AccessibilityServer;
 };

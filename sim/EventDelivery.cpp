@@ -175,6 +175,23 @@ void Desktop::noteDelivered(const AppModel& to, const host::events::Event& event
 void Desktop::deliverKey(const host::events::Event& event) {
   const auto keyCode = static_cast<std::uint16_t>(event.integerValueField(EventField::keyboardEventKeycode));
   const bool down = event.type() == EventType::keyDown;
+  // The system's space chords reach no application, and neither do their releases.
+  if (down && takeSpaceChord(keyCode, event.flags())) {
+    systemKeys_.insert(keyCode);
+    return;
+  }
+  if (!down && systemKeys_.erase(keyCode) > 0) return;
+  // Mission Control, while open, takes every key, and the release of every key whose press it took;
+  // Escape closes it.
+  if (auto* mc = missionControl(); mc && (missionControlOpen_ || (!down && missionControlKeys_.count(keyCode)))) {
+    noteDelivered(*mc, event, keyCode);
+    if (down)
+      missionControlKeys_.insert(keyCode);
+    else
+      missionControlKeys_.erase(keyCode);
+    if (down && keyCode == 53) missionControlOpen_ = false;
+    return;
+  }
   // The screenshot interface takes its chords whatever application is in front, every key while a
   // selection runs, and the release of every key whose press it took.
   if (auto* interface = screenshotInterface()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "host/core/Clock.h"
 #include "host/core/DispatchQueue.h"
@@ -238,6 +239,7 @@ void RunLoop::run(RunLoopMode mode, const std::function<bool()>& done) {
     if (done && done()) break;
     if (Clock::isVirtual()) waitForBackgroundWork();
     if (runOneDue(mode)) continue;
+    if (continueAdvance(mode)) continue;
     if (driver_) {
       auto driver = driver_;
       if (driver()) continue;
@@ -304,14 +306,31 @@ void RunLoop::advance(double seconds) {
   if (!Clock::isVirtual()) return;
   const double target = Clock::now() + std::max(seconds, 0.0);
   const RunLoopMode mode = currentMode();
+  const auto outerTarget = std::exchange(advanceTarget_, target);
+  const auto outerDepth = std::exchange(advanceDepth_, static_cast<std::size_t>(depth()));
   for (;;) {
     settle();
     auto next = nextDue(mode);
     if (!next || *next > target) break;
     if (*next > Clock::now()) Clock::setVirtualNow(*next);
   }
-  Clock::setVirtualNow(target);
+  // A nested run may have passed the time already, and more besides.
+  if (Clock::now() < target) Clock::setVirtualNow(target);
+  advanceTarget_ = outerTarget;
+  advanceDepth_ = outerDepth;
   settle();
+}
+
+bool RunLoop::continueAdvance(RunLoopMode mode) {
+  if (!advanceTarget_ || static_cast<std::size_t>(depth()) <= advanceDepth_) return false;
+  const double target = *advanceTarget_;
+  if (Clock::now() >= target) {
+    advanceTarget_.reset();
+    return false;
+  }
+  auto next = nextDue(mode);
+  Clock::setVirtualNow(next && *next <= target ? std::max(*next, Clock::now()) : target);
+  return true;
 }
 
 void RunLoop::passTime(double seconds) {

@@ -126,7 +126,8 @@ class RunLoop {
   // allows, until nothing is due.
   void settle();
   // Moves the virtual clock forward, running what falls due on the way, each at its own time, in
-  // the current mode; then settles.
+  // the current mode; then settles. A nested run that begins on the way (a modal loop a timer opens)
+  // passes the rest of the time itself, in its own mode, before it asks its driver for more.
   void advance(double seconds);
 
   // A wake-up on the virtual clock (a delayed fake tool going on, a waiter's deadline): main-queue
@@ -163,6 +164,12 @@ class RunLoop {
   std::vector<bool> stopFlags_;
   bool stoppedForGood_ = false;
   std::function<bool()> driver_;
+  // The time an `advance` is moving to, and how deeply nested the runs were when it began.
+  std::optional<double> advanceTarget_;
+  std::size_t advanceDepth_ = 0;
+  // Passes the rest of an advance that a run nested inside it has not yet passed: runs what falls
+  // due in `mode` on the way. False when there is none.
+  bool continueAdvance(RunLoopMode mode);
   std::condition_variable_any wake_;
 };
 

@@ -1,7 +1,10 @@
 #include "host/defaults/Defaults.h"
 
 #include <cerrno>
+#include <map>
 #include <sstream>
+#include <tuple>
+#include <utility>
 
 #include "host/coding/PropertyList.h"
 #include "host/core/Log.h"
@@ -15,6 +18,22 @@ struct StandardDomain {
   std::mutex mutex;
   std::shared_ptr<Defaults> domain;
 };
+
+struct NamedDomains {
+  std::mutex mutex;
+  std::map<std::string, std::shared_ptr<Defaults>, std::less<>> domains;
+};
+
+// The values a property-list file holds, and whether it was there but could not be read.
+std::pair<Dictionary, bool> readDomainFile(const fs::URL& file) {
+  if (auto bytes = fs::readFile(file)) {
+    auto value = coding::decodePropertyList(*bytes);
+    if (value && value->asDictionary()) return {*value->asDictionary(), false};
+    return {{}, true};
+  } else {
+    return {{}, bytes.error().code() != ENOENT};
+  }
+}
 
 }  // namespace
 
@@ -41,16 +60,30 @@ std::shared_ptr<Defaults> Defaults::atPath(const fs::URL& file, bool readOnly) {
   std::shared_ptr<Defaults> domain(new Defaults());
   domain->file_ = file;
   domain->readOnly_ = readOnly;
-  if (auto bytes = fs::readFile(file)) {
-    auto value = coding::decodePropertyList(*bytes);
-    if (value && value->asDictionary())
-      domain->values_ = *value->asDictionary();
-    else
-      domain->unreadable_ = true;
-  } else if (bytes.error().code() != ENOENT) {
-    domain->unreadable_ = true;
-  }
+  std::tie(domain->values_, domain->unreadable_) = readDomainFile(file);
   return domain;
+}
+
+std::shared_ptr<Defaults> Defaults::domainNamed(std::string_view name) {
+  auto& named = core::ProcessGlobals::state<NamedDomains>();
+  std::lock_guard lock(named.mutex);
+  if (auto it = named.domains.find(name); it != named.domains.end()) return it->second;
+  auto empty = inMemory();
+  empty->readOnly_ = true;
+  return empty;
+}
+
+void Defaults::registerDomain(std::string name, std::shared_ptr<Defaults> domain) {
+  auto& named = core::ProcessGlobals::state<NamedDomains>();
+  std::lock_guard lock(named.mutex);
+  named.domains[std::move(name)] = std::move(domain);
+}
+
+bool Defaults::synchronize() {
+  std::lock_guard lock(mutex_);
+  if (!readOnly_ || !file_) return true;
+  std::tie(values_, unreadable_) = readDomainFile(*file_);
+  return !unreadable_;
 }
 
 std::optional<Value> Defaults::object(std::string_view key) const {

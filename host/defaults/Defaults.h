@@ -28,6 +28,18 @@ class Defaults {
   // setting is ever lost. A read-only domain ignores writes.
   static std::shared_ptr<Defaults> atPath(const fs::URL& file, bool readOnly = false);
 
+  // Another program's preferences domain, by its name ("com.apple.symbolichotkeys"), read-only: the
+  // one the desktop registered under that name, else an empty read-only domain.
+  static std::shared_ptr<Defaults> domainNamed(std::string_view name);
+  // The desktop registers the other programs' domains it holds. Main thread.
+  static void registerDomain(std::string name, std::shared_ptr<Defaults> domain);
+
+  // Brings the domain up to date with its file. A read-only domain reads its file again, as another
+  // program may have changed it (a missing file, or one that cannot be read or decoded, reads as an
+  // empty domain); a writable one writes at every change and has nothing to do. False when a
+  // read-only domain's file is there but could not be read or decoded.
+  bool synchronize();
+
   // The object stored under the key; nothing when the key is absent.
   std::optional<Value> object(std::string_view key) const;
   bool hasObject(std::string_view key) const { return object(key).has_value(); }

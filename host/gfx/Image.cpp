@@ -34,6 +34,13 @@ Image Image::drawn(Size size, std::vector<ImagePath> paths) {
   return image;
 }
 
+Image Image::composed(Size size, std::vector<ImageLayer> layers) {
+  Image image;
+  image.size = size;
+  image.layers = std::move(layers);
+  return image;
+}
+
 Image Image::withSymbolConfiguration(const SymbolConfiguration& configuration) const {
   if (!isSymbol) return *this;
   Image copy = *this;

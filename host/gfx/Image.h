@@ -29,8 +29,10 @@ struct ImagePath {
   bool operator==(const ImagePath&) const = default;
 };
 
+struct ImageLayer;
+
 // An image at a size in points: one known by name (an application's icon, a file's), a system
-// symbol, or one drawn in code.
+// symbol, one drawn in code, or one made by drawing other images into it.
 struct Image {
   std::string name;
   Size size{16, 16};
@@ -40,6 +42,8 @@ struct Image {
   std::string accessibilityDescription;
   std::optional<SymbolConfiguration> symbolConfiguration;
   std::vector<ImagePath> drawing;
+  // The images drawn into this one, in drawing order.
+  std::vector<ImageLayer> layers;
 
   // An icon known by name (an application's, a file's).
   static Image named(std::string name, Size size = {16, 16});
@@ -48,10 +52,21 @@ struct Image {
   static std::optional<Image> systemSymbol(const std::string& name, const std::string& accessibilityDescription);
   // An image of a size drawn by its paths.
   static Image drawn(Size size, std::vector<ImagePath> paths);
+  // A new image of a size with the layers drawn into it in order, each whole image into its
+  // rectangle, source-over at opacity 1. Not a template, whatever its layers are.
+  static Image composed(Size size, std::vector<ImageLayer> layers);
   // A symbol at another configuration, sized for its point size; other images are returned as they are.
   Image withSymbolConfiguration(const SymbolConfiguration& configuration) const;
 
   bool operator==(const Image&) const = default;
+};
+
+// An image drawn into a new one, and where: a rectangle in the new image's coordinates (origin at
+// its bottom left).
+struct ImageLayer {
+  Image image;
+  Rect rect;
+  bool operator==(const ImageLayer&) const = default;
 };
 
 }  // namespace host::gfx

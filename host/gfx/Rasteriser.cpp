@@ -102,6 +102,19 @@ std::uint32_t hashName(const std::string& name) {
 void paintImage(cairo_t* cr, const DrawOperation& op) {
   const auto& image = *op.image;
   const auto& rect = op.rect;
+  if (!image.layers.empty()) {
+    // Each layer lands where its rectangle lies in the image, scaled with the image.
+    const double sx = image.size.width > 0 ? rect.width() / image.size.width : 1;
+    const double sy = image.size.height > 0 ? rect.height() / image.size.height : 1;
+    for (const auto& layer : image.layers) {
+      DrawOperation part = op;
+      part.image = layer.image;
+      part.rect = {{rect.minX() + layer.rect.minX() * sx, rect.maxY() - layer.rect.maxY() * sy},
+                   {layer.rect.width() * sx, layer.rect.height() * sy}};
+      paintImage(cr, part);
+    }
+    return;
+  }
   if (!image.drawing.empty()) {
     for (const auto& part : image.drawing) {
       setColour(cr, part.color, op.dark);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,8 @@ struct DisplayDescription {
   gfx::Rect frame;
   double menuBarHeight = 24;
   double safeAreaTop = 0;
+  // The display's number ("NSScreenNumber").
+  std::uint32_t displayID = 0;
 };
 
 // What the desktop behind the host supplies to the toolkit: the user's answers to modal questions,

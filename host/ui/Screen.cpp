@@ -26,6 +26,7 @@ std::vector<Screen> Screen::screens() {
     screen.visibleFrame = screen.frame;
     screen.visibleFrame.size.height = std::max(0.0, screen.frame.size.height - display.menuBarHeight);
     screen.safeAreaTopInset = display.safeAreaTop;
+    screen.deviceDescription["NSScreenNumber"] = static_cast<std::int64_t>(display.displayID);
     result.push_back(screen);
   }
   return result;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/defaults/Value.h"
 #include "host/gfx/Geometry.h"
 
 namespace host::ui {
@@ -16,6 +17,8 @@ class Screen {
   gfx::Rect visibleFrame;
   // The top safe-area inset (a camera housing), 0 on most displays.
   double safeAreaTopInset = 0;
+  // The display's device description: "NSScreenNumber" (an integer) is the display's number.
+  defaults::Dictionary deviceDescription;
 
   // Every display, the main one (holding the menu bar's origin) first. Empty without a desktop.
   static std::vector<Screen> screens();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/defaults/Value.h"
+#include "host/windows/Backend.h"
 
 namespace host::windows {
 
@@ -24,13 +25,5 @@ inline constexpr const char* kWindowBounds = "kCGWindowBounds";  // {"X", "Y", "
 // The window server's windows, front to back, each described by a dictionary with the keys above.
 // Nothing when the list cannot be had. Any thread.
 std::optional<std::vector<defaults::Dictionary>> copyWindowList(std::uint32_t options);
-
-class Backend {
- public:
-  virtual ~Backend() = default;
-  virtual std::optional<std::vector<defaults::Dictionary>> windowList(std::uint32_t options) = 0;
-};
-// The backend installed now (`core::ProcessGlobals`); null when none is.
-Backend* backend();
 
 }  // namespace host::windows

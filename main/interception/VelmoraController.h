@@ -18,6 +18,7 @@
 #include "host/gfx/Geometry.h"
 #include "main/interception/DesktopAnchorSide.h"
 #include "main/interception/SettingsModel.h"
+#include "main/spaces/SymbolicHotKeys.h"
 
 namespace host::core {
 class RunLoopSource;
@@ -40,6 +41,7 @@ class PersistentMenuSession;
 class FinderContextActionButton;
 class MailFlagColourView;
 class MenuQuickActionButton;
+struct DesktopShortcutRequest;
 struct FinderColumnSelectionTarget;
 struct MenuAdjustTarget;
 struct MenuPathComponent;
@@ -258,6 +260,31 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   void addQuickActionsRow(const std::vector<std::shared_ptr<host::ui::Button>>& buttons,
                           const std::shared_ptr<host::ui::Menu>& menu, bool offerNewFolder, bool finder,
                           bool keepUndoRedoInFirstLine);
+
+  // The desktop row: Previous Desktop, Move Window to Previous Desktop, the desktop number, Move
+  // Window to Next Desktop and Next Desktop, appended to the menu as one item.
+  using MissionControlShortcut = velmora::MissionControlShortcut;
+  void addDesktopNavigationRow(const std::shared_ptr<host::ui::Menu>& menu);
+  // What its buttons do. A switch posts the user's shortcut for moving a space once per space, and
+  // then re-opens the menu under the same button unless a plain left click started it; a move takes
+  // the window first, the view following. The Next buttons add a desktop through Mission Control
+  // when there is none on the right.
+  void switchToPreviousDesktop(MissionControlShortcut shortcut);
+  void switchToNextDesktop(MissionControlShortcut shortcut);
+  void scheduleWindowMove(const host::ax::Element& window,
+                          std::function<void(VelmoraController&, const host::ax::Element&)> move);
+  void moveWindowToPreviousDesktop(const host::ax::Element& window);
+  void moveWindowToNextDesktop(const host::ax::Element& window);
+  void handOverDesktopSwitch(int count, MissionControlShortcut shortcut, DesktopAnchorSide side,
+                             std::optional<host::ax::Element> window);
+  void postDesktopShortcut(const DesktopShortcutRequest& request);
+  // Like `postKeystroke`, for the shortcuts of a switch.
+  void postDesktopKey(std::uint16_t keyCode, host::events::EventFlags flags);
+  void addDesktopThenSwitch(MissionControlShortcut shortcut);
+  void addDesktopThenMoveWindow(const host::ax::Element& window);
+  // Opens Mission Control, presses the add-desktop button of the display and waits for the new
+  // desktop, then closes Mission Control; the completion says whether a desktop was added.
+  void pressAddDesktopButton(std::uint32_t display, std::function<void(bool)> completion);
 
   // Mail and Outlook. The button that presses the application's delete command for the selected
   // messages; the Flags item, its colours as one row or column, added to a menu (answers whether it

@@ -18,6 +18,7 @@
 #include "main/interception/VelmoraController.h"
 #include "main/menu/FinderItemUnderPointer.h"
 #include "main/menu/MenuButtons.h"
+#include "main/spaces/DesktopNavigationRow.h"
 
 namespace velmora {
 namespace {
@@ -47,6 +48,14 @@ bool applicationIsFullScreen(std::int32_t pid) {
   if (auto list = windows.value->as<std::vector<Element>>())
     for (const auto& window : *list)
       if (axBoolAttribute(window, "AXFullScreen") == true) return true;
+  return false;
+}
+
+bool anyDesktopCommandShown() {
+  const auto customisation = MenuCustomisation::shared();
+  for (const char* name :
+       {kPreviousDesktop, kMoveWindowToPreviousDesktop, kDesktopNumber, kMoveWindowToNextDesktop, kNextDesktop})
+    if (customisation->isQuickActionShown(name)) return true;
   return false;
 }
 
@@ -187,9 +196,14 @@ bool VelmoraController::showMenu(std::int32_t pid, std::optional<DesktopAnchorSi
             retainedQuickTagsFlagsMenu = temporary;
         }
         break;
+      case MenuSection::desktopControls:
+        if (showDesktopControls && anyDesktopCommandShown()) {
+          if (!lastIsSeparator(*menu)) menu->addItem(MenuItem::separatorItem());
+          addDesktopNavigationRow(menu);
+        }
+        break;
       // The rows of the other sections come with the parts of the program that supply them.
       case MenuSection::fileFolderActions:
-      case MenuSection::desktopControls:
         break;
     }
     if (menu->numberOfItems() > before) {

@@ -125,6 +125,7 @@ bool printAppWindows(Runner& r, const std::vector<std::string>& words) {
           << "\n";
   struct Line {
     std::size_t display;
+    std::size_t space;
     int layer;
     std::string text;
   };
@@ -134,15 +135,20 @@ bool printAppWindows(Runner& r, const std::vector<std::string>& words) {
     const WindowModel* window = desktop.window(pid, number);
     if (!owner || !window || owner->kind == AppKind::dock) continue;
     const auto display = desktop.screenIndexAt({window->frame.midX(), window->frame.midY()});
+    const auto place = desktop.spaces.find(desktop.spaceOf(*window));
+    const std::size_t space = place ? place->index : 0;
     std::string text = lineText(appName(*owner)) + " " + jsonString(desktop.windowTitle(*owner, *window)) + " " +
-                       rectJSON(window->frame) + " display=" + std::to_string(display + 1) + " space=1";
+                       rectJSON(window->frame) + " display=" + std::to_string(display + 1) +
+                       " space=" + std::to_string(space + 1);
     if (window->minimized) text += " minimised";
     if (window->fullScreen) text += " fullscreen";
-    lines.push_back({display, window->layer, std::move(text)});
+    lines.push_back({display, space, window->layer, std::move(text)});
   }
-  // Front to back within a display: higher layers first, then the stacking order.
+  // Each display's spaces from left to right; front to back within a space: higher layers first, then
+  // the stacking order.
   std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
-    return a.display != b.display ? a.display < b.display : a.layer > b.layer;
+    if (a.display != b.display) return a.display < b.display;
+    return a.space != b.space ? a.space < b.space : a.layer > b.layer;
   });
   for (const auto& line : lines) r.out() << line.text << "\n";
   return true;

@@ -1,5 +1,7 @@
 // Runner commands that look at the simulated desktop through the program's readers, and faults.
 #include <ostream>
+#include <set>
+#include <string>
 
 #include "host/ax/Accessibility.h"
 #include "host/events/EventTap.h"
@@ -50,6 +52,20 @@ bool printTarget(Runner& r, const std::vector<std::string>& words) {
   return true;
 }
 
+// What `fault private-missing` can make missing: the two libraries, the entry points and the class.
+const std::set<std::string>& privateInterfaceNames() {
+  static const std::set<std::string> names{"SkyLight",
+                                           "HIServices",
+                                           "SLSMainConnectionID",
+                                           "SLSGetActiveSpace",
+                                           "SLSCopyManagedDisplaySpaces",
+                                           "SLSCopySpacesForWindows",
+                                           "_AXUIElementGetWindow",
+                                           "CoreDockSendNotification",
+                                           "SLSBridgedMoveWindowsToManagedSpaceOperation"};
+  return names;
+}
+
 // The faults of the desktop's applications and taps; the words begin with "fault".
 bool desktopFault(Runner& r, const std::vector<std::string>& words) {
   auto& desktop = r.ensureDesktop();
@@ -78,15 +94,44 @@ bool desktopFault(Runner& r, const std::vector<std::string>& words) {
     app->hung = what == "hang";
     return true;
   }
+  if (what == "private-missing" && words.size() == 3) {
+    if (!privateInterfaceNames().count(words[2])) {
+      r.error("no private interface " + jsonString(words[2]));
+      return false;
+    }
+    desktop.missingPrivateInterfaces.insert(words[2]);
+    return true;
+  }
+  if (what == "private-restore" && words.size() == 2) {
+    desktop.missingPrivateInterfaces.clear();
+    return true;
+  }
+  if ((what == "move-noop" || what == "move-works") && words.size() == 2) {
+    desktop.moveDoesNothing = what == "move-noop";
+    return true;
+  }
   r.error(
       "usage: fault revoke-trust | grant-trust | hang BUNDLEID | unhang BUNDLEID | tap-timeout | tap-user-input | "
-      "tool JSON | swap-disk DISK | missing-tool NAME");
+      "private-missing NAME | private-restore | move-noop | move-works | tool JSON | swap-disk DISK | missing-tool "
+      "NAME");
   return false;
 }
 
 }  // namespace
 
 void registerDesktopCommands(Runner& runner) {
+  runner.addPrint("spaces", [](Runner& r, const auto& words, const auto&) {
+    if (words.size() != 2) {
+      r.error("usage: print spaces");
+      return false;
+    }
+    const auto& desktop = r.ensureDesktop();
+    for (std::size_t d = 0; d < desktop.screens.size(); ++d)
+      r.out() << "display " << d + 1 << ": " << desktop.spaces.line(d) << "\n";
+    r.out() << "mission control " << (desktop.missionControlOpen() ? "open" : "closed") << "\n";
+    return true;
+  });
+
   runner.addPrint("target", [](Runner& r, const auto& words, const auto&) { return printTarget(r, words); });
 
   runner.addPrint("behaviour", [](Runner& r, const auto& words, const auto&) {

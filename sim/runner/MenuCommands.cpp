@@ -1,5 +1,6 @@
 // Runner commands for the program's menus: printing the open menu and its items, moving through it
 // and choosing in it, and opening a menu model described in JSON.
+#include <any>
 #include <cmath>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -439,6 +440,28 @@ std::optional<std::vector<TitleStep>> titlePathOf(Runner& r, const std::string& 
   return path;
 }
 
+// The first visible item with this identifier in the open pop-up, else in the open levels.
+std::shared_ptr<MenuItem> findRow(const std::string& identifier) {
+  std::vector<std::shared_ptr<Menu>> menus;
+  if (auto popUp = host::ui::openPopUp()) menus.push_back(popUp->menu);
+  if (auto session = openSession())
+    for (const auto& level : session->levels) menus.push_back(level->menu);
+  for (const auto& menu : menus)
+    for (const auto& item : menu->itemArray())
+      if (!item->hidden && item->identifier == identifier) return item;
+  return nullptr;
+}
+
+// Each view with a tool tip inside a row, depth first, hidden ones and what they hold left out.
+void printRowViews(std::ostream& out, const std::shared_ptr<host::ui::View>& view) {
+  if (view->isHidden()) return;
+  if (!view->toolTip.empty()) {
+    auto control = std::dynamic_pointer_cast<host::ui::Control>(view);
+    out << "  " << jsonString(view->toolTip) << (control && !control->isEnabled() ? " [disabled]" : "") << "\n";
+  }
+  for (const auto& sub : view->subviews()) printRowViews(out, sub);
+}
+
 void printMenuItem(std::ostream& out, const MenuItem& item) {
   using host::ui::ControlStateValue;
   out << "item " << jsonString(item.title) << " id=" << (item.identifier.empty() ? "-" : lineText(item.identifier))
@@ -589,6 +612,25 @@ void registerMenuCommands(Runner& runner) {
       r.out() << "no menu\n";
     else
       printMenu(r.out(), *session);
+    return true;
+  });
+
+  runner.addPrint("row", [](Runner& r, const auto& words, const auto&) {
+    if (words.size() != 3) {
+      r.error("usage: print row IDENTIFIER");
+      return false;
+    }
+    if (!r.requireProgram()) return false;
+    auto item = findRow(words[2]);
+    if (!item) {
+      r.out() << "no row " << lineText(words[2]) << "\n";
+      return true;
+    }
+    std::string width = "-";
+    if (const auto* real = std::any_cast<double>(&item->representedObject)) width = number(*real);
+    if (const auto* whole = std::any_cast<int>(&item->representedObject)) width = std::to_string(*whole);
+    r.out() << "row " << lineText(words[2]) << " width=" << width << "\n";
+    if (item->view) printRowViews(r.out(), item->view);
     return true;
   });
 

@@ -127,4 +127,28 @@ TEST_F(RunLoopTest, StopAllEndsNestedRunsAndDropsPendingWork) {
   EXPECT_EQ(runs, 0);
 }
 
+// A timer that opens a modal loop during a wait: the loop passes the rest of the wait, running its
+// own mode's timers on the way, before its driver is asked for the next line.
+TEST_F(RunLoopTest, AWaitGoesOnInsideAModalLoopItOpens) {
+  std::vector<std::string> seen;
+  int lines = 0;
+  loop.setDriver([&] {
+    seen.push_back("line at " + std::to_string(Clock::now()));
+    if (++lines == 2) loop.stop();
+    return true;
+  });
+  auto tracking =
+      Timer::make(0.5, false, [&](Timer&) { seen.push_back("tracking at " + std::to_string(Clock::now())); });
+  auto opener = Timer::make(0.1, false, [&](Timer&) {
+    loop.addTimer(tracking, RunLoopMode::EventTracking);
+    loop.run(RunLoopMode::EventTracking);
+  });
+  loop.addTimer(opener, RunLoopMode::Default);
+  loop.advance(1.0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"tracking at " + std::to_string(0.6), "line at " + std::to_string(1.0),
+                                            "line at " + std::to_string(1.0)}));
+  EXPECT_DOUBLE_EQ(Clock::now(), 1.0);
+  loop.setDriver(nullptr);
+}
+
 }  // namespace

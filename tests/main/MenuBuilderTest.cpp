@@ -49,13 +49,15 @@ class MenuBuilderTest : public ::testing::Test {
 };
 
 TEST_F(MenuBuilderTest, HeadThenSectionsInTheirOrder) {
-  EXPECT_EQ(build(), (std::vector<std::string>{"Editor", "[VelmoraQuickActionsRow]", "---", "File", "Edit", "Format",
-                                               "View", "Window", "(custom-boundary)"}));
+  EXPECT_EQ(build(),
+            (std::vector<std::string>{"Editor", "[VelmoraQuickActionsRow]", "---", "File", "Edit", "Format", "View",
+                                      "Window", "---", "(custom-boundary)", "[VelmoraDesktopNavigationRow]"}));
 }
 
 TEST_F(MenuBuilderTest, QuickActionsCanBeSwitchedOff) {
   EXPECT_EQ(build([](VelmoraController& c) { c.showQuickActions = false; }),
-            (std::vector<std::string>{"Editor", "File", "Edit", "Format", "View", "Window", "(custom-boundary)"}));
+            (std::vector<std::string>{"Editor", "File", "Edit", "Format", "View", "Window", "---", "(custom-boundary)",
+                                      "[VelmoraDesktopNavigationRow]"}));
 }
 
 TEST_F(MenuBuilderTest, AppleMenuHelpAndAnotherOrder) {
@@ -67,12 +69,50 @@ TEST_F(MenuBuilderTest, AppleMenuHelpAndAnotherOrder) {
                                     MenuSection::quickTagsFlags,    MenuSection::desktopControls};
             }),
             (std::vector<std::string>{"Apple", "Editor", "(custom-boundary)", "---", "File", "Edit", "Format", "View",
-                                      "Window", "Help", "---", "[VelmoraQuickActionsRow]"}));
+                                      "Window", "Help", "---", "[VelmoraQuickActionsRow]", "---",
+                                      "[VelmoraDesktopNavigationRow]"}));
 }
 
 TEST_F(MenuBuilderTest, ApplicationMenusSectionCanBeSwitchedOff) {
   host::defaults::Defaults::standard()->set("ShowApplicationMenusSection", false);
-  EXPECT_EQ(build(), (std::vector<std::string>{"Editor", "[VelmoraQuickActionsRow]", "(custom-boundary)"}));
+  EXPECT_EQ(build(), (std::vector<std::string>{"Editor", "[VelmoraQuickActionsRow]", "---", "(custom-boundary)",
+                                               "[VelmoraDesktopNavigationRow]"}));
+}
+
+TEST(DesktopSection, NeedsItsSwitchAndOneShownCommand) {
+  const char* allFive = R"(["Previous Desktop", "Move Window to Previous Desktop", "Desktop number",
+      "Move Window to Next Desktop", "Next Desktop"])";
+  const std::vector<std::string> withoutRow{"Editor", "File", "Edit", "Format", "View", "Window", "(custom-boundary)"};
+  struct Case {
+    const char* what;
+    std::string hidden;
+    bool sectionShown;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"all five hidden", allFive, true, withoutRow},
+      {"the desktop number alone is enough, and a separator opens the section",
+       R"(["Previous Desktop", "Move Window to Previous Desktop", "Move Window to Next Desktop", "Next Desktop"])",
+       true,
+       {"Editor", "---", "[VelmoraDesktopNavigationRow]", "---", "File", "Edit", "Format", "View", "Window",
+        "(custom-boundary)"}},
+      {"switched off", "[]", false, withoutRow},
+  };
+  for (const auto& c : cases) {
+    ProgramHarness harness(R"({"apps": [{"kind": "editor", "frontmost": true,
+        "windows": [{"title": "Untitled", "frame": [100, 100, 800, 600]}]}],
+        "defaults": {"DisabledMenuButtons": )" +
+                           c.hidden + "}}");
+    harness.launch([&] {
+      auto& controller = harness.controller();
+      controller.showQuickActions = false;
+      controller.showDesktopControls = c.sectionShown;
+      controller.menuSectionOrder = {MenuSection::desktopControls, MenuSection::applicationMenus,
+                                     MenuSection::customisedFolders};
+      const auto pid = harness.desktop->appWithBundleID("com.example.Editor")->pid;
+      ASSERT_TRUE(controller.showMenu(pid, std::nullopt, {300, 300})) << c.what;
+      EXPECT_EQ(shown(*controller.currentMenu), c.expected) << c.what;
+    });
+  }
 }
 
 TEST_F(MenuBuilderTest, MirroredSectionItemsCarryTheirIdentifier) {
@@ -124,12 +164,14 @@ class SingleMenuTest : public MenuBuilderTest {
 
 TEST_F(SingleMenuTest, DroppingTheAppleAndHelpMenusLeavesNoHead) {
   // The bar holds the Apple menu and Help: nothing is left once both are dropped.
-  EXPECT_EQ(build(), (std::vector<std::string>{"[VelmoraQuickActionsRow]", "(custom-boundary)"}));
+  EXPECT_EQ(build(), (std::vector<std::string>{"[VelmoraQuickActionsRow]", "---", "(custom-boundary)",
+                                               "[VelmoraDesktopNavigationRow]"}));
 }
 
 TEST_F(SingleMenuTest, ASingleMenuLeftStandsAsTheHead) {
   EXPECT_EQ(build([](VelmoraController& c) { c.hideHelp = false; }),
-            (std::vector<std::string>{"Help", "[VelmoraQuickActionsRow]", "(custom-boundary)"}));
+            (std::vector<std::string>{"Help", "[VelmoraQuickActionsRow]", "---", "(custom-boundary)",
+                                      "[VelmoraDesktopNavigationRow]"}));
 }
 
 TEST(TidySeparators, LeadingDoubledAndTrailingGoHiddenItemsStay) {
@@ -171,6 +213,7 @@ TEST_F(MenuBuilderTest, AnchoredReopenTracksAPopUpAndClearsTheStateWhenItCloses)
       return true;
     });
     harness.desktop->pointer = {300, 300};
+    c.showDesktopControls = false;
     EXPECT_TRUE(c.showMenu(editorPid(), DesktopAnchorSide::right, {300, 300}));
     const auto generation = c.menuBuildGeneration;
     ASSERT_TRUE(seen);
@@ -199,6 +242,7 @@ TEST_F(MenuBuilderTest, APopUpEndingAfterANewerMenuWasShownLeavesTheNewerMenuAlo
       return true;
     });
     harness.desktop->pointer = {300, 300};
+    c.showDesktopControls = false;
     EXPECT_TRUE(c.showMenu(editorPid(), DesktopAnchorSide::right, {300, 300}));
     ASSERT_TRUE(pressed);
     ASSERT_TRUE(c.persistentMenuSession);

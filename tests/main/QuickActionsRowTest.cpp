@@ -63,6 +63,8 @@ class QuickActionsRowTest : public ::testing::Test {
     ProgramHarness harness(fixture);
     harness.launch([&] {
       auto& c = harness.controller();
+      // The desktop row would set the level's width and add items of its own.
+      c.showDesktopControls = false;
       if (setUp) setUp(c);
       harness.desktop->pointer = at;
       c.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
@@ -247,6 +249,7 @@ TEST_F(QuickActionsRowTest, ButtonsSpreadEvenlyAndCentredOverTheLevel) {
     ProgramHarness harness(c.fixture);
     harness.launch([&] {
       auto& controller = harness.controller();
+      controller.showDesktopControls = false;
       harness.desktop->pointer = c.at;
       controller.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, c.at.x, c.at.y);
       const auto panel = controller.persistentMenuSession->levels[0]->panel->frame();

@@ -15,7 +15,7 @@ using host::gfx::Rect;
 namespace {
 
 host::ui::Screen screen(Rect frame, double menuBar = 24) {
-  return {frame, {frame.origin, {frame.width(), frame.height() - menuBar}}, 0};
+  return {frame, {frame.origin, {frame.width(), frame.height() - menuBar}}, 0, {}};
 }
 
 TEST(SavedCopiesPanelOrigin, StoredWhenOnAScreenOtherwiseTheDefault) {

@@ -87,6 +87,8 @@ class CustomisedFoldersTest : public ::testing::Test {
       model->pins = std::move(pins);
       model->folders = std::move(folders);
       auto& c = harness.controller();
+      // The desktop row would follow the section; these menus end with it.
+      c.showDesktopControls = false;
       ASSERT_TRUE(c.showMenu(pidOf(bundleID), std::nullopt, {300, 300}));
       body(c, c.currentMenu);
     });

@@ -209,7 +209,8 @@ TEST(MailFlagRow, StandsInTheMenuAfterASeparatorWithTheApplicationsColours) {
           std::string(k.bundleID) == kOutlook ? Lines{"Edit", "Organise"} : Lines{"Edit", "Message", "Window"};
       Lines expected{shape(*c.currentMenu).front(), "{VelmoraQuickActionsRow}", "---"};
       expected.insert(expected.end(), menus.begin(), menus.end());
-      expected.insert(expected.end(), {"---", "{mail-flags-row}", "(custom-boundary)"});
+      expected.insert(expected.end(),
+                      {"---", "{mail-flags-row}", "---", "(custom-boundary)", "{VelmoraDesktopNavigationRow}"});
       EXPECT_EQ(shape(*c.currentMenu), expected);
       auto view = flagView(*c.currentMenu);
       ASSERT_TRUE(view);
@@ -254,7 +255,9 @@ TEST(MailFlagRow, NoneWithoutColoursOrWithTheSectionOff) {
       openOverFirstMessage(h);
       ASSERT_TRUE(c.isShowingMenu) << k.what;
       const auto s = shape(*c.currentMenu);
-      EXPECT_EQ(Lines(s.end() - 2, s.end()), (Lines{k.lastMenu, "(custom-boundary)"})) << k.what;
+      EXPECT_EQ(Lines(s.end() - 4, s.end()),
+                (Lines{k.lastMenu, "---", "(custom-boundary)", "{VelmoraDesktopNavigationRow}"}))
+          << k.what;
       EXPECT_TRUE(c.mailFlagViews.empty()) << k.what;
     });
   }

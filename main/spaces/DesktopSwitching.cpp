@@ -1,0 +1,311 @@
+// What the desktop row's buttons do: switching desktops by the user's own shortcuts, moving the
+// window under the menu to another desktop, adding a desktop through Mission Control, and re-opening
+// the menu on the same button afterwards.
+#include "main/spaces/DesktopSwitching.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "host/ax/Accessibility.h"
+#include "host/core/Beep.h"
+#include "host/core/DispatchQueue.h"
+#include "host/events/EventTap.h"
+#include "host/workspace/Workspace.h"
+#include "main/interception/AXReaders.h"
+#include "main/interception/VelmoraController.h"
+#include "main/spaces/DesktopBridge.h"
+
+namespace velmora {
+namespace {
+
+using host::ax::Element;
+using host::events::Event;
+using host::events::EventSource;
+using host::events::EventSourceStateID;
+
+constexpr double kFirstPressDelay = 0.02;
+constexpr double kPressInterval = 0.45;
+constexpr double kWindowMoveDelay = 0.05;
+constexpr double kMissionControlDelay = 0.12;
+constexpr double kButtonPollInterval = 0.04;
+constexpr int kButtonPollRetries = 50;
+constexpr double kNewDesktopPollInterval = 0.1;
+constexpr int kNewDesktopPollRetries = 50;
+constexpr double kAfterMissionControlCloses = 0.04;
+constexpr std::uint16_t kEscapeKeyCode = 53;
+
+// Runs `step` on the main queue after `delay` while the controller still exists.
+void later(VelmoraController& controller, double delay, std::function<void(VelmoraController&)> step) {
+  std::weak_ptr<VelmoraController> weakSelf = controller.weak_from_this();
+  host::core::DispatchQueue::main().asyncAfter(delay, [weakSelf, step = std::move(step)] {
+    if (auto self = weakSelf.lock()) step(*self);
+  });
+}
+
+class LiveMissionControlTree final : public MissionControlTree {
+ public:
+  std::vector<Element> children(const Element& element) const override { return axChildren(element); }
+  std::optional<std::string> identifier(const Element& element) const override {
+    return axStringAttribute(element, "AXIdentifier");
+  }
+  std::optional<std::uint32_t> displayID(const Element& element) const override {
+    auto value = host::ax::copyAttributeValue(element, "AXDisplayID");
+    const auto* number = value.ok() ? value.value->as<double>() : nullptr;
+    if (!number || !std::isfinite(*number) || std::fabs(*number) > 9.2e18) return std::nullopt;
+    return static_cast<std::uint32_t>(static_cast<std::int64_t>(*number));
+  }
+};
+
+std::optional<Element> childIdentified(const MissionControlTree& tree, const Element& parent, const char* identifier) {
+  for (const auto& child : tree.children(parent))
+    if (tree.identifier(child) == identifier) return child;
+  return std::nullopt;
+}
+
+}  // namespace
+
+DesktopShortcutSchedule desktopShortcutSchedule(int count) {
+  DesktopShortcutSchedule schedule;
+  const int presses = std::max(count, 1);
+  for (int i = 0; i < presses; ++i) schedule.presses.push_back(i * kPressInterval);
+  schedule.reopen = (presses - 1) * kPressInterval + kPressInterval;
+  return schedule;
+}
+
+std::optional<Element> findAddDesktopButtonIn(const Element& application, std::uint32_t display,
+                                              const MissionControlTree& tree) {
+  std::vector<Element> found{application};
+  for (std::size_t i = 0; i < found.size() && found.size() <= kMissionControlSearchBound; ++i) {
+    auto children = tree.children(found[i]);
+    found.insert(found.end(), children.begin(), children.end());
+  }
+  std::vector<Element> displays;
+  for (const auto& element : found)
+    if (tree.identifier(element) == "mc.display") displays.push_back(element);
+  std::optional<Element> chosen;
+  for (const auto& element : displays)
+    if (tree.displayID(element) == display) {
+      chosen = element;
+      break;
+    }
+  if (!chosen && displays.size() == 1) chosen = displays.front();
+  if (!chosen) return std::nullopt;
+  const auto spaces = childIdentified(tree, *chosen, "mc.spaces");
+  if (!spaces) return std::nullopt;
+  return childIdentified(tree, *spaces, "mc.spaces.add");
+}
+
+std::optional<Element> findAddDesktopButton(std::uint32_t display) {
+  for (const auto& running : host::workspace::runningApplications())
+    if (running.bundleIdentifier == "com.apple.WindowManager")
+      return findAddDesktopButtonIn(host::ax::applicationElement(running.processIdentifier), display,
+                                    LiveMissionControlTree());
+  return std::nullopt;
+}
+
+std::optional<host::ui::Screen> screenContaining(const std::vector<host::ui::Screen>& screens, host::gfx::Point point) {
+  for (const auto& screen : screens)
+    if (screen.frame.contains(point)) return screen;
+  if (screens.empty()) return std::nullopt;
+  return screens.front();
+}
+
+std::optional<host::ui::Screen> screenUnderPointer() {
+  return screenContaining(host::ui::Screen::screens(), host::ui::mouseLocation());
+}
+
+std::optional<std::uint32_t> screenNumber(const host::ui::Screen& screen) {
+  auto it = screen.deviceDescription.find("NSScreenNumber");
+  if (it == screen.deviceDescription.end()) return std::nullopt;
+  if (const auto* i = it->second.asInteger()) return static_cast<std::uint32_t>(*i);
+  if (const auto* r = it->second.asReal(); r && std::isfinite(*r) && std::fabs(*r) < 9.2e18)
+    return static_cast<std::uint32_t>(static_cast<std::int64_t>(*r));
+  return std::nullopt;
+}
+
+void VelmoraController::handOverDesktopSwitch(int count, MissionControlShortcut shortcut, DesktopAnchorSide side,
+                                              std::optional<host::ax::Element> window) {
+  DesktopShortcutRequest request;
+  request.count = count;
+  request.shortcut = shortcut;
+  request.reopenMenu = quickButtonKeepMenuOpen.value_or(true);
+  // The press noted the framework's mouse location; the re-open takes event coordinates.
+  request.anchorPoint =
+      host::ui::eventPointFromFrameworkPoint(quickButtonAnchorPoint.value_or(host::ui::mouseLocation()));
+  request.side = side;
+  request.window = std::move(window);
+  quickButtonKeepMenuOpen.reset();
+  quickButtonAnchorPoint.reset();
+  dismissMenu();
+  later(*this, kFirstPressDelay, [request](VelmoraController& self) { self.postDesktopShortcut(request); });
+}
+
+void VelmoraController::postDesktopShortcut(const DesktopShortcutRequest& request) {
+  const auto schedule = desktopShortcutSchedule(request.count);
+  const auto shortcut = request.shortcut;
+  for (const double offset : schedule.presses)
+    later(*this, offset,
+          [shortcut](VelmoraController& self) { self.postDesktopKey(shortcut.keyCode, shortcut.flags); });
+  later(*this, schedule.reopen, [request](VelmoraController& self) {
+    if (!request.reopenMenu) return;
+    self.presentMenuAtPoint(static_cast<int>(request.side), request.window, false, request.anchorPoint.x,
+                            request.anchorPoint.y);
+  });
+}
+
+void VelmoraController::postDesktopKey(std::uint16_t keyCode, host::events::EventFlags flags) {
+  if (!eventTap || !mayUseFeatures()) return;
+  auto source = EventSource::create(EventSourceStateID::hidSystemState);
+  auto down = Event::createKeyboardEvent(source, keyCode, true);
+  auto up = Event::createKeyboardEvent(source, keyCode, false);
+  for (const auto& event : {down, up}) {
+    if (!event) continue;
+    event->setFlags(flags);
+    host::events::post(host::events::TapLocation::hid, event);
+  }
+}
+
+void VelmoraController::switchToPreviousDesktop(MissionControlShortcut shortcut) {
+  handOverDesktopSwitch(1, shortcut, DesktopAnchorSide::left, std::nullopt);
+}
+
+void VelmoraController::switchToNextDesktop(MissionControlShortcut shortcut) {
+  if (VLMCurrentSpaceHasAdjacentSpace(1) == 0) {
+    addDesktopThenSwitch(shortcut);
+    return;
+  }
+  handOverDesktopSwitch(1, shortcut, DesktopAnchorSide::right, std::nullopt);
+}
+
+void VelmoraController::scheduleWindowMove(const host::ax::Element& window,
+                                           std::function<void(VelmoraController&, const host::ax::Element&)> move) {
+  dismissMenu();
+  // The move runs whatever happens to the menu meanwhile, so it keeps the controller and the window.
+  host::core::DispatchQueue::main().asyncAfter(
+      kWindowMoveDelay, [self = shared_from_this(), window, move = std::move(move)] { move(*self, window); });
+}
+
+void VelmoraController::moveWindowToPreviousDesktop(const host::ax::Element& window) {
+  const auto positions = VLMMoveAXWindowToAdjacentSpace(&window, -1);
+  if (positions <= 0) {
+    host::core::beep();
+    return;
+  }
+  if (const auto shortcut = symbolicHotKey(kMoveLeftASpaceHotKey))
+    handOverDesktopSwitch(positions, *shortcut, DesktopAnchorSide::moveLeft, window);
+}
+
+void VelmoraController::moveWindowToNextDesktop(const host::ax::Element& window) {
+  const auto positions = VLMMoveAXWindowToAdjacentSpace(&window, 1);
+  if (positions < 0) {
+    host::core::beep();
+    return;
+  }
+  if (positions == 0) {
+    addDesktopThenMoveWindow(window);
+    return;
+  }
+  if (const auto shortcut = symbolicHotKey(kMoveRightASpaceHotKey))
+    handOverDesktopSwitch(positions, *shortcut, DesktopAnchorSide::moveRight, window);
+}
+
+void VelmoraController::addDesktopThenSwitch(MissionControlShortcut shortcut) {
+  const auto screen = screenUnderPointer();
+  const auto display = screen ? screenNumber(*screen) : std::nullopt;
+  if (!display) {
+    host::core::beep();
+    return;
+  }
+  dismissMenu();
+  later(*this, kMissionControlDelay, [display = *display, shortcut](VelmoraController& self) {
+    std::weak_ptr<VelmoraController> weakSelf = self.weak_from_this();
+    self.pressAddDesktopButton(display, [weakSelf, shortcut](bool added) {
+      auto controller = weakSelf.lock();
+      if (!controller) return;
+      if (added)
+        controller->handOverDesktopSwitch(1, shortcut, DesktopAnchorSide::right, std::nullopt);
+      else
+        host::core::beep();
+    });
+  });
+}
+
+void VelmoraController::addDesktopThenMoveWindow(const host::ax::Element& window) {
+  const auto screen = screenUnderPointer();
+  const auto display = screen ? screenNumber(*screen) : std::nullopt;
+  if (!display) {
+    host::core::beep();
+    return;
+  }
+  dismissMenu();
+  later(*this, kMissionControlDelay, [display = *display, window](VelmoraController& self) {
+    // The completion keeps the controller until it has run.
+    self.pressAddDesktopButton(display, [controller = self.shared_from_this(), window](bool added) {
+      if (!added) {
+        host::core::beep();
+        return;
+      }
+      const auto positions = VLMMoveAXWindowToAdjacentSpace(&window, 1);
+      if (positions <= 0) {
+        host::core::beep();
+        return;
+      }
+      if (const auto shortcut = symbolicHotKey(kMoveRightASpaceHotKey))
+        controller->handOverDesktopSwitch(positions, *shortcut, DesktopAnchorSide::moveRight, window);
+    });
+  });
+}
+
+void VelmoraController::pressAddDesktopButton(std::uint32_t display, std::function<void(bool)> completion) {
+  if (VLMOpenMissionControl() != 1) {
+    completion(false);
+    return;
+  }
+  auto finish = [](VelmoraController& self, bool added, std::function<void(bool)> done) {
+    self.postKeystroke(kEscapeKeyCode, 0);
+    if (!added) {
+      done(false);
+      return;
+    }
+    later(self, kAfterMissionControlCloses, [done = std::move(done)](VelmoraController&) { done(true); });
+  };
+  // Each step asks again until its retries run out; a controller that is gone ends the chain.
+  auto waitForDesktop = std::make_shared<std::function<void(VelmoraController&, int)>>();
+  *waitForDesktop = [finish, completion, weakWait = std::weak_ptr(waitForDesktop)](VelmoraController& self,
+                                                                                   int retries) {
+    if (VLMCurrentSpaceHasAdjacentDesktop(1) == 1) {
+      finish(self, true, completion);
+      return;
+    }
+    if (retries == 0) {
+      finish(self, false, completion);
+      return;
+    }
+    if (auto again = weakWait.lock())
+      later(self, kNewDesktopPollInterval, [again, retries](VelmoraController& s) { (*again)(s, retries - 1); });
+  };
+  auto lookForButton = std::make_shared<std::function<void(VelmoraController&, int)>>();
+  *lookForButton = [display, finish, completion, waitForDesktop, weakLook = std::weak_ptr(lookForButton)](
+                       VelmoraController& self, int retries) {
+    const auto button = findAddDesktopButton(display);
+    if (!button) {
+      if (retries == 0) {
+        finish(self, false, completion);
+        return;
+      }
+      if (auto again = weakLook.lock())
+        later(self, kButtonPollInterval, [again, retries](VelmoraController& s) { (*again)(s, retries - 1); });
+      return;
+    }
+    if (host::ax::performAction(*button, "AXPress") != host::ax::Error::success) {
+      finish(self, false, completion);
+      return;
+    }
+    (*waitForDesktop)(self, kNewDesktopPollRetries);
+  };
+  (*lookForButton)(*this, kButtonPollRetries);
+}
+
+}  // namespace velmora
