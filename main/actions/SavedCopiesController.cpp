@@ -11,6 +11,7 @@
 #include "host/system/Pasteboard.h"
 #include "host/ui/Alert.h"
 #include "host/ui/Screen.h"
+#include "main/interception/VelmoraController.h"
 
 namespace velmora {
 namespace {
@@ -321,6 +322,10 @@ void SavedCopiesController::performAction(std::string_view action, const std::sh
   if (action == "toggleBin") toggleBin();
   if (action == "emptyBin") emptyBin();
   if (action == "changeBinState:") changeBinState(keep);
+}
+
+bool VelmoraController::isPointInSavedCopiesPanel(host::gfx::Point point) const {
+  return SavedCopiesController::shared()->panelContainsPoint(point);
 }
 
 }  // namespace velmora

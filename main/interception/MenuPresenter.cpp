@@ -6,7 +6,6 @@
 #include "host/ui/Screen.h"
 #include "host/workspace/Workspace.h"
 #include "main/PersistentMenu.h"
-#include "main/actions/SavedCopiesController.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/AppClassification.h"
 #include "main/interception/VelmoraController.h"
@@ -32,7 +31,7 @@ bool VelmoraController::shouldIgnorePointerEvent(double x, double y) {
   if (isPointerInsideLauncher && isPointerInsideLauncher()) return false;
   const auto pointer = host::ui::mouseLocation();
   if (persistentMenuSession && persistentMenuSession->containsPoint(pointer)) return false;
-  if (SavedCopiesController::shared()->panelContainsPoint(pointer)) return false;
+  if (isPointInSavedCopiesPanel(pointer)) return false;
   std::optional<std::int32_t> pid = windowOwnerPidAtPoint(true, x, y);
   if (!pid)
     if (auto found = axElementAtPoint(x, y)) pid = found->second;

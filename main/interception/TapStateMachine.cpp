@@ -6,15 +6,12 @@
 #include "host/events/EventTap.h"
 #include "host/ui/Screen.h"
 #include "main/PersistentMenu.h"
-#include "main/actions/SavedCopiesController.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/LauncherTrigger.h"
 #include "main/interception/MenuAdjust.h"
 #include "main/interception/TapDecision.h"
 #include "main/interception/VelmoraController.h"
 #include "main/interception/WindowAdjust.h"
-#include "main/menu/MenuButtons.h"
-#include "main/menu/MenuQuickActionButton.h"
 
 namespace velmora {
 namespace {
@@ -100,7 +97,7 @@ std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, con
   context.panelOpen = persistentMenuSession != nullptr;
   context.pointerInPanel = persistentMenuSession && persistentMenuSession->containsPoint(pointer);
   context.menuHoldRunning = menuHoldTimer != nullptr;
-  context.pointerInSavedCopiesPanel = SavedCopiesController::shared()->panelContainsPoint(pointer);
+  context.pointerInSavedCopiesPanel = isPointInSavedCopiesPanel(pointer);
   context.launcherHoldStartPoint = launcherHoldStartPoint;
   context.launcherHoldMovementTolerance = launcherHoldMovementTolerance;
   context.launcherEnabled = isLauncherTriggerEnabledSetting();
@@ -149,7 +146,7 @@ std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, con
         later(effect.delay, [at](VelmoraController& c) { c.focusThenOpenNativeMenu(false, at.x, at.y); });
         break;
       case TapEffect::Kind::copyToSavedCopies:
-        adjustOptionCopyToSavedCopies(quickActionButtonUnderPointer(currentMenu));
+        adjustOptionCopyUnderPointerToSavedCopies();
         break;
       case TapEffect::Kind::releaseMailFlag:
         if (auto release = std::move(pendingMailFlagRelease)) {

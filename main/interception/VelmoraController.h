@@ -18,7 +18,7 @@
 #include "host/gfx/Geometry.h"
 #include "main/interception/DesktopAnchorSide.h"
 #include "main/interception/SettingsModel.h"
-#include "main/spaces/SymbolicHotKeys.h"
+#include "main/interception/SymbolicHotKeys.h"
 
 namespace host::core {
 class RunLoopSource;
@@ -189,6 +189,10 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   // button's action copies, the Saved Copies shelf captures what reaches the pasteboard, and the menu
   // closes. Nothing for a disabled button or one without an action.
   void adjustOptionCopyToSavedCopies(const std::shared_ptr<MenuQuickActionButton>& button);
+  // The same for the open menu's quick button under the pointer. Beside the menu's buttons.
+  void adjustOptionCopyUnderPointerToSavedCopies();
+  // Whether the point lies in the visible Saved Copies shelf. Beside the shelf.
+  bool isPointInSavedCopiesPanel(host::gfx::Point point) const;
 
   // Adjust presses inside the open menu. What a press at the event point lands on is found first (a tag
   // or flag view, a quick button, the Move to Trash button, an item, or just the menu); running it

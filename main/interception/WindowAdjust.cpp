@@ -11,11 +11,11 @@
 #include "host/events/EventTap.h"
 #include "host/fs/FileSystem.h"
 #include "host/workspace/Workspace.h"
+#include "main/interception/AXMenuSearch.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/AppClassification.h"
+#include "main/interception/FinderItemUnderPointer.h"
 #include "main/interception/VelmoraController.h"
-#include "main/menu/AXMenuSearch.h"
-#include "main/menu/FinderItemUnderPointer.h"
 
 namespace velmora {
 namespace {

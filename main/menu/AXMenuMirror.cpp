@@ -11,9 +11,9 @@
 #include "host/ui/Menu.h"
 #include "main/PersistentMenu.h"
 #include "main/interception/AXMenuActionTarget.h"
+#include "main/interception/AXMenuSearch.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/VelmoraController.h"
-#include "main/menu/AXMenuSearch.h"
 
 namespace velmora {
 namespace {

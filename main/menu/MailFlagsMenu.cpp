@@ -14,10 +14,10 @@
 #include "host/ui/PopUpMenu.h"
 #include "main/finder/ColourItems.h"
 #include "main/finder/MailFlagColourView.h"
+#include "main/interception/AXMenuSearch.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/SettingsModel.h"
 #include "main/interception/VelmoraController.h"
-#include "main/menu/AXMenuSearch.h"
 #include "main/menu/ClosureMenuActionTarget.h"
 
 namespace velmora {

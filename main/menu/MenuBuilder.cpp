@@ -15,10 +15,10 @@
 #include "main/actions/MenuCustomisation.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/AppClassification.h"
+#include "main/interception/FinderItemUnderPointer.h"
 #include "main/interception/VelmoraController.h"
-#include "main/menu/FinderItemUnderPointer.h"
+#include "main/menu/DesktopNavigationRow.h"
 #include "main/menu/MenuButtons.h"
-#include "main/spaces/DesktopNavigationRow.h"
 
 namespace velmora {
 namespace {

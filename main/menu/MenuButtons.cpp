@@ -3,9 +3,9 @@
 #include "host/ui/PopUpMenu.h"
 #include "host/ui/Screen.h"
 #include "host/ui/Window.h"
-#include "main/finder/FinderContextActionButton.h"
 #include "main/interception/VelmoraController.h"
 #include "main/menu/DesktopIdentifierView.h"
+#include "main/menu/FinderContextActionButton.h"
 #include "main/menu/MenuQuickActionButton.h"
 
 namespace velmora {

@@ -14,9 +14,9 @@
 #include "main/actions/MenuCustomisation.h"
 #include "main/actions/QuickActionsLayout.h"
 #include "main/actions/QuickCommands.h"
+#include "main/interception/AXMenuSearch.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/VelmoraController.h"
-#include "main/menu/AXMenuSearch.h"
 #include "main/menu/ClosureMenuActionTarget.h"
 #include "main/menu/MenuQuickActionButton.h"
 

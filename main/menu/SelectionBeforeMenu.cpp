@@ -9,9 +9,9 @@
 #include "host/core/Log.h"
 #include "host/workspace/Workspace.h"
 #include "main/interception/AXReaders.h"
+#include "main/interception/FinderElementURLs.h"
+#include "main/interception/FinderItemUnderPointer.h"
 #include "main/interception/VelmoraController.h"
-#include "main/menu/FinderElementURLs.h"
-#include "main/menu/FinderItemUnderPointer.h"
 
 namespace velmora {
 namespace {

@@ -9,7 +9,7 @@
 #include "host/gfx/Geometry.h"
 #include "host/ui/Screen.h"
 #include "main/interception/DesktopAnchorSide.h"
-#include "main/spaces/SymbolicHotKeys.h"
+#include "main/interception/SymbolicHotKeys.h"
 
 namespace velmora {
 

@@ -4,9 +4,9 @@
 #include "host/system/Pasteboard.h"
 #include "host/ui/Menu.h"
 #include "main/interception/AXMenuActionTarget.h"
+#include "main/interception/AXMenuSearch.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/VelmoraController.h"
-#include "main/menu/AXMenuSearch.h"
 #include "sim/AccessibilityServer.h"
 #include "support/ProgramHarness.h"
 

@@ -3,8 +3,8 @@
 #include "host/ax/Accessibility.h"
 #include "host/fs/FileSystem.h"
 #include "main/interception/AXReaders.h"
-#include "main/menu/FinderElementURLs.h"
-#include "main/menu/FinderItemUnderPointer.h"
+#include "main/interception/FinderElementURLs.h"
+#include "main/interception/FinderItemUnderPointer.h"
 #include "sim/AccessibilityServer.h"
 #include "support/ProgramHarness.h"
 

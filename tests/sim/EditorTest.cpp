@@ -72,7 +72,7 @@ TEST_F(EditorTest, TheTextAreaShowsTextAndSelection) {
 
 }  // namespace
 
-#include "main/menu/AXMenuSearch.h"
+#include "main/interception/AXMenuSearch.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The desktop row of the menu: Previous Desktop, Move Window to Previous Desktop, the desktop
 // number, Move Window to Next Desktop and Next Desktop, their enabled states and their images.
-#include "main/spaces/DesktopNavigationRow.h"
+#include "main/menu/DesktopNavigationRow.h"
 
 #include <cmath>
 #include <functional>
@@ -12,12 +12,12 @@
 #include "host/ui/StackView.h"
 #include "main/actions/MenuCustomisation.h"
 #include "main/interception/AXReaders.h"
+#include "main/interception/SymbolicHotKeys.h"
 #include "main/interception/VelmoraController.h"
 #include "main/menu/ClosureMenuActionTarget.h"
 #include "main/menu/DesktopIdentifierView.h"
 #include "main/menu/MenuQuickActionButton.h"
 #include "main/spaces/DesktopBridge.h"
-#include "main/spaces/SymbolicHotKeys.h"
 
 namespace velmora {
 namespace {

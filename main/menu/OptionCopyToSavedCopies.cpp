@@ -6,6 +6,7 @@
 #include "host/workspace/Workspace.h"
 #include "main/actions/SavedCopiesController.h"
 #include "main/interception/VelmoraController.h"
+#include "main/menu/MenuButtons.h"
 #include "main/menu/MenuQuickActionButton.h"
 
 namespace velmora {
@@ -39,6 +40,10 @@ void VelmoraController::adjustOptionCopyToSavedCopies(const std::shared_ptr<Menu
     SavedCopiesController::shared()->captureAfterCopy(kCaptureAttempts, changeCount, source);
     self->dismissMenu();
   });
+}
+
+void VelmoraController::adjustOptionCopyUnderPointerToSavedCopies() {
+  adjustOptionCopyToSavedCopies(quickActionButtonUnderPointer(currentMenu));
 }
 
 }  // namespace velmora

@@ -1,4 +1,4 @@
-#include "main/menu/AXMenuSearch.h"
+#include "main/interception/AXMenuSearch.h"
 
 #include <unicode/unistr.h>
 

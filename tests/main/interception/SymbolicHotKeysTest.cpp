@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "main/spaces/SymbolicHotKeys.h"
+#include "main/interception/SymbolicHotKeys.h"
 
 using namespace velmora;
 using host::defaults::Dictionary;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "main/spaces/DesktopNavigationRow.h"
+#include "main/menu/DesktopNavigationRow.h"
 
 using namespace velmora;
 

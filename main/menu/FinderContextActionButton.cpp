@@ -1,4 +1,4 @@
-#include "main/finder/FinderContextActionButton.h"
+#include "main/menu/FinderContextActionButton.h"
 
 namespace velmora {
 

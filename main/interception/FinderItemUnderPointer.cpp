@@ -1,4 +1,4 @@
-#include "main/menu/FinderItemUnderPointer.h"
+#include "main/interception/FinderItemUnderPointer.h"
 
 #include <algorithm>
 #include <set>
@@ -7,7 +7,7 @@
 #include "host/ax/Accessibility.h"
 #include "host/workspace/Workspace.h"
 #include "main/interception/AXReaders.h"
-#include "main/menu/FinderElementURLs.h"
+#include "main/interception/FinderElementURLs.h"
 
 namespace velmora {
 namespace {

@@ -14,11 +14,11 @@
 #include "host/ui/Window.h"
 #include "host/workspace/Workspace.h"
 #include "main/PersistentMenu.h"
-#include "main/finder/FinderContextActionButton.h"
 #include "main/finder/FinderTagAdjustSelecting.h"
 #include "main/finder/MailFlagColourView.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/VelmoraController.h"
+#include "main/menu/FinderContextActionButton.h"
 #include "main/menu/MenuButtons.h"
 #include "main/menu/MenuQuickActionButton.h"
 

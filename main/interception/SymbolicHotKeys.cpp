@@ -1,4 +1,4 @@
-#include "main/spaces/SymbolicHotKeys.h"
+#include "main/interception/SymbolicHotKeys.h"
 
 #include <cmath>
 #include <string>

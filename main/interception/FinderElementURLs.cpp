@@ -1,4 +1,4 @@
-#include "main/menu/FinderElementURLs.h"
+#include "main/interception/FinderElementURLs.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
