@@ -213,6 +213,19 @@ TEST_F(DiskToolsOverFakes, AnEraseWhoseVolumeNeverMountsSaysSo) {
   EXPECT_EQ(erased.error().message, "Erasing completed, but Velmora could not identify the newly mounted volume.");
   // Thirty passes, each followed by a 0.1 s pause on the host's clock.
   EXPECT_NEAR(searched, 3.0, 1e-6);
+
+  // On the main thread the search takes the same virtual time.
+  load(R"({ "disks": [ { "device": "disk4", "partitions": [ { "device": "disk4s1", "name": "STICK" } ] } ] })");
+  ASSERT_TRUE(desktop->addToolFault(nlohmann::json::parse(R"({ "tool": "diskutil",
+      "args": ["eraseDisk", "ExFAT", "Y", "GPT", "/dev/disk4"], "normal": true, "remount": false })"),
+                                    &error))
+      << error;
+  auto again = prepareEraseTarget(tools, URL::fileURL("/Volumes/STICK"));
+  ASSERT_TRUE(again) << again.error().message;
+  const double before = host::core::Clock::now();
+  EXPECT_EQ(performErase(tools, *again, "Y", USBEraseFormat::exfat).error().message,
+            "Erasing completed, but Velmora could not identify the newly mounted volume.");
+  EXPECT_NEAR(host::core::Clock::now() - before, 3.0, 1e-6);
 }
 
 TEST_F(DiskToolsOverFakes, TheClassifierAndTheDiskImages) {
