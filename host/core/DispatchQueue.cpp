@@ -231,18 +231,26 @@ bool Semaphore::wait(double timeout) {
   }
 
   const double deadline = timeout < 0 ? std::numeric_limits<double>::infinity() : Clock::now() + timeout;
-  if (timeout >= 0)
-    RunLoop::main().postWakeUp(WorkItem::make([state, giveUp] {
-                                 std::lock_guard wakeLock(state->mutex);
-                                 giveUp();
-                               }),
-                               deadline);
+  std::shared_ptr<WorkItem> atDeadline;
+  if (timeout >= 0) {
+    atDeadline = WorkItem::make([state, giveUp] {
+      std::lock_guard wakeLock(state->mutex);
+      giveUp();
+    });
+    RunLoop::main().postWakeUp(atDeadline, deadline);
+  }
+  // A wait signalled before its deadline takes the deadline back: left scheduled, it would move the
+  // clock for a later wait or `advance` that has nothing to do with it.
+  auto ended = [&] {
+    if (atDeadline && waiter->granted) RunLoop::main().removeWakeUp(atDeadline);
+    return waiter->granted;
+  };
 
   if (std::this_thread::get_id() != mainThread) {
     waiter->counted = onWorker;
     if (waiter->counted) WorkerPool::shared().park();
     waiter->woken.wait(lock, [&] { return waiter->done; });
-    return waiter->granted;
+    return ended();
   }
 
   // The main thread moves the clock itself: once background work has settled, it runs the next
@@ -250,12 +258,16 @@ bool Semaphore::wait(double timeout) {
   while (!waiter->done) {
     lock.unlock();
     const bool settled = WorkerPool::shared().settled();
+    lock.lock();
+    // Settling may have let the signal in: then no wake-up is this wait's to run.
+    if (waiter->done) break;
+    lock.unlock();
     const bool ran = settled && RunLoop::main().runNextWakeUp(deadline);
     lock.lock();
     if (waiter->done) break;
     if (!ran) waiter->woken.wait_for(lock, std::chrono::milliseconds(settled ? 20 : 1));
   }
-  return waiter->granted;
+  return ended();
 }
 
 void sleepFor(double seconds) {

@@ -176,6 +176,16 @@ bool RunLoop::runNextWakeUp(double deadline) {
   return true;
 }
 
+void RunLoop::removeWakeUp(const std::shared_ptr<WorkItem>& work) {
+  std::shared_ptr<Entry> dropped;
+  std::lock_guard lock(mutex_);
+  auto found = std::find_if(entries_.begin(), entries_.end(),
+                            [&](const auto& entry) { return entry->wakeUp && entry->work == work; });
+  if (found == entries_.end()) return;
+  dropped = std::move(*found);
+  entries_.erase(found);
+}
+
 std::optional<double> RunLoop::nextDue(RunLoopMode mode) const {
   std::lock_guard lock(mutex_);
   for (const auto& entry : entries_)

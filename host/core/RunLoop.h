@@ -137,6 +137,9 @@ class RunLoop {
   // Runs the earliest wake-up due at or before `deadline`, moving the virtual clock to its time and
   // running nothing else; false when there is none. Main thread, from inside a host wait.
   bool runNextWakeUp(double deadline);
+  // Takes back a wake-up that has not run, so that a wait which ended early leaves nothing
+  // scheduled. Any thread.
+  void removeWakeUp(const std::shared_ptr<WorkItem>& work);
 
   // Moves the virtual clock forward without running anything: what falls due runs on the next turn.
   // The simulated desktop charges the time an application takes to answer this way.

@@ -9,9 +9,12 @@
 
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "host/core/DispatchQueue.h"
@@ -52,6 +55,20 @@ Children& children() {
 // Called through the system call itself: not every C library wraps it.
 int openPidfd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
 void signalPidfd(int pidfd, int signal) { ::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0); }
+
+// Whether the child does not ignore the signal. The child is not reaped yet, so its identifier
+// still names it; when its state cannot be read, the signal counts as reaching it.
+bool signalReaches(pid_t pid, int signal) {
+  if (signal == SIGKILL || signal < 1 || signal > 64) return true;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigIgn:", 0) != 0) continue;
+    const auto ignored = std::strtoull(line.c_str() + 7, nullptr, 16);
+    return ((ignored >> (signal - 1)) & 1ULL) == 0;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -155,6 +172,12 @@ void ChildProcess::terminate() { sendSignal(SIGTERM); }
 void ChildProcess::sendSignal(int signal) {
   std::lock_guard lock(state_->mutex);
   if (!state_->running || state_->pidfd < 0) return;
+  // A child waiting for the clock that this signal reaches is work in flight again, counted before
+  // the signal can end it, until it exits or waits for the clock once more.
+  if (state_->delayed && signalReaches(pid_, signal)) {
+    state_->delayed = false;
+    core::backgroundChildStarted();
+  }
   signalPidfd(state_->pidfd, signal);
 }
 

@@ -80,8 +80,9 @@ class ChildProcess {
 // The child with this process identifier that the program started and that has not ended yet.
 std::shared_ptr<ChildProcess> runningChild(std::int32_t processIdentifier);
 // Settling, with the virtual clock: a running child counts as background work in flight until it
-// ends or the desktop says it is waiting for the clock (`markChildDelayed`). Waking it again makes
-// it count once more. False for a child that is not running, or not in that state.
+// ends or the desktop says it is waiting for the clock (`markChildDelayed`). Waking it again, or
+// sending it a signal it does not ignore, makes it count once more. False for a child that is not running, or not in
+// that state.
 bool markChildDelayed(std::int32_t processIdentifier);
 bool markChildAwake(std::int32_t processIdentifier);
 // Ends every child still running (SIGKILL) and waits until each has been reaped; a desktop that

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <variant>
 
@@ -145,6 +146,26 @@ TEST_F(ProcessTest, TheMainThreadsWaitMovesTheClockItself) {
   once.signal();
   EXPECT_TRUE(once.wait(5));
   EXPECT_DOUBLE_EQ(host::core::Clock::now(), 2);
+
+  // A wait that a worker ends before its deadline leaves nothing scheduled, so later waits move
+  // the clock by their own time only.
+  host::core::Semaphore early;
+  host::core::DispatchQueue::global().async([&early] {
+    host::core::sleepFor(1);
+    early.signal();
+  });
+  EXPECT_TRUE(early.wait(5));
+  EXPECT_DOUBLE_EQ(host::core::Clock::now(), 3);
+  host::core::Semaphore fromMain;
+  std::atomic<int> answer{-1};
+  host::core::DispatchQueue::global().async([&] { answer = fromMain.wait(4) ? 1 : 0; });
+  host::core::RunLoop::main().settle();
+  fromMain.signal();
+  host::core::RunLoop::main().settle();
+  EXPECT_EQ(answer, 1);
+  EXPECT_FALSE(host::core::RunLoop::main().runNextWakeUp(std::numeric_limits<double>::infinity()));
+  host::core::sleepFor(1);
+  EXPECT_DOUBLE_EQ(host::core::Clock::now(), 4);
 }
 
 TEST_F(ProcessTest, FilesWithPermissionsHandlesAndRemoval) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <nlohmann/json.hpp>
 
 #include "host/core/Clock.h"
@@ -213,6 +214,49 @@ TEST_F(DiskToolsOverFakes, AnEraseWhoseVolumeNeverMountsSaysSo) {
   EXPECT_EQ(erased.error().message, "Erasing completed, but Velmora could not identify the newly mounted volume.");
   // Thirty passes, each followed by a 0.1 s pause on the host's clock.
   EXPECT_NEAR(searched, 3.0, 1e-6);
+
+  // On the main thread the search takes the same virtual time.
+  load(R"({ "disks": [ { "device": "disk4", "partitions": [ { "device": "disk4s1", "name": "STICK" } ] } ] })");
+  ASSERT_TRUE(desktop->addToolFault(nlohmann::json::parse(R"({ "tool": "diskutil",
+      "args": ["eraseDisk", "ExFAT", "Y", "GPT", "/dev/disk4"], "normal": true, "remount": false })"),
+                                    &error))
+      << error;
+  auto again = prepareEraseTarget(tools, URL::fileURL("/Volumes/STICK"));
+  ASSERT_TRUE(again) << again.error().message;
+  const double before = host::core::Clock::now();
+  EXPECT_EQ(performErase(tools, *again, "Y", USBEraseFormat::exfat).error().message,
+            "Erasing completed, but Velmora could not identify the newly mounted volume.");
+  EXPECT_NEAR(host::core::Clock::now() - before, 3.0, 1e-6);
+}
+
+TEST_F(DiskToolsOverFakes, ATimedOutToolWaitingForTheClockIsInFlightOnceSignalled) {
+  // SIGTERM ends the first; the second ignores it and ends by SIGKILL half a second later.
+  for (const bool ignoreTerm : {false, true}) {
+    load(kFixture);
+    std::string error;
+    auto fault = nlohmann::json::parse(R"({ "tool": "diskutil", "args": ["info", "-plist", "/"], "delay": 100 })");
+    fault["ignoreTerm"] = ignoreTerm;
+    ASSERT_TRUE(desktop->addToolFault(fault, &error)) << error;
+    std::atomic<bool> ended{false};
+    std::string message;
+    host::core::DispatchQueue::global().async([&] {
+      message = tools.run("/usr/sbin/diskutil", {"info", "-plist", "/"}, 1.0).error;
+      ended = true;
+    });
+    host::core::RunLoop::main().settle();
+    host::core::RunLoop::main().advance(1);
+    EXPECT_EQ(ended, !ignoreTerm) << ignoreTerm;
+    if (ignoreTerm) {
+      host::core::RunLoop::main().advance(0.4);
+      EXPECT_FALSE(ended);
+      host::core::RunLoop::main().advance(0.1);
+      EXPECT_TRUE(ended);
+    }
+    // Settled once the signalled child has exited: the caller has its answer at the time-out's end.
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(message, "The disk inspection timed out. Please try again.");
+    EXPECT_DOUBLE_EQ(host::core::Clock::now(), ignoreTerm ? 1.5 : 1.0);
+  }
 }
 
 TEST_F(DiskToolsOverFakes, TheClassifierAndTheDiskImages) {
