@@ -401,7 +401,9 @@ TEST(InlineFirstSubmenu, MovesTheFirstSubmenusItemsAfterASeparator) {
     }
     EXPECT_EQ(inlineFirstSubmenu(temporary, menu), k.moved);
     EXPECT_EQ(shape(*menu), k.after);
-    if (k.moved) EXPECT_EQ(firstSubmenu->numberOfItems(), 0);
+    if (k.moved) {
+      EXPECT_EQ(firstSubmenu->numberOfItems(), 0);
+    }
   }
 }
 
