@@ -117,6 +117,16 @@ move to "Previous Desktop"
 click left
 wait 0.1
 print spaces
+# An Adjust press (the right button) on Next Desktop switches too, and the menu re-opens on the row
+# with Next Desktop under the pointer, for what lies there on the new desktop.
+move 300 300
+click right
+move to "Next Desktop"
+click right
+wait 0.5
+print spaces
+print menu
+print pointer
 # Control+Option+Command+Q ends the program on the next turn of the main queue:
 hotkey control+option+command+q
 status
