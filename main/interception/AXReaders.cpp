@@ -18,14 +18,6 @@ std::optional<host::ax::Value> copy(const host::ax::Element& element, const std:
   return result.value;
 }
 
-std::optional<double> numberIn(const host::defaults::Dictionary& dictionary, const char* key) {
-  auto it = dictionary.find(key);
-  if (it == dictionary.end()) return std::nullopt;
-  if (auto i = it->second.asInteger()) return static_cast<double>(*i);
-  if (auto r = it->second.asReal()) return *r;
-  return std::nullopt;
-}
-
 std::optional<std::string> bundleIdentifierOf(std::int32_t pid) {
   auto running = host::workspace::runningApplication(pid);
   return running ? running->bundleIdentifier : std::nullopt;
@@ -112,18 +104,18 @@ std::optional<std::int32_t> windowOwnerPidAtPoint(bool includeOwnWindows, double
     for (const auto& window : *list) {
       auto layer = window.find(host::windows::kWindowLayer);
       if (layer == window.end() || !layer->second.asInteger() || *layer->second.asInteger() != 0) continue;
-      auto owner = numberIn(window, host::windows::kWindowOwnerPID);
+      auto owner = axNumberIn(window, host::windows::kWindowOwnerPID);
       if (!owner) continue;
       const auto pid = static_cast<std::int32_t>(*owner);
       if (!includeOwnWindows && pid == own) continue;
       if (window.count(host::windows::kWindowAlpha)) {
-        auto alpha = numberIn(window, host::windows::kWindowAlpha);
+        auto alpha = axNumberIn(window, host::windows::kWindowAlpha);
         if (alpha && *alpha <= 0.01) continue;
       }
       auto bounds = window.find(host::windows::kWindowBounds);
       if (bounds == window.end() || !bounds->second.asDictionary()) continue;
       const auto& b = *bounds->second.asDictionary();
-      auto bx = numberIn(b, "X"), by = numberIn(b, "Y"), bw = numberIn(b, "Width"), bh = numberIn(b, "Height");
+      auto bx = axNumberIn(b, "X"), by = axNumberIn(b, "Y"), bw = axNumberIn(b, "Width"), bh = axNumberIn(b, "Height");
       if (!bx || !by || !bw || !bh) continue;
       if (host::gfx::Rect{{*bx, *by}, {*bw, *bh}}.contains(point)) return pid;
     }
@@ -227,6 +219,28 @@ void appendCandidate(std::optional<std::int32_t> pid, std::int32_t own, std::vec
   if (!pid || *pid == own) return;
   if (std::find(candidates.begin(), candidates.end(), *pid) != candidates.end()) return;
   candidates.push_back(*pid);
+}
+
+std::optional<double> axNumberIn(const host::defaults::Dictionary& dictionary, const char* key) {
+  auto it = dictionary.find(key);
+  if (it == dictionary.end()) return std::nullopt;
+  if (auto i = it->second.asInteger()) return static_cast<double>(*i);
+  if (auto r = it->second.asReal()) return *r;
+  return std::nullopt;
+}
+
+std::optional<host::ax::Element> axElementAttribute(const host::ax::Element& element, const char* name) {
+  auto value = host::ax::copyAttributeValue(element, name);
+  auto found = value.ok() ? value.value->as<host::ax::Element>() : nullptr;
+  return found && *found ? std::optional<host::ax::Element>(*found) : std::nullopt;
+}
+
+std::optional<host::gfx::Rect> axFrame(const host::ax::Element& element) {
+  auto position = axPosition(element);
+  if (!position) return std::nullopt;
+  auto size = axSize(element);
+  if (!size) return std::nullopt;
+  return host::gfx::Rect{*position, *size};
 }
 
 }  // namespace velmora

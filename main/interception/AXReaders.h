@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/ax/Element.h"
+#include "host/defaults/Defaults.h"
 #include "host/gfx/Geometry.h"
 #include "main/interception/SettingsModel.h"
 
@@ -24,6 +25,10 @@ std::optional<bool> axBoolAttribute(const host::ax::Element& element, const std:
 std::vector<host::ax::Element> axChildren(const host::ax::Element& element);
 std::optional<host::gfx::Point> axPosition(const host::ax::Element& element);
 std::optional<host::gfx::Size> axSize(const host::ax::Element& element);
+std::optional<host::ax::Element> axElementAttribute(const host::ax::Element& element, const char* name);
+std::optional<host::gfx::Rect> axFrame(const host::ax::Element& element);
+// A number of a window-list entry or its bounds, integer or real.
+std::optional<double> axNumberIn(const host::defaults::Dictionary& dictionary, const char* key);
 
 // Points are in event coordinates (origin top left) unless a name says otherwise.
 std::optional<std::pair<host::ax::Element, std::int32_t>> axElementAtPoint(double x, double y);

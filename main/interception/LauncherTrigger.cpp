@@ -33,32 +33,10 @@ bool endsWith(const std::string& text, const std::string& suffix) {
   return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::optional<double> numberIn(const host::defaults::Dictionary& dictionary, const char* key) {
-  auto it = dictionary.find(key);
-  if (it == dictionary.end()) return std::nullopt;
-  if (auto i = it->second.asInteger()) return static_cast<double>(*i);
-  if (auto r = it->second.asReal()) return *r;
-  return std::nullopt;
-}
-
 std::optional<host::ax::Element> parentOf(const host::ax::Element& element) {
   auto value = host::ax::copyAttributeValue(element, "AXParent");
   auto parent = value.ok() ? value.value->as<host::ax::Element>() : nullptr;
   return parent && *parent ? std::optional<host::ax::Element>(*parent) : std::nullopt;
-}
-
-std::optional<host::ax::Element> elementAttribute(const host::ax::Element& element, const char* name) {
-  auto value = host::ax::copyAttributeValue(element, name);
-  auto found = value.ok() ? value.value->as<host::ax::Element>() : nullptr;
-  return found && *found ? std::optional<host::ax::Element>(*found) : std::nullopt;
-}
-
-std::optional<Rect> frameOf(const host::ax::Element& element) {
-  auto position = axPosition(element);
-  if (!position) return std::nullopt;
-  auto size = axSize(element);
-  if (!size) return std::nullopt;
-  return Rect{*position, *size};
 }
 
 bool offersPressLikeAction(const host::ax::Element& element) {
@@ -91,16 +69,16 @@ std::optional<ChromeWindow> chromeWindowAt(Point point) {
   if (!list) return std::nullopt;
   const auto own = host::workspace::currentProcessIdentifier();
   for (const auto& window : *list) {
-    auto layer = numberIn(window, host::windows::kWindowLayer);
+    auto layer = axNumberIn(window, host::windows::kWindowLayer);
     if (!layer || *layer != 0) continue;
-    if (auto alpha = numberIn(window, host::windows::kWindowAlpha); alpha && *alpha <= 0.01) continue;
+    if (auto alpha = axNumberIn(window, host::windows::kWindowAlpha); alpha && *alpha <= 0.01) continue;
     auto boundsEntry = window.find(host::windows::kWindowBounds);
     if (boundsEntry == window.end() || !boundsEntry->second.asDictionary()) continue;
     const auto& b = *boundsEntry->second.asDictionary();
-    auto x = numberIn(b, "X"), y = numberIn(b, "Y"), w = numberIn(b, "Width"), h = numberIn(b, "Height");
+    auto x = axNumberIn(b, "X"), y = axNumberIn(b, "Y"), w = axNumberIn(b, "Width"), h = axNumberIn(b, "Height");
     if (!x || !y || !w || !h) continue;
     const Rect bounds{{*x, *y}, {*w, *h}};
-    const auto owner = numberIn(window, host::windows::kWindowOwnerPID);
+    const auto owner = axNumberIn(window, host::windows::kWindowOwnerPID);
     const auto pid = static_cast<std::int32_t>(owner.value_or(0));
     if (pid == own) {
       if (bounds.contains(point)) return ChromeWindow{pid, bounds, false};
@@ -157,7 +135,7 @@ bool isPointOnWindowChrome(Point point) {
   if (!list) return false;
   std::optional<host::ax::Element> match;
   for (const auto& window : *list) {
-    auto frame = frameOf(window);
+    auto frame = axFrame(window);
     if (!frame) continue;
     if (std::abs(frame->minX() - bounds.minX()) <= 2 && std::abs(frame->minY() - bounds.minY()) <= 2 &&
         std::abs(frame->width() - bounds.width()) <= 2 && std::abs(frame->height() - bounds.height()) <= 2) {
@@ -171,7 +149,7 @@ bool isPointOnWindowChrome(Point point) {
     const auto subrole = axStringAttribute(*match, "AXSubrole");
     if (subrole == "AXStandardWindow" || subrole == "AXDialog" || subrole == "AXSystemDialog") return true;
     for (const char* button : {"AXCloseButton", "AXMinimizeButton", "AXZoomButton"})
-      if (elementAttribute(*match, button)) return true;
+      if (axElementAttribute(*match, button)) return true;
   }
   if (!found->edge) return false;
   auto settable = host::ax::isAttributeSettable(*match, "AXSize");
@@ -238,15 +216,15 @@ bool webAreaHasInteractiveContent(const host::ax::Element& webArea, int budget, 
     const auto [element, depth] = std::move(stack.back());
     stack.pop_back();
     if (budget < 1 || depth > 64) return true;
-    const auto frame = frameOf(element);
+    const auto frame = axFrame(element);
     if (frame && !frame->contains(point)) {
       --budget;
       continue;
     }
     if (isInteractive(element, axStringAttribute(element, "AXRole").value_or(""))) return true;
     for (const char* bar : {"AXVerticalScrollBar", "AXHorizontalScrollBar"})
-      if (auto scrollBar = elementAttribute(element, bar))
-        if (auto barFrame = frameOf(*scrollBar); barFrame && barFrame->contains(point)) return true;
+      if (auto scrollBar = axElementAttribute(element, bar))
+        if (auto barFrame = axFrame(*scrollBar); barFrame && barFrame->contains(point)) return true;
     if (frame) {
       auto classes = host::ax::copyAttributeValue(element, "AXDOMClassList");
       auto list = classes.ok() ? classes.value->as<std::vector<std::string>>() : nullptr;

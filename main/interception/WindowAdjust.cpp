@@ -33,27 +33,13 @@ std::optional<std::string> bundleIdentifierOf(std::int32_t pid) {
   return running ? running->bundleIdentifier : std::nullopt;
 }
 
-std::optional<host::ax::Element> elementAttribute(const host::ax::Element& element, const char* name) {
-  auto value = host::ax::copyAttributeValue(element, name);
-  auto found = value.ok() ? value.value->as<host::ax::Element>() : nullptr;
-  return found && *found ? std::optional<host::ax::Element>(*found) : std::nullopt;
-}
-
-std::optional<Rect> frameOf(const host::ax::Element& element) {
-  auto position = axPosition(element);
-  if (!position) return std::nullopt;
-  auto size = axSize(element);
-  if (!size) return std::nullopt;
-  return Rect{*position, *size};
-}
-
 bool grownBy3Contains(const host::ax::Element& element, Point point) {
-  auto frame = frameOf(element);
+  auto frame = axFrame(element);
   return frame && frame->insetBy(-3, -3).contains(point);
 }
 
 std::vector<host::ax::Element> menuBarChildren(std::int32_t pid) {
-  auto bar = elementAttribute(host::ax::applicationElement(pid), "AXMenuBar");
+  auto bar = axElementAttribute(host::ax::applicationElement(pid), "AXMenuBar");
   return bar ? axChildren(*bar) : std::vector<host::ax::Element>{};
 }
 
@@ -95,7 +81,7 @@ void rewriteAsReplayedDragEvent(Event& event, EventType type, std::int64_t numbe
 }
 
 bool isPointOnWindowButton(const host::ax::Element& window, const char* button, Point point) {
-  auto element = elementAttribute(window, button);
+  auto element = axElementAttribute(window, button);
   return element && grownBy3Contains(*element, point);
 }
 
@@ -105,7 +91,7 @@ bool isPointOnCloseButton(const host::ax::Element& window, Point point) {
 
 bool isPointInWindowTitleStrip(const host::ax::Element& window, Point point) {
   if (isSafariAddressField(point)) return false;
-  auto frame = frameOf(window);
+  auto frame = axFrame(window);
   if (!frame) return false;
   const Rect strip{frame->origin, {frame->size.width, std::min(frame->size.height, 34.0)}};
   if (!strip.contains(point)) return false;
@@ -128,7 +114,7 @@ bool isSafariAddressField(Point point) {
     for (const char* mark : {"address", "smart search", "search field", "browser_address", "address_and_search"})
       if (text.find(mark) != std::string::npos) return true;
     if (axStringAttribute(*element, "AXRole") == "AXWindow") return false;
-    element = elementAttribute(*element, "AXParent");
+    element = axElementAttribute(*element, "AXParent");
   }
   return false;
 }
@@ -137,7 +123,7 @@ bool isInMessageRow(const host::ax::Element& element) {
   std::optional<host::ax::Element> current = element;
   for (int i = 0; i < 18 && current; ++i) {
     if (axStringAttribute(*current, "AXRole") == "AXRow") return true;
-    current = elementAttribute(*current, "AXParent");
+    current = axElementAttribute(*current, "AXParent");
   }
   return false;
 }
@@ -164,7 +150,7 @@ WindowAdjustPlan VelmoraController::planWindowAdjustPress(const Event& press) {
     if (auto window = windowAtPoint(*owner, point.x, point.y)) {
       plan.processIdentifier = *owner;
       plan.window = window;
-      if (auto zoom = elementAttribute(*window, "AXZoomButton"); zoom && grownBy3Contains(*zoom, point)) {
+      if (auto zoom = axElementAttribute(*window, "AXZoomButton"); zoom && grownBy3Contains(*zoom, point)) {
         plan.press = WindowAdjustPress::zoom;
         plan.zoomButton = zoom;
         return plan;
@@ -195,7 +181,7 @@ WindowAdjustPlan VelmoraController::planWindowAdjustPress(const Event& press) {
         window = current;
         break;
       }
-      current = elementAttribute(*current, "AXParent");
+      current = axElementAttribute(*current, "AXParent");
       if (!current) break;
     }
     if (!window) window = windowAtPoint(pid, point.x, point.y);
@@ -283,7 +269,7 @@ void VelmoraController::runWindowAdjust(const WindowAdjustPlan& plan) {
 
 void VelmoraController::rememberWindowFrame(const host::ax::Element& window) {
   if (originalWindowFrames.count(window.hash())) return;
-  if (auto frame = frameOf(window)) originalWindowFrames[window.hash()] = *frame;
+  if (auto frame = axFrame(window)) originalWindowFrames[window.hash()] = *frame;
 }
 
 void VelmoraController::restoreWindowFrame(const host::ax::Element& window) {
@@ -303,12 +289,12 @@ void VelmoraController::adjustZoomWindow(std::int32_t pid, const host::ax::Eleme
   if (!item) item = findAXMenuItemByTitlePrefix("Zoom ", items);
   if (pressIfEnabled(item)) return;
   // The system's Option-click on the zoom button.
-  if (auto frame = frameOf(zoomButton))
+  if (auto frame = axFrame(zoomButton))
     postSyntheticClick(host::events::kFlagOption, 1, Point{frame->midX(), frame->midY()});
 }
 
 void VelmoraController::openEnclosingFolder(std::int32_t pid, const host::ax::Element& window) {
-  if (auto frame = frameOf(window)) focusApplicationWindow(pid, frame->midX(), frame->midY());
+  if (auto frame = axFrame(window)) focusApplicationWindow(pid, frame->midX(), frame->midY());
   focusWindow(pid, window);
   pressIfEnabled(findAXMenuItemByTitle("Enclosing Folder", menuBarChildren(pid)));
 }

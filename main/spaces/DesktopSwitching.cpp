@@ -156,15 +156,7 @@ void VelmoraController::postDesktopShortcut(const DesktopShortcutRequest& reques
 }
 
 void VelmoraController::postDesktopKey(std::uint16_t keyCode, host::events::EventFlags flags) {
-  if (!eventTap || !mayUseFeatures()) return;
-  auto source = EventSource::create(EventSourceStateID::hidSystemState);
-  auto down = Event::createKeyboardEvent(source, keyCode, true);
-  auto up = Event::createKeyboardEvent(source, keyCode, false);
-  for (const auto& event : {down, up}) {
-    if (!event) continue;
-    event->setFlags(flags);
-    host::events::post(host::events::TapLocation::hid, event);
-  }
+  postKeystroke(keyCode, flags);
 }
 
 void VelmoraController::switchToPreviousDesktop(MissionControlShortcut shortcut) {
