@@ -17,6 +17,7 @@
 #include "main/menu/ClosureMenuActionTarget.h"
 #include "main/menu/DesktopIdentifierView.h"
 #include "main/menu/MenuQuickActionButton.h"
+#include "main/menu/QuickActionsRow.h"
 #include "main/spaces/DesktopBridge.h"
 
 namespace velmora {
@@ -82,15 +83,7 @@ std::shared_ptr<MenuQuickActionButton> makeDesktopButton(VelmoraController& cont
   button->imageDimsWhenDisabled = false;
   button->configureSymbol(look.symbol, look.name, look.fallback);
   std::weak_ptr<VelmoraController> weakController = controller.weak_from_this();
-  button->beforeLeftAction = [weakController] {
-    if (auto self = weakController.lock()) self->noteQuickButtonPress();
-  };
-  button->afterLeftAction = [weakController] {
-    if (auto self = weakController.lock()) self->dismissAfterQuickAction();
-  };
-  button->translatesAutoresizingMaskIntoConstraints = false;
-  LayoutConstraint::activate({LayoutConstraint::make(button, LayoutAttribute::width, 28),
-                              LayoutConstraint::make(button, LayoutAttribute::height, 28)});
+  attachQuickButtonPressHooks(button, weakController);
   button->setContentHuggingPriority(1000, LayoutOrientation::horizontal);
   const std::string base = look.baseSymbol, arrow = look.arrowSymbol, name = look.name;
   const bool arrowFirst = look.arrowFirst;

@@ -21,6 +21,21 @@
 #include "main/menu/MenuQuickActionButton.h"
 
 namespace velmora {
+
+void attachQuickButtonPressHooks(const std::shared_ptr<MenuQuickActionButton>& button,
+                                 std::weak_ptr<VelmoraController> controller) {
+  button->beforeLeftAction = [controller] {
+    if (auto self = controller.lock()) self->noteQuickButtonPress();
+  };
+  button->afterLeftAction = [controller] {
+    if (auto self = controller.lock()) self->dismissAfterQuickAction();
+  };
+  button->translatesAutoresizingMaskIntoConstraints = false;
+  using host::ui::LayoutAttribute;
+  using host::ui::LayoutConstraint;
+  LayoutConstraint::activate({LayoutConstraint::make(button, LayoutAttribute::width, 28),
+                              LayoutConstraint::make(button, LayoutAttribute::height, 28)});
+}
 namespace {
 
 using host::ax::Element;
@@ -97,15 +112,7 @@ std::shared_ptr<MenuQuickActionButton> makeQuickButton(VelmoraController& contro
       if (auto self = weakController.lock()) self->refreshQuickButtonState(weakButton, probe);
     };
   }
-  button->beforeLeftAction = [weakController] {
-    if (auto self = weakController.lock()) self->noteQuickButtonPress();
-  };
-  button->afterLeftAction = [weakController] {
-    if (auto self = weakController.lock()) self->dismissAfterQuickAction();
-  };
-  button->translatesAutoresizingMaskIntoConstraints = false;
-  LayoutConstraint::activate({LayoutConstraint::make(button, LayoutAttribute::width, 28),
-                              LayoutConstraint::make(button, LayoutAttribute::height, 28)});
+  attachQuickButtonPressHooks(button, weakController);
   return button;
 }
 

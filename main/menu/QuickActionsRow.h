@@ -10,6 +10,12 @@
 namespace velmora {
 
 class VelmoraController;
+class MenuQuickActionButton;
+
+// A quick button's press hooks (the press is noted, the menu closes after the action), both holding
+// the controller weakly, and its 28-point square.
+void attachQuickButtonPressHooks(const std::shared_ptr<MenuQuickActionButton>& button,
+                                 std::weak_ptr<VelmoraController> controller);
 
 // What an Edit-menu button keeps from the menu's build: its command's title ("Undo", "Redo",
 // "Select All", "Cut", "Copy" or "Paste"), the application's element and the item found then.
