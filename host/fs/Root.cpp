@@ -458,20 +458,7 @@ Result<struct stat> Root::status(const std::string& path) const {
 Result<std::vector<std::string>> Root::contentsOfDirectory(const std::string& path) const {
   auto folder = open(path, O_RDONLY | O_DIRECTORY | O_NONBLOCK);
   if (!folder) return folder.error();
-  DIR* listing = ::fdopendir(folder->get());
-  if (!listing) return lastError();
-  folder->release();
-  std::vector<std::string> names;
-  errno = 0;
-  while (auto entry = ::readdir(listing)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  const int error = errno;
-  ::closedir(listing);
-  if (error != 0) return Error(error);
-  std::sort(names.begin(), names.end());
-  return names;
+  return namesIn(folder->get());
 }
 
 Result<std::pair<Descriptor, std::string>> Root::parentOf(const std::string& path, int flags) const {

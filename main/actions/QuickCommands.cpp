@@ -23,14 +23,6 @@ using host::events::EventType;
 
 constexpr const char* kFinderBundleID = "com.apple.finder";
 
-// Runs `step` on the main queue after `delay` while the controller still exists.
-void later(VelmoraController& controller, double delay, std::function<void(VelmoraController&)> step) {
-  std::weak_ptr<VelmoraController> weakSelf = controller.weak_from_this();
-  host::core::DispatchQueue::main().asyncAfter(delay, [weakSelf, step = std::move(step)] {
-    if (auto self = weakSelf.lock()) step(*self);
-  });
-}
-
 FinderCutState cutStateOf(const VelmoraController& controller) {
   return {controller.finderCutPending, controller.finderCutPasteboardChangeCount};
 }
@@ -101,7 +93,7 @@ void VelmoraController::postPlainLeftClick(host::gfx::Point point) {
 void VelmoraController::scheduleFinderCutCopy(bool cut, bool hasSelection, std::int32_t pid) {
   if (!hasSelection) return;
   dismissMenu();
-  later(*this, 0.05, [pid, cut](VelmoraController& self) { self.sendFinderCutCopy(pid, cut); });
+  afterDelay(*this, 0.05, [pid, cut](VelmoraController& self) { self.sendFinderCutCopy(pid, cut); });
 }
 
 void VelmoraController::sendFinderCutCopy(std::int32_t pid, bool cut) {
@@ -116,7 +108,7 @@ void VelmoraController::sendFinderCutCopy(std::int32_t pid, bool cut) {
   postKeystroke(QuickKey::c, kCommand);
   storeCutState(*this, finderCutCopySent(cut));
   if (!cut) return;
-  later(*this, 0.08, [](VelmoraController& self) {
+  afterDelay(*this, 0.08, [](VelmoraController& self) {
     storeCutState(self, finderCutRecorded(cutStateOf(self), host::system::Pasteboard::general().changeCount()));
   });
 }
@@ -125,7 +117,7 @@ void VelmoraController::pasteFinderFiles(bool hasSelection) {
   if (hasSelection) return;
   dismissMenu();
   const bool move = finderPasteMoves(cutStateOf(*this), host::system::Pasteboard::general().changeCount());
-  later(*this, 0.02, [move](VelmoraController& self) {
+  afterDelay(*this, 0.02, [move](VelmoraController& self) {
     self.postKeystroke(QuickKey::v, move ? kOptionCommand : kCommand);
     storeCutState(self, finderPasteSent(cutStateOf(self), move));
   });
@@ -134,7 +126,7 @@ void VelmoraController::pasteFinderFiles(bool hasSelection) {
 void VelmoraController::takeScreenshot(bool desktop) {
   const auto window = menuTargetWindow;
   dismissMenu();
-  later(*this, 0.12, [desktop, window](VelmoraController& self) {
+  afterDelay(*this, 0.12, [desktop, window](VelmoraController& self) {
     if (desktop) {
       self.postKeystroke(QuickKey::three, kShiftCommand);
       return;
@@ -147,9 +139,9 @@ void VelmoraController::takeScreenshot(bool desktop) {
     }
     self.postKeystroke(QuickKey::four, kShiftCommand);
     const host::gfx::Point centre{position->x + size->width * 0.5, position->y + size->height * 0.5};
-    later(self, 0.18, [centre](VelmoraController& afterFour) {
+    afterDelay(self, 0.18, [centre](VelmoraController& afterFour) {
       afterFour.postKeystroke(QuickKey::space, kNoModifiers);
-      later(afterFour, 0.18, [centre](VelmoraController& afterSpace) { afterSpace.postPlainLeftClick(centre); });
+      afterDelay(afterFour, 0.18, [centre](VelmoraController& afterSpace) { afterSpace.postPlainLeftClick(centre); });
     });
   });
 }
@@ -157,7 +149,7 @@ void VelmoraController::takeScreenshot(bool desktop) {
 void VelmoraController::createFinderFolder(bool enabled, std::optional<host::ax::Element> window) {
   if (!enabled) return;
   dismissMenu();
-  later(*this, 0.02, [window](VelmoraController& self) {
+  afterDelay(*this, 0.02, [window](VelmoraController& self) {
     std::optional<host::workspace::RunningApplication> finder;
     for (const auto& running : host::workspace::runningApplications())
       if (running.bundleIdentifier == kFinderBundleID) {
@@ -170,7 +162,7 @@ void VelmoraController::createFinderFolder(bool enabled, std::optional<host::ax:
       host::ax::performAction(*window, "AXRaise");
       host::ax::setAttributeValue(host::ax::applicationElement(finder->processIdentifier), "AXFocusedWindow", *window);
     }
-    later(self, 0.03, [](VelmoraController& focused) { focused.postKeystroke(QuickKey::n, kShiftCommand); });
+    afterDelay(self, 0.03, [](VelmoraController& focused) { focused.postKeystroke(QuickKey::n, kShiftCommand); });
   });
 }
 

@@ -105,11 +105,6 @@ std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, con
   context.hasProxy = proxy != nullptr;
 
   std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
-  auto later = [weakSelf](double delay, std::function<void(VelmoraController&)> work) {
-    host::core::DispatchQueue::main().asyncAfter(delay, [weakSelf, work] {
-      if (auto self = weakSelf.lock()) work(*self);
-    });
-  };
   const auto at = tapEvent.location;
   auto carryOut = [&](const TapEffect& effect, ControllerTapReads& reads) {
     switch (effect.kind) {
@@ -139,11 +134,12 @@ std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, con
         closeNativeContextMenu();
         break;
       case TapEffect::Kind::presentMenu:
-        later(effect.delay,
-              [at](VelmoraController& c) { c.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y); });
+        afterDelay(*this, effect.delay, [at](VelmoraController& c) {
+          c.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
+        });
         break;
       case TapEffect::Kind::openNativeMenu:
-        later(effect.delay, [at](VelmoraController& c) { c.focusThenOpenNativeMenu(false, at.x, at.y); });
+        afterDelay(*this, effect.delay, [at](VelmoraController& c) { c.focusThenOpenNativeMenu(false, at.x, at.y); });
         break;
       case TapEffect::Kind::copyToSavedCopies:
         adjustOptionCopyUnderPointerToSavedCopies();

@@ -397,4 +397,7 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   std::optional<std::int64_t> pendingTriggerButton_;
 };
 
+// Runs `step` on the main queue after `delay` while the controller still exists.
+void afterDelay(VelmoraController& controller, double delay, std::function<void(VelmoraController&)> step);
+
 }  // namespace velmora

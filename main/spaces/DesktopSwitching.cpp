@@ -36,14 +36,6 @@ constexpr int kNewDesktopPollRetries = 50;
 constexpr double kAfterMissionControlCloses = 0.04;
 constexpr std::uint16_t kEscapeKeyCode = 53;
 
-// Runs `step` on the main queue after `delay` while the controller still exists.
-void later(VelmoraController& controller, double delay, std::function<void(VelmoraController&)> step) {
-  std::weak_ptr<VelmoraController> weakSelf = controller.weak_from_this();
-  host::core::DispatchQueue::main().asyncAfter(delay, [weakSelf, step = std::move(step)] {
-    if (auto self = weakSelf.lock()) step(*self);
-  });
-}
-
 class LiveMissionControlTree final : public MissionControlTree {
  public:
   std::vector<Element> children(const Element& element) const override { return axChildren(element); }
@@ -139,16 +131,16 @@ void VelmoraController::handOverDesktopSwitch(int count, MissionControlShortcut 
   quickButtonKeepMenuOpen.reset();
   quickButtonAnchorPoint.reset();
   dismissMenu();
-  later(*this, kFirstPressDelay, [request](VelmoraController& self) { self.postDesktopShortcut(request); });
+  afterDelay(*this, kFirstPressDelay, [request](VelmoraController& self) { self.postDesktopShortcut(request); });
 }
 
 void VelmoraController::postDesktopShortcut(const DesktopShortcutRequest& request) {
   const auto schedule = desktopShortcutSchedule(request.count);
   const auto shortcut = request.shortcut;
   for (const double offset : schedule.presses)
-    later(*this, offset,
-          [shortcut](VelmoraController& self) { self.postDesktopKey(shortcut.keyCode, shortcut.flags); });
-  later(*this, schedule.reopen, [request](VelmoraController& self) {
+    afterDelay(*this, offset,
+               [shortcut](VelmoraController& self) { self.postDesktopKey(shortcut.keyCode, shortcut.flags); });
+  afterDelay(*this, schedule.reopen, [request](VelmoraController& self) {
     if (!request.reopenMenu) return;
     self.presentMenuAtPoint(static_cast<int>(request.side), request.window, false, request.anchorPoint.x,
                             request.anchorPoint.y);
@@ -211,7 +203,7 @@ void VelmoraController::addDesktopThenSwitch(MissionControlShortcut shortcut) {
     return;
   }
   dismissMenu();
-  later(*this, kMissionControlDelay, [display = *display, shortcut](VelmoraController& self) {
+  afterDelay(*this, kMissionControlDelay, [display = *display, shortcut](VelmoraController& self) {
     std::weak_ptr<VelmoraController> weakSelf = self.weak_from_this();
     self.pressAddDesktopButton(display, [weakSelf, shortcut](bool added) {
       auto controller = weakSelf.lock();
@@ -232,7 +224,7 @@ void VelmoraController::addDesktopThenMoveWindow(const host::ax::Element& window
     return;
   }
   dismissMenu();
-  later(*this, kMissionControlDelay, [display = *display, window](VelmoraController& self) {
+  afterDelay(*this, kMissionControlDelay, [display = *display, window](VelmoraController& self) {
     // The completion keeps the controller until it has run.
     self.pressAddDesktopButton(display, [controller = self.shared_from_this(), window](bool added) {
       if (!added) {
@@ -261,7 +253,7 @@ void VelmoraController::pressAddDesktopButton(std::uint32_t display, std::functi
       done(false);
       return;
     }
-    later(self, kAfterMissionControlCloses, [done = std::move(done)](VelmoraController&) { done(true); });
+    afterDelay(self, kAfterMissionControlCloses, [done = std::move(done)](VelmoraController&) { done(true); });
   };
   // Each step asks again until its retries run out; a controller that is gone ends the chain.
   auto waitForDesktop = std::make_shared<std::function<void(VelmoraController&, int)>>();
@@ -276,7 +268,7 @@ void VelmoraController::pressAddDesktopButton(std::uint32_t display, std::functi
       return;
     }
     if (auto again = weakWait.lock())
-      later(self, kNewDesktopPollInterval, [again, retries](VelmoraController& s) { (*again)(s, retries - 1); });
+      afterDelay(self, kNewDesktopPollInterval, [again, retries](VelmoraController& s) { (*again)(s, retries - 1); });
   };
   auto lookForButton = std::make_shared<std::function<void(VelmoraController&, int)>>();
   *lookForButton = [display, finish, completion, waitForDesktop, weakLook = std::weak_ptr(lookForButton)](
@@ -288,7 +280,7 @@ void VelmoraController::pressAddDesktopButton(std::uint32_t display, std::functi
         return;
       }
       if (auto again = weakLook.lock())
-        later(self, kButtonPollInterval, [again, retries](VelmoraController& s) { (*again)(s, retries - 1); });
+        afterDelay(self, kButtonPollInterval, [again, retries](VelmoraController& s) { (*again)(s, retries - 1); });
       return;
     }
     if (host::ax::performAction(*button, "AXPress") != host::ax::Error::success) {
