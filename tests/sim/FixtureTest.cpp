@@ -32,6 +32,11 @@ TEST(Fixture, ErrorsNameTheKeyPath) {
       {R"({"apps": [{"kind": "finder", "pasteboardDelay": -0.1}]})",
        "apps[0].pasteboardDelay must be a number of seconds from 0 to 86400"},
       {R"({"apps": [{"pasteboardDelay": "soon"}]})", "apps[0].pasteboardDelay must be a number of seconds"},
+      {R"({"now": "yesterday"})", "\"now\" takes an ISO-8601 date"},
+      {R"({"now": 20260615})", "\"now\" takes an ISO-8601 date"},
+      {R"({"now": "2026-13-45T99:99:99Z"})", "\"now\" takes an ISO-8601 date"},
+      {R"({"timeZone": "Mars/Olympus"})", "\"timeZone\" takes a time zone"},
+      {R"({"timeZone": "../../etc/passwd"})", "\"timeZone\" takes a time zone"},
   };
   for (const auto& [fixture, message] : cases) {
     std::string error;
