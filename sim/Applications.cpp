@@ -535,6 +535,13 @@ std::optional<AppModel> appFromFixture(const nlohmann::json& json, const std::st
         fail(error, at + " must be regular, accessory or prohibited");
         return std::nullopt;
       }
+    } else if (key == "running") {
+      if (!value.is_boolean()) {
+        fail(error, at + " must be true or false");
+        return std::nullopt;
+      }
+      // An application that is installed but not running: its bundle is made, and it is no process.
+      app.terminated = !value.get<bool>();
     } else if (key == "frontmost" || key == "hung") {
       if (!value.is_boolean()) {
         fail(error, at + " must be true or false");
@@ -626,6 +633,15 @@ std::optional<AppModel> appFromFixture(const nlohmann::json& json, const std::st
       }
     } else {
       fail(error, "unknown fixture key \"" + at + "\"");
+      return std::nullopt;
+    }
+  }
+  if (app.terminated) {
+    const bool systemAgent = kind == AppKind::finder || kind == AppKind::dock || kind == AppKind::menubar ||
+                             kind == AppKind::screenshot || kind == AppKind::missioncontrol;
+    if (systemAgent || !app.windows.empty() || app.frontmostRequested) {
+      fail(error, path + ".running: false is for an installed application without windows that is not frontmost" +
+                      (systemAgent ? ", and not for a system application" : ""));
       return std::nullopt;
     }
   }

@@ -312,6 +312,14 @@ std::unique_ptr<Desktop> Desktop::fromFixture(const nlohmann::json& fixture, std
       diskParts[key] = value;
     } else if (key == "spaces") {
       ok = readSpaces(value, spaces, error);
+    } else if (key == "systemVersion") {
+      ok = value.is_string() && !value.get<std::string>().empty()
+               ? (desktop->systemVersion = value.get<std::string>(), true)
+               : fail(error, "\"systemVersion\" must be a non-empty string");
+    } else if (key == "loginItem") {
+      auto status = value.is_string() ? loginItemStatusNamed(value.get<std::string>()) : std::nullopt;
+      ok = status ? (desktop->loginItem.status = *status, true)
+                  : fail(error, "\"loginItem\" must be notRegistered, enabled, requiresApproval or notFound");
     } else if (key == "symbolicHotKeys") {
       std::string why;
       auto converted = valueFromJSON(value, &why);
@@ -462,6 +470,9 @@ host::core::Backends Desktop::backends() {
           .events = this,
           .hotKeys = this,
           .pasteboard = this,
+          .loginItems = this,
+          .updates = this,
+          .trust = this,
           .process = this,
           .volumes = this,
           .ui = this,
@@ -745,6 +756,20 @@ std::optional<host::fs::URL> Desktop::urlForApplication(const std::string& bundl
 }
 
 std::optional<host::fs::URL> Desktop::mainBundleURL() { return host::fs::URL::fileURL(kProgramBundlePath); }
+
+void Desktop::updateCheckAsked(host::system::UpdateCheck kind, const std::optional<host::core::Error>& refusal) {
+  std::string line(host::system::toString(kind));
+  if (refusal)
+    line += " refused " + refusal->domain + " " + std::to_string(refusal->code) + " " +
+            jsonString(refusal->localizedDescription);
+  else
+    line += " allowed";
+  updateChecks_.push_back(std::move(line));
+}
+
+void Desktop::updateFeedFetched(const std::string& url, std::optional<long> status) {
+  updateChecks_.push_back("feed " + jsonString(url) + " " + (status ? std::to_string(*status) : "error"));
+}
 
 std::optional<std::string> Desktop::executablePathOfProcess(std::int32_t pid) {
   if (pid == kProgramPid) return std::string(kProgramBundlePath) + "/Contents/MacOS/Velmora";

@@ -21,9 +21,12 @@
 #include "host/fs/Root.h"
 #include "host/fs/Volumes.h"
 #include "host/gfx/Geometry.h"
+#include "host/net/Http.h"
 #include "host/process/Process.h"
 #include "host/system/HotKeys.h"
+#include "host/system/LoginItem.h"
 #include "host/system/Pasteboard.h"
+#include "host/system/Updater.h"
 #include "host/ui/Backend.h"
 #include "host/ui/Cursor.h"
 #include "host/windows/WindowList.h"
@@ -34,6 +37,7 @@
 #include "sim/GeneratedTree.h"
 #include "sim/ScreenCapture.h"
 #include "sim/Spaces.h"
+#include "sim/SystemServices.h"
 #include "sim/WindowAnatomy.h"
 #include "sim/disks/DiskScenario.h"
 
@@ -111,6 +115,9 @@ class Desktop : public host::ui::Backend,
                 public host::process::Backend,
                 public host::events::Backend,
                 public host::system::PasteboardBackend,
+                public host::system::LoginItemBackend,
+                public host::system::UpdaterBackend,
+                public host::net::TrustBackend,
                 public host::fs::VolumesBackend {
  public:
   static constexpr std::int32_t kProgramPid = 500;
@@ -178,6 +185,20 @@ class Desktop : public host::ui::Backend,
   void writePasteboard(const AppModel& from, std::optional<std::string> text, std::vector<std::string> paths = {});
   // Names in the user's Desktop folder that Finder has selected there.
   std::vector<std::string> desktopSelection;
+
+  // The operating system's version string, the program's login-item service, and whether the
+  // software-update stand-in refuses to start.
+  std::string systemVersion = "Version 15.0 (Build 24A335)";
+  LoginItemService loginItem;
+  bool updaterStartFails = false;
+  // The update checks the stand-in asked about and the feeds it fetched since the last call, as
+  // `print update-checks` prints them.
+  std::vector<std::string> takeUpdateChecks() { return std::exchange(updateChecks_, {}); }
+  // Certificates (PEM texts) the program's HTTPS trusts as roots besides the system's.
+  void trustCertificate(std::string pem) {
+    std::lock_guard lock(trustMutex_);
+    trustedCertificates_.push_back(std::move(pem));
+  }
 
   // The cursor the system shows.
   host::ui::Cursor cursor{{4, 4}, {17, 23}};
@@ -327,6 +348,20 @@ class Desktop : public host::ui::Backend,
   std::optional<host::fs::URL> urlForApplication(const std::string& bundleIdentifier) override;
   std::int32_t currentProcessIdentifier() override { return kProgramPid; }
   std::optional<host::fs::URL> mainBundleURL() override;
+  std::string operatingSystemVersionString() const override { return systemVersion; }
+  // host::system::LoginItemBackend
+  host::system::LoginItemStatus loginItemStatus() const override { return loginItem.status; }
+  std::optional<host::core::Error> registerLoginItem() override { return loginItem.registerItem(); }
+  std::optional<host::core::Error> unregisterLoginItem() override { return loginItem.unregisterItem(); }
+  // host::system::UpdaterBackend
+  bool updaterStartRefused() const override { return updaterStartFails; }
+  void updateCheckAsked(host::system::UpdateCheck kind, const std::optional<host::core::Error>& refusal) override;
+  void updateFeedFetched(const std::string& url, std::optional<long> status) override;
+  // host::net::TrustBackend
+  std::vector<std::string> additionalTrustedCertificates() const override {
+    std::lock_guard lock(trustMutex_);
+    return trustedCertificates_;
+  }
   // host::events::Backend
   std::uint64_t modifierFlags() const override { return modifierFlags_; }
   bool isButtonDown(int button) const override {
@@ -429,6 +464,9 @@ class Desktop : public host::ui::Backend,
   std::vector<AlertRecord> alerts_;
   std::vector<std::string> alertAnswerFailures_;
   int beeps_ = 0;
+  std::vector<std::string> updateChecks_;
+  mutable std::mutex trustMutex_;
+  std::vector<std::string> trustedCertificates_;
   std::mutex toolRunsMutex_;
   std::vector<std::vector<std::string>> toolRuns_;
   int permissionPrompts_ = 0;

@@ -9,12 +9,17 @@ class Backend;
 namespace host::fs {
 class VolumesBackend;
 }
+namespace host::net {
+class TrustBackend;
+}
 namespace host::process {
 class Backend;
 }
 namespace host::system {
 class HotKeyBackend;
+class LoginItemBackend;
 class PasteboardBackend;
+class UpdaterBackend;
 }  // namespace host::system
 namespace host::ui {
 class Backend;
@@ -36,6 +41,9 @@ struct Backends {
   events::Backend* events = nullptr;
   const system::HotKeyBackend* hotKeys = nullptr;
   system::PasteboardBackend* pasteboard = nullptr;
+  system::LoginItemBackend* loginItems = nullptr;
+  system::UpdaterBackend* updates = nullptr;
+  const net::TrustBackend* trust = nullptr;
   process::Backend* process = nullptr;
   fs::VolumesBackend* volumes = nullptr;
   ui::Backend* ui = nullptr;

@@ -31,6 +31,10 @@ std::optional<fs::URL> urlForApplication(const std::string& bundleIdentifier) {
 
 std::int32_t currentProcessIdentifier() { return backend() ? backend()->currentProcessIdentifier() : 0; }
 
+std::string operatingSystemVersionString() {
+  return backend() ? backend()->operatingSystemVersionString() : std::string();
+}
+
 std::optional<Bundle> Bundle::at(const fs::URL& url) {
   bool isDirectory = false;
   if (!url.isFileURL() || !fs::fileExists(url, &isDirectory) || !isDirectory) return std::nullopt;

@@ -33,6 +33,9 @@ std::optional<RunningApplication> frontmostApplication();
 std::optional<fs::URL> urlForApplication(const std::string& bundleIdentifier);
 // This process.
 std::int32_t currentProcessIdentifier();
+// The operating system's version as the running process reports it ("Version 15.0 (Build 24A335)");
+// empty when no desktop answers.
+std::string operatingSystemVersionString();
 
 class Backend {
  public:
@@ -43,6 +46,7 @@ class Backend {
   virtual std::optional<fs::URL> urlForApplication(const std::string& bundleIdentifier) = 0;
   virtual std::int32_t currentProcessIdentifier() = 0;
   virtual std::optional<fs::URL> mainBundleURL() = 0;
+  virtual std::string operatingSystemVersionString() const = 0;
 };
 // The backend installed now (`core::ProcessGlobals`); null when none is.
 Backend* backend();

@@ -34,6 +34,11 @@ void registerAppCommands(Runner& runner);
 void registerWindowCommands(Runner& runner);
 void registerDiskCommands(Runner& runner);
 void registerDiskOperationCommands(Runner& runner);
+void registerServiceCommands(Runner& runner);
+// `fault update-check`, `fault updater-start`, `fault login-item-refuse` and `fault
+// login-item-approval`; the words begin with "fault".
+bool isServiceFault(const std::string& what);
+bool serviceFault(Runner& runner, const std::vector<std::string>& words);
 // `disk prepare PATH`, `disk validate PATH` and `disk erase "NAME" "FORMAT"`; the words begin with
 // "disk".
 bool diskOperation(Runner& runner, const std::vector<std::string>& words);
@@ -56,6 +61,7 @@ inline void registerAllCommands(Runner& runner) {
   registerWindowCommands(runner);
   registerDiskCommands(runner);
   registerDiskOperationCommands(runner);
+  registerServiceCommands(runner);
 }
 
 }  // namespace sim

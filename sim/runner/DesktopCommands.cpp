@@ -113,7 +113,7 @@ bool desktopFault(Runner& r, const std::vector<std::string>& words) {
   r.error(
       "usage: fault revoke-trust | grant-trust | hang BUNDLEID | unhang BUNDLEID | tap-timeout | tap-user-input | "
       "private-missing NAME | private-restore | move-noop | move-works | tool JSON | swap-disk DISK | missing-tool "
-      "NAME");
+      "NAME | update-check scheduled|probe | updater-start | login-item-refuse \"TEXT\" | login-item-approval");
   return false;
 }
 
@@ -196,6 +196,7 @@ void registerDesktopCommands(Runner& runner) {
         }
         std::vector<std::string> words{"fault", what};
         words.insert(words.end(), rest->begin(), rest->end());
+        if (isServiceFault(what)) return serviceFault(r, words);
         return desktopFault(r, words);
       },
       Runner::Arguments::restOfLine);

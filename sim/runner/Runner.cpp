@@ -129,6 +129,7 @@ Desktop& Runner::ensureDesktop() {
     // Kept only once made: a desktop that failed to install is no desktop.
     auto desktop = Desktop::plain();
     if (!options_.rootFolder.empty()) desktop->useRootFolder(options_.rootFolder);
+    for (const auto& hook : desktopHooks_) hook(*desktop);
     desktop->install();
     desktop_ = std::move(desktop);
     logMark_ = 0;
@@ -343,6 +344,7 @@ bool Runner::commandDesktop(const std::vector<std::string>& words) {
     error(why);
     return false;
   }
+  for (const auto& hook : desktopHooks_) hook(*desktop);
   desktop_.reset();
   desktop_ = std::move(desktop);
   launched_ = false;

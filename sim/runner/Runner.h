@@ -61,6 +61,9 @@ class Runner {
   // Work run before each step of the script while the launched program runs (from the end of its
   // launching on), in the order added.
   void addProgramStepHook(std::function<void(Runner&)> hook) { programStepHooks_.push_back(std::move(hook)); }
+  // Work run on every desktop the run loads, before it is installed, in the order added: what a
+  // command set up "for the rest of the run".
+  void addDesktopHook(std::function<void(Desktop&)> hook) { desktopHooks_.push_back(std::move(hook)); }
 
   // Input that must come before the script's next line: a nested loop (a control tracking a
   // press) takes it as its next step, and `runQueuedInput` runs whatever no loop took.
@@ -95,6 +98,7 @@ class Runner {
   std::map<std::string, Command> prints_;
   std::deque<std::function<void()>> queuedInput_;
   std::vector<std::function<void(Runner&)>> programStepHooks_;
+  std::vector<std::function<void(Desktop&)>> desktopHooks_;
 };
 
 }  // namespace sim
