@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -86,6 +87,9 @@ class HttpsServer {
   };
 
   explicit HttpsServer(const TestCertificate& certificate) : context_(SSL_CTX_new(TLS_server_method()), SSL_CTX_free) {
+    // A client that refuses the certificate closes at once; the server's next write must fail, not
+    // end the test program.
+    std::signal(SIGPIPE, SIG_IGN);
     if (!context_ || SSL_CTX_use_certificate(context_.get(), certificate.certificate()) != 1 ||
         SSL_CTX_use_PrivateKey(context_.get(), certificate.key()) != 1)
       throw std::runtime_error("cannot set up the test server's TLS");
