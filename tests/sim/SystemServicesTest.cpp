@@ -2,14 +2,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "host/coding/PropertyList.h"
+#include "host/fs/FileSystem.h"
 #include "host/system/LoginItem.h"
+#include "host/system/Updater.h"
 #include "host/workspace/Bundle.h"
 #include "host/workspace/Workspace.h"
+#include "main/app/ManualUpdatePolicy.h"
 #include "sim/Desktop.h"
 #include "sim/SystemServices.h"
 #include "sim/runner/Runner.h"
@@ -156,6 +162,70 @@ TEST_F(ServiceCommandsTest, ATrustedCertificateServesEveryDesktopOfTheRun) {
   EXPECT_EQ(runner.desktop()->additionalTrustedCertificates(), std::vector<std::string>{certificate.pem()});
   runner.run({"desktop"});
   EXPECT_EQ(runner.desktop()->additionalTrustedCertificates(), std::vector<std::string>{certificate.pem()});
+}
+
+// The program's updater as its delegate wiring will make it, reached through the runner: the feed is
+// on a local server whose certificate the script trusts.
+TEST_F(ServiceCommandsTest, TheUpdaterTheProgramHoldsPrintsAndTakesFaults) {
+  testing_support::TestCertificate certificate{"IP:127.0.0.1"};
+  testing_support::HttpsServer server{certificate};
+  server.answer(200, R"({"version": "1.6"})");
+  write("server.pem", certificate.pem());
+  host::defaults::Dictionary info{{"CFBundleName", "Velmora"},
+                                  {"CFBundleShortVersionString", "1.6"},
+                                  {"UpdateFeedURL", server.url("/appcast.json")},
+                                  {"UpdatePublicKey", "key"}};
+  auto policy = std::make_shared<velmora::ManualUpdatePolicy>(server.url("/feed.json"));
+  std::shared_ptr<host::system::StandardUpdaterController> controller;
+  // Script lines, and between them what the program's wiring will do.
+  const std::vector<std::variant<std::string, std::function<void()>>> steps{
+      "trust certificate \"server.pem\"",
+      "launch",
+      [&] {
+        ASSERT_TRUE(host::fs::replaceFile(
+            host::fs::URL::fileURL("/Applications/Velmora.app/Contents/Info.plist"),
+            host::coding::encodePropertyList(host::defaults::Value(info), host::coding::PropertyListFormat::XML)));
+        controller = std::make_shared<host::system::StandardUpdaterController>(false, policy);
+        ASSERT_EQ(controller->updater().start(), std::nullopt);
+      },
+      "print updater",
+      "fault update-check scheduled",
+      "fault update-check probe",
+      "wait 86400",
+      "print update-checks",
+      // As "Check for Updates…" would send it; the line after it settles, as a menu choice does.
+      [&] { controller->checkForUpdates(); },
+      "wait 0",
+      "print update-checks",
+      "print alerts",
+      [&] { controller.reset(); },
+      "print updater",
+  };
+  std::ostringstream out;
+  sim::Runner runner(out, {.shotsFolder = {}, .echoComments = false, .baseFolder = folder.path()});
+  std::size_t next = 0;
+  runner.run([&]() -> std::optional<std::string> {
+    while (next < steps.size()) {
+      const auto& step = steps[next++];
+      if (const auto* line = std::get_if<std::string>(&step)) return *line;
+      std::get<std::function<void()>>(step)();
+    }
+    return std::nullopt;
+  });
+  const std::string refused = "Velmora.ManualUpdates 1 \"Use Check for Updates from the Velmora menu.\"";
+  EXPECT_EQ(out.str(),
+            "updater feed=\"" + server.url("/feed.json") +
+                "\" automaticChecks=false automaticDownloads=false\n"
+                "scheduled refused " +
+                refused + "\nprobe refused " + refused +
+                "\nuser-initiated allowed\n"
+                "feed \"" +
+                server.url("/feed.json") +
+                "\" 200\n"
+                "alert \"You’re up to date!\" \"Velmora 1.6 is currently the newest version available.\" [OK]\n"
+                "updater none\n");
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.requests()[0].target, "/feed.json");
 }
 
 }  // namespace
