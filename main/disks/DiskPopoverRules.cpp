@@ -1,0 +1,80 @@
+#include "main/disks/DiskPopoverRules.h"
+
+#include "host/coding/Text.h"
+#include "host/gfx/Text.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr std::size_t kMaxVolumeNameCharacters = 64;
+
+bool containsAny(std::string_view text, std::initializer_list<std::string_view> parts) {
+  for (const auto part : parts)
+    if (text.find(part) != std::string_view::npos) return true;
+  return false;
+}
+
+// U+000A to U+000D, U+0085, U+2028 and U+2029. Their UTF-8 bytes never occur inside another
+// character's, so a search of the bytes finds exactly them.
+bool containsLineBreak(std::string_view text) {
+  return containsAny(text, {"\n", "\v", "\f", "\r", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"});
+}
+
+}  // namespace
+
+SafetyResult<std::pair<std::string, USBEraseFormat>> checkEraseChoice(std::string_view nameText,
+                                                                      std::string_view formatTitle) {
+  auto name = host::coding::trimmingWhitespaceAndNewlines(nameText);
+  if (name.empty()) return USBEraseSafetyError{"Enter a name for the new volume."};
+  const bool tooLong = host::gfx::prefixOfCharacters(name, kMaxVolumeNameCharacters).size() < name.size();
+  if (tooLong || containsAny(name, {"/", ":"}) || containsLineBreak(name))
+    return USBEraseSafetyError{"Choose a shorter disk name without / or :"};
+  const auto format = usbEraseFormatFromRawValue(formatTitle);
+  if (!format) return USBEraseSafetyError{"Choose a format."};
+  return std::pair{std::move(name), *format};
+}
+
+SafetyResult<std::string> checkRenameName(std::string_view text) {
+  auto name = host::coding::trimmingWhitespaceAndNewlines(text);
+  if (name.empty()) return USBEraseSafetyError{"Enter a name."};
+  if (containsAny(name, {"/", ":", "\n"})) return USBEraseSafetyError{"The name cannot contain / or :"};
+  return name;
+}
+
+VolumeActionKeep decideVolumeActionKeep(VolumeActionWrapper wrapper, bool rightClickActionInProgress,
+                                        bool keepLauncherOpen) {
+  const bool keep = rightClickActionInProgress || keepLauncherOpen;
+  return {keep, wrapper == VolumeActionWrapper::trash ? keep : rightClickActionInProgress};
+}
+
+host::gfx::Rect eraseAnchorRect(host::gfx::Rect viewBoundsOnScreen) {
+  return {{viewBoundsOnScreen.maxX(), viewBoundsOnScreen.midY()}, {1, 1}};
+}
+
+bool popoverAreaContains(host::gfx::Rect contentOnScreen, double margin, host::gfx::Point point) {
+  return contentOnScreen.insetBy(-margin, -margin).contains(point);
+}
+
+PointerExitStep stepPointerExit(bool isTracked, std::optional<host::gfx::Rect> contentOnScreen, host::gfx::Point point,
+                                bool& entered) {
+  if (!isTracked) entered = false;
+  if (!contentOnScreen) return {};
+  if (popoverAreaContains(*contentOnScreen, 1, point)) {
+    entered = true;
+    return {};
+  }
+  if (!entered) return {};
+  entered = false;
+  return {true, true};
+}
+
+AdjustEventStep stepAdjustEvent(bool swallowAdjustMouseUp, AdjustEventKind kind) {
+  if (swallowAdjustMouseUp) {
+    if (kind == AdjustEventKind::rightDragged) return AdjustEventStep::swallow;
+    if (kind == AdjustEventKind::rightUp) return AdjustEventStep::swallowAndStopSwallowing;
+  }
+  return kind == AdjustEventKind::rightDown ? AdjustEventStep::lookForButton : AdjustEventStep::pass;
+}
+
+}  // namespace velmora
