@@ -36,6 +36,8 @@ void registerDiskCommands(Runner& runner);
 void registerDiskOperationCommands(Runner& runner);
 // `fill`, `hit` and `print popovers`.
 void registerPopoverCommands(Runner& runner);
+// `present …`, `track popovers` and `print callbacks`: the stand-ins for the disk popovers' callers.
+void registerPresentCommands(Runner& runner);
 // `disk prepare PATH`, `disk validate PATH` and `disk erase "NAME" "FORMAT"`; the words begin with
 // "disk".
 bool diskOperation(Runner& runner, const std::vector<std::string>& words);
@@ -59,6 +61,7 @@ inline void registerAllCommands(Runner& runner) {
   registerDiskCommands(runner);
   registerDiskOperationCommands(runner);
   registerPopoverCommands(runner);
+  registerPresentCommands(runner);
 }
 
 }  // namespace sim
