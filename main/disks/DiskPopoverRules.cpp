@@ -15,20 +15,14 @@ bool containsAny(std::string_view text, std::initializer_list<std::string_view> 
   return false;
 }
 
-// U+000A to U+000D, U+0085, U+2028 and U+2029. Their UTF-8 bytes never occur inside another
-// character's, so a search of the bytes finds exactly them.
-bool containsLineBreak(std::string_view text) {
-  return containsAny(text, {"\n", "\v", "\f", "\r", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"});
-}
-
 }  // namespace
 
 SafetyResult<std::pair<std::string, USBEraseFormat>> checkEraseChoice(std::string_view nameText,
                                                                       std::string_view formatTitle) {
   auto name = host::coding::trimmingWhitespaceAndNewlines(nameText);
   if (name.empty()) return USBEraseSafetyError{"Enter a name for the new volume."};
-  const bool tooLong = host::gfx::prefixOfCharacters(name, kMaxVolumeNameCharacters).size() < name.size();
-  if (tooLong || containsAny(name, {"/", ":"}) || containsLineBreak(name))
+  if (host::gfx::countOfCharacters(name) > kMaxVolumeNameCharacters || containsAny(name, {"/", ":"}) ||
+      host::coding::containsLineBreak(name))
     return USBEraseSafetyError{"Choose a shorter disk name without / or :"};
   const auto format = usbEraseFormatFromRawValue(formatTitle);
   if (!format) return USBEraseSafetyError{"Choose a format."};
