@@ -126,7 +126,9 @@ void Button::drawRect(gfx::Rect dirtyRect) {
   const bool showsTitle = !title.empty() && imagePosition != ImagePosition::imageOnly;
   const double titleWidth = showsTitle ? font.widthOfString(title) : 0;
   gfx::Rect imageBox = b;
-  if (showsImage && showsTitle && imagePosition == ImagePosition::imageLeft) {
+  // Left to right, the leading image is the left one.
+  const bool imageBefore = imagePosition == ImagePosition::imageLeft || imagePosition == ImagePosition::imageLeading;
+  if (showsImage && showsTitle && imageBefore) {
     const double start = b.midX() - (image->size.width + 4 + titleWidth) / 2;
     imageBox = {{start, 0}, {image->size.width, b.height()}};
   }
@@ -147,7 +149,7 @@ void Button::drawRect(gfx::Rect dirtyRect) {
     }
   }
   if (showsTitle) {
-    const double left = showsImage && imagePosition == ImagePosition::imageLeft ? imageBox.maxX() + 4 : 0;
+    const double left = showsImage && imageBefore ? imageBox.maxX() + 4 : 0;
     const gfx::Rect box{{left, (b.height() - font.lineHeight()) / 2}, {b.width() - left, font.lineHeight()}};
     const auto colour = !isEnabled() ? gfx::Color::secondaryLabelColor() : tint.value_or(gfx::Color::labelColor());
     const auto alignment = left > 0 ? gfx::TextAlignment::left : gfx::TextAlignment::center;

@@ -272,6 +272,8 @@ std::optional<Screen> Window::screen() const {
 
 bool Window::isKeyWindow() const { return state().key.lock().get() == this; }
 
+std::shared_ptr<Window> Window::keyWindow() { return state().key.lock(); }
+
 void Window::makeKeyWindow() {
   if (!canBecomeKeyWindow() || !visible_) return;
   state().key = std::static_pointer_cast<Window>(shared_from_this());

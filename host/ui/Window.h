@@ -114,6 +114,8 @@ class Window : public Object {
   virtual bool canBecomeKeyWindow() const { return (styleMask_ & WindowStyleMask::titled) != 0; }
   virtual bool canBecomeMainWindow() const { return (styleMask_ & WindowStyleMask::titled) != 0; }
   bool isKeyWindow() const;
+  // The program's key window; none when no window is key.
+  static std::shared_ptr<Window> keyWindow();
   // Does nothing unless the window can become key and is on screen.
   void makeKeyWindow();
   // A key pressed in the window with its key equivalent ("\r" Return, "\x1b" Escape): the first

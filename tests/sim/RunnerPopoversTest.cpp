@@ -169,4 +169,14 @@ TEST_F(RunnerPopoversTest, ATransientPopoverClosesOnAClickOutsideIt) {
             "error: line 9: no text field\n");
 }
 
+TEST_F(RunnerPopoversTest, APopoversButtonIsFoundBeforeAMenuRowsButtonOfTheSameName) {
+  EXPECT_EQ(
+      run({"launch", R"(menu show 100 100 {"items": [{"view": {"size": [150, 30], "buttons": [{"toolTip": "OK"}]}}]})",
+           "form 130 120 fixed", "move to \"OK\"", "print pointer", "move to \"OK\" 2", "print pointer", "push \"OK\"",
+           "print pressed"}),
+      0);
+  // The popover's OK first (the popover lies right of x = 150), then the row's.
+  EXPECT_EQ(out.str(), "pointer 269.9735,165.29999999999995\npointer 120,120\nOK with Stick\n");
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "host/gfx/GraphicsContext.h"
+#include "host/gfx/Image.h"
 #include "host/ui/Control.h"
 #include "host/ui/GridView.h"
 #include "host/ui/LayoutConstraint.h"
@@ -150,6 +152,33 @@ TEST_F(FormControlsTest, TypingReplacesASelectedTextAndOtherwiseAddsToIt) {
   field->selectText();
   window->makeFirstResponder(nullptr);
   EXPECT_FALSE(field->isTextSelected());
+}
+
+TEST(FormLayout, AContentTintColoursTheTitleAndTheSymbolExceptOnTheDefaultButton) {
+  for (const std::string key : {"", "\r"}) {
+    auto button = host::ui::Button::buttonWithTitle("Move to Trash", {}, "");
+    button->image = std::make_shared<host::gfx::Image>(*host::gfx::Image::systemSymbol("trash", "Move to Trash"));
+    button->imagePosition = host::ui::ImagePosition::imageLeading;
+    button->contentTintColor = host::gfx::Color::systemRed();
+    button->keyEquivalent = key;
+    button->setFrame({{0, 0}, button->intrinsicContentSize()});
+    host::gfx::GraphicsContext context;
+    button->displayInContext(context);
+    const auto expected = key.empty() ? host::gfx::Color::systemRed() : host::gfx::Color::rgb(1, 1, 1);
+    double imageEnd = -1;
+    for (const auto& op : context.operations()) {
+      if (op.kind == host::gfx::DrawOperation::Kind::image) {
+        ASSERT_TRUE(op.image->symbolConfiguration);
+        EXPECT_EQ(op.image->symbolConfiguration->paletteColors, std::vector<host::gfx::Color>{expected});
+        imageEnd = op.rect.maxX();
+      }
+      if (op.kind == host::gfx::DrawOperation::Kind::text) {
+        EXPECT_EQ(op.color, expected);
+        EXPECT_GT(op.rect.minX(), imageEnd);  // the image before the title
+        EXPECT_GT(imageEnd, 0);
+      }
+    }
+  }
 }
 
 }  // namespace
