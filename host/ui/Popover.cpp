@@ -12,12 +12,12 @@ namespace {
 constexpr double kArrowGap = 12;
 
 // A popover's own window: borderless, it may become key, and it hands on the click that makes it
-// key, so a popover's controls answer their first click.
+// key, so a popover's controls answer their first click. It paints the popover's background behind
+// the content, as the platform's popover does whatever its content draws.
 class PopoverWindow : public Window {
  public:
   explicit PopoverWindow(gfx::Rect frame)
       : Window(frame, WindowStyleMask::borderless, BackingStoreType::buffered, false) {
-    opaque = false;
     releasedWhenClosed = false;
   }
   bool canBecomeKeyWindow() const override { return true; }
