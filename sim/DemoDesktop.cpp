@@ -127,6 +127,25 @@ wait 0.5
 print spaces
 print menu
 print pointer
+menu dismiss
+# A USB stick is plugged in and erased through the disk popovers, as the Finder row and the launcher
+# will offer it: the setup popover takes a new name and format, the confirmation runs the erase, and
+# 1.2 s after its success the popovers close and the caller hears of the new volume.
+disk plug {"device": "disk4", "media": "SanDisk Ultra", "size": 32010928128, "partitions": [{"device": "disk4s1", "format": "EFI"}, {"device": "disk4s2", "name": "STICK"}]}
+present erase /Volumes/STICK at 700 300
+print popovers
+fill "BACKUP"
+push "ExFAT"
+choose APFS
+push "Erase…"
+print popovers
+shot erase-confirmation.png
+push "Erase Disk"
+print popovers
+wait 1.2
+print popovers
+print callbacks
+print volumes
 # Control+Option+Command+Q ends the program on the next turn of the main queue:
 hotkey control+option+command+q
 status

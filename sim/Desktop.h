@@ -299,6 +299,9 @@ class Desktop : public host::ui::Backend,
   // An event that left the stream reaches its destination.
   void deliver(const std::shared_ptr<host::events::Event>& event);
   std::function<bool(const std::shared_ptr<host::events::Event>&)> programWindowDelivery;
+  // Told after each mouse event that entered the stream has gone through it (and the pointer has
+  // moved), whoever received it.
+  std::function<void()> afterMouseEvent;
   std::vector<DeliveredEvent> takeDeliveredEvents();
   std::vector<NativeMenuRecord> takeNativeMenus();
   // The application whose native context menu is open, if any.

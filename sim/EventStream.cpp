@@ -28,6 +28,10 @@ void EventStream::enter(const std::shared_ptr<Event>& event) {
   if (!event) return;
   desktop_.entered(*event);
   dispatch(event);
+  const auto type = event->type();
+  const bool mouse = type == EventType::mouseMoved || host::events::isMouseDown(type) ||
+                     host::events::isMouseUp(type) || host::events::isMouseDragged(type);
+  if (mouse && desktop_.afterMouseEvent) desktop_.afterMouseEvent();
 }
 
 void EventStream::dispatch(const std::shared_ptr<Event>& incoming, host::events::TapProxy after) {

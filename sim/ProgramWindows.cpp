@@ -5,6 +5,7 @@
 
 #include "host/core/Clock.h"
 #include "host/ui/PopUpMenu.h"
+#include "host/ui/Popover.h"
 #include "host/ui/Screen.h"
 #include "sim/Desktop.h"
 
@@ -76,6 +77,8 @@ void installProgramWindows(Desktop& desktop) {
   desktop.programWindowDelivery = [&desktop](const std::shared_ptr<host::events::Event>& event) {
     const auto type = static_cast<host::ui::EventType>(event->type());
     auto window = programWindowAt(event->location());
+    // Every press the desktop delivers, in any application, closes the transient popovers it is outside.
+    if (isDown(event->type())) host::ui::closeTransientPopoversForMouseDown(window);
     if (isDown(event->type()) && !window) return false;
     host::ui::dispatchMouseEvent(type, host::ui::frameworkPointFromEventPoint(event->location()), event->flags(),
                                  window, !desktop.buttonsDown.empty());

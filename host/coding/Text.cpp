@@ -65,4 +65,15 @@ bool matchesDiskIdentifier(std::string_view text) { return searchAnchored("^disk
 
 bool matchesWholeDiskIdentifier(std::string_view text) { return searchAnchored("^disk[0-9]+$", text); }
 
+bool containsLineBreak(std::string_view text) {
+  const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto length = static_cast<std::int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
+  for (std::int32_t offset = 0; offset < length;) {
+    UChar32 c = 0;
+    U8_NEXT(data, offset, length, c);
+    if ((c >= 0x0a && c <= 0x0d) || c == 0x85 || c == 0x2028 || c == 0x2029) return true;
+  }
+  return false;
+}
+
 }  // namespace host::coding

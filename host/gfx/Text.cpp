@@ -77,4 +77,16 @@ std::string prefixOfCharacters(const std::string& text, std::size_t count) {
   return prefix;
 }
 
+std::size_t countOfCharacters(const std::string& text) {
+  const auto unicode = icu::UnicodeString::fromUTF8(text);
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  if (U_FAILURE(status) || !it) return static_cast<std::size_t>(unicode.countChar32());
+  it->setText(unicode);
+  std::size_t count = 0;
+  it->first();
+  while (it->next() != icu::BreakIterator::DONE) ++count;
+  return count;
+}
+
 }  // namespace host::gfx

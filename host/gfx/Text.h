@@ -27,5 +27,7 @@ std::string fittedText(const std::string& text, const Font& font, double width, 
 // The first `count` user-perceived characters (grapheme clusters) of UTF-8 text; the whole text when
 // it has no more. Any thread.
 std::string prefixOfCharacters(const std::string& text, std::size_t count);
+// The number of user-perceived characters (grapheme clusters) of UTF-8 text. Any thread.
+std::size_t countOfCharacters(const std::string& text);
 
 }  // namespace host::gfx

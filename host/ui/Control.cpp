@@ -126,20 +126,32 @@ void Button::drawRect(gfx::Rect dirtyRect) {
   const bool showsTitle = !title.empty() && imagePosition != ImagePosition::imageOnly;
   const double titleWidth = showsTitle ? font.widthOfString(title) : 0;
   gfx::Rect imageBox = b;
-  if (showsImage && showsTitle && imagePosition == ImagePosition::imageLeft) {
+  // Left to right, the leading image is the left one.
+  const bool imageBefore = imagePosition == ImagePosition::imageLeft || imagePosition == ImagePosition::imageLeading;
+  if (showsImage && showsTitle && imageBefore) {
     const double start = b.midX() - (image->size.width + 4 + titleWidth) / 2;
     imageBox = {{start, 0}, {image->size.width, b.height()}};
   }
+  // The tint colours the title and a symbol, except on the filled default button, which draws them white.
+  const auto onFill = gfx::Color::rgb(1, 1, 1);
+  const auto tint = isDefault && isBordered ? std::optional<gfx::Color>(onFill) : contentTintColor;
   if (showsImage) {
     const double opacity = !isEnabled() && imageDimsWhenDisabled ? kDisabledImageOpacity : 1;
-    context->drawImage(*image, imageRectForBounds(imageBox, image->size, imageScaling), opacity);
+    const auto rect = imageRectForBounds(imageBox, image->size, imageScaling);
+    if (tint && image->isSymbol && (contentTintColor || image->isTemplate)) {
+      auto tinted = *image;
+      auto configuration = tinted.symbolConfiguration.value_or(gfx::SymbolConfiguration{});
+      configuration.paletteColors = {*tint};
+      tinted.symbolConfiguration = configuration;
+      context->drawImage(tinted, rect, opacity);
+    } else {
+      context->drawImage(*image, rect, opacity);
+    }
   }
   if (showsTitle) {
-    const double left = showsImage && imagePosition == ImagePosition::imageLeft ? imageBox.maxX() + 4 : 0;
+    const double left = showsImage && imageBefore ? imageBox.maxX() + 4 : 0;
     const gfx::Rect box{{left, (b.height() - font.lineHeight()) / 2}, {b.width() - left, font.lineHeight()}};
-    const auto colour = isDefault && isBordered ? gfx::Color::rgb(1, 1, 1)
-                        : isEnabled()           ? gfx::Color::labelColor()
-                                                : gfx::Color::secondaryLabelColor();
+    const auto colour = !isEnabled() ? gfx::Color::secondaryLabelColor() : tint.value_or(gfx::Color::labelColor());
     const auto alignment = left > 0 ? gfx::TextAlignment::left : gfx::TextAlignment::center;
     context->drawText(title, box, font, colour, {alignment, gfx::LineBreakMode::truncatingTail});
   }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "host/gfx/Color.h"
 #include "host/gfx/Font.h"
 #include "host/gfx/Image.h"
 #include "host/ui/Menu.h"
@@ -98,6 +100,8 @@ class Button : public Control {
   std::string title;
   gfx::Font font = gfx::Font::systemFont(gfx::Font::systemFontSize());
   std::shared_ptr<gfx::Image> image;
+  // Tints the title and a template or symbol image; none draws them in their own colours.
+  std::optional<gfx::Color> contentTintColor;
   BezelStyle bezelStyle = BezelStyle::rounded;
   bool isBordered = true;
   ImagePosition imagePosition = ImagePosition::noImage;

@@ -8,8 +8,9 @@ namespace host::ui {
 class View;
 
 // The attributes constraints relate. Vertical attributes count downwards, whichever way a view's
-// own coordinates run, as the platform's layout does.
-enum class LayoutAttribute { width, height, centerX, centerY };
+// own coordinates run, as the platform's layout does; leading is the left edge and trailing the
+// right.
+enum class LayoutAttribute { width, height, centerX, centerY, leading, trailing, top, bottom };
 
 // How the two sides of a constraint compare, numbered as the platform's.
 enum class LayoutRelation { equal = 0, greaterThanOrEqual = 1 };

@@ -239,6 +239,13 @@ void StackView::layout() {
   const double crossEnd = horizontal ? edgeInsets.bottom : edgeInsets.right;
   const auto size = frame().size;
 
+  // A view that wraps its text measures its length at its width, so the lengths across come first.
+  const auto crossLengths = measure(views, across(axis), *this, false).size;
+  for (std::size_t i = 0; i < views.size(); ++i) {
+    auto frame = views[i]->frame();
+    (horizontal ? frame.size.height : frame.size.width) = crossLengths[i];
+    views[i]->setFrame(frame);
+  }
   auto lengths = measure(views, axis, *this, false);
   const double available = lengthOf(size, axis) - start - end - spacing * static_cast<double>(views.size() - 1);
   distribute(lengths, views, axis, available);
@@ -246,7 +253,6 @@ void StackView::layout() {
   for (double s : lengths.size) used += s;
   double position = start - std::max(0.0, used - available) / 2;
 
-  const auto crossLengths = measure(views, across(axis), *this, false).size;
   const double crossRoom = lengthOf(size, across(axis)) - crossStart - crossEnd;
   const double placement = crossPlacement(alignment);
   for (std::size_t i = 0; i < views.size(); ++i) {

@@ -84,6 +84,16 @@ void TextField::selectText() {
   selectedText_ = stringValue;
 }
 
+void TextField::insertText(const std::string& text) {
+  if (isTextSelected())
+    stringValue = text;
+  else
+    stringValue += text;
+  selected_ = false;
+  selectedText_.clear();
+  setNeedsDisplay(true);
+}
+
 bool TextField::isTextSelected() const {
   auto owner = window();
   return selected_ && selectedText_ == stringValue && owner && owner->firstResponder().get() == this;
@@ -97,12 +107,16 @@ std::vector<std::string> TextField::lines(double textWidth) const {
     else
       out.push_back(paragraph);
   }
+  if (maximumNumberOfLines > 0 && out.size() > static_cast<std::size_t>(maximumNumberOfLines))
+    out.resize(static_cast<std::size_t>(maximumNumberOfLines));
   return out;
 }
 
 gfx::Size TextField::intrinsicContentSize() const {
   if (isBezeled) return {noIntrinsicMetric, font.lineHeight() + 2 * bezelMargin};
-  const double limit = wraps && preferredMaxLayoutWidth > 0 ? preferredMaxLayoutWidth - 2 * horizontalMargin : 1e9;
+  // Without a preferred width a wrapping label wraps at the width layout last gave it.
+  const double wrapWidth = preferredMaxLayoutWidth > 0 ? preferredMaxLayoutWidth : frame().width();
+  const double limit = wraps && wrapWidth > 0 ? wrapWidth - 2 * horizontalMargin : 1e9;
   const auto laidOut = lines(limit);
   double widest = 0;
   for (const auto& line : laidOut) widest = std::max(widest, font.widthOfString(line));

@@ -35,8 +35,10 @@ class TextField : public Control {
   bool drawsBackground = true;
   // Whether lines longer than the width wrap at spaces.
   bool wraps = false;
-  // The width at which a wrapping field's lines wrap when it is measured; 0 for none.
+  // The width at which a wrapping field's lines wrap when it is measured; 0 for its own width.
   double preferredMaxLayoutWidth = 0;
+  // The most lines the field shows (and measures), the rest cut off; 0 for no limit.
+  int maximumNumberOfLines = 0;
 
   // Makes the field its window's first responder with all of its text selected, as tabbing into it
   // does. Nothing when the field is not in a window or cannot be selected.
@@ -44,12 +46,16 @@ class TextField : public Control {
   // Whether all of the text is selected: since `selectText`, while the field is first responder and
   // its text has not changed.
   bool isTextSelected() const;
+  // Text typed into the field: it replaces all of the text when all of it is selected and is added
+  // at the end otherwise, and leaves nothing selected. The field need not be first responder.
+  void insertText(const std::string& text);
 
-  // The lines as they are laid out at a width for the text (line breaks, then wrapping); at least
-  // one line.
+  // The lines as they are laid out at a width for the text (line breaks, then wrapping, then the
+  // maximum number of lines); at least one line.
   std::vector<std::string> lines(double textWidth) const;
   // A label: its widest line plus the field's 2-point margins, and its lines' height, its lines
-  // wrapped at the preferred maximum width when it wraps. A bezeled field: no width of its own, and
+  // wrapped when it wraps at the preferred maximum width, or without one at its own width (when it
+  // has one). A bezeled field: no width of its own, and
   // one line's height with the bezel's margins.
   gfx::Size intrinsicContentSize() const override;
   void drawRect(gfx::Rect dirtyRect) override;

@@ -173,6 +173,17 @@ double attributeValue(const View& view, LayoutAttribute attribute, const View& s
       if (attribute == LayoutAttribute::centerX) return centre.x;
       return superview.isFlipped() ? centre.y : -centre.y;
     }
+    case LayoutAttribute::leading:
+    case LayoutAttribute::trailing:
+    case LayoutAttribute::top:
+    case LayoutAttribute::bottom: {
+      const auto r = view.convertRectToView(view.bounds(), &superview);
+      const bool flipped = superview.isFlipped();
+      if (attribute == LayoutAttribute::leading) return r.minX();
+      if (attribute == LayoutAttribute::trailing) return r.maxX();
+      if (attribute == LayoutAttribute::top) return flipped ? r.minY() : -r.maxY();
+      return flipped ? r.maxY() : -r.minY();
+    }
   }
   return 0;
 }
@@ -184,9 +195,11 @@ void View::layout() {
     if (sub->translatesAutoresizingMaskIntoConstraints) continue;
     auto frame = sub->frame_;
     const auto intrinsic = sub->intrinsicContentSize();
-    if (intrinsic.width != noIntrinsicMetric) frame.size.width = intrinsic.width;
-    if (intrinsic.height != noIntrinsicMetric) frame.size.height = intrinsic.height;
-    std::optional<double> centreX, centreDown;
+    bool widthGiven = intrinsic.width != noIntrinsicMetric;
+    bool heightGiven = intrinsic.height != noIntrinsicMetric;
+    if (widthGiven) frame.size.width = intrinsic.width;
+    if (heightGiven) frame.size.height = intrinsic.height;
+    std::optional<double> centreX, centreDown, leading, trailing, top, bottom;
     // At-least constraints apply after the equalities, whatever order they were activated in.
     for (const bool bounds : {false, true}) {
       for (const auto& constraint : sub->constraints_) {
@@ -194,25 +207,70 @@ void View::layout() {
         auto second = constraint->secondItem.lock();
         const double base = second ? attributeValue(*second, constraint->secondAttribute, *this) : 0;
         const double value = base * constraint->multiplier + constraint->constant;
+        // At-least constraints are made for sizes only.
         switch (constraint->firstAttribute) {
           case LayoutAttribute::width:
             frame.size.width = bounds ? std::max(frame.size.width, value) : value;
+            widthGiven = widthGiven || !bounds;
             break;
           case LayoutAttribute::height:
             frame.size.height = bounds ? std::max(frame.size.height, value) : value;
+            heightGiven = heightGiven || !bounds;
             break;
-          // At-least constraints are made for sizes only.
           case LayoutAttribute::centerX:
             if (!bounds) centreX = value;
             break;
           case LayoutAttribute::centerY:
             if (!bounds) centreDown = value;
             break;
+          case LayoutAttribute::leading:
+            if (!bounds) leading = value;
+            break;
+          case LayoutAttribute::trailing:
+            if (!bounds) trailing = value;
+            break;
+          case LayoutAttribute::top:
+            if (!bounds) top = value;
+            break;
+          case LayoutAttribute::bottom:
+            if (!bounds) bottom = value;
+            break;
         }
       }
     }
-    if (centreX) frame.origin.x = *centreX - frame.width() / 2;
-    if (centreDown) frame.origin.y = (isFlipped() ? *centreDown : -*centreDown) - frame.height() / 2;
+    if (leading && trailing) {
+      frame.size.width = std::max(0.0, *trailing - *leading);
+      widthGiven = true;
+    }
+    if (top && bottom) {
+      frame.size.height = std::max(0.0, *bottom - *top);
+      heightGiven = true;
+    }
+    // A view pinned by one edge, with nothing giving its size on that axis, fits its content; text
+    // that wraps is measured at the width the view has by then.
+    const bool fitWidth = !widthGiven && (leading || trailing);
+    const bool fitHeight = !heightGiven && (top || bottom);
+    if (fitWidth || fitHeight) {
+      if (!fitWidth) {
+        sub->setFrame({sub->frame_.origin, {frame.width(), sub->frame_.height()}});
+        sub->layoutSubtreeIfNeeded();
+      }
+      const auto fitting = sub->fittingSize();
+      if (fitWidth) frame.size.width = fitting.width;
+      if (fitHeight) frame.size.height = fitting.height;
+    }
+    if (leading)
+      frame.origin.x = *leading;
+    else if (trailing)
+      frame.origin.x = *trailing - frame.width();
+    else if (centreX)
+      frame.origin.x = *centreX - frame.width() / 2;
+    if (top)
+      frame.origin.y = isFlipped() ? *top : -*top - frame.height();
+    else if (bottom)
+      frame.origin.y = isFlipped() ? *bottom - frame.height() : -*bottom;
+    else if (centreDown)
+      frame.origin.y = (isFlipped() ? *centreDown : -*centreDown) - frame.height() / 2;
     sub->setFrame(frame);
   }
 }

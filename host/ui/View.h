@@ -166,8 +166,10 @@ class View : public Object {
   const std::vector<std::shared_ptr<LayoutConstraint>>& constraints() const { return constraints_; }
   // Places every subview laid out by constraints (those not translating their autoresizing mask):
   // a size without a constraint is the intrinsic one, or stays, and an at-least constraint then
-  // raises what the others gave; a centre without one stays. Subclasses that arrange their
-  // subviews themselves (stack views) do it here.
+  // raises what the others gave; a centre without one stays. Edges place a view too: leading and
+  // trailing together give its width, top and bottom its height; a view placed by an edge on an
+  // axis where nothing gives its size takes its fitting size there, measured at its width.
+  // Subclasses that arrange their subviews themselves (stack views) do it here.
   virtual void layout();
   // Lays this view out, then the subviews' own subviews.
   void layoutSubtreeIfNeeded();

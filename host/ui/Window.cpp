@@ -7,6 +7,8 @@
 #include "host/core/Clock.h"
 #include "host/core/ProcessGlobals.h"
 #include "host/ui/Application.h"
+#include "host/ui/Control.h"
+#include "host/ui/EventMonitor.h"
 #include "host/ui/View.h"
 
 namespace host::ui {
@@ -25,6 +27,9 @@ struct WindowServerState {
   std::vector<std::shared_ptr<Window>> onScreen;  // front to back
   std::weak_ptr<Window> key;
   std::map<int, std::weak_ptr<View>> mouseDownViews;  // by button number
+  // The presses the program received, by button number, with the window each went to: their drags
+  // and releases are the program's too.
+  std::map<int, std::weak_ptr<Window>> pressWindows;
   std::vector<std::weak_ptr<TrackingArea>> areasInside;
   // A window the user drags by its background: where the drag began and where the window was.
   struct BackgroundDrag {
@@ -267,6 +272,8 @@ std::optional<Screen> Window::screen() const {
 
 bool Window::isKeyWindow() const { return state().key.lock().get() == this; }
 
+std::shared_ptr<Window> Window::keyWindow() { return state().key.lock(); }
+
 void Window::makeKeyWindow() {
   if (!canBecomeKeyWindow() || !visible_) return;
   state().key = std::static_pointer_cast<Window>(shared_from_this());
@@ -324,7 +331,7 @@ void Window::sendEvent(const Event& event) {
   // The first click into a window that could become key only makes it key, unless the view takes
   // that click too; a window that never becomes key has no such activating click.
   if (!isKeyWindow() && canBecomeKeyWindow()) {
-    const bool firstMouse = view->acceptsFirstMouse(event);
+    const bool firstMouse = handsOnActivatingClick() || view->acceptsFirstMouse(event);
     makeKeyWindow();
     if (!firstMouse) return;
   }
@@ -337,6 +344,28 @@ void Window::sendEvent(const Event& event) {
 }
 
 std::vector<std::shared_ptr<Window>> Window::orderedWindows() { return state().onScreen; }
+
+namespace {
+
+std::shared_ptr<Button> buttonForKeyEquivalent(const std::shared_ptr<View>& view, const std::string& key) {
+  if (!view || view->isHidden()) return nullptr;
+  if (auto button = std::dynamic_pointer_cast<Button>(view);
+      button && button->isEnabled() && button->keyEquivalent == key)
+    return button;
+  for (const auto& sub : view->subviews())
+    if (auto found = buttonForKeyEquivalent(sub, key)) return found;
+  return nullptr;
+}
+
+}  // namespace
+
+bool Window::performKeyEquivalent(const std::string& key) {
+  if (key.empty() || !contentView_) return false;
+  auto button = buttonForKeyEquivalent(contentView_, key);
+  if (!button) return false;
+  button->sendAction();
+  return true;
+}
 
 void Panel::setFloatingPanel(bool floating) {
   floating_ = floating;
@@ -354,6 +383,41 @@ void dispatchMouseEvent(EventType type, gfx::Point screenPoint, std::uint64_t mo
   event.buttonNumber = buttonOf(type);
   event.clickCount = isDown(type) || isUp(type) ? 1 : 0;
   event.timestamp = core::Clock::now();
+  auto& presses = state().pressWindows;
+  // The window that receives the event when the program does: a press's window, the window a press
+  // went to for its drags and release, the window under a move (or the key window, which may take
+  // every move while the program is active).
+  bool received = false;
+  std::shared_ptr<Window> receiver;
+  if (isDown(type)) {
+    received = window && window->isVisible();
+    receiver = window;
+    if (received) presses[event.buttonNumber] = window;
+  } else if (isUp(type) || isDragged(type)) {
+    if (auto it = presses.find(event.buttonNumber); it != presses.end()) {
+      received = true;
+      receiver = it->second.lock();
+      if (isUp(type)) presses.erase(it);
+    }
+  } else if (type == EventType::mouseMoved) {
+    receiver = window;
+    if (!receiver)
+      for (const auto& onScreen : Window::orderedWindows())
+        if (onScreen->isKeyWindow() && onScreen->acceptsMouseMovedEvents && Application::shared().isActive())
+          receiver = onScreen;
+    received = receiver != nullptr;
+  }
+  if (received) {
+    Event shown = event;
+    shown.window = receiver && receiver->isVisible() ? receiver : nullptr;
+    shown.locationInWindow = shown.window ? shown.window->convertPointFromScreen(screenPoint) : screenPoint;
+    if (!runLocalMonitors(shown)) {
+      // A swallowed release still ends its press.
+      if (isUp(type)) state().mouseDownViews.erase(event.buttonNumber);
+      if (!isDown(type)) updateTracking(type, screenPoint, modifierFlags, window, buttonsHeld);
+      return;
+    }
+  }
   if (isDown(type)) {
     if (window && window->isVisible()) {
       event.window = window;

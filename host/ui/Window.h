@@ -114,8 +114,15 @@ class Window : public Object {
   virtual bool canBecomeKeyWindow() const { return (styleMask_ & WindowStyleMask::titled) != 0; }
   virtual bool canBecomeMainWindow() const { return (styleMask_ & WindowStyleMask::titled) != 0; }
   bool isKeyWindow() const;
+  // The program's key window; none when no window is key.
+  static std::shared_ptr<Window> keyWindow();
   // Does nothing unless the window can become key and is on screen.
   void makeKeyWindow();
+  // A key pressed in the window with its key equivalent ("\r" Return, "\x1b" Escape): the first
+  // visible, enabled button of the content whose key equivalent it is, depth first, is pressed as a
+  // click would press it (its action sent). Answers whether one was.
+  bool performKeyEquivalent(const std::string& key);
+
   // The view that takes the window's keyboard input; none when the window itself does.
   std::shared_ptr<View> firstResponder() const { return firstResponder_.lock(); }
   // None, or a view of this window. Answers whether the responder changed to it.
@@ -145,8 +152,8 @@ class Window : public Object {
   gfx::Rect convertRectFromScreen(gfx::Rect rect) const { return rect.offsetBy(-frame_.minX(), -frame_.minY()); }
 
   // Delivers a mouse-down to the view under it: a window that is not key but can become key hands
-  // the first click only to a view that accepts first mouse; a window that never becomes key hands
-  // every click on. Up, dragged, entered, exited and moved events go
+  // the first click only to a view that accepts first mouse (unless it hands on its activating
+  // click); a window that never becomes key hands every click on. Up, dragged, entered, exited and moved events go
   // through `dispatchMouseEvent` instead.
   void sendEvent(const Event& event);
 
@@ -156,6 +163,9 @@ class Window : public Object {
 
  protected:
   void setStyleMask(unsigned mask) { styleMask_ = mask; }
+  // Whether the click that makes the window key also goes on to the view under it, whatever the
+  // view says about first clicks (a popover's window hands every click on).
+  virtual bool handsOnActivatingClick() const { return false; }
 
  private:
   unsigned styleMask_;
@@ -187,10 +197,11 @@ class Panel : public Window {
 bool viewLetsPressMoveWindow(const View& view);
 
 // The desktop hands the program a mouse event, at a point in framework coordinates, that the window
-// server routed to one of the program's windows (`window`), or to none of them. Downs go to the
-// window's view under the point; drags and ups go to the view that took the button's down, if
-// any; moves, drags and ups also update the tracking areas (entered, exited and moved events).
-// `buttonsHeld` says whether any button is down after this event. Main thread.
+// server routed to one of the program's windows (`window`), or to none of them. The program's local
+// event monitors see it first when the program receives it (`addLocalMonitorForEvents`), and may
+// swallow it. Downs go to the window's view under the point; drags and ups go to the view that took the button's down,
+// if any; moves, drags and ups also update the tracking areas (entered, exited and moved events). `buttonsHeld` says
+// whether any button is down after this event. Main thread.
 void dispatchMouseEvent(EventType type, gfx::Point screenPoint, std::uint64_t modifierFlags,
                         const std::shared_ptr<Window>& window, bool buttonsHeld);
 

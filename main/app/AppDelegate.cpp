@@ -3,8 +3,10 @@
 #include "host/ax/Trust.h"
 #include "host/core/DispatchQueue.h"
 #include "host/ui/Alert.h"
+#include "host/ui/Screen.h"
 #include "host/workspace/Bundle.h"
 #include "host/workspace/Workspace.h"
+#include "main/USBEraseFlow.h"
 #include "main/actions/SavedCopiesController.h"
 #include "main/app/AppSettings.h"
 #include "main/disks/VLMTimeMachineVolumes.h"
@@ -194,6 +196,12 @@ void AppDelegate::copySettingsIntoController() {
   c.mouseButtonLayout = readMouseButtonLayout(d);
   c.menuTriggerMode = readMenuTriggerMode(d);
   c.launcherHoldDelay = readLauncherHoldDelay(d);
+  // The disk popovers are asked whether the delegate is there or not, so the closure does not hold it.
+  c.isPointerInsideLauncher = [] {
+    const auto pointer = host::ui::mouseLocation();
+    return USBEraseFlowCoordinator::shared()->popoverContainsPoint(pointer) ||
+           USBVolumeActionCoordinator::shared()->popoverContainsPoint(pointer);
+  };
   c.showQuickActions = readShowQuickActions(d);
   c.showFileFolderActions = readShowFileFolderActions(d);
   c.showDesktopControls = readShowDesktopControls(d);

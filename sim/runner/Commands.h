@@ -39,6 +39,10 @@ void registerServiceCommands(Runner& runner);
 // login-item-approval`; the words begin with "fault".
 bool isServiceFault(const std::string& what);
 bool serviceFault(Runner& runner, const std::vector<std::string>& words);
+// `fill`, `hit` and `print popovers`.
+void registerPopoverCommands(Runner& runner);
+// `present …`, `track popovers` and `print callbacks`: the stand-ins for the disk popovers' callers.
+void registerPresentCommands(Runner& runner);
 // `disk prepare PATH`, `disk validate PATH` and `disk erase "NAME" "FORMAT"`; the words begin with
 // "disk".
 bool diskOperation(Runner& runner, const std::vector<std::string>& words);
@@ -62,6 +66,8 @@ inline void registerAllCommands(Runner& runner) {
   registerDiskCommands(runner);
   registerDiskOperationCommands(runner);
   registerServiceCommands(runner);
+  registerPopoverCommands(runner);
+  registerPresentCommands(runner);
 }
 
 }  // namespace sim

@@ -61,25 +61,50 @@ bool parsePress(Runner& r, const std::vector<std::string>& words, MouseButton& b
   return true;
 }
 
+// N of a TARGET "TEXT" N: a whole number from 1; 0 when the text is none.
+int targetNumber(const std::string& text) {
+  int nth = 0;
+  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), nth);
+  return problem == std::errc() && end == text.data() + text.size() && nth >= 1 ? nth : 0;
+}
+
+// Moves the pointer to the N-th view named TEXT of the program's windows.
+bool moveToView(Runner& r, const std::string& text, int nth) {
+  if (!r.requireProgram()) return false;
+  auto place = viewTargetPlace(programWindowsFrontToBack(), text, nth);
+  if (!place) {
+    r.error("no view " + jsonString(text));
+    return false;
+  }
+  postMouseMove(r.ensureDesktop(), *place);
+  return true;
+}
+
 // `move to TARGET`: TARGET is "TEXT" or "TEXT" N.
 bool moveToTarget(Runner& r, const std::vector<std::string>& words) {
-  int nth = 1;
-  if (words.size() == 4) {
-    const auto& text = words[3];
-    const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), nth);
-    if (problem != std::errc() || end != text.data() + text.size() || nth < 1) nth = 0;
-  }
+  const int nth = words.size() == 4 ? targetNumber(words[3]) : 1;
   if ((words.size() != 3 && words.size() != 4) || nth < 1) {
     r.error("usage: move to \"TEXT\" [N]");
     return false;
   }
-  if (!r.requireProgram()) return false;
-  auto place = viewTargetPlace(programWindowsFrontToBack(), words[2], nth);
-  if (!place) {
-    r.error("no view " + jsonString(words[2]));
+  return moveToView(r, words[2], nth);
+}
+
+// `push TARGET [BUTTON] [MODS]`: a move to the target, then a click there.
+bool pushTarget(Runner& r, const std::vector<std::string>& words) {
+  std::size_t next = 2;
+  int nth = 1;
+  if (next < words.size() && targetNumber(words[next]) > 0) nth = targetNumber(words[next++]);
+  std::optional<MouseButton> button = MouseButton::left;
+  std::optional<std::uint64_t> flags = 0;
+  if (next < words.size()) button = parseButton(words[next++]);
+  if (next < words.size()) flags = parseModifiers(words[next++]);
+  if (words.size() < 2 || next != words.size() || !button || !flags) {
+    r.error("usage: push \"TEXT\" [N] [BUTTON] [MODS]");
     return false;
   }
-  postMouseMove(r.ensureDesktop(), *place);
+  if (!moveToView(r, words[1], nth)) return false;
+  clickButton(r, *button, *flags);
   return true;
 }
 
@@ -97,6 +122,7 @@ void registerInputCommands(Runner& runner) {
     postMouseMove(r.ensureDesktop(), {*x, *y});
     return true;
   });
+  runner.addCommand("push", [](Runner& r, const auto& words, const auto&) { return pushTarget(r, words); });
   runner.addCommand("press", [](Runner& r, const auto& words, const auto&) {
     MouseButton button;
     std::uint64_t flags;

@@ -29,8 +29,8 @@ TEST(Startup, EmptyDomainGivesTheCodedDefaults) {
     EXPECT_TRUE(c.mayUseFeatures());
     EXPECT_TRUE(c.onRunningStateChanged != nullptr);
     // Hooks that belong to later parts stay absent.
-    EXPECT_FALSE(c.onShowLauncher || c.isPointerInsideLauncher || c.shouldSuppressLauncherTriggerAtPointer ||
-                 c.shouldPassThroughRightButtonGesture);
+    EXPECT_TRUE(c.isPointerInsideLauncher != nullptr);
+    EXPECT_FALSE(c.onShowLauncher || c.shouldSuppressLauncherTriggerAtPointer || c.shouldPassThroughRightButtonGesture);
     EXPECT_EQ(host::ui::Application::shared().activationPolicy(), host::ui::ActivationPolicy::Accessory);
   });
 }

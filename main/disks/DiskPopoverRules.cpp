@@ -1,0 +1,74 @@
+#include "main/disks/DiskPopoverRules.h"
+
+#include "host/coding/Text.h"
+#include "host/gfx/Text.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr std::size_t kMaxVolumeNameCharacters = 64;
+
+bool containsAny(std::string_view text, std::initializer_list<std::string_view> parts) {
+  for (const auto part : parts)
+    if (text.find(part) != std::string_view::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+SafetyResult<std::pair<std::string, USBEraseFormat>> checkEraseChoice(std::string_view nameText,
+                                                                      std::string_view formatTitle) {
+  auto name = host::coding::trimmingWhitespaceAndNewlines(nameText);
+  if (name.empty()) return USBEraseSafetyError{"Enter a name for the new volume."};
+  if (host::gfx::countOfCharacters(name) > kMaxVolumeNameCharacters || containsAny(name, {"/", ":"}) ||
+      host::coding::containsLineBreak(name))
+    return USBEraseSafetyError{"Choose a shorter disk name without / or :"};
+  const auto format = usbEraseFormatFromRawValue(formatTitle);
+  if (!format) return USBEraseSafetyError{"Choose a format."};
+  return std::pair{std::move(name), *format};
+}
+
+SafetyResult<std::string> checkRenameName(std::string_view text) {
+  auto name = host::coding::trimmingWhitespaceAndNewlines(text);
+  if (name.empty()) return USBEraseSafetyError{"Enter a name."};
+  if (containsAny(name, {"/", ":", "\n"})) return USBEraseSafetyError{"The name cannot contain / or :"};
+  return name;
+}
+
+VolumeActionKeep decideVolumeActionKeep(VolumeActionWrapper wrapper, bool rightClickActionInProgress,
+                                        bool keepLauncherOpen) {
+  const bool keep = rightClickActionInProgress || keepLauncherOpen;
+  return {keep, wrapper == VolumeActionWrapper::trash ? keep : rightClickActionInProgress};
+}
+
+host::gfx::Rect eraseAnchorRect(host::gfx::Rect viewBoundsOnScreen) {
+  return {{viewBoundsOnScreen.maxX(), viewBoundsOnScreen.midY()}, {1, 1}};
+}
+
+bool popoverAreaContains(host::gfx::Rect contentOnScreen, double margin, host::gfx::Point point) {
+  return contentOnScreen.insetBy(-margin, -margin).contains(point);
+}
+
+PointerExitStep stepPointerExit(bool isTracked, std::optional<host::gfx::Rect> contentOnScreen, host::gfx::Point point,
+                                bool& entered) {
+  if (!isTracked) entered = false;
+  if (!contentOnScreen) return {};
+  if (popoverAreaContains(*contentOnScreen, 1, point)) {
+    entered = true;
+    return {};
+  }
+  if (!entered) return {};
+  entered = false;
+  return {true, true};
+}
+
+AdjustEventStep stepAdjustEvent(bool swallowAdjustMouseUp, AdjustEventKind kind) {
+  if (swallowAdjustMouseUp) {
+    if (kind == AdjustEventKind::rightDragged) return AdjustEventStep::swallow;
+    if (kind == AdjustEventKind::rightUp) return AdjustEventStep::swallowAndStopSwallowing;
+  }
+  return kind == AdjustEventKind::rightDown ? AdjustEventStep::lookForButton : AdjustEventStep::pass;
+}
+
+}  // namespace velmora
