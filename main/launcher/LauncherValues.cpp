@@ -30,6 +30,11 @@ std::optional<LauncherItemKind> launcherItemKindFromRaw(long long raw) {
 
 int rawValue(LauncherItemKind kind) { return static_cast<int>(kind); }
 
+const char* toString(LauncherItemKind kind) {
+  static constexpr const char* names[] = {"application", "folder", "file", "website"};
+  return names[rawValue(kind)];
+}
+
 const char* title(LauncherItemKind kind) {
   switch (kind) {
     case LauncherItemKind::application:

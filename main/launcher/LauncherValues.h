@@ -15,6 +15,8 @@ inline constexpr std::array<LauncherItemKind, 4> allLauncherItemKinds = {
     LauncherItemKind::application, LauncherItemKind::folder, LauncherItemKind::file, LauncherItemKind::website};
 std::optional<LauncherItemKind> launcherItemKindFromRaw(long long raw);
 int rawValue(LauncherItemKind kind);
+// The case name: "application", "folder", "file", "website".
+const char* toString(LauncherItemKind kind);
 // The section and group title: "Applications", "Folders", "Files", "Websites".
 const char* title(LauncherItemKind kind);
 
