@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ui/Application.h"
 #include "host/ui/Event.h"
 #include "host/ui/StatusBar.h"
 #include "host/workspace/Workspace.h"
@@ -19,6 +20,7 @@ class RecordingTarget : public host::ui::ActionTarget {
   bool respondsToAction(std::string_view action) const override { return action != "unanswered"; }
   void performAction(std::string_view action, const std::shared_ptr<host::ui::Object>&) override {
     performed.emplace_back(action);
+    if (action == "quit") host::ui::Application::shared().terminate();
   }
   bool validateMenuItem(const std::shared_ptr<host::ui::MenuItem>& item) override { return item->title != "Off"; }
   std::vector<std::string> performed;
@@ -94,6 +96,8 @@ TEST_F(ShellCommandsTest, PrintsAndChoosesInTheStatusMenu) {
             "error: line 5: no item \"Hidden\"\n");
   // The disabled item did nothing.
   EXPECT_EQ(target->performed, (std::vector<std::string>{"quit"}));
+  // The process ended with the application: its status item is gone from the menu bar.
+  EXPECT_FALSE(item->isInStatusBar());
 }
 
 TEST_F(ShellCommandsTest, ATitledItemAndTheWorkspacesRecord) {
