@@ -3,6 +3,7 @@
 #include "host/core/ProcessGlobals.h"
 #include "host/core/RunLoop.h"
 #include "host/ui/Backend.h"
+#include "host/ui/StatusBar.h"
 #include "host/ui/View.h"
 #include "host/ui/Window.h"
 
@@ -47,6 +48,8 @@ void Application::terminate() {
   if (state().terminated) return;
   state().terminated = true;
   if (auto d = delegate()) d->applicationWillTerminate();
+  // The process ends here: its status items leave the menu bar with it.
+  for (const auto& item : StatusBar::system().items()) StatusBar::system().removeStatusItem(item);
   core::RunLoop::main().stopAll();
 }
 

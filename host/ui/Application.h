@@ -43,7 +43,8 @@ class Application {
   // default mode. Returns when the application has terminated, or when the desktop has no more
   // input for it.
   void run();
-  // Tells the delegate the application will terminate and ends every run of the run loop.
+  // Tells the delegate the application will terminate, takes the program's status items out of the
+  // menu bar, and ends every run of the run loop.
   void terminate();
   // What the desktop does when the user reopens the running program: asks the delegate, with
   // whether any window of the program is visible, and answers what it answered (true without a

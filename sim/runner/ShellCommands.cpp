@@ -15,8 +15,9 @@
 namespace sim {
 namespace {
 
-// The program's status item: the oldest in the bar.
-std::shared_ptr<host::ui::StatusItem> statusItem() {
+// The program's status item: the oldest in the bar, while the program runs.
+std::shared_ptr<host::ui::StatusItem> statusItem(const Runner& r) {
+  if (!r.programRunning()) return nullptr;
   auto items = host::ui::StatusBar::system().items();
   return items.empty() ? nullptr : items.front();
 }
@@ -33,7 +34,7 @@ std::string keyEquivalentText(const host::ui::MenuItem& item) {
 }
 
 bool printStatusMenu(Runner& r) {
-  auto item = statusItem();
+  auto item = statusItem(r);
   if (!item) {
     r.out() << "no status item\n";
     return true;
@@ -69,8 +70,7 @@ bool chooseStatusMenuItem(Runner& r, const std::vector<std::string>& words) {
     r.error("usage: status-menu \"TITLE\"");
     return false;
   }
-  if (!r.requireProgram()) return false;
-  auto item = statusItem();
+  auto item = statusItem(r);
   if (!item) {
     r.error("no status item");
     return false;
