@@ -3,13 +3,13 @@
 #include "host/ax/Trust.h"
 #include "host/core/DispatchQueue.h"
 #include "host/ui/Alert.h"
+#include "host/ui/Screen.h"
 #include "host/workspace/Bundle.h"
 #include "host/workspace/Workspace.h"
 #include "main/actions/SavedCopiesController.h"
 #include "main/app/AppSettings.h"
-#include "main/disks/VLMTimeMachineVolumes.h"
-#include "host/ui/Screen.h"
 #include "main/disks/DiskText.h"
+#include "main/disks/VLMTimeMachineVolumes.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/AccessibilityTrust.h"
 #include "main/launcher/LauncherItemList.h"
@@ -19,7 +19,7 @@ namespace velmora {
 namespace {
 std::shared_ptr<AppDelegate> processDelegate;
 constexpr const char* kFullDiskAccessOfferedKey = "LauncherFullDiskAccessSetupOfferedV2";
-}
+}  // namespace
 
 std::shared_ptr<AppDelegate> sharedAppDelegate() { return processDelegate; }
 void setSharedAppDelegate(std::shared_ptr<AppDelegate> delegate) { processDelegate = std::move(delegate); }
