@@ -545,13 +545,16 @@ bool Desktop::makeRoot(std::string* error) {
     }
   }
   if (!makeBundle(*root, program, error, removedInfo)) return false;
+  const std::string statusImageFile = std::string(kProgramBundlePath) + "/Contents/Resources/MenuBarTemplate.png";
   if (programStatusImage) {
     const auto image = statusImagePNG();
     host::fs::Status made = image ? root->createDirectory(std::string(kProgramBundlePath) + "/Contents/Resources")
                                   : host::fs::Status(host::fs::Error(EIO));
-    if (made)
-      made = root->writeFile(std::string(kProgramBundlePath) + "/Contents/Resources/MenuBarTemplate.png", *image);
+    if (made) made = root->writeFile(statusImageFile, *image);
     if (!made) return fail(error, "the program's status image cannot be written: " + made.error().description());
+  } else if (auto removed = root->removeItem(statusImageFile); !removed && removed.error().code() != ENOENT) {
+    // A kept root may hold the image of an earlier run.
+    return fail(error, "an earlier status image cannot be removed: " + removed.error().description());
   }
   if (!makeDiskScenario(*root, error) || !makeFiles(*root, error)) return false;
   // The system's symbolic hot keys are its own file, which only the fixture describes.

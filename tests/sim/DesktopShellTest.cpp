@@ -14,6 +14,7 @@
 #include "sim/StatusImage.h"
 #include "sim/WorkspaceRequests.h"
 #include "support/DesktopFixture.h"
+#include "support/TemporaryFolder.h"
 
 namespace {
 
@@ -129,9 +130,18 @@ TEST_F(DesktopShellTest, TheProgramsBundleTakesTheFixturesEntriesAndItsStatusIma
 }
 
 TEST(DesktopShellFixture, TheStatusImageCanBeLeftOutAndBadShapesAreRefused) {
+  // A root kept from a run with the image loses it.
+  testing_support::TemporaryFolder folder;
   std::string error;
+  auto earlier = sim::Desktop::plain();
+  earlier->useRootFolder(folder.path());
+  ASSERT_TRUE(earlier->install(&error)) << error;
+  ASSERT_TRUE(host::workspace::Bundle::main()->imageForResource("MenuBarTemplate"));
+  earlier.reset();
+  sim::resetHost();
   auto desktop = sim::Desktop::fromFixture(nlohmann::json::parse(R"({"velmora": {"statusImage": false}})"), &error);
   ASSERT_TRUE(desktop) << error;
+  desktop->useRootFolder(folder.path());
   ASSERT_TRUE(desktop->install(&error)) << error;
   auto bundle = host::workspace::Bundle::main();
   ASSERT_TRUE(bundle);
