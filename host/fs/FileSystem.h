@@ -47,8 +47,10 @@ bool isExecutableFile(const URL& url);
 // The entries of a folder, in listing order (by name), links not followed; nothing when the folder
 // cannot be listed.
 std::optional<std::vector<URL>> contentsOfDirectory(const URL& folder);
-// The name as the Finder shows it: the last path component, with ":" shown as "/" and without its
-// extension when the item's extension is hidden.
+// The name as the Finder shows it: a mounted volume's mount point shows the volume's name ("/" the
+// start-up volume's); anything else the last path component, with ":" shown as "/" and without its
+// extension when the item's extension is hidden. A path that does not exist shows its last
+// component. Any thread.
 std::string displayName(const URL& url);
 
 // The bytes of a regular file, links followed (bounded: EFBIG past 64 MiB).

@@ -3,6 +3,7 @@
 #include "host/core/ProcessGlobals.h"
 #include "host/core/RunLoop.h"
 #include "host/ui/Backend.h"
+#include "host/ui/StatusBar.h"
 #include "host/ui/View.h"
 #include "host/ui/Window.h"
 
@@ -47,7 +48,21 @@ void Application::terminate() {
   if (state().terminated) return;
   state().terminated = true;
   if (auto d = delegate()) d->applicationWillTerminate();
+  // The process ends here: its status items leave the menu bar with it.
+  for (const auto& item : StatusBar::system().items()) StatusBar::system().removeStatusItem(item);
   core::RunLoop::main().stopAll();
+}
+
+bool Application::reopen() {
+  auto d = delegate();
+  if (!d) return true;
+  bool visible = false;
+  for (const auto& window : Window::orderedWindows()) visible = visible || window->isVisible();
+  return d->applicationShouldHandleReopen(visible);
+}
+
+void Application::openURLs(const std::vector<fs::URL>& urls) {
+  if (auto d = delegate()) d->applicationOpenURLs(urls);
 }
 
 bool Application::setActivationPolicy(ActivationPolicy policy) {

@@ -1,6 +1,7 @@
 #include "host/ui/ScreenRendering.h"
 
 #include "host/gfx/Rasteriser.h"
+#include "host/ui/StatusBar.h"
 #include "host/ui/View.h"
 #include "host/ui/Window.h"
 
@@ -34,14 +35,51 @@ void drawTitleBar(gfx::GraphicsContext& context, gfx::Rect bar, const Window& wi
   context.darkAppearance = outer;
 }
 
+// The program's status items in the menu bar: each button's image and title, centred in its frame.
+void drawStatusItems(gfx::GraphicsContext& context, gfx::Rect area) {
+  for (const auto& item : StatusBar::system().items()) {
+    const auto frame = item->frame();
+    if (!frame) continue;
+    const gfx::Rect placed{{frame->minX() - area.minX(), area.maxY() - frame->maxY()}, frame->size};
+    const auto& button = item->button();
+    double x = placed.minX() + (placed.width() - button.contentWidth()) / 2;
+    if (button.showsImage()) {
+      const auto size = button.image->size;
+      // Drawn upright in the y-down drawing.
+      context.saveState();
+      context.translate(x, placed.minY() + (placed.height() - size.height) / 2);
+      context.flipVertically(size.height);
+      context.drawImage(*button.image, {{0, 0}, size});
+      context.restoreState();
+      x += size.width + (button.showsTitle() ? 4 : 0);
+    }
+    if (button.showsTitle()) {
+      const auto font = StatusBarButton::font();
+      const double width = font.widthOfString(button.title);
+      context.drawText(button.title,
+                       {{x, placed.minY() + (placed.height() - font.lineHeight()) / 2}, {width, font.lineHeight()}},
+                       font, gfx::Color::labelColor(), {gfx::TextAlignment::left, gfx::LineBreakMode::clipping});
+    }
+  }
+}
+
+// The status items lie in the menu bar, above the program's ordinary windows and below its menus
+// and panels of higher levels.
+constexpr int kStatusWindowLevel = 25;
+
 }  // namespace
 
 gfx::GraphicsContext recordScreen(gfx::Rect area) {
   gfx::GraphicsContext context;
   context.drawsBackdrops = true;
   auto windows = Window::orderedWindows();
+  bool statusItemsDrawn = false;
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
     const auto& window = *it;
+    if (!statusItemsDrawn && window->level > kStatusWindowLevel) {
+      drawStatusItems(context, area);
+      statusItemsDrawn = true;
+    }
     auto content = window->contentView();
     const auto frame = window->frame();
     // The window's top-left corner from the area's top-left corner, y downwards.
@@ -63,6 +101,7 @@ gfx::GraphicsContext recordScreen(gfx::Rect area) {
     content->displayInContext(context);
     context.restoreState();
   }
+  if (!statusItemsDrawn) drawStatusItems(context, area);
   return context;
 }
 

@@ -33,6 +33,10 @@ std::int32_t currentProcessIdentifier() { return backend() ? backend()->currentP
 
 std::string operatingSystemVersionString() {
   return backend() ? backend()->operatingSystemVersionString() : std::string();
+bool openURL(const fs::URL& url) { return backend() && backend()->openURL(url); }
+
+void activateFileViewerSelectingURLs(const std::vector<fs::URL>& urls) {
+  if (backend()) backend()->activateFileViewerSelectingURLs(urls);
 }
 
 std::optional<Bundle> Bundle::at(const fs::URL& url) {
@@ -62,6 +66,23 @@ std::optional<std::string> Bundle::bundleIdentifier() const {
   auto value = infoValue("CFBundleIdentifier");
   if (!value || !value->asText() || value->asText()->empty()) return std::nullopt;
   return *value->asText();
+}
+
+std::optional<fs::URL> Bundle::urlForResource(const std::string& name, const std::string& extension) const {
+  if (name.empty() || name.find('/') != std::string::npos || extension.find('/') != std::string::npos)
+    return std::nullopt;
+  auto url = url_.appendingPathComponent("Contents/Resources/" + (extension.empty() ? name : name + "." + extension));
+  bool isDirectory = false;
+  if (!fs::fileExists(url, &isDirectory) || isDirectory) return std::nullopt;
+  return url;
+}
+
+std::optional<gfx::Image> Bundle::imageForResource(const std::string& name) const {
+  auto url = urlForResource(name, "png");
+  if (!url) return std::nullopt;
+  auto bytes = fs::readFile(*url);
+  if (!bytes) return std::nullopt;
+  return gfx::Image::fromPNGData(*bytes, name);
 }
 
 std::optional<fs::URL> Bundle::executableURL() const {

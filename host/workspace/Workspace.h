@@ -36,6 +36,12 @@ std::int32_t currentProcessIdentifier();
 // The operating system's version as the running process reports it ("Version 15.0 (Build 24A335)");
 // empty when no desktop answers.
 std::string operatingSystemVersionString();
+// Opens a URL as the platform does: a file or folder with its application, a web address with the
+// application of its scheme. Answers whether the workspace could; without a desktop nothing opens.
+// Main thread.
+bool openURL(const fs::URL& url);
+// Brings the file viewer to the front with these items selected. Main thread.
+void activateFileViewerSelectingURLs(const std::vector<fs::URL>& urls);
 
 class Backend {
  public:
@@ -47,6 +53,8 @@ class Backend {
   virtual std::int32_t currentProcessIdentifier() = 0;
   virtual std::optional<fs::URL> mainBundleURL() = 0;
   virtual std::string operatingSystemVersionString() const = 0;
+  virtual bool openURL(const fs::URL& url) = 0;
+  virtual void activateFileViewerSelectingURLs(const std::vector<fs::URL>& urls) = 0;
 };
 // The backend installed now (`core::ProcessGlobals`); null when none is.
 Backend* backend();

@@ -9,13 +9,18 @@
 #include "main/USBEraseFlow.h"
 #include "main/actions/SavedCopiesController.h"
 #include "main/app/AppSettings.h"
+#include "main/disks/DiskText.h"
 #include "main/disks/VLMTimeMachineVolumes.h"
+#include "main/interception/AXReaders.h"
 #include "main/interception/AccessibilityTrust.h"
+#include "main/launcher/LauncherItemList.h"
+#include "main/launcher/LauncherStore.h"
 
 namespace velmora {
 namespace {
 std::shared_ptr<AppDelegate> processDelegate;
-}
+constexpr const char* kFullDiskAccessOfferedKey = "LauncherFullDiskAccessSetupOfferedV2";
+}  // namespace
 
 std::shared_ptr<AppDelegate> sharedAppDelegate() { return processDelegate; }
 void setSharedAppDelegate(std::shared_ptr<AppDelegate> delegate) { processDelegate = std::move(delegate); }
@@ -34,6 +39,9 @@ void AppDelegate::applicationDidFinishLaunching() {
                                                           ? host::ui::ActivationPolicy::Regular
                                                           : host::ui::ActivationPolicy::Accessory);
   copySettingsIntoController();
+  // The Dock presence and the updater come with their own features; until then the activation
+  // policy above stands and "Check for Updates…" stays disabled.
+  setStatusIconVisible(true);
 
   std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
   controller->mayUseFeatures = [weakSelf] {
@@ -196,6 +204,18 @@ void AppDelegate::copySettingsIntoController() {
   c.mouseButtonLayout = readMouseButtonLayout(d);
   c.menuTriggerMode = readMenuTriggerMode(d);
   c.launcherHoldDelay = readLauncherHoldDelay(d);
+  // The point the trigger saw is not used: the launcher opens where the pointer is when this runs.
+  c.onShowLauncher = [weakSelf](host::gfx::Point) {
+    auto self = weakSelf.lock();
+    if (!self) return;
+    const auto framework = host::ui::mouseLocation();
+    const auto event = host::ui::eventPointFromFrameworkPoint(framework);
+    if (isPointOverMenuBar(event.x, event.y, true, framework.x, framework.y)) return;
+    self->showLauncher(framework);
+  };
+  // Only the menu layout editor of the settings window suppresses the trigger, and this program has
+  // no settings window yet.
+  c.shouldSuppressLauncherTriggerAtPointer = [] { return false; };
   // The disk popovers are asked whether the delegate is there or not, so the closure does not hold it.
   c.isPointerInsideLauncher = [] {
     const auto pointer = host::ui::mouseLocation();
@@ -225,8 +245,55 @@ void AppDelegate::copySettingsIntoController() {
 
 bool AppDelegate::mayVelmoraFeaturesRun() const { return velmoraFeatureFlags(*velmoraDefaults).anyOn(); }
 
-void AppDelegate::updateStatusLine(bool) {
-  // Without a status item there is no state line to show or hide.
+void AppDelegate::updateStatusLine(bool running) {
+  const bool trusted = accessibilityTrusted();
+  if (accessibilityRecoveryMenuItem) accessibilityRecoveryMenuItem->hidden = trusted;
+  if (!stateItem) return;
+  if (!mayVelmoraFeaturesRun() || running) {
+    stateItem->hidden = true;
+    return;
+  }
+  stateItem->hidden = false;
+  stateItem->title = trusted ? "Velmora: Could not start event tap" : "Velmora: Accessibility needed";
+}
+
+void AppDelegate::showLauncher(host::gfx::Point) {
+  if (offerFullDiskAccessOnce()) return;
+  const auto list = launcherRootList(*LauncherStore::shared());
+  if (list.rows.empty()) return;
+  // The launcher popover itself comes with its own feature; until then a request shows nothing.
+}
+
+bool AppDelegate::offerFullDiskAccessOnce() {
+  const auto offered = velmoraDefaults->object(kFullDiskAccessOfferedKey);
+  if (offered && offered->boolReading()) return false;
+  velmoraDefaults->set(kFullDiskAccessOfferedKey, true);
+  std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+  host::core::DispatchQueue::main().async([weakSelf] {
+    if (auto self = weakSelf.lock()) self->showLauncherDiskAccessSetup();
+  });
+  return true;
+}
+
+bool AppDelegate::applicationShouldHandleReopen(bool) {
+  if (readShowLauncherInDock(*velmoraDefaults)) {
+    showLauncher(host::ui::mouseLocation());
+    return false;
+  }
+  setStatusIconVisible(true);
+  showSettings();
+  return true;
+}
+
+void AppDelegate::applicationOpenURLs(const std::vector<host::fs::URL>& urls) {
+  // Other processes may open any URL with the program; only files and websites become launcher
+  // items, so that "ftp://host/path" never adds the local "/path".
+  std::vector<host::fs::URL> items;
+  for (const auto& url : urls) {
+    const auto scheme = lowercased(url.scheme());
+    if (scheme == "file" || scheme == "http" || scheme == "https") items.push_back(url);
+  }
+  LauncherStore::shared()->addURLs(items);
 }
 
 void AppDelegate::applicationWillTerminate() {

@@ -1,23 +1,42 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "host/core/RunLoop.h"
 #include "host/defaults/Defaults.h"
+#include "host/fs/URL.h"
+#include "host/gfx/Geometry.h"
 #include "host/ui/Application.h"
+#include "host/ui/Menu.h"
+#include "host/ui/StatusBar.h"
 #include "main/interception/EmergencyQuit.h"
 #include "main/interception/VelmoraController.h"
 
 namespace velmora {
 
-// Where the program's own behaviour begins: the launch sequence, the hooks on the controller, and
-// shutdown. Main thread only.
-class AppDelegate : public host::ui::ApplicationDelegate, public std::enable_shared_from_this<AppDelegate> {
+// Where the program's own behaviour begins: the launch sequence, the hooks on the controller, the
+// status item and its menu (whose items it is the target of), reopen, URLs opened with the program,
+// and shutdown. Main thread only.
+class AppDelegate : public host::ui::ApplicationDelegate,
+                    public host::ui::ActionTarget,
+                    public std::enable_shared_from_this<AppDelegate> {
  public:
   AppDelegate(std::shared_ptr<VelmoraController> controller, std::shared_ptr<host::defaults::Defaults> defaults);
 
   void applicationDidFinishLaunching() override;
   void applicationWillTerminate() override;
+  // With the Dock presence on, the launcher at the pointer; otherwise the status item back and the
+  // settings.
+  bool applicationShouldHandleReopen(bool hasVisibleWindows) override;
+  // Adds the files, folders and websites among them to the launcher.
+  void applicationOpenURLs(const std::vector<host::fs::URL>& urls) override;
+
+  // The status menu's actions, sent by name.
+  bool respondsToAction(std::string_view action) const override;
+  void performAction(std::string_view action, const std::shared_ptr<host::ui::Object>& sender) override;
+  bool validateMenuItem(const std::shared_ptr<host::ui::MenuItem>& item) override;
 
   // The status menu's state line; shown only while a feature is on and interception is not running.
   void updateStatusLine(bool running);
@@ -26,6 +45,24 @@ class AppDelegate : public host::ui::ApplicationDelegate, public std::enable_sha
 
   // The status menu's Saved Copies command: shows the shelf.
   void showSavedCopies();
+  void setStatusIconVisible(bool visible);
+  void installStatusItem();
+  std::shared_ptr<host::ui::Menu> buildStatusMenu();
+
+  // The root launcher at a screen point (framework coordinates), after the once-only Full Disk
+  // Access offer.
+  void showLauncher(host::gfx::Point point);
+  // Offers Full Disk Access the first time ever; answers whether it did so now.
+  bool offerFullDiskAccessOnce();
+  void showAbout();
+  void showLauncherDiskAccessSetup();
+  // Stops interception and starts it again, so that the permission prompt shows again.
+  void retryAccessibility();
+  // The settings window, the launcher's contents window and the support form come with their own
+  // features; until then these status-menu commands do nothing.
+  void showSettings() {}
+  void showLauncherSettings() {}
+  void openHelpSupport() {}
 
   // The pointer-feature switch: applies `VelmoraEnabled` and `OstrelEnabled` to interception.
   void applyVelmoraFeatures();
@@ -36,6 +73,9 @@ class AppDelegate : public host::ui::ApplicationDelegate, public std::enable_sha
   const std::shared_ptr<VelmoraController> controller;
   const std::shared_ptr<host::defaults::Defaults> velmoraDefaults;
   std::shared_ptr<host::core::Timer> permissionTimer;
+  std::shared_ptr<host::ui::StatusItem> statusItem;
+  std::shared_ptr<host::ui::MenuItem> stateItem;
+  std::shared_ptr<host::ui::MenuItem> accessibilityRecoveryMenuItem;
   VelmoraEmergencyQuitHotkey emergencyQuitHotkey;
   bool statusIconVisible = true;
 
@@ -50,6 +90,11 @@ class AppDelegate : public host::ui::ApplicationDelegate, public std::enable_sha
   // The repeating 0.75 s accessibility re-probe that starts interception once it can.
   void schedulePermissionPoll();
 };
+
+// The System Settings panes: Full Disk Access (the older address when the newer one cannot be
+// opened) and Accessibility.
+void openFullDiskAccessPane();
+void openAccessibilityPane();
 
 // The delegate of the running program, kept for the life of the process.
 std::shared_ptr<AppDelegate> sharedAppDelegate();

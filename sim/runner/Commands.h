@@ -43,6 +43,8 @@ bool serviceFault(Runner& runner, const std::vector<std::string>& words);
 void registerPopoverCommands(Runner& runner);
 // `present …`, `track popovers` and `print callbacks`: the stand-ins for the disk popovers' callers.
 void registerPresentCommands(Runner& runner);
+// The status item, reopening, URLs opened with the program and the workspace's record.
+void registerShellCommands(Runner& runner);
 // `disk prepare PATH`, `disk validate PATH` and `disk erase "NAME" "FORMAT"`; the words begin with
 // "disk".
 bool diskOperation(Runner& runner, const std::vector<std::string>& words);
@@ -68,6 +70,7 @@ inline void registerAllCommands(Runner& runner) {
   registerServiceCommands(runner);
   registerPopoverCommands(runner);
   registerPresentCommands(runner);
+  registerShellCommands(runner);
 }
 
 }  // namespace sim

@@ -60,13 +60,19 @@ void registerPointerCommands(Runner& runner) {
     }
     auto x = words.size() == 5 ? parseNumber(words[3]) : std::nullopt;
     auto y = words.size() == 5 ? parseNumber(words[4]) : std::nullopt;
-    if (words.size() != 5 || words[1] != "menu" || words[2] != "at" || !x || !y) {
-      r.error("usage: show menu at X Y | show customisation | show saved-copies");
+    if (words.size() != 5 || (words[1] != "menu" && words[1] != "launcher") || words[2] != "at" || !x || !y) {
+      r.error("usage: show menu at X Y | show launcher at X Y | show customisation | show saved-copies");
       return false;
     }
     if (!r.requireProgram()) return false;
     auto& desktop = r.ensureDesktop();
     const auto at = pointOnScreens(desktop.screens, {*x, *y});
+    if (words[1] == "launcher") {
+      // As the trigger calls it, without an event of its own: the hook reads where the pointer is.
+      desktop.pointer = at;
+      if (auto& hook = velmora::sharedAppDelegate()->controller->onShowLauncher) hook(at);
+      return true;
+    }
     postMouseMove(desktop, at);
     auto controller = velmora::sharedAppDelegate()->controller;
     controller->dismissMenu();

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "main/app/AppDelegate.h"
+#include "main/launcher/LauncherItemList.h"
+#include "main/launcher/LauncherStore.h"
 #include "sim/Notation.h"
 #include "sim/runner/Commands.h"
 #include "sim/runner/Runner.h"
@@ -55,6 +57,29 @@ void recordLauncherRequests(Runner& r, const std::shared_ptr<std::vector<host::g
   hook = LauncherRequestRecorder{requests, std::move(hook)};
 }
 
+void printLauncherRows(std::ostream& out, const std::vector<velmora::LauncherPopoverItem>& rows,
+                       const std::string& indent) {
+  using Case = velmora::LauncherPopoverItem::Case;
+  for (const auto& row : rows) {
+    switch (row.which) {
+      case Case::item:
+        out << indent << "item " << jsonString(row.title) << " "
+            << jsonString(row.url.isFileURL() ? row.url.path() : row.url.absoluteString()) << "\n";
+        break;
+      case Case::group:
+        out << indent << "group " << velmora::toString(row.kind) << "\n";
+        printLauncherRows(out, row.rows, indent + "  ");
+        break;
+      case Case::separator:
+        out << indent << "separator\n";
+        break;
+      case Case::manage:
+        out << indent << "manage\n";
+        break;
+    }
+  }
+}
+
 }  // namespace
 
 void registerProgramCommands(Runner& runner) {
@@ -68,6 +93,18 @@ void registerProgramCommands(Runner& runner) {
     if (!r.requireProgram()) return false;
     for (const auto& point : std::exchange(*launcherRequests, {}))
       r.out() << "at " << numberText(point.x) << "," << numberText(point.y) << "\n";
+    return true;
+  });
+
+  runner.addPrint("launcher-items", [](Runner& r, const auto& words, const auto&) {
+    if (words.size() != 2) {
+      r.error("usage: print launcher-items");
+      return false;
+    }
+    if (!r.requireProgram()) return false;
+    const auto list = velmora::launcherRootList(*velmora::LauncherStore::shared());
+    r.out() << "launcher-items volumes=" << list.volumeCount << "\n";
+    printLauncherRows(r.out(), list.rows, "  ");
     return true;
   });
 

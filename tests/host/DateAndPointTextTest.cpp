@@ -44,6 +44,8 @@ TEST_F(WallClockTest, DatesFollowTheVirtualClockAndShowInTheHostTimeZone) {
   ASSERT_TRUE(WallClock::set(Date(803205000), "Europe/London"));
   EXPECT_FALSE(WallClock::set(Date(0), "Nowhere/Else"));
   EXPECT_EQ(WallClock::timeZone(), "Europe/London");
+  // The same moment counted from 1970, as stored dates of the launcher's items count it.
+  EXPECT_EQ(Date::now().timeIntervalSince1970(), 803205000 + 978307200);
 
   host::core::DateFormatter formatter;
   EXPECT_EQ(formatter.string(Date::now()), "");

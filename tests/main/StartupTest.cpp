@@ -28,9 +28,11 @@ TEST(Startup, EmptyDomainGivesTheCodedDefaults) {
     EXPECT_EQ(c.menuSectionOrder, defaultMenuSectionOrder());
     EXPECT_TRUE(c.mayUseFeatures());
     EXPECT_TRUE(c.onRunningStateChanged != nullptr);
-    // Hooks that belong to later parts stay absent.
     EXPECT_TRUE(c.isPointerInsideLauncher != nullptr);
-    EXPECT_FALSE(c.onShowLauncher || c.shouldSuppressLauncherTriggerAtPointer || c.shouldPassThroughRightButtonGesture);
+    EXPECT_TRUE(c.onShowLauncher && c.shouldSuppressLauncherTriggerAtPointer);
+    EXPECT_FALSE(c.shouldSuppressLauncherTriggerAtPointer());
+    // The pass-through hook comes with the settings window.
+    EXPECT_FALSE(c.shouldPassThroughRightButtonGesture);
     EXPECT_EQ(host::ui::Application::shared().activationPolicy(), host::ui::ActivationPolicy::Accessory);
   });
 }
