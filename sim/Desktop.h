@@ -378,6 +378,7 @@ class Desktop : public host::ui::Backend,
   std::vector<std::string> additionalTrustedCertificates() const override {
     std::lock_guard lock(trustMutex_);
     return trustedCertificates_;
+  }
   bool openURL(const host::fs::URL& url) override;
   void activateFileViewerSelectingURLs(const std::vector<host::fs::URL>& urls) override {
     workspaceRequests.reveal(urls);

@@ -33,6 +33,8 @@ std::int32_t currentProcessIdentifier() { return backend() ? backend()->currentP
 
 std::string operatingSystemVersionString() {
   return backend() ? backend()->operatingSystemVersionString() : std::string();
+}
+
 bool openURL(const fs::URL& url) { return backend() && backend()->openURL(url); }
 
 void activateFileViewerSelectingURLs(const std::vector<fs::URL>& urls) {
