@@ -34,6 +34,13 @@ Image Image::drawn(Size size, std::vector<ImagePath> paths) {
   return image;
 }
 
+Image Image::drawnByHandler(Size size, ImageDrawingHandler handler) {
+  Image image;
+  image.size = size;
+  image.drawingHandler = std::make_shared<const ImageDrawingHandler>(std::move(handler));
+  return image;
+}
+
 Image Image::composed(Size size, std::vector<ImageLayer> layers) {
   Image image;
   image.size = size;

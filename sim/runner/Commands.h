@@ -34,6 +34,8 @@ void registerAppCommands(Runner& runner);
 void registerWindowCommands(Runner& runner);
 void registerDiskCommands(Runner& runner);
 void registerDiskOperationCommands(Runner& runner);
+// `xattr write` and `xattr delete`.
+void registerAttributeCommands(Runner& runner);
 // `disk prepare PATH`, `disk validate PATH` and `disk erase "NAME" "FORMAT"`; the words begin with
 // "disk".
 bool diskOperation(Runner& runner, const std::vector<std::string>& words);
@@ -56,6 +58,7 @@ inline void registerAllCommands(Runner& runner) {
   registerWindowCommands(runner);
   registerDiskCommands(runner);
   registerDiskOperationCommands(runner);
+  registerAttributeCommands(runner);
 }
 
 }  // namespace sim
