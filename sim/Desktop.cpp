@@ -511,7 +511,7 @@ bool Desktop::makeRoot(std::string* error) {
   std::vector<std::string> folders{"/Applications", "/Volumes", "/tmp",
                                    "/usr/sbin",     "/usr/bin", "/System/Library/CoreServices"};
   for (const auto& folder : {"/Desktop", "/Documents", "/Downloads", "/Pictures", "/Music", "/Library/Preferences",
-                             "/Library/Application Support"})
+                             "/Library/Application Support", "/Library/Mobile Documents/com~apple~CloudDocs"})
     folders.push_back(home + folder);
   for (const auto& folder : folders)
     if (auto made = root->createDirectory(folder); !made)

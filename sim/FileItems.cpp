@@ -79,7 +79,9 @@ std::optional<std::string> attributeBytesFromJSON(const nlohmann::json& json, st
     fail(error, usage);
     return std::nullopt;
   }
-  const auto& [key, value] = *json.items().begin();
+  const auto entry = json.begin();
+  const std::string key = entry.key();
+  const auto& value = entry.value();
   if (key == "$hex" || key == "$base64") {
     auto bytes = value.is_string()
                      ? (key == "$hex" ? fromHex(value.get<std::string>()) : fromBase64(value.get<std::string>()))

@@ -1,5 +1,7 @@
 #include "host/fs/UbiquitousItems.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -83,7 +85,8 @@ Result<bool> isUbiquitousItem(const URL& url) {
   auto root = currentRoot();
   if (!root) return Error(ENOENT);
   const auto path = url.standardized().path();
-  if (auto info = root->linkStatus(path); !info) return info.error();
+  // The entry itself, a link included, must be there.
+  if (auto item = root->open(path, O_PATH | O_NOFOLLOW); !item) return item.error();
   const auto folder = iCloudDriveDirectory();
   return folder && isInside(path, folder->standardized().path());
 }
