@@ -23,6 +23,7 @@
 #include "host/ui/Window.h"
 #include "sim/AccessibilityServer.h"
 #include "sim/ElementLines.h"
+#include "sim/FileItems.h"
 #include "sim/KeyCodes.h"
 #include "sim/Notation.h"
 #include "sim/ProgramWindows.h"
@@ -223,13 +224,28 @@ bool readFiles(const nlohmann::json& json, std::vector<Desktop::FileEntry>& file
       } else if (key == "hideExtension") {
         if (!value.is_boolean()) return fail(error, path + ".hideExtension must be true or false");
         entry.hideExtension = value.get<bool>();
+      } else if (key == "fifo") {
+        if (!value.is_boolean()) return fail(error, path + ".fifo must be true or false");
+        entry.fifo = value.get<bool>();
+      } else if (key == "xattrs") {
+        if (!value.is_object()) return fail(error, path + ".xattrs must be an object");
+        for (const auto& [name, attribute] : value.items()) {
+          if (name.empty() || name.find('\0') != std::string::npos)
+            return fail(error, path + ".xattrs must name each attribute");
+          std::string why;
+          auto bytes = attributeBytesFromJSON(attribute, &why);
+          if (!bytes) return fail(error, path + ".xattrs." + name + ": " + why);
+          entry.xattrs.emplace_back(name, std::move(*bytes));
+        }
       } else {
         return fail(error, "unknown fixture key \"" + path + "." + key + "\"");
       }
     }
     if (entry.path.empty()) return fail(error, path + " needs a \"path\"");
-    if ((entry.dir ? 1 : 0) + (entry.symlink ? 1 : 0) + (entry.text ? 1 : 0) > 1)
-      return fail(error, path + " is one of a file (\"text\"), a folder (\"dir\") or a link (\"symlink\")");
+    if ((entry.dir ? 1 : 0) + (entry.symlink ? 1 : 0) + (entry.text ? 1 : 0) + (entry.fifo ? 1 : 0) > 1)
+      return fail(error, path +
+                             " is one of a file (\"text\"), a folder (\"dir\"), a link (\"symlink\") or a named "
+                             "pipe (\"fifo\")");
     files.push_back(std::move(entry));
   }
   return true;
@@ -487,9 +503,15 @@ bool Desktop::makeFiles(const host::fs::Root& root, std::string* error) const {
         return failed("something is in the way", removed.error());
       if (auto made = root.createSymbolicLink(entry.path, *entry.symlink); !made)
         return failed("the link cannot be made", made.error());
+    } else if (entry.fifo) {
+      if (auto made = makeNamedPipe(root, entry.path); !made)
+        return failed("the named pipe cannot be made", made.error());
     } else if (auto made = root.writeFile(entry.path, entry.text.value_or("")); !made) {
       return failed("the file cannot be written", made.error());
     }
+    for (const auto& [name, bytes] : entry.xattrs)
+      if (auto written = writeAttributeOfItem(root, entry.path, name, bytes); !written)
+        return failed("its attribute \"" + name + "\" cannot be written", written.error());
     if (entry.hideExtension)
       if (auto hidden = root.setExtensionHidden(entry.path, true); !hidden)
         return failed("its extension cannot be hidden", hidden.error());
@@ -532,7 +554,7 @@ bool Desktop::makeRoot(std::string* error) {
   std::vector<std::string> folders{"/Applications", "/Volumes", "/tmp",
                                    "/usr/sbin",     "/usr/bin", "/System/Library/CoreServices"};
   for (const auto& folder : {"/Desktop", "/Documents", "/Downloads", "/Pictures", "/Music", "/Library/Preferences",
-                             "/Library/Application Support"})
+                             "/Library/Application Support", "/Library/Mobile Documents/com~apple~CloudDocs"})
     folders.push_back(home + folder);
   for (const auto& folder : folders)
     if (auto made = root->createDirectory(folder); !made)

@@ -187,6 +187,10 @@ class Desktop : public host::ui::Backend,
     bool dir = false;
     std::optional<std::string> symlink;
     bool hideExtension = false;
+    // A named pipe in place of a file.
+    bool fifo = false;
+    // Extended attributes by their platform names, and their bytes.
+    std::vector<std::pair<std::string, std::string>> xattrs;
   };
   std::vector<FileEntry> files;
   // The general pasteboard; while it refuses writes, the program cannot put text on it.

@@ -7,6 +7,7 @@
 #include "host/ui/Screen.h"
 #include "host/ui/TextField.h"
 #include "host/ui/View.h"
+#include "main/finder/FinderTagColourColumnView.h"
 #include "sim/ElementLines.h"
 #include "sim/ProgramWindows.h"
 
@@ -62,6 +63,13 @@ std::optional<host::gfx::Point> viewTargetPlace(const std::vector<std::shared_pt
           return true;
         }
       }
+      // A Finder tag column's entries match by their titles, each at the centre of its band.
+      if (const auto* column = dynamic_cast<const velmora::FinderTagColourColumnView*>(view.get()))
+        for (std::size_t i = 0; i < column->entries.size(); ++i)
+          if (column->entries[i].title == text && ++found == nth) {
+            place = centre(*view, column->entryRect(i));
+            return true;
+          }
       // A view's tool-tip areas match by their tool tips, in the order they were added.
       for (const auto& area : view->toolTipAreas()) {
         const host::gfx::Point middle{area.rect.midX(), area.rect.midY()};

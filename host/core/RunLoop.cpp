@@ -193,7 +193,26 @@ std::optional<double> RunLoop::nextDue(RunLoopMode mode) const {
   return std::nullopt;
 }
 
+void RunLoop::addPolledInput(const std::weak_ptr<PolledInput>& input) {
+  std::lock_guard lock(mutex_);
+  polledInput_.push_back(input);
+}
+
+void RunLoop::pollInput() {
+  std::vector<std::shared_ptr<PolledInput>> live;
+  {
+    std::lock_guard lock(mutex_);
+    if (polledInput_.empty()) return;
+    std::erase_if(polledInput_, [](const auto& input) { return input.expired(); });
+    for (const auto& input : polledInput_)
+      if (auto held = input.lock()) live.push_back(std::move(held));
+  }
+  // Read outside the lock: what is read is posted to this loop.
+  for (const auto& input : live) input->poll();
+}
+
 bool RunLoop::runOneDue(RunLoopMode mode) {
+  pollInput();
   std::shared_ptr<Entry> entry;
   {
     std::lock_guard lock(mutex_);
@@ -358,6 +377,7 @@ void RunLoop::reset() {
       if (entry->timer) entry->timer->entryID_ = 0;
     modeStack_.clear();
     stopFlags_.clear();
+    polledInput_.clear();
     stoppedForGood_ = false;
     nextSequence_ = 1;
   }

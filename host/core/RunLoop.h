@@ -89,6 +89,14 @@ class RunLoopSource {
   bool valid_ = true;
 };
 
+// Input that the run loop reads without blocking each time it runs, in every mode (a file watch's
+// pending events); what it reads it hands on as main-queue work.
+class PolledInput {
+ public:
+  virtual ~PolledInput() = default;
+  virtual void poll() = 0;
+};
+
 // The main thread's run loop: timers in chosen modes and main-queue work (which runs in every
 // mode), in order of due time and, at one instant, in the order they were scheduled. Nested runs
 // in another mode are how modal loops work. Everything except `post` is for the main thread.
@@ -108,6 +116,10 @@ class RunLoop {
   void removeSource(const std::shared_ptr<RunLoopSource>& source, Modes modes);
   // Whether the source delivers in the mode the loop runs in now.
   bool sourceIsLive(const RunLoopSource& source) const;
+
+  // Adds input to read each time the loop runs; the loop holds it weakly, so it goes when its owner
+  // lets go of it.
+  void addPolledInput(const std::weak_ptr<PolledInput>& input);
 
   // Main-queue work, due after `delay` seconds. Any thread may call it.
   void post(std::shared_ptr<WorkItem> work, double delay = 0.0);
@@ -149,7 +161,8 @@ class RunLoop {
   // answers false when there is none. The runner installs it; nested runs call it too.
   void setDriver(std::function<bool()> driver);
 
-  // Forgets every timer, all pending work, the driver and the stop state. Tests only.
+  // Forgets every timer, all pending work, the polled input, the driver and the stop state. Tests
+  // only.
   void reset();
 
  private:
@@ -157,6 +170,7 @@ class RunLoop {
   struct Entry;
   RunLoop() = default;
   bool runOneDue(RunLoopMode mode);
+  void pollInput();
   std::optional<double> nextDue(RunLoopMode mode) const;
   void insertLocked(double due, Modes modes, std::shared_ptr<Timer> timer, std::shared_ptr<WorkItem> work);
 
@@ -167,6 +181,7 @@ class RunLoop {
   std::vector<bool> stopFlags_;
   bool stoppedForGood_ = false;
   std::function<bool()> driver_;
+  std::vector<std::weak_ptr<PolledInput>> polledInput_;
   // The time an `advance` is moving to, and how deeply nested the runs were when it began.
   std::optional<double> advanceTarget_;
   std::size_t advanceDepth_ = 0;

@@ -23,6 +23,8 @@ void GraphicsContext::restoreState() {
   saved_.pop_back();
 }
 
+void GraphicsContext::setAlpha(double alpha) { transform_.alpha = std::clamp(alpha, 0.0, 1.0); }
+
 void GraphicsContext::translate(double dx, double dy) {
   transform_.tx += dx;
   transform_.ty += transform_.sy * dy;
@@ -55,6 +57,7 @@ void GraphicsContext::record(DrawOperation operation) {
   }
   operation.clip = transform_.clip;
   operation.dark = darkAppearance;
+  operation.alpha = transform_.alpha;
   operations_.push_back(std::move(operation));
 }
 
@@ -116,6 +119,30 @@ void GraphicsContext::strokePath(const Path& path, const Color& color) {
 
 void GraphicsContext::fillPath(const Path& path, const Color& color) {
   recordPath(DrawOperation::Kind::fillPath, path, color);
+}
+
+void GraphicsContext::drawRadialGradient(const Gradient& gradient, Point startCenter, double startRadius,
+                                         Point endCenter, double endRadius) {
+  DrawOperation op;
+  op.kind = DrawOperation::Kind::radialGradient;
+  op.operation = compositingOperation;
+  op.gradient = gradient;
+  op.startRadius = std::max(startRadius, 0.0);
+  op.endRadius = std::max(endRadius, 0.0);
+  op.rect = {{endCenter.x - op.endRadius, endCenter.y - op.endRadius}, {2 * op.endRadius, 2 * op.endRadius}};
+  record(std::move(op));
+  auto& recorded = operations_.back();
+  recorded.startCenter = map(startCenter);
+  recorded.endCenter = map(endCenter);
+}
+
+std::vector<DrawOperation> drawingOfImage(const Image& image, bool darkAppearance) {
+  if (!image.drawingHandler || !*image.drawingHandler) return {};
+  GraphicsContext context;
+  context.darkAppearance = darkAppearance;
+  GraphicsContext::CurrentScope scope(context);
+  if (!(*image.drawingHandler)(Rect{{0, 0}, image.size})) return {};
+  return context.operations();
 }
 
 void rectFillUsingOperation(const Rect& rect, const Color& color, CompositingOperation operation) {

@@ -7,6 +7,7 @@
 #include "host/gfx/Color.h"
 #include "host/gfx/Font.h"
 #include "host/gfx/Geometry.h"
+#include "host/gfx/Gradient.h"
 #include "host/gfx/Image.h"
 #include "host/gfx/Path.h"
 #include "host/gfx/Text.h"
@@ -17,7 +18,7 @@ enum class CompositingOperation { sourceOver, copy };
 
 // One drawing call, with its rectangle in the coordinates of the view the drawing began with.
 struct DrawOperation {
-  enum class Kind { fillRect, fillRoundedRect, text, image, strokePath, fillPath };
+  enum class Kind { fillRect, fillRoundedRect, text, image, strokePath, fillPath, radialGradient };
   Kind kind = Kind::fillRect;
   Rect rect;
   double radiusX = 0;
@@ -37,6 +38,15 @@ struct DrawOperation {
   double opacity = 1;
   // Nothing outside this rectangle is painted (mapped like `rect`); none: no clip.
   std::optional<Rect> clip;
+  // The context's alpha when it was drawn, from 0 to 1: everything drawn is faded by it.
+  double alpha = 1;
+  // A radial gradient blends from the start circle to the end circle (centres mapped like `rect`,
+  // which is then the end circle's bounds).
+  std::optional<Gradient> gradient;
+  Point startCenter;
+  double startRadius = 0;
+  Point endCenter;
+  double endRadius = 0;
 };
 
 // A drawing context that records what is drawn into it, for tests and for rendering later. Each
@@ -66,8 +76,13 @@ class GraphicsContext {
   // backgrounds); only a context that renders pixels wants it.
   bool drawsBackdrops = false;
 
+  // Saves and restores the transform, the clip and the alpha.
   void saveState();
   void restoreState();
+  // Later drawing is faded by this alpha, clamped to 0 to 1 (1 at first), until the state is
+  // restored.
+  void setAlpha(double alpha);
+  double alpha() const { return transform_.alpha; }
   // Later coordinates are offset by (dx, dy).
   void translate(double dx, double dy);
   // Later coordinates run downwards from `height` (y becomes height − y).
@@ -85,6 +100,10 @@ class GraphicsContext {
   void drawImage(const Image& image, const Rect& rect, double opacity = 1);
   void strokePath(const Path& path, const Color& color);
   void fillPath(const Path& path, const Color& color);
+  // The gradient from the start circle (its colour at location 0) to the end circle (at 1), as the
+  // platform draws a radial gradient without options: nothing before the start or past the end.
+  void drawRadialGradient(const Gradient& gradient, Point startCenter, double startRadius, Point endCenter,
+                          double endRadius);
 
   const std::vector<DrawOperation>& operations() const { return operations_; }
   void clear() { operations_.clear(); }
@@ -93,6 +112,7 @@ class GraphicsContext {
   struct Transform {
     double tx = 0, ty = 0, sy = 1;
     std::optional<Rect> clip;  // already mapped
+    double alpha = 1;
   };
   Rect map(const Rect& rect) const;
   Point map(Point point) const;
@@ -103,6 +123,10 @@ class GraphicsContext {
   std::vector<Transform> saved_;
   std::vector<DrawOperation> operations_;
 };
+
+// What an image drawn by a handler draws, recorded in the image's coordinates (origin at its bottom
+// left) in this appearance; empty for any other image and when its handler answers false.
+std::vector<DrawOperation> drawingOfImage(const Image& image, bool darkAppearance);
 
 // Fills a rectangle in the current context, if there is one.
 void rectFillUsingOperation(const Rect& rect, const Color& color, CompositingOperation operation);

@@ -44,6 +44,13 @@ std::optional<Image> Image::fromPNGData(std::string_view bytes, std::string name
   return image;
 }
 
+Image Image::drawnByHandler(Size size, ImageDrawingHandler handler) {
+  Image image;
+  image.size = size;
+  image.drawingHandler = std::make_shared<const ImageDrawingHandler>(std::move(handler));
+  return image;
+}
+
 Image Image::composed(Size size, std::vector<ImageLayer> layers) {
   Image image;
   image.size = size;

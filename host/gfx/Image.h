@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,11 @@ struct ImagePath {
 
 struct ImageLayer;
 
+// Draws an image's content into the current context (GraphicsContext::current) when the image is
+// drawn, in the image's coordinates (origin at its bottom left, its size), given its bounds; false
+// when it could not draw, and the image then shows nothing.
+using ImageDrawingHandler = std::function<bool(const Rect& bounds)>;
+
 // An image at a size in points: one known by name (an application's icon, a file's), a system
 // symbol, one drawn in code, or one made by drawing other images into it.
 struct Image {
@@ -50,6 +56,8 @@ struct Image {
   // The pixels of an image read from a file, drawn scaled into the image's rectangle (a template's
   // as a mask that whoever draws it colours).
   std::shared_ptr<const Bitmap> bitmap;
+  // What draws the image each time it is drawn, in the appearance it is drawn in.
+  std::shared_ptr<const ImageDrawingHandler> drawingHandler;
 
   // An icon known by name (an application's, a file's).
   static Image named(std::string name, Size size = {16, 16});
@@ -61,6 +69,8 @@ struct Image {
   // The image of a PNG file's bytes, named `name`, one point a pixel. None when they are no PNG
   // (Bitmap::fromPNGData).
   static std::optional<Image> fromPNGData(std::string_view bytes, std::string name);
+  // An image of a size whose content the handler draws each time the image is drawn (not a template).
+  static Image drawnByHandler(Size size, ImageDrawingHandler handler);
   // A new image of a size with the layers drawn into it in order, each whole image into its
   // rectangle, source-over at opacity 1. Not a template, whatever its layers are.
   static Image composed(Size size, std::vector<ImageLayer> layers);

@@ -122,11 +122,49 @@ void paintBitmap(cairo_t* cr, const Image& image, Rect rect, bool dark) {
   cairo_surface_destroy(surface);
 }
 
+void paintOperations(cairo_t* cr, const std::vector<DrawOperation>& operations);
+
+void paintRadialGradient(cairo_t* cr, const DrawOperation& op) {
+  cairo_pattern_t* pattern = cairo_pattern_create_radial(op.startCenter.x, op.startCenter.y, op.startRadius,
+                                                         op.endCenter.x, op.endCenter.y, op.endRadius);
+  for (const auto& stop : op.gradient->stops) {
+    const auto c = stop.color.resolved(op.dark);
+    cairo_pattern_add_color_stop_rgba(pattern, std::clamp(stop.location, 0.0, 1.0), c.red, c.green, c.blue, c.alpha);
+  }
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
+  cairo_set_source(cr, pattern);
+  cairo_paint(cr);
+  cairo_pattern_destroy(pattern);
+}
+
+// An image drawn by its handler now, in the appearance of the drawing, scaled into the rectangle.
+void paintHandlerImage(cairo_t* cr, const DrawOperation& op) {
+  const auto& image = *op.image;
+  GraphicsContext context;
+  context.darkAppearance = op.dark;
+  // The handler draws from the image's bottom left; the canvas runs downwards.
+  context.flipVertically(image.size.height);
+  {
+    GraphicsContext::CurrentScope scope(context);
+    if (!(*image.drawingHandler)(Rect{{0, 0}, image.size})) return;
+  }
+  if (image.size.width <= 0 || image.size.height <= 0) return;
+  cairo_save(cr);
+  cairo_translate(cr, op.rect.minX(), op.rect.minY());
+  cairo_scale(cr, op.rect.width() / image.size.width, op.rect.height() / image.size.height);
+  paintOperations(cr, context.operations());
+  cairo_restore(cr);
+}
+
 void paintImage(cairo_t* cr, const DrawOperation& op) {
   const auto& image = *op.image;
   const auto& rect = op.rect;
   if (image.bitmap) {
     paintBitmap(cr, image, rect, op.dark);
+    return;
+  }
+  if (image.drawingHandler && *image.drawingHandler) {
+    paintHandlerImage(cr, op);
     return;
   }
   if (!image.layers.empty()) {
@@ -217,6 +255,63 @@ void paintText(cairo_t* cr, const DrawOperation& op) {
   g_object_unref(context);
 }
 
+void paintOne(cairo_t* cr, const DrawOperation& op) {
+  switch (op.kind) {
+    case DrawOperation::Kind::fillRect:
+      setColour(cr, *op.color, op.dark);
+      cairo_rectangle(cr, op.rect.minX(), op.rect.minY(), op.rect.width(), op.rect.height());
+      cairo_fill(cr);
+      break;
+    case DrawOperation::Kind::fillRoundedRect:
+      setColour(cr, *op.color, op.dark);
+      strokeOrFill(cr, Path::roundedRect(op.rect, op.radiusX, op.radiusY), true);
+      break;
+    case DrawOperation::Kind::text:
+      paintText(cr, op);
+      break;
+    case DrawOperation::Kind::image:
+      if (op.opacity < 1) {
+        cairo_push_group(cr);
+        paintImage(cr, op);
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, op.opacity);
+      } else {
+        paintImage(cr, op);
+      }
+      break;
+    case DrawOperation::Kind::strokePath:
+    case DrawOperation::Kind::fillPath:
+      setColour(cr, *op.color, op.dark);
+      strokeOrFill(cr, *op.path, op.kind == DrawOperation::Kind::fillPath);
+      break;
+    case DrawOperation::Kind::radialGradient:
+      if (op.gradient) paintRadialGradient(cr, op);
+      break;
+  }
+}
+
+void paintOperations(cairo_t* cr, const std::vector<DrawOperation>& operations) {
+  for (const auto& op : operations) {
+    cairo_save(cr);
+    if (op.clip) {
+      cairo_rectangle(cr, op.clip->minX(), op.clip->minY(), op.clip->width(), op.clip->height());
+      cairo_clip(cr);
+    }
+    setOperator(cr, op.operation);
+    if (op.alpha < 1) {
+      // The context's alpha fades the whole drawing, as one layer.
+      cairo_push_group(cr);
+      paintOne(cr, op);
+      cairo_pop_group_to_source(cr);
+      cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+      cairo_paint_with_alpha(cr, std::max(op.alpha, 0.0));
+    } else {
+      paintOne(cr, op);
+    }
+    cairo_restore(cr);
+  }
+}
+
 // The pixels of an ARGB32 surface, no longer premultiplied.
 Bitmap bitmapFromSurface(cairo_surface_t* surface) {
   cairo_surface_flush(surface);
@@ -263,47 +358,7 @@ Rasteriser::~Rasteriser() {
   cairo_surface_destroy(canvas_->surface);
 }
 
-void Rasteriser::paint(const std::vector<DrawOperation>& operations) {
-  cairo_t* cr = canvas_->cr;
-  for (const auto& op : operations) {
-    cairo_save(cr);
-    if (op.clip) {
-      cairo_rectangle(cr, op.clip->minX(), op.clip->minY(), op.clip->width(), op.clip->height());
-      cairo_clip(cr);
-    }
-    setOperator(cr, op.operation);
-    switch (op.kind) {
-      case DrawOperation::Kind::fillRect:
-        setColour(cr, *op.color, op.dark);
-        cairo_rectangle(cr, op.rect.minX(), op.rect.minY(), op.rect.width(), op.rect.height());
-        cairo_fill(cr);
-        break;
-      case DrawOperation::Kind::fillRoundedRect:
-        setColour(cr, *op.color, op.dark);
-        strokeOrFill(cr, Path::roundedRect(op.rect, op.radiusX, op.radiusY), true);
-        break;
-      case DrawOperation::Kind::text:
-        paintText(cr, op);
-        break;
-      case DrawOperation::Kind::image:
-        if (op.opacity < 1) {
-          cairo_push_group(cr);
-          paintImage(cr, op);
-          cairo_pop_group_to_source(cr);
-          cairo_paint_with_alpha(cr, op.opacity);
-        } else {
-          paintImage(cr, op);
-        }
-        break;
-      case DrawOperation::Kind::strokePath:
-      case DrawOperation::Kind::fillPath:
-        setColour(cr, *op.color, op.dark);
-        strokeOrFill(cr, *op.path, op.kind == DrawOperation::Kind::fillPath);
-        break;
-    }
-    cairo_restore(cr);
-  }
-}
+void Rasteriser::paint(const std::vector<DrawOperation>& operations) { paintOperations(canvas_->cr, operations); }
 
 Bitmap Rasteriser::bitmap() const { return bitmapFromSurface(canvas_->surface); }
 

@@ -10,6 +10,7 @@
 #include "host/gfx/Geometry.h"
 #include "host/gfx/GraphicsContext.h"
 #include "host/ui/Appearance.h"
+#include "host/ui/Cursor.h"
 #include "host/ui/Event.h"
 #include "host/ui/LayoutConstraint.h"
 #include "host/ui/Object.h"
@@ -55,6 +56,13 @@ struct ToolTipArea {
   long tag = 0;
   gfx::Rect rect;
   std::intptr_t userData = 0;
+};
+
+// A rectangle of a view (in its own coordinates) where the pointer shows a cursor of its own.
+struct CursorRect {
+  gfx::Rect rect;
+  Cursor cursor;
+  bool operator==(const CursorRect&) const = default;
 };
 
 // Autoresizing mask bits, as the platform's.
@@ -119,6 +127,13 @@ class View : public Object {
     (void)tag, (void)point, (void)userData;
     return {};
   }
+  // Asked whenever the window rebuilds its cursor rectangles (`Window::cursorAtPoint`), after the
+  // view's own were discarded; a view that shows a cursor of its own adds its rectangles here.
+  virtual void resetCursorRects() {}
+  void addCursorRect(gfx::Rect rect, const Cursor& cursor) { cursorRects_.push_back({rect, cursor}); }
+  void discardCursorRects() { cursorRects_.clear(); }
+  const std::vector<CursorRect>& cursorRects() const { return cursorRects_; }
+
   // The user-interface identifier: a name the program gives the view to find it again.
   std::string identifier;
   bool translatesAutoresizingMaskIntoConstraints = true;
@@ -235,6 +250,7 @@ class View : public Object {
   std::weak_ptr<Window> window_;
   std::vector<std::shared_ptr<TrackingArea>> trackingAreas_;
   std::vector<ToolTipArea> toolTipAreas_;
+  std::vector<CursorRect> cursorRects_;
   long nextToolTipTag_ = 1;
   std::optional<AppearanceName> appearance_;
   std::vector<std::shared_ptr<LayoutConstraint>> constraints_;

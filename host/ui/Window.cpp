@@ -456,4 +456,29 @@ void dispatchMouseEvent(EventType type, gfx::Point screenPoint, std::uint64_t mo
   updateTracking(type, screenPoint, modifierFlags, window, buttonsHeld);
 }
 
+namespace {
+
+// Rebuilds the cursor rectangles of the visible views under `view`, in drawing order, and keeps the
+// last (frontmost) one holding the point.
+void findCursor(View& view, gfx::Point windowPoint, std::optional<Cursor>& found) {
+  if (view.isHidden()) return;
+  view.discardCursorRects();
+  view.resetCursorRects();
+  if (!view.cursorRects().empty()) {
+    const auto p = view.convertPointFromView(windowPoint, nullptr);
+    const auto visible = view.visibleRect();
+    for (const auto& area : view.cursorRects())
+      if (view.isMouseInRect(p, area.rect) && view.isMouseInRect(p, visible)) found = area.cursor;
+  }
+  for (auto sub : view.subviews()) findCursor(*sub, windowPoint, found);
+}
+
+}  // namespace
+
+std::optional<Cursor> Window::cursorAtPoint(gfx::Point point) {
+  std::optional<Cursor> found;
+  if (auto content = contentView_) findCursor(*content, point, found);
+  return found;
+}
+
 }  // namespace host::ui

@@ -8,6 +8,7 @@
 #include "host/gfx/Color.h"
 #include "host/gfx/Geometry.h"
 #include "host/ui/Appearance.h"
+#include "host/ui/Cursor.h"
 #include "host/ui/Event.h"
 #include "host/ui/Object.h"
 #include "host/ui/Screen.h"
@@ -150,6 +151,12 @@ class Window : public Object {
   }
   gfx::Rect convertRectToScreen(gfx::Rect rect) const { return rect.offsetBy(frame_.minX(), frame_.minY()); }
   gfx::Rect convertRectFromScreen(gfx::Rect rect) const { return rect.offsetBy(-frame_.minX(), -frame_.minY()); }
+
+  // The cursor the pointer shows at a point of the window (window coordinates): the cursor rectangles
+  // of every visible view are discarded and asked again (`View::resetCursorRects`), and the
+  // frontmost view's rectangle holding the point, clipped to what is visible of that view, gives
+  // the cursor. None where no rectangle lies.
+  std::optional<Cursor> cursorAtPoint(gfx::Point point);
 
   // Delivers a mouse-down to the view under it: a window that is not key but can become key hands
   // the first click only to a view that accepts first mouse (unless it hands on its activating

@@ -3,6 +3,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include "host/gfx/GraphicsContext.h"
 #include "host/gfx/Image.h"
 #include "host/gfx/Path.h"
 
@@ -17,8 +18,14 @@ void decorate(const std::shared_ptr<host::ui::Menu>& menu, int depth) {
   for (const auto& item : menu->itemArray()) {
     if (item->identifier != "mail-flag-colour")
       if (auto colour = systemColourNamed(item->title)) {
-        host::gfx::ImagePath dot{host::gfx::Path::ellipse({{1, 1}, {8, 8}}), *colour, true};
-        item->image = std::make_shared<host::gfx::Image>(host::gfx::Image::drawn({10, 10}, {dot}));
+        // Drawn each time it shows, so the system colour follows the appearance.
+        item->image = std::make_shared<host::gfx::Image>(
+            host::gfx::Image::drawnByHandler({10, 10}, [colour = *colour](const host::gfx::Rect& bounds) {
+              auto* context = host::gfx::GraphicsContext::current();
+              if (!context) return false;
+              context->fillPath(host::gfx::Path::ellipse(bounds.insetBy(1, 1)), colour);
+              return true;
+            }));
       }
     if (item->hasSubmenu()) decorate(item->submenu(), depth + 1);
   }

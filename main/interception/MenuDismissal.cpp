@@ -1,3 +1,4 @@
+#include "host/fs/FileWatcher.h"
 #include "host/ui/PopUpMenu.h"
 #include "main/PersistentMenu.h"
 #include "main/interception/VelmoraController.h"
@@ -32,6 +33,7 @@ void VelmoraController::menuEnded(MenuEnding ending, const std::shared_ptr<host:
 }
 
 void VelmoraController::resetMenuBuildState() {
+  if (finderTagWatcher) finderTagWatcher->cancel();
   finderTagWatcher.reset();
   pendingMailFlagRelease = nullptr;
   mailFlagViews.clear();

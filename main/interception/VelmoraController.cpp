@@ -2,6 +2,7 @@
 
 #include "host/core/DispatchQueue.h"
 #include "host/events/EventTap.h"
+#include "host/fs/FileWatcher.h"
 
 namespace velmora {
 
@@ -9,6 +10,7 @@ VelmoraController::VelmoraController() = default;
 VelmoraController::~VelmoraController() {
   // The tap calls back into this object; it must not outlive it.
   if (eventTap) eventTap->invalidate();
+  if (finderTagWatcher) finderTagWatcher->cancel();
 }
 
 void afterDelay(VelmoraController& controller, double delay, std::function<void(VelmoraController&)> step) {

@@ -16,6 +16,7 @@
 #include "host/events/EventTap.h"
 #include "host/fs/URL.h"
 #include "host/gfx/Geometry.h"
+#include "main/finder/FinderTagStore.h"
 #include "main/interception/DesktopAnchorSide.h"
 #include "main/interception/SettingsModel.h"
 #include "main/interception/SymbolicHotKeys.h"
@@ -301,6 +302,17 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   static void pressMailFlagCommand(const host::ax::Element& element, const std::weak_ptr<VelmoraController>& controller,
                                    const host::core::UUID& generation, const std::string& title);
 
+  // Finder's Tags item for the selected item: its colours as one row or column, with a hidden "Tag …"
+  // command per colour, appended to the menu (answers whether it was) and watched while the menu is
+  // open. Toggling a colour closes the menu first unless `adjust`; a failure is logged with a beep,
+  // and an open menu's tag views then show the item's tags as read again. An Option-press on a colour
+  // pins its "Tag …" command.
+  bool buildTagsSubmenu(const std::shared_ptr<host::ui::Menu>& menu, const std::optional<host::fs::URL>& url);
+  void toggleFinderTag(int label, const host::fs::URL& url, bool adjust);
+  void pinTagCommand(int label, const std::weak_ptr<host::ui::MenuItem>& tagsItem);
+  void watchFinderTags(const host::fs::URL& url);
+  void refreshTagViews(const std::shared_ptr<host::ui::Menu>& menu, const FinderTagState& state);
+
  private:
   // The rules after the tap's own housekeeping: gathers what `decideTap` reads, asks it and carries
   // out what it decided.
@@ -391,6 +403,8 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   std::function<bool()> mayUseFeatures = [] { return false; };
   host::core::UUID quickActionProbeToken = host::core::UUID::make();
   std::shared_ptr<host::fs::FileWatcher> finderTagWatcher;
+  // Where the tag store reads and writes Finder tags.
+  FinderTagPlatform finderTagPlatform = FinderTagPlatform::platform();
 
  private:
   // The button whose release `pendingTriggerMouseUp` waits for.

@@ -6,6 +6,8 @@
 #include "host/ui/Menu.h"
 #include "main/PersistentMenu.h"
 #include "main/actions/MenuCustomisation.h"
+#include "main/finder/FinderTagColourColumnView.h"
+#include "main/finder/FinderTagColourRowView.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/SettingsModel.h"
 #include "main/interception/VelmoraController.h"
@@ -36,6 +38,30 @@ std::shared_ptr<MenuItem> disabledItem(const std::string& title) {
   auto item = MenuItem::make(title);
   item->enabled = false;
   return item;
+}
+
+// A new tag view like the item's, sharing its choices' callbacks; none for any other view, which is
+// not copied.
+std::shared_ptr<host::ui::View> copyTagView(const std::shared_ptr<host::ui::View>& view) {
+  if (auto row = std::dynamic_pointer_cast<FinderTagColourRowView>(view)) {
+    auto copy = std::make_shared<FinderTagColourRowView>(row->frame());
+    copy->circleStrings = row->circleStrings;
+    copy->selectedLabelNumbers = row->selectedLabelNumbers;
+    copy->onOptionChoose = row->onOptionChoose;
+    copy->onChooseMultiple = row->onChooseMultiple;
+    copy->setNeedsDisplay(true);
+    return copy;
+  }
+  if (auto column = std::dynamic_pointer_cast<FinderTagColourColumnView>(view)) {
+    auto copy = std::make_shared<FinderTagColourColumnView>(column->frame());
+    copy->entries = column->entries;
+    copy->selectedLabelNumbers = column->selectedLabelNumbers;
+    copy->onOptionChoose = column->onOptionChoose;
+    copy->onChooseMultiple = column->onChooseMultiple;
+    copy->setNeedsDisplay(true);
+    return copy;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -123,6 +149,7 @@ std::shared_ptr<MenuItem> VelmoraController::copyMenuItem(const std::shared_ptr<
     copy->state = source.state;
     copy->image = source.image;
     copy->toolTip = source.toolTip;
+    copy->view = copyTagView(source.view);
     if (const auto& submenu = source.submenu()) {
       auto copiedSubmenu = Menu::make(submenu->title);
       copiedSubmenu->autoenablesItems = false;

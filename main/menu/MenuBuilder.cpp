@@ -13,6 +13,7 @@
 #include "host/workspace/Workspace.h"
 #include "main/PersistentMenu.h"
 #include "main/actions/MenuCustomisation.h"
+#include "main/finder/ColourItems.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/AppClassification.h"
 #include "main/interception/FinderItemUnderPointer.h"
@@ -188,8 +189,13 @@ bool VelmoraController::showMenu(std::int32_t pid, std::optional<DesktopAnchorSi
         }
         break;
       case MenuSection::quickTagsFlags:
-        // Finder's Tags row comes with the Finder tags.
-        if (showQuickTagsFlags && isMailApplication(bundleID)) {
+        if (showQuickTagsFlags && bundleID == "com.apple.finder") {
+          auto temporary = Menu::make();
+          if (buildTagsSubmenu(temporary, finder.itemURL)) {
+            decorateColourItems(temporary);
+            if (inlineFirstSubmenu(temporary, menu)) retainedQuickTagsFlagsMenu = temporary;
+          }
+        } else if (showQuickTagsFlags && isMailApplication(bundleID)) {
           auto temporary = Menu::make();
           temporary->autoenablesItems = false;
           if (addMailFlagsItem(barItems, temporary) && inlineFirstSubmenu(temporary, menu))

@@ -45,6 +45,8 @@ void registerPopoverCommands(Runner& runner);
 void registerPresentCommands(Runner& runner);
 // The status item, reopening, URLs opened with the program and the workspace's record.
 void registerShellCommands(Runner& runner);
+// `xattr write` and `xattr delete`.
+void registerAttributeCommands(Runner& runner);
 // `disk prepare PATH`, `disk validate PATH` and `disk erase "NAME" "FORMAT"`; the words begin with
 // "disk".
 bool diskOperation(Runner& runner, const std::vector<std::string>& words);
@@ -71,6 +73,7 @@ inline void registerAllCommands(Runner& runner) {
   registerPopoverCommands(runner);
   registerPresentCommands(runner);
   registerShellCommands(runner);
+  registerAttributeCommands(runner);
 }
 
 }  // namespace sim

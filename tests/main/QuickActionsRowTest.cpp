@@ -136,7 +136,11 @@ TEST_F(QuickActionsRowTest, FinderLinesFollowTheSelectionAndTheEmptySpaceUnderTh
       {"a selection without the file and folder actions",
        finderFixture(),
        kSelectedItem,
-       [](VelmoraController& c) { c.showFileFolderActions = false; },
+       // The tag row, as wide as the menu's narrowest, would widen the level past this row.
+       [](VelmoraController& c) {
+         c.showFileFolderActions = false;
+         c.showQuickTagsFlags = false;
+       },
        {{"Select All", "Cut files", "Copy files", "(Paste files)"}, {"(Undo)", "(Redo)"}},
        127},
       {"the empty background of a folder window, Screenshot hidden at first",

@@ -103,7 +103,7 @@ inline std::string describe(const host::gfx::DrawOperation& op) {
       if (op.textStyle.lineBreakMode == host::gfx::LineBreakMode::truncatingMiddle) out << " middle";
       break;
     case Kind::image:
-      out << "image " << (op.image->drawing.empty() ? op.image->name : "drawn") << " ";
+      out << "image " << (op.image->drawing.empty() && !op.image->drawingHandler ? op.image->name : "drawn") << " ";
       rect();
       break;
     case Kind::strokePath:
@@ -112,7 +112,13 @@ inline std::string describe(const host::gfx::DrawOperation& op) {
       rect();
       out << " w" << op.path->lineWidth << " " << colourName(*op.color);
       break;
+    case Kind::radialGradient:
+      out << "radial " << op.startCenter.x << "," << op.startCenter.y << " r" << op.startRadius << " to "
+          << op.endCenter.x << "," << op.endCenter.y << " r" << op.endRadius;
+      for (const auto& stop : op.gradient->stops) out << " " << colourName(stop.color) << "@" << stop.location;
+      break;
   }
+  if (op.alpha < 1) out << " alpha" << op.alpha;
   return out.str();
 }
 

@@ -66,3 +66,42 @@ TEST_F(ViewTest, VisibleRectIsClippedByTheSuperviews) {
 }
 
 }  // namespace
+
+namespace {
+
+// A view that shows the pointing hand over its left half.
+class HandView : public View {
+ public:
+  using View::View;
+  void resetCursorRects() override {
+    ++resets;
+    addCursorRect({{0, 0}, {bounds().width() / 2, bounds().height()}}, host::ui::Cursor::pointingHand());
+  }
+  int resets = 0;
+};
+
+TEST_F(ViewTest, CursorRectsAreAskedAgainAndTheFrontmostHoldingThePointWins) {
+  auto hand = std::make_shared<HandView>(Rect{{100, 0}, {40, 20}});  // top-down in the content
+  content->addSubview(hand);
+  // Window coordinates run upwards: the hand view spans y 80 to 100.
+  EXPECT_EQ(window->cursorAtPoint({110, 90}), host::ui::Cursor::pointingHand());
+  EXPECT_EQ(window->cursorAtPoint({130, 90}), std::nullopt);
+  EXPECT_EQ(window->cursorAtPoint({110, 50}), std::nullopt);
+  EXPECT_EQ(hand->resets, 3);
+  EXPECT_EQ(hand->cursorRects().size(), 1u);
+
+  // A view in front with a cursor of its own covers it.
+  class ArrowView : public View {
+   public:
+    using View::View;
+    void resetCursorRects() override { addCursorRect(bounds(), host::ui::Cursor::arrow()); }
+  };
+  hand->addSubview(std::make_shared<ArrowView>(Rect{{0, 0}, {10, 20}}));
+  EXPECT_EQ(window->cursorAtPoint({105, 90}), host::ui::Cursor::arrow());
+  EXPECT_EQ(window->cursorAtPoint({115, 90}), host::ui::Cursor::pointingHand());
+
+  hand->setHidden(true);
+  EXPECT_EQ(window->cursorAtPoint({115, 90}), std::nullopt);
+}
+
+}  // namespace

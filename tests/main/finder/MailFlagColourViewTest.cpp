@@ -194,13 +194,14 @@ TEST(ColourItems, DotsForColourTitlesExceptMailFlagCommands) {
   std::vector<std::string> dots;
   for (const auto& item : submenu->itemArray()) {
     if (!item->image) continue;
-    ASSERT_EQ(item->image->drawing.size(), 1u);
-    const auto& dot = item->image->drawing[0];
     EXPECT_EQ(item->image->size, (host::gfx::Size{10, 10}));
-    EXPECT_EQ(dot.path.bounds(), (Rect{{1, 1}, {8, 8}}));
-    EXPECT_TRUE(dot.filled);
     EXPECT_FALSE(item->image->isTemplate);
-    dots.push_back(item->title + " " + testing_support::colourName(dot.color));
+    // Drawn when it shows: one oval inset by a point, filled with the colour.
+    const auto drawing = host::gfx::drawingOfImage(*item->image, false);
+    ASSERT_EQ(drawing.size(), 1u);
+    EXPECT_EQ(drawing[0].kind, host::gfx::DrawOperation::Kind::fillPath);
+    EXPECT_EQ(drawing[0].path->bounds(), (Rect{{1, 1}, {8, 8}}));
+    dots.push_back(item->title + " " + testing_support::colourName(*drawing[0].color));
   }
   EXPECT_EQ(dots, (std::vector<std::string>{"Red systemRed", "GREY systemGray", "gray systemGray"}));
 }

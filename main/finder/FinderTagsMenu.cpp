@@ -1,0 +1,197 @@
+// Finder's Tags item: the selected item's colour tags as a row or column of circles, the hidden "Tag …"
+// commands that pins reach them by, the toggle behind both, and the watcher that keeps the circles in
+// step with changes made elsewhere while the menu is open.
+#include "main/finder/FinderTagsMenu.h"
+
+#include "host/core/Beep.h"
+#include "host/core/Log.h"
+#include "host/fs/FileWatcher.h"
+#include "host/ui/Menu.h"
+#include "main/PersistentMenu.h"
+#include "main/actions/MenuCustomisation.h"
+#include "main/finder/FinderTagColourColumnView.h"
+#include "main/finder/FinderTagColourRowView.h"
+#include "main/finder/FinderTagStore.h"
+#include "main/interception/SettingsModel.h"
+#include "main/interception/VelmoraController.h"
+#include "main/menu/ClosureMenuActionTarget.h"
+
+namespace velmora {
+namespace {
+
+using host::ui::Menu;
+using host::ui::MenuItem;
+
+constexpr const char* kFinderBundleID = "com.apple.finder";
+// Menus the program builds are shallow; a deeper chain is not followed.
+constexpr int kMenuDepthLimit = 16;
+
+std::string titleFor(const FinderTagState& state, int label, const std::string& otherwise) {
+  const auto names = state.names.find(label);
+  return names != state.names.end() ? names->second : otherwise;
+}
+
+void refreshViews(const std::shared_ptr<Menu>& menu, const FinderTagState& state, int depth) {
+  if (!menu || depth > kMenuDepthLimit) return;
+  for (const auto& item : menu->itemArray()) {
+    if (auto row = std::dynamic_pointer_cast<FinderTagColourRowView>(item->view)) {
+      row->selectedLabelNumbers = state.labels;
+      row->setNeedsDisplay(true);
+    } else if (auto column = std::dynamic_pointer_cast<FinderTagColourColumnView>(item->view)) {
+      column->selectedLabelNumbers = state.labels;
+      column->setNeedsDisplay(true);
+      for (auto& entry : column->entries) {
+        const auto colourName = finderLabelColourName(entry.label);
+        entry.title = titleFor(state, entry.label, colourName ? std::string(*colourName) : entry.title);
+      }
+      column->setNeedsDisplay(true);
+    }
+    if (item->hasSubmenu()) refreshViews(item->submenu(), state, depth + 1);
+  }
+}
+
+// After a change the circles show what can be read now; an item that cannot be read (gone,
+// renamed away) shows no colour.
+FinderTagState readFinderTagsOrNone(const FinderTagPlatform& platform, const host::fs::URL& url) {
+  auto state = readFinderTags(platform, url);
+  return state ? *state : FinderTagState{};
+}
+
+}  // namespace
+
+const std::vector<FinderTagMenuEntry>& finderTagMenuEntries() {
+  using host::gfx::Color;
+  static const std::vector<FinderTagMenuEntry> entries{
+      {"Red", 6, Color::systemRed()},     {"Orange", 7, Color::systemOrange()}, {"Yellow", 5, Color::systemYellow()},
+      {"Green", 2, Color::systemGreen()}, {"Blue", 4, Color::systemBlue()},     {"Purple", 3, Color::systemPurple()},
+      {"Grey", 1, Color::systemGray()}};
+  return entries;
+}
+
+std::string tagCircleString(const std::string& colourName) {
+  std::string lower;
+  for (const char c : colourName) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  if (lower == "red") return "\U0001F534";
+  if (lower == "orange") return "\U0001F7E0";
+  if (lower == "yellow") return "\U0001F7E1";
+  if (lower == "green") return "\U0001F7E2";
+  if (lower == "blue") return "\U0001F535";
+  if (lower == "purple") return "\U0001F7E3";
+  if (lower == "gray" || lower == "grey") return "\u26AA\uFE0F";
+  return "\u25CF";
+}
+
+bool VelmoraController::buildTagsSubmenu(const std::shared_ptr<Menu>& menu, const std::optional<host::fs::URL>& url) {
+  if (!url || !url->isFileURL()) return false;
+  auto tagsItem = MenuItem::make("Tags", "", "");
+  auto submenu = Menu::make("Tags");
+  submenu->autoenablesItems = false;
+  const auto state = readFinderTags(finderTagPlatform, *url);
+  if (!state) return false;
+  watchFinderTags(*url);
+
+  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+  std::weak_ptr<MenuItem> weakTagsItem = tagsItem;
+  auto onChooseMultiple = [weakSelf, url = *url](int label, bool, bool adjust) {
+    if (auto self = weakSelf.lock()) self->toggleFinderTag(label, url, adjust);
+  };
+  auto onOptionChoose = [weakSelf, weakTagsItem](int label) {
+    if (auto self = weakSelf.lock()) self->pinTagCommand(label, weakTagsItem);
+  };
+
+  std::shared_ptr<host::ui::View> view;
+  if (readQuickTagsFlagsRowLayout()) {
+    auto row = std::make_shared<FinderTagColourRowView>(host::gfx::Rect{{0, 0}, {126, 32}});
+    for (const auto& entry : finderTagMenuEntries()) row->circleStrings.push_back(tagCircleString(entry.name));
+    row->selectedLabelNumbers = state->labels;
+    row->onChooseMultiple = onChooseMultiple;
+    row->onOptionChoose = onOptionChoose;
+    view = row;
+  } else {
+    auto column = std::make_shared<FinderTagColourColumnView>(host::gfx::Rect{{0, 0}, {126, 184}});
+    for (const auto& entry : finderTagMenuEntries())
+      column->entries.push_back({titleFor(*state, entry.label, entry.name), entry.label, entry.colour});
+    column->selectedLabelNumbers = state->labels;
+    column->onChooseMultiple = onChooseMultiple;
+    column->onOptionChoose = onOptionChoose;
+    view = column;
+  }
+  view->autoresizingMask = host::ui::AutoresizingMask::widthSizable;
+  view->setNeedsDisplay(true);
+  auto viewItem = MenuItem::make("", "", "");
+  viewItem->view = view;
+  submenu->addItem(viewItem);
+
+  for (const auto& entry : finderTagMenuEntries()) {
+    auto item = MenuItem::make("Tag " + entry.name, "invoke:", "");
+    auto target = ClosureMenuActionTarget::make([weakSelf, label = entry.label, url = *url] {
+      if (auto self = weakSelf.lock()) self->toggleFinderTag(label, url, self->performingCustomisedAdjust);
+    });
+    item->target = target;
+    item->identifier = "finder-tag-command";
+    item->hidden = true;
+    closureActionTargets.push_back(target);
+    submenu->addItem(item);
+  }
+  tagsItem->setSubmenu(submenu);
+  menu->addItem(tagsItem);
+  return true;
+}
+
+void VelmoraController::toggleFinderTag(int label, const host::fs::URL& url, bool adjust) {
+  // Dismissing lets go of the menu's targets and views; this call may be running inside one.
+  auto keep = shared_from_this();
+  if (!adjust) dismissMenu();
+  if (auto toggled = toggleTagOnFile(finderTagPlatform, label, url); !toggled) {
+    host::core::Log::write("Velmora: Unable to update Finder tag: " + toggled.error().description());
+    host::core::beep();
+  }
+  if (currentMenu) refreshTagViews(currentMenu, readFinderTagsOrNone(finderTagPlatform, url));
+}
+
+void VelmoraController::pinTagCommand(int label, const std::weak_ptr<MenuItem>& weakTagsItem) {
+  const auto colourName = finderLabelColourName(label);
+  if (!colourName || !currentMenu) return;
+  const auto title = "Tag " + std::string(*colourName);
+  auto tagsItem = weakTagsItem.lock();
+  if (tagsItem && tagsItem->hasSubmenu() && tagsItem->menu() == currentMenu) {
+    for (const auto& item : tagsItem->submenu()->itemArray())
+      if (item->title == title) {
+        toggleFavourite(item, false, currentMenu, kFinderBundleID);
+        return;
+      }
+    return;
+  }
+  // The menu builder takes the tag row and its commands out of the "Tags" submenu into the menu
+  // itself, where the pin is made as for any command found at its path.
+  const auto& items = currentMenu->itemArray();
+  const bool standsInMenu = std::any_of(items.begin(), items.end(), [&](const std::shared_ptr<MenuItem>& item) {
+    return item->identifier == "finder-tag-command" && item->title == title;
+  });
+  if (!standsInMenu) return;
+  auto menu = currentMenu;
+  MenuCustomisation::shared()->addPin(kFinderBundleID, {{"Tags", 0}, {title, 0}});
+  buildCustomisedFolders(menu, kFinderBundleID);
+  if (persistentMenuSession) persistentMenuSession->collapseToRoot();
+}
+
+void VelmoraController::watchFinderTags(const host::fs::URL& url) {
+  if (finderTagWatcher) finderTagWatcher->cancel();
+  finderTagWatcher.reset();
+  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+  const auto generation = menuBuildGeneration;
+  using host::fs::FileWatcher;
+  const unsigned events = FileWatcher::attribute | FileWatcher::write | FileWatcher::rename | FileWatcher::deleted;
+  finderTagWatcher = FileWatcher::watch(url, events, [weakSelf, generation, url](unsigned) {
+    auto self = weakSelf.lock();
+    if (!self || self->menuBuildGeneration != generation) return;
+    const auto state = readFinderTagsOrNone(self->finderTagPlatform, url);
+    if (self->currentMenu) self->refreshTagViews(self->currentMenu, state);
+  });
+}
+
+void VelmoraController::refreshTagViews(const std::shared_ptr<Menu>& menu, const FinderTagState& state) {
+  refreshViews(menu, state, 0);
+}
+
+}  // namespace velmora
