@@ -93,7 +93,7 @@ TEST_F(AttributeHandleTest, OpensNoLinkAndNothingOutsideTheRoot) {
   EXPECT_EQ(codeOf(AttributeHandle::open(URL::fileURL("/missing"))), ENOENT);
   EXPECT_EQ(codeOf(AttributeHandle::open(URL::fileURL("/../../" + outside.path().substr(1) + "/f"))), ENOENT);
   EXPECT_EQ(codeOf(AttributeHandle::open(URL::fileURL("relative"))), ENOENT);
-  EXPECT_EQ(codeOf(AttributeHandle::open(URL::webURL("https://example.com/file"))), ENOENT);
+  EXPECT_EQ(codeOf(AttributeHandle::open(*URL::fromString("https://example.com/file"))), ENOENT);
   // A link on the way to the last component is followed, inside the root.
   std::filesystem::create_symlink("/folder", folder / "via");
   std::ofstream(folder / "folder/inner") << "x";

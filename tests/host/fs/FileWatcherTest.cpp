@@ -147,7 +147,7 @@ TEST_F(FileWatcherTest, HandlerMayCancelItsWatcher) {
 TEST_F(FileWatcherTest, AWatchThatCannotBeMadeGivesNoWatcher) {
   std::filesystem::create_symlink("/tmp-nowhere", folder / "dangling");
   for (const auto& url : {URL::fileURL("/missing"), URL::fileURL("/dangling"), URL::fileURL("relative"),
-                          URL::webURL("https://example.com/")})
+                          *URL::fromString("https://example.com/")})
     EXPECT_FALSE(FileWatcher::watch(url, kAll, [&](unsigned events) { delivered.push_back(events); }))
         << url.absoluteString();
   EXPECT_FALSE(FileWatcher::watch(URL::fileURL("/file"), 0, [](unsigned) {}));

@@ -183,7 +183,7 @@ TEST(FinderTagStore, ReadingFailures) {
     int code;
   };
   const std::vector<Case> cases{
-      {URL::webURL("https://example.com/file"), EINVAL},
+      {*URL::fromString("https://example.com/file"), EINVAL},
       {fileURL("/Users/u/dictionary"), EINVAL},
       {fileURL("/Users/u/numbers"), EINVAL},
       {fileURL("/Users/u/garbage"), 0},
@@ -259,7 +259,7 @@ TEST(FinderTagStore, WritesNothingWhenAnythingBeforeTheWriteFails) {
   const std::vector<Case> cases{
       {"label-zero", files.platform, 0, fileURL("/Users/u/file"), EINVAL},
       {"label-eight", files.platform, 8, fileURL("/Users/u/file"), EINVAL},
-      {"web", files.platform, 6, URL::webURL("https://example.com/file"), EINVAL},
+      {"web", files.platform, 6, *URL::fromString("https://example.com/file"), EINVAL},
       {"link", files.platform, 6, fileURL("/Users/u/link"), ELOOP},
       {"not-strings", files.platform, 6, fileURL("/Users/u/numbers"), EINVAL},
   };
