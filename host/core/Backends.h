@@ -7,8 +7,9 @@ namespace host::events {
 class Backend;
 }
 namespace host::fs {
+class ListingBackend;
 class VolumesBackend;
-}
+}  // namespace host::fs
 namespace host::process {
 class Backend;
 }
@@ -38,6 +39,7 @@ struct Backends {
   system::PasteboardBackend* pasteboard = nullptr;
   process::Backend* process = nullptr;
   fs::VolumesBackend* volumes = nullptr;
+  fs::ListingBackend* listings = nullptr;
   ui::Backend* ui = nullptr;
   windows::Backend* windows = nullptr;
   workspace::Backend* workspace = nullptr;
