@@ -66,10 +66,10 @@ struct ListedItem {
   URL url;
   std::optional<ItemValues> values;
 };
-// The entries of a folder with their values prefetched, in listing order (by name), links not
-// followed; hidden entries (a name beginning with ".") left out when asked. Nothing when the folder
-// cannot be listed. A folder the desktop makes slow is read only after that delay of the host's
-// clock (ListingBackend). Any thread.
+// The entries of a folder with their values prefetched, in the order the file system gives them
+// (a caller that shows them sorts them), links not followed; hidden entries (a name beginning with ".") left out when
+// asked. Nothing when the folder cannot be listed. A folder the desktop makes slow is read only after that delay of the
+// host's clock (ListingBackend). Any thread.
 std::optional<std::vector<ListedItem>> contentsOfDirectoryWithValues(const URL& folder, bool skipsHiddenFiles);
 // Whether a name on disk is hidden: it begins with ".".
 bool isHiddenName(std::string_view name);

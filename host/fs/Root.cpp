@@ -506,7 +506,6 @@ Result<std::vector<Root::Entry>> Root::entriesOfDirectory(const std::string& pat
   const int error = errno;
   ::closedir(listing);
   if (error != 0) return Error(error);
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
   // A link is followed by the root's own resolution, never by the machine's.
   const std::string prefix = path.back() == '/' ? path : path + "/";
   for (auto& entry : entries)

@@ -76,9 +76,9 @@ class Root {
     // For a link: whether it leads, inside the root, to a folder.
     bool leadsToFolder = false;
   };
-  // The entries of a folder (a link to one followed), sorted by byte, without "." and "..", with the
-  // names beginning with "." left out when asked. Types come with the listing where the file system
-  // gives them, so only links (and entries of a file system that gives no type) are looked at.
+  // The entries of a folder (a link to one followed), in the order the file system gives them,
+  // without "." and "..", with the names beginning with "." left out when asked. Types come with the listing where the
+  // file system gives them, so only links (and entries of a file system that gives no type) are looked at.
   Result<std::vector<Entry>> entriesOfDirectory(const std::string& path, bool skipHidden) const;
 
   // Makes the folder and each missing folder above it; links on the way are followed.

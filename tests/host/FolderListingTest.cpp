@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
@@ -81,7 +82,7 @@ TEST_F(FolderListingTest, ItemValuesFollowLinksOnlyForIsDirectory) {
   }
 }
 
-TEST_F(FolderListingTest, ListingsGoInByteOrderAndPrefetchWhatEachEntryReads) {
+TEST_F(FolderListingTest, ListingsHoldEveryEntryAndPrefetchWhatEachEntryReads) {
   const URL f = URL::fileURL("/f");
   auto names = [](const auto& urls) {
     std::vector<std::string> out;
@@ -105,7 +106,9 @@ TEST_F(FolderListingTest, ListingsGoInByteOrderAndPrefetchWhatEachEntryReads) {
     }
     auto expected = everything;
     if (skipHidden) expected.erase(expected.begin(), expected.begin() + 2);
-    EXPECT_EQ(names(urls), expected);
+    auto listedNames = names(urls);
+    std::sort(listedNames.begin(), listedNames.end());
+    EXPECT_EQ(listedNames, expected);
   }
   // A link to a folder lists what the folder holds, under the link's own path.
   std::ofstream(folder / "f/Folder/inner") << "x";
