@@ -26,6 +26,7 @@
 #include "sim/KeyCodes.h"
 #include "sim/Notation.h"
 #include "sim/ProgramWindows.h"
+#include "sim/StatusImage.h"
 #include "sim/SymbolicHotKeys.h"
 #include "sim/disks/ScenarioFile.h"
 
@@ -152,6 +153,33 @@ bool plainAbsolutePath(const std::string& path) {
     if (end == std::string::npos) end = path.size();
     if (path.compare(start, end - start, "..") == 0 && end - start == 2) return false;
     start = end + 1;
+  }
+  return true;
+}
+
+// `velmora`: entries of the program's information list (null removes one) and whether its status
+// image resource is there.
+bool readProgramBundle(const nlohmann::json& json, Desktop& desktop, std::string* error) {
+  if (!json.is_object()) return fail(error, "\"velmora\" must be an object");
+  for (const auto& [key, value] : json.items()) {
+    if (key == "info") {
+      if (!value.is_object()) return fail(error, "velmora.info must be an object");
+      for (const auto& [name, item] : value.items()) {
+        if (item.is_null()) {
+          desktop.programInfo.emplace_back(name, std::nullopt);
+          continue;
+        }
+        std::string why;
+        auto converted = valueFromJSON(item, &why);
+        if (!converted) return fail(error, "velmora.info." + name + ": " + why);
+        desktop.programInfo.emplace_back(name, std::move(*converted));
+      }
+    } else if (key == "statusImage") {
+      if (!value.is_boolean()) return fail(error, "velmora.statusImage must be true or false");
+      desktop.programStatusImage = value.get<bool>();
+    } else {
+      return fail(error, "unknown fixture key \"velmora." + key + "\"");
+    }
   }
   return true;
 }
@@ -308,6 +336,8 @@ std::unique_ptr<Desktop> Desktop::fromFixture(const nlohmann::json& fixture, std
                : fail(error, "\"timeZone\" takes a time zone such as \"Europe/London\"");
     } else if (key == "cursor") {
       ok = readCursor(value, desktop->cursor, error);
+    } else if (key == "velmora") {
+      ok = readProgramBundle(value, *desktop, error);
     } else if (key == "disks" || key == "volumes" || key == "shares" || key == "timeMachine" || key == "toolFaults") {
       diskParts[key] = value;
     } else if (key == "spaces") {
@@ -411,7 +441,8 @@ Desktop::~Desktop() {
   }
 }
 
-bool Desktop::makeBundle(const host::fs::Root& root, const AppModel& app, std::string* error) const {
+bool Desktop::makeBundle(const host::fs::Root& root, const AppModel& app, std::string* error,
+                         const std::vector<std::string>& removedInfo) const {
   const auto contents = app.path + "/Contents";
   host::defaults::Dictionary info;
   if (app.bundleID) info["CFBundleIdentifier"] = *app.bundleID;
@@ -420,6 +451,7 @@ bool Desktop::makeBundle(const host::fs::Root& root, const AppModel& app, std::s
   info["CFBundlePackageType"] = "APPL";
   if (!app.category.empty()) info["LSApplicationCategoryType"] = app.category;
   for (const auto& [key, value] : app.info) info[key] = value;
+  for (const auto& key : removedInfo) info.erase(key);
   host::fs::Status made = root.createDirectory(contents + "/MacOS");
   if (made)
     made = root.writeFile(
@@ -518,7 +550,26 @@ bool Desktop::makeRoot(std::string* error) {
   program.path = kProgramBundlePath;
   program.executable = std::string(kProgramBundlePath) + "/Contents/MacOS/Velmora";
   program.info["CFBundleShortVersionString"] = "1.6";
-  if (!makeBundle(*root, program, error) || !makeDiskScenario(*root, error) || !makeFiles(*root, error)) return false;
+  std::vector<std::string> removedInfo;
+  for (const auto& [key, value] : programInfo) {
+    if (value) {
+      program.info[key] = *value;
+      std::erase(removedInfo, key);
+    } else {
+      program.info.erase(key);
+      removedInfo.push_back(key);
+    }
+  }
+  if (!makeBundle(*root, program, error, removedInfo)) return false;
+  if (programStatusImage) {
+    const auto image = statusImagePNG();
+    host::fs::Status made = image ? root->createDirectory(std::string(kProgramBundlePath) + "/Contents/Resources")
+                                  : host::fs::Status(host::fs::Error(EIO));
+    if (made)
+      made = root->writeFile(std::string(kProgramBundlePath) + "/Contents/Resources/MenuBarTemplate.png", *image);
+    if (!made) return fail(error, "the program's status image cannot be written: " + made.error().description());
+  }
+  if (!makeDiskScenario(*root, error) || !makeFiles(*root, error)) return false;
   // The system's symbolic hot keys are its own file, which only the fixture describes.
   const auto hotKeysFile = symbolicHotKeysFile();
   if (symbolicHotKeys) {
@@ -646,6 +697,12 @@ std::vector<Rect> Desktop::menuExtraFrames() const {
   return frames;
 }
 
+std::optional<double> Desktop::statusItemsTrailingEdge() const {
+  if (!isMenuBarVisible()) return std::nullopt;
+  const auto extras = menuExtraFrames();
+  return extras.empty() ? menuBarFrame().maxX() - 10 : extras.front().minX();
+}
+
 std::vector<std::int32_t> Desktop::dockItemPids() const {
   std::vector<std::int32_t> pids;
   for (const auto& a : apps_)
@@ -761,6 +818,10 @@ std::optional<host::fs::URL> Desktop::urlForApplication(const std::string& bundl
 }
 
 std::optional<host::fs::URL> Desktop::mainBundleURL() { return host::fs::URL::fileURL(kProgramBundlePath); }
+
+bool Desktop::openURL(const host::fs::URL& url) {
+  return workspaceRequests.open(url, url.isFileURL() && host::fs::fileExists(url));
+}
 
 std::optional<std::string> Desktop::executablePathOfProcess(std::int32_t pid) {
   if (pid == kProgramPid) return std::string(kProgramBundlePath) + "/Contents/MacOS/Velmora";

@@ -36,6 +36,7 @@
 #include "sim/ScreenCapture.h"
 #include "sim/Spaces.h"
 #include "sim/WindowAnatomy.h"
+#include "sim/WorkspaceRequests.h"
 #include "sim/disks/DiskScenario.h"
 
 namespace sim {
@@ -162,6 +163,17 @@ class Desktop : public host::ui::Backend,
   double now = 0;
   std::string timeZone = "UTC";
   bool trusted = true;
+  // The system refuses the program's event tap while the program is not trusted, and while this
+  // fault is on.
+  bool tapsRefused = false;
+  bool tapsAllowed() const { return trusted && !tapsRefused; }
+  // The program's own bundle: entries added to its information list or replacing the standard ones
+  // (none removes one), and whether its status image resource is there.
+  std::vector<std::pair<std::string, std::optional<host::defaults::Value>>> programInfo;
+  bool programStatusImage = true;
+  // What the workspace answers the program's requests to open URLs and reveal files, and their
+  // record.
+  WorkspaceRequests workspaceRequests;
   std::set<std::pair<std::uint32_t, std::uint32_t>> hotKeysInUse;  // key code, hot-key modifiers
   std::vector<std::pair<std::string, host::defaults::Value>> initialDefaults;
   struct FileEntry {
@@ -308,6 +320,8 @@ class Desktop : public host::ui::Backend,
   bool menuBarVisible() const override { return isMenuBarVisible(); }
   host::gfx::Point pointerLocation() const override { return pointer; }
   std::optional<host::ui::Cursor> currentSystemCursor() const override { return cursor; }
+  // Left of the system's extras on the main display.
+  std::optional<double> statusItemsTrailingEdge() const override;
   // host::system::HotKeyBackend
   bool isHotKeyTakenElsewhere(std::uint32_t keyCode, std::uint32_t modifiers) const override;
   // host::windows::Backend
@@ -329,6 +343,10 @@ class Desktop : public host::ui::Backend,
   std::optional<host::fs::URL> urlForApplication(const std::string& bundleIdentifier) override;
   std::int32_t currentProcessIdentifier() override { return kProgramPid; }
   std::optional<host::fs::URL> mainBundleURL() override;
+  bool openURL(const host::fs::URL& url) override;
+  void activateFileViewerSelectingURLs(const std::vector<host::fs::URL>& urls) override {
+    workspaceRequests.reveal(urls);
+  }
   // host::events::Backend
   std::uint64_t modifierFlags() const override { return modifierFlags_; }
   bool isButtonDown(int button) const override {
@@ -394,7 +412,10 @@ class Desktop : public host::ui::Backend,
   Desktop();
   bool activateIfRunning(std::int32_t pid);
   host::workspace::RunningApplication record(const AppModel& app) const;
-  bool makeBundle(const host::fs::Root& root, const AppModel& app, std::string* error) const;
+  // The bundle's information list is the standard entries, then the application's own, less the
+  // removed ones.
+  bool makeBundle(const host::fs::Root& root, const AppModel& app, std::string* error,
+                  const std::vector<std::string>& removedInfo = {}) const;
   bool makeFiles(const host::fs::Root& root, std::string* error) const;
   void placeStockApps();
   std::string symbolicHotKeysFile() const {

@@ -12,7 +12,7 @@ using host::events::EventTap;
 using host::events::EventType;
 
 bool EventStream::add(const std::shared_ptr<EventTap>& tap, host::events::TapPlacement placement) {
-  if (!tap || !desktop_.trusted) return false;
+  if (!tap || !desktop_.tapsAllowed()) return false;
   if (placement == host::events::TapPlacement::headInsert)
     taps_.insert(taps_.begin(), tap);
   else

@@ -22,7 +22,8 @@ class EventStream {
   EventStream(const EventStream&) = delete;
   EventStream& operator=(const EventStream&) = delete;
 
-  // Puts a tap in, first or last. False, leaving it out, when the program is not trusted.
+  // Puts a tap in, first or last. False, leaving it out, when the desktop does not allow the program
+  // taps (it is not trusted, or a fault refuses them).
   bool add(const std::shared_ptr<host::events::EventTap>& tap, host::events::TapPlacement placement);
   void remove(const host::events::EventTap& tap);
   std::vector<std::shared_ptr<host::events::EventTap>> taps() const { return taps_; }

@@ -21,6 +21,8 @@ class Date {
   static Date now();
 
   double timeIntervalSinceReferenceDate() const { return seconds_; }
+  // The same moment counted from 1 January 1970 00:00:00 UTC.
+  double timeIntervalSince1970() const { return seconds_ + referenceDateSince1970; }
   auto operator<=>(const Date&) const = default;
 
  private:

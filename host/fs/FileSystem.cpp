@@ -10,6 +10,7 @@
 #include "host/core/DispatchQueue.h"
 #include "host/core/ProcessGlobals.h"
 #include "host/fs/Root.h"
+#include "host/fs/Volumes.h"
 
 namespace host::fs {
 namespace {
@@ -241,6 +242,12 @@ bool setExtensionHidden(const URL& url, bool hidden) {
 }
 
 std::string displayName(const URL& url) {
+  if (url.isFileURL()) {
+    const std::string path = url.standardized().path();
+    if (auto volumes = mountedVolumes())
+      for (const auto& volume : *volumes)
+        if (volume.mountPoint == path && !volume.name.empty()) return volume.name;
+  }
   std::string name = url.lastPathComponent();
   if (isExtensionHidden(url) && !url.pathExtension().empty()) name = url.deletingPathExtension().lastPathComponent();
   std::replace(name.begin(), name.end(), ':', '/');

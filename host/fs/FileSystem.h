@@ -66,10 +66,10 @@ struct ListedItem {
   URL url;
   std::optional<ItemValues> values;
 };
-// The entries of a folder with their values prefetched, in the order the file system gives them
-// (a caller that shows them sorts them), links not followed; hidden entries (a name beginning with ".") left out when
-// asked. Nothing when the folder cannot be listed. A folder the desktop makes slow is read only after that delay of the
-// host's clock (ListingBackend). Any thread.
+// The entries of a folder with their values prefetched, in the order the file system gives them (a
+// caller that shows them sorts them), links not followed; hidden entries (a name beginning with
+// ".") left out when asked. Nothing when the folder cannot be listed. A folder the desktop makes
+// slow is read only after that delay of the host's clock (ListingBackend). Any thread.
 std::optional<std::vector<ListedItem>> contentsOfDirectoryWithValues(const URL& folder, bool skipsHiddenFiles);
 // Whether a name on disk is hidden: it begins with ".".
 bool isHiddenName(std::string_view name);
@@ -83,8 +83,11 @@ class ListingBackend {
   // before it reads the folder; 0 for none. Any thread.
   virtual double listingDelay(const std::string& path) = 0;
 };
-// The name as the Finder shows it: the last path component, with ":" shown as "/" and without its
-// extension when the item's extension is hidden.
+
+// The name as the Finder shows it: a mounted volume's mount point shows the volume's name ("/" the
+// start-up volume's); anything else the last path component, with ":" shown as "/" and without its
+// extension when the item's extension is hidden. A path that does not exist shows its last
+// component. Any thread.
 std::string displayName(const URL& url);
 
 // The bytes of a regular file, links followed (bounded: EFBIG past 64 MiB).

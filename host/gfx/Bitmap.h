@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host::gfx {
@@ -31,6 +32,10 @@ class Bitmap {
   std::optional<std::string> pngData() const;
   // None when the file is missing or is not a PNG.
   static std::optional<Bitmap> readPNG(const std::string& path);
+  // The picture of a PNG file's bytes; none when they are not a PNG or it is wider or higher than
+  // kMaxDecodedSide pixels.
+  static std::optional<Bitmap> fromPNGData(std::string_view bytes);
+  static constexpr int kMaxDecodedSide = 4096;
 
  private:
   int width_ = 0;

@@ -34,6 +34,16 @@ Image Image::drawn(Size size, std::vector<ImagePath> paths) {
   return image;
 }
 
+std::optional<Image> Image::fromPNGData(std::string_view bytes, std::string name) {
+  auto bitmap = Bitmap::fromPNGData(bytes);
+  if (!bitmap) return std::nullopt;
+  Image image;
+  image.name = std::move(name);
+  image.size = {static_cast<double>(bitmap->width()), static_cast<double>(bitmap->height())};
+  image.bitmap = std::make_shared<const Bitmap>(std::move(*bitmap));
+  return image;
+}
+
 Image Image::composed(Size size, std::vector<ImageLayer> layers) {
   Image image;
   image.size = size;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "host/gfx/Bitmap.h"
 #include "host/gfx/Color.h"
 #include "host/gfx/Font.h"
 #include "host/gfx/Geometry.h"
@@ -44,6 +47,9 @@ struct Image {
   std::vector<ImagePath> drawing;
   // The images drawn into this one, in drawing order.
   std::vector<ImageLayer> layers;
+  // The pixels of an image read from a file, drawn scaled into the image's rectangle (a template's
+  // as a mask that whoever draws it colours).
+  std::shared_ptr<const Bitmap> bitmap;
 
   // An icon known by name (an application's, a file's).
   static Image named(std::string name, Size size = {16, 16});
@@ -52,6 +58,9 @@ struct Image {
   static std::optional<Image> systemSymbol(const std::string& name, const std::string& accessibilityDescription);
   // An image of a size drawn by its paths.
   static Image drawn(Size size, std::vector<ImagePath> paths);
+  // The image of a PNG file's bytes, named `name`, one point a pixel. None when they are no PNG
+  // (Bitmap::fromPNGData).
+  static std::optional<Image> fromPNGData(std::string_view bytes, std::string name);
   // A new image of a size with the layers drawn into it in order, each whole image into its
   // rectangle, source-over at opacity 1. Not a template, whatever its layers are.
   static Image composed(Size size, std::vector<ImageLayer> layers);

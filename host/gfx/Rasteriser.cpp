@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "host/gfx/Symbols.h"
 
@@ -99,9 +100,35 @@ std::uint32_t hashName(const std::string& name) {
   return h;
 }
 
+cairo_surface_t* surfaceOf(const Bitmap& bitmap);
+
+// A picture read from a file, scaled into the rectangle; a template's pixels are a mask for the
+// label colour.
+void paintBitmap(cairo_t* cr, const Image& image, Rect rect, bool dark) {
+  const auto& bitmap = *image.bitmap;
+  if (bitmap.width() <= 0 || bitmap.height() <= 0 || rect.width() <= 0 || rect.height() <= 0) return;
+  cairo_surface_t* surface = surfaceOf(bitmap);
+  cairo_save(cr);
+  cairo_translate(cr, rect.minX(), rect.minY());
+  cairo_scale(cr, rect.width() / bitmap.width(), rect.height() / bitmap.height());
+  if (image.isTemplate) {
+    setColour(cr, Color::labelColor(), dark);
+    cairo_mask_surface(cr, surface, 0, 0);
+  } else {
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_paint(cr);
+  }
+  cairo_restore(cr);
+  cairo_surface_destroy(surface);
+}
+
 void paintImage(cairo_t* cr, const DrawOperation& op) {
   const auto& image = *op.image;
   const auto& rect = op.rect;
+  if (image.bitmap) {
+    paintBitmap(cr, image, rect, op.dark);
+    return;
+  }
   if (!image.layers.empty()) {
     // Each layer lands where its rectangle lies in the image, scaled with the image.
     const double sx = image.size.width > 0 ? rect.width() / image.size.width : 1;
@@ -326,8 +353,49 @@ std::optional<std::string> Bitmap::pngData() const {
   return bytes;
 }
 
+namespace {
+
+struct PNGReading {
+  std::string_view bytes;
+  std::size_t offset = 0;
+};
+
+cairo_status_t readBytes(void* closure, unsigned char* data, unsigned int length) {
+  auto& reading = *static_cast<PNGReading*>(closure);
+  if (reading.bytes.size() - reading.offset < length) return CAIRO_STATUS_READ_ERROR;
+  std::memcpy(data, reading.bytes.data() + reading.offset, length);
+  reading.offset += length;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+std::optional<Bitmap> bitmapOfPNGSurface(cairo_surface_t* surface);
+
+}  // namespace
+
+std::optional<Bitmap> Bitmap::fromPNGData(std::string_view bytes) {
+  // The header's width and height, read before anything is decoded, keep a hostile file from
+  // asking for a huge picture.
+  static constexpr std::string_view kSignature{"\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16};
+  if (bytes.size() < 24 || bytes.substr(0, 16) != kSignature) return std::nullopt;
+  auto side = [&bytes](std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+  };
+  const auto width = side(16), height = side(20);
+  if (width == 0 || height == 0 || width > kMaxDecodedSide || height > kMaxDecodedSide) return std::nullopt;
+  PNGReading reading{bytes};
+  return bitmapOfPNGSurface(cairo_image_surface_create_from_png_stream(readBytes, &reading));
+}
+
 std::optional<Bitmap> Bitmap::readPNG(const std::string& path) {
-  cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+  return bitmapOfPNGSurface(cairo_image_surface_create_from_png(path.c_str()));
+}
+
+namespace {
+
+// Takes the surface.
+std::optional<Bitmap> bitmapOfPNGSurface(cairo_surface_t* surface) {
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
     return std::nullopt;
@@ -346,6 +414,8 @@ std::optional<Bitmap> Bitmap::readPNG(const std::string& path) {
   cairo_surface_destroy(argb);
   return out;
 }
+
+}  // namespace
 
 }  // namespace host::gfx
 

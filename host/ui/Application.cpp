@@ -50,6 +50,18 @@ void Application::terminate() {
   core::RunLoop::main().stopAll();
 }
 
+bool Application::reopen() {
+  auto d = delegate();
+  if (!d) return true;
+  bool visible = false;
+  for (const auto& window : Window::orderedWindows()) visible = visible || window->isVisible();
+  return d->applicationShouldHandleReopen(visible);
+}
+
+void Application::openURLs(const std::vector<fs::URL>& urls) {
+  if (auto d = delegate()) d->applicationOpenURLs(urls);
+}
+
 bool Application::setActivationPolicy(ActivationPolicy policy) {
   state().policy = policy;
   return true;

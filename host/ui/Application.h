@@ -3,7 +3,9 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
+#include "host/fs/URL.h"
 #include "host/ui/Appearance.h"
 #include "host/ui/Object.h"
 
@@ -16,6 +18,15 @@ class ApplicationDelegate {
   virtual ~ApplicationDelegate() = default;
   virtual void applicationDidFinishLaunching() {}
   virtual void applicationWillTerminate() {}
+  // The user reopened the running program (a click on its Dock icon, opening it again). Answers
+  // whether the platform should go on with its own reopen handling, which for a program without
+  // documents does nothing.
+  virtual bool applicationShouldHandleReopen(bool hasVisibleWindows) {
+    (void)hasVisibleWindows;
+    return true;
+  }
+  // Another process opened these URLs with the program.
+  virtual void applicationOpenURLs(const std::vector<fs::URL>& urls) { (void)urls; }
 };
 
 // The program's application object. The object stays; what it holds belongs to the process
@@ -34,6 +45,13 @@ class Application {
   void run();
   // Tells the delegate the application will terminate and ends every run of the run loop.
   void terminate();
+  // What the desktop does when the user reopens the running program: asks the delegate, with
+  // whether any window of the program is visible, and answers what it answered (true without a
+  // delegate).
+  bool reopen();
+  // What the desktop does when another process opens URLs with the program: hands them to the
+  // delegate, in order.
+  void openURLs(const std::vector<fs::URL>& urls);
 
   bool isRunning() const;
   bool hasTerminated() const;

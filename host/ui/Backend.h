@@ -37,6 +37,9 @@ class Backend {
   virtual gfx::Point pointerLocation() const = 0;
   // The cursor the system shows now.
   virtual std::optional<Cursor> currentSystemCursor() const { return std::nullopt; }
+  // Where the program's status items end in the menu bar of the main display: the x (event
+  // coordinates) of the left edge of the system's own extras. None while the menu bar is hidden.
+  virtual std::optional<double> statusItemsTrailingEdge() const { return std::nullopt; }
 };
 
 // The backend installed now (`core::ProcessGlobals`); null when none is.

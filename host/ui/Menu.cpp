@@ -72,10 +72,13 @@ int Menu::indexOfItem(const std::shared_ptr<MenuItem>& item) const {
 
 void Menu::update() {
   if (!autoenablesItems) return;
-  for (const auto& item : items_) {
+  // A validation may change the menu; the items as they were are updated.
+  const auto items = items_;
+  for (const auto& item : items) {
     if (item->action.empty()) continue;
+    // The target stays alive while it validates, whatever the validation does.
     auto target = item->target.lock();
-    item->enabled = target && target->respondsToAction(item->action);
+    item->enabled = target && target->respondsToAction(item->action) && target->validateMenuItem(item);
   }
 }
 

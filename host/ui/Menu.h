@@ -87,7 +87,9 @@ class Menu : public Object {
   std::shared_ptr<Menu> supermenu() const { return supermenu_.lock(); }
 
   // With automatic enabling on: every item with an action is enabled exactly when its target still
-  // exists and responds to that action. Otherwise nothing changes.
+  // exists, responds to that action and, asked through `validateMenuItem`, answers true. An item
+  // without a target stays disabled: nothing else answers actions here. Without automatic enabling
+  // nothing changes.
   void update();
 
  private:

@@ -5,6 +5,7 @@
 
 #include "host/defaults/Value.h"
 #include "host/fs/URL.h"
+#include "host/gfx/Image.h"
 
 namespace host::workspace {
 
@@ -23,6 +24,12 @@ class Bundle {
   std::optional<std::string> bundleIdentifier() const;
   // Contents/MacOS/ and the CFBundleExecutable name, when that file exists.
   std::optional<fs::URL> executableURL() const;
+  // The file NAME.EXTENSION (NAME alone for an empty extension) in Contents/Resources; nothing when
+  // no file is there or either part names a folder on the way.
+  std::optional<fs::URL> urlForResource(const std::string& name, const std::string& extension) const;
+  // The image resource NAME, a PNG file in Contents/Resources, as an image named NAME of one point a
+  // pixel; nothing when the file is missing or is not a PNG.
+  std::optional<gfx::Image> imageForResource(const std::string& name) const;
 
  private:
   fs::URL url_;

@@ -31,6 +31,12 @@ std::optional<fs::URL> urlForApplication(const std::string& bundleIdentifier) {
 
 std::int32_t currentProcessIdentifier() { return backend() ? backend()->currentProcessIdentifier() : 0; }
 
+bool openURL(const fs::URL& url) { return backend() && backend()->openURL(url); }
+
+void activateFileViewerSelectingURLs(const std::vector<fs::URL>& urls) {
+  if (backend()) backend()->activateFileViewerSelectingURLs(urls);
+}
+
 std::optional<Bundle> Bundle::at(const fs::URL& url) {
   bool isDirectory = false;
   if (!url.isFileURL() || !fs::fileExists(url, &isDirectory) || !isDirectory) return std::nullopt;
@@ -58,6 +64,23 @@ std::optional<std::string> Bundle::bundleIdentifier() const {
   auto value = infoValue("CFBundleIdentifier");
   if (!value || !value->asText() || value->asText()->empty()) return std::nullopt;
   return *value->asText();
+}
+
+std::optional<fs::URL> Bundle::urlForResource(const std::string& name, const std::string& extension) const {
+  if (name.empty() || name.find('/') != std::string::npos || extension.find('/') != std::string::npos)
+    return std::nullopt;
+  auto url = url_.appendingPathComponent("Contents/Resources/" + (extension.empty() ? name : name + "." + extension));
+  bool isDirectory = false;
+  if (!fs::fileExists(url, &isDirectory) || isDirectory) return std::nullopt;
+  return url;
+}
+
+std::optional<gfx::Image> Bundle::imageForResource(const std::string& name) const {
+  auto url = urlForResource(name, "png");
+  if (!url) return std::nullopt;
+  auto bytes = fs::readFile(*url);
+  if (!bytes) return std::nullopt;
+  return gfx::Image::fromPNGData(*bytes, name);
 }
 
 std::optional<fs::URL> Bundle::executableURL() const {

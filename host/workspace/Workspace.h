@@ -33,6 +33,12 @@ std::optional<RunningApplication> frontmostApplication();
 std::optional<fs::URL> urlForApplication(const std::string& bundleIdentifier);
 // This process.
 std::int32_t currentProcessIdentifier();
+// Opens a URL as the platform does: a file or folder with its application, a web address with the
+// application of its scheme. Answers whether the workspace could; without a desktop nothing opens.
+// Main thread.
+bool openURL(const fs::URL& url);
+// Brings the file viewer to the front with these items selected. Main thread.
+void activateFileViewerSelectingURLs(const std::vector<fs::URL>& urls);
 
 class Backend {
  public:
@@ -43,6 +49,8 @@ class Backend {
   virtual std::optional<fs::URL> urlForApplication(const std::string& bundleIdentifier) = 0;
   virtual std::int32_t currentProcessIdentifier() = 0;
   virtual std::optional<fs::URL> mainBundleURL() = 0;
+  virtual bool openURL(const fs::URL& url) = 0;
+  virtual void activateFileViewerSelectingURLs(const std::vector<fs::URL>& urls) = 0;
 };
 // The backend installed now (`core::ProcessGlobals`); null when none is.
 Backend* backend();

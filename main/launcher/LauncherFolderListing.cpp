@@ -8,6 +8,7 @@
 
 #include "host/fs/FileSystem.h"
 #include "main/launcher/FinderNameOrder.h"
+#include "main/launcher/LauncherValues.h"
 
 namespace velmora {
 namespace {
@@ -45,8 +46,8 @@ LauncherFolderListing scanLauncherFolder(const URL& folder, const std::vector<UR
     for (auto& item : *listed) entries.push_back(entryFor(std::move(item.url), item.values));
   }
 
-  const std::string home = host::fs::homeDirectory();
-  if (!home.empty() && folder.standardized() == URL::fileURL(home).appendingPathComponent("Desktop").standardized()) {
+  if (!host::fs::homeDirectory().empty() &&
+      folder.standardized() == launcherLocationURL(LauncherLocation::desktop).standardized()) {
     std::set<std::string> present;
     for (const auto& entry : entries) present.insert(entry.url.standardized().path());
     for (const auto& volume : desktopVolumes) {
@@ -94,7 +95,8 @@ LauncherFolderListing scanLauncherFolder(const URL& folder, const std::vector<UR
   for (const auto& rank : ranked) {
     Entry& entry = entries[rank.index];
     if (entry.descend) listing.subfolders.push_back(entry.url);
-    if (!foldersOnly || entry.isFolder) listing.rows.push_back({std::move(entry.name), std::move(entry.url)});
+    if (!foldersOnly || entry.isFolder)
+      listing.rows.push_back(LauncherPopoverItem::item(std::move(entry.name), std::move(entry.url)));
   }
   return listing;
 }

@@ -1,30 +1,24 @@
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "host/fs/URL.h"
+#include "main/launcher/LauncherPopoverItem.h"
 
 namespace velmora {
 
-// One row of a folder's listing: an `item` row's title (the name on disk, extension and all) and URL.
-struct LauncherFolderRow {
-  std::string title;
-  host::fs::URL url;
-  bool operator==(const LauncherFolderRow&) const = default;
-};
-
 // What listing one folder gives the launcher: its rows, and the folders to crawl next.
 struct LauncherFolderListing {
-  std::vector<LauncherFolderRow> rows;
+  std::vector<LauncherPopoverItem> rows;
   std::vector<host::fs::URL> subfolders;
 };
 
 // Lists one folder for a child launcher: hidden files left out; folders (a link to one included)
-// first, then everything else, each group in the Finder's name order; with `foldersOnly` the rows
-// hold the folders alone. The Desktop folder also shows the desktop volumes it does not hold
-// already. Subfolders are the folders to descend into, never a link or a package, whatever
-// `foldersOnly` says. What cannot be listed gives nothing. Touches no scanner state: any thread.
+// first, then everything else, each group in the Finder's name order, each an `item` row titled by
+// its name on disk (extension and all); with `foldersOnly` the rows hold the folders alone. The
+// Desktop folder also shows the desktop volumes it does not hold already. Subfolders are the folders
+// to descend into, never a link or a package, whatever `foldersOnly` says. What cannot be listed
+// gives nothing. Touches no scanner state: any thread.
 LauncherFolderListing scanLauncherFolder(const host::fs::URL& folder, const std::vector<host::fs::URL>& desktopVolumes,
                                          bool foldersOnly);
 

@@ -34,6 +34,8 @@ void registerAppCommands(Runner& runner);
 void registerWindowCommands(Runner& runner);
 void registerDiskCommands(Runner& runner);
 void registerDiskOperationCommands(Runner& runner);
+// The status item, reopening, URLs opened with the program and the workspace's record.
+void registerShellCommands(Runner& runner);
 // `disk prepare PATH`, `disk validate PATH` and `disk erase "NAME" "FORMAT"`; the words begin with
 // "disk".
 bool diskOperation(Runner& runner, const std::vector<std::string>& words);
@@ -56,6 +58,7 @@ inline void registerAllCommands(Runner& runner) {
   registerWindowCommands(runner);
   registerDiskCommands(runner);
   registerDiskOperationCommands(runner);
+  registerShellCommands(runner);
 }
 
 }  // namespace sim

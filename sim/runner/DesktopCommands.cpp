@@ -110,6 +110,18 @@ bool desktopFault(Runner& r, const std::vector<std::string>& words) {
     desktop.moveDoesNothing = what == "move-noop";
     return true;
   }
+  if ((what == "tap-refuse" || what == "tap-allow") && words.size() == 2) {
+    desktop.tapsRefused = what == "tap-refuse";
+    return true;
+  }
+  if (what == "open-fails" && words.size() == 3) {
+    desktop.workspaceRequests.failOpening(words[2]);
+    return true;
+  }
+  if (what == "open-works" && words.size() == 2) {
+    desktop.workspaceRequests.openWorks();
+    return true;
+  }
   if (what == "slow-folder" && words.size() == 4) {
     if (words[2].empty() || words[2][0] != '/') {
       r.error("the slow folder " + jsonString(words[2]) + " is not an absolute path");
@@ -122,8 +134,8 @@ bool desktopFault(Runner& r, const std::vector<std::string>& words) {
   }
   r.error(
       "usage: fault revoke-trust | grant-trust | hang BUNDLEID | unhang BUNDLEID | tap-timeout | tap-user-input | "
-      "private-missing NAME | private-restore | move-noop | move-works | tool JSON | swap-disk DISK | missing-tool "
-      "NAME | slow-folder \"PATH\" SECONDS");
+      "private-missing NAME | private-restore | move-noop | move-works | tap-refuse | tap-allow | open-fails "
+      "\"PREFIX\" | open-works | tool JSON | swap-disk DISK | missing-tool NAME | slow-folder \"PATH\" SECONDS");
   return false;
 }
 

@@ -75,7 +75,7 @@ TEST_F(FolderListingTest, ItemValuesFollowLinksOnlyForIsDirectory) {
     EXPECT_EQ(*read, values) << path;
   }
   for (const auto& url :
-       {URL::fileURL("/f/missing"), URL::fileURL("/f/file.txt/below"), URL::webURL("https://a.b/f")}) {
+       {URL::fileURL("/f/missing"), URL::fileURL("/f/file.txt/below"), *URL::fromString("https://a.b/f")}) {
     auto read = host::fs::itemValues(url);
     ASSERT_FALSE(read) << url.absoluteString();
     EXPECT_EQ(read.error().code(), url.isFileURL() && url.path() == "/f/file.txt/below" ? ENOTDIR : ENOENT);
@@ -118,7 +118,7 @@ TEST_F(FolderListingTest, ListingsHoldEveryEntryAndPrefetchWhatEachEntryReads) {
   EXPECT_EQ(throughLink->front().url, URL::fileURL("/f/toFolder/inner"));
 
   for (const auto& url : {URL::fileURL("/f/file.txt"), URL::fileURL("/f/missing"), URL::fileURL("/f/dangling"),
-                          URL::fileURL("/f/toEtc"), URL::webURL("https://example.com/f")})
+                          URL::fileURL("/f/toEtc"), *URL::fromString("https://example.com/f")})
     EXPECT_FALSE(host::fs::contentsOfDirectoryWithValues(url, false)) << url.absoluteString();
 }
 

@@ -173,7 +173,7 @@ TEST_F(AppClassificationTest, ManualApplicationsFromChosenLocations) {
   EXPECT_EQ(chosen("/Users/alex/notes.txt"), std::nullopt);                             // not executable
   EXPECT_EQ(chosen("/Users/alex/missing"), std::nullopt);
   EXPECT_EQ(chosen("/Users/alex"), std::nullopt);  // a folder
-  EXPECT_EQ(manualApplicationFromURL(host::fs::URL::webURL("https://example.com/a.app"), own), std::nullopt);
+  EXPECT_EQ(manualApplicationFromURL(*host::fs::URL::fromString("https://example.com/a.app"), own), std::nullopt);
 }
 
 TEST_F(AppClassificationTest, AHandAddedToolWhosePathIsNotUTF8IsSavedWithReplacementCharacters) {

@@ -163,7 +163,7 @@ TEST(FinderURLs, ValuesAsFileURLs) {
   EXPECT_EQ(axValueToFileURL(Value("~/b.txt")), std::nullopt);
   EXPECT_EQ(axValueToFileURL(Value("b.txt")), std::nullopt);
   EXPECT_EQ(axValueToFileURL(Value("https://example.com/b.txt")), std::nullopt);
-  EXPECT_EQ(axValueToFileURL(Value(URL::webURL("https://example.com"))), std::nullopt);
+  EXPECT_EQ(axValueToFileURL(Value(*URL::fromString("https://example.com"))), std::nullopt);
   EXPECT_EQ(axValueToFileURL(Value(true)), std::nullopt);
   EXPECT_EQ(axValueToFileURL(std::nullopt), std::nullopt);
   EXPECT_EQ(standardizedFilePath(URL::fileURL("/Users/a/../b/./c")), standardizedFilePath(URL::fileURL("/Users/b/c")));

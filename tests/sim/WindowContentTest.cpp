@@ -133,6 +133,7 @@ TEST_F(WindowContentTest, DescribedContentTakesTheKindsPlace) {
   EXPECT_NE(roleAt(740, 145), "AXButton");
 }
 
+// The start-up disk's window takes the volume's name, as every display name of a mount point does.
 TEST_F(WindowContentTest, FinderWindowsAreTitledByTheirFolderAndGoUpToTheEnclosingOne) {
   auto& finder = *desktop->appOfKind(sim::AppKind::finder);
   const auto window = desktop->accessibility().element(finder.pid, "w:" + std::to_string(finder.windows[0].number));
@@ -141,7 +142,8 @@ TEST_F(WindowContentTest, FinderWindowsAreTitledByTheirFolderAndGoUpToTheEnclosi
   const auto up = desktop->accessibility().element(finder.pid, "mb/5/menu/0");
   ASSERT_EQ(velmora::axStringAttribute(up, "AXTitle"), "Enclosing Folder");
   finder.windows[0].selection = {"Report.pdf"};
-  const std::pair<std::string, std::string> steps[] = {{"/Users/alex", "alex"}, {"/Users", "Users"}, {"/", "/"}};
+  const std::pair<std::string, std::string> steps[] = {
+      {"/Users/alex", "alex"}, {"/Users", "Users"}, {"/", "Macintosh HD"}};
   for (const auto& [folder, title] : steps) {
     ASSERT_EQ(velmora::axBoolAttribute(up, "AXEnabled"), true) << folder;
     EXPECT_EQ(host::ax::performAction(up, "AXPress"), Error::success);

@@ -84,7 +84,7 @@ TEST_F(LauncherFolderListingTest, WhatIsNoListableFolderListsNothing) {
   link("f/dangling", "nowhere");
   for (const auto& url :
        {URL::fileURL("/f/only hidden"), URL::fileURL("/f/Tool.bundle"), URL::fileURL("/f/plain.txt"),
-        URL::fileURL("/f/missing"), URL::fileURL("/f/dangling"), URL::webURL("https://example.com/f")}) {
+        URL::fileURL("/f/missing"), URL::fileURL("/f/dangling"), *URL::fromString("https://example.com/f")}) {
     const auto listing = scanLauncherFolder(url, {URL::fileURL("/Volumes/Stick")}, false);
     EXPECT_TRUE(listing.rows.empty()) << url.absoluteString();
     EXPECT_TRUE(listing.subfolders.empty()) << url.absoluteString();

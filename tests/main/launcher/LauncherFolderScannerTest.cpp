@@ -4,62 +4,35 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "host/core/ProcessGlobals.h"
 #include "host/core/RunLoop.h"
 #include "host/fs/FileSystem.h"
 #include "main/launcher/LauncherFolderScanner.h"
+#include "main/launcher/LauncherValues.h"
 #include "support/TemporaryFolder.h"
 
 using host::fs::URL;
+using velmora::LauncherFolderListing;
+using velmora::LauncherFolderScanner;
+using velmora::LauncherPopoverItem;
 
 namespace {
 
-// A launcher row as small as the scanner allows: an item, a group, or another row (a separator).
-struct TestRow {
-  struct Item {
-    std::string title;
-    URL url;
-  };
-  std::variant<Item, std::vector<TestRow>, std::monostate> value;
-};
-
-const URL kRecents =
-    URL::fileURL("/System/Library/CoreServices/Finder.app/Contents/Resources/MyLibraries/myDocuments.cannedSearch");
-
-}  // namespace
-
-template <>
-struct velmora::LauncherRowTraits<TestRow> {
-  static TestRow item(std::string title, URL url) { return {TestRow::Item{std::move(title), std::move(url)}}; }
-  static const URL* itemURL(const TestRow& row) {
-    const auto* item = std::get_if<TestRow::Item>(&row.value);
-    return item ? &item->url : nullptr;
-  }
-  static const std::vector<TestRow>* groupRows(const TestRow& row) {
-    return std::get_if<std::vector<TestRow>>(&row.value);
-  }
-  static URL recentsURL() { return kRecents; }
-};
-
-using LauncherFolderScanner = velmora::BasicLauncherFolderScanner<TestRow>;
-using LauncherFolderRows = velmora::LauncherFolderRows<TestRow>;
-
-namespace {
+const URL kRecents = velmora::launcherLocationURL(velmora::LauncherLocation::recents);
 
 // Keeps every listing the scanner starts; the test ends each when it likes, as the main queue would.
-class RecordingScannerHost : public velmora::LauncherFolderScannerHost<TestRow> {
+class RecordingScannerHost : public velmora::LauncherFolderScannerHost {
  public:
   struct Call {
     URL folder;
     std::vector<URL> desktopVolumes;
     bool foldersOnly = false;
-    std::function<void(LauncherFolderRows)> finished;
+    std::function<void(LauncherFolderListing)> finished;
   };
   void list(const URL& folder, std::vector<URL> desktopVolumes, bool foldersOnly,
-            std::function<void(LauncherFolderRows)> finished) override {
+            std::function<void(LauncherFolderListing)> finished) override {
     calls.push_back({folder, std::move(desktopVolumes), foldersOnly, std::move(finished)});
   }
   std::vector<std::string> folders() const {
@@ -69,30 +42,28 @@ class RecordingScannerHost : public velmora::LauncherFolderScannerHost<TestRow> 
   }
   // Ends the listing started `index`-th with one row per title and these subfolders.
   void end(std::size_t index, const std::vector<std::string>& titles, const std::vector<std::string>& subfolders = {}) {
-    LauncherFolderRows listing;
+    LauncherFolderListing listing;
     for (const auto& title : titles)
-      listing.rows.push_back({TestRow::Item{title, calls[index].folder.appendingPathComponent(title)}});
+      listing.rows.push_back(LauncherPopoverItem::item(title, calls[index].folder.appendingPathComponent(title)));
     for (const auto& path : subfolders) listing.subfolders.push_back(URL::fileURL(path));
     calls[index].finished(std::move(listing));
   }
   std::vector<Call> calls;
 };
 
-std::vector<std::string> titles(const std::vector<TestRow>& rows) {
+std::vector<std::string> titles(const std::vector<LauncherPopoverItem>& rows) {
   std::vector<std::string> out;
-  for (const auto& row : rows)
-    if (const auto* item = std::get_if<TestRow::Item>(&row.value)) out.push_back(item->title);
+  for (const auto& row : rows) out.push_back(row.title);
   return out;
 }
 
-TestRow row(const std::string& path) { return {TestRow::Item{path, URL::fileURL(path)}}; }
-TestRow item(const std::string& title, const URL& url) { return {TestRow::Item{title, url}}; }
-const TestRow kSeparator{std::monostate{}};
+LauncherPopoverItem row(const std::string& path) { return LauncherPopoverItem::item(path, URL::fileURL(path)); }
+LauncherPopoverItem item(const std::string& title, const URL& url) { return LauncherPopoverItem::item(title, url); }
 
 class LauncherFolderScannerTest : public ::testing::Test {
  protected:
   // A run as the root launcher starts one.
-  void start(const std::vector<TestRow>& items) {
+  void start(const std::vector<LauncherPopoverItem>& items) {
     scanner->reset();
     scanner->active = true;
     scanner->enqueueItems(items);
@@ -103,8 +74,9 @@ class LauncherFolderScannerTest : public ::testing::Test {
 };
 
 TEST_F(LauncherFolderScannerTest, CrawlsShallowestFirstOneAtATimeAndEachPathOncePerRun) {
-  start({row("/A"), kSeparator, TestRow{std::vector<TestRow>{row("/B"), row("/A/../A/."), row("/C")}},
-         item("Recents", kRecents), kSeparator});
+  start({row("/A"), LauncherPopoverItem::separator(),
+         LauncherPopoverItem::group(velmora::LauncherItemKind::folder, {row("/B"), row("/A/../A/."), row("/C")}),
+         item("Recents", kRecents), LauncherPopoverItem::manage()});
   EXPECT_EQ(listings->folders(), std::vector<std::string>{"/A"});
   EXPECT_TRUE(scanner->busy);
   scanner->pump();  // one listing at a time
@@ -130,8 +102,8 @@ TEST_F(LauncherFolderScannerTest, CrawlsShallowestFirstOneAtATimeAndEachPathOnce
 }
 
 TEST_F(LauncherFolderScannerTest, WebsitesTakeNoJobSoTheyNeverStandInForAFolderOfTheirPath) {
-  start({item("Example", URL::webURL("https://www.example.com/")),
-         item("Users", URL::webURL("https://example.com/Users")), row("/"), row("/Users")});
+  start({item("Example", *URL::fromString("https://www.example.com/")),
+         item("Users", *URL::fromString("https://example.com/Users")), row("/"), row("/Users")});
   listings->end(0, {"Users", "Applications"});
   listings->end(1, {"alex"});
   EXPECT_EQ(listings->folders(), (std::vector<std::string>{"/", "/Users"}));
