@@ -179,10 +179,10 @@ std::optional<std::vector<ListedItem>> contentsOfDirectoryWithValues(const URL& 
   if (!entries) return std::nullopt;
   std::vector<ListedItem> listed;
   listed.reserve(entries->size());
-  for (const auto& entry : *entries) {
+  for (auto& entry : *entries) {
     std::optional<ItemValues> values;
     if (entry.type != 0) values = valuesOf(entry.type, entry.leadsToFolder, entry.name);
-    listed.push_back({folder.appendingPathComponent(entry.name), values});
+    listed.push_back({std::move(entry.name), values});
   }
   return listed;
 }

@@ -60,10 +60,11 @@ struct ItemValues {
 };
 // Reads them; fails (ENOENT) for a missing path, a web URL and without a root. Any thread.
 Result<ItemValues> itemValues(const URL& url);
-// One entry of a listing with its values read along with it; no values when the entry went before
-// they could be read.
+// One entry of a listing: its name in the folder (its URL is the folder's URL with the name
+// appended) and its values read along with it; no values when the entry went before they could be
+// read. Names, not URLs, so that a folder of a hundred thousand entries costs no more than it must.
 struct ListedItem {
-  URL url;
+  std::string name;
   std::optional<ItemValues> values;
 };
 // The entries of a folder with their values prefetched, in the order the file system gives them (a

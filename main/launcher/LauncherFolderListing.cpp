@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -15,17 +16,16 @@ namespace {
 
 using host::fs::URL;
 
+// One entry of the folder by its name, or a desktop volume by its URL.
 struct Entry {
-  URL url;
   std::string name;
+  std::optional<URL> volume;
   bool isFolder = false;
   bool descend = false;
 };
 
-Entry entryFor(URL url, const std::optional<host::fs::ItemValues>& values) {
-  Entry entry;
-  entry.name = url.lastPathComponent();
-  entry.url = std::move(url);
+Entry entryFor(std::string name, std::optional<URL> volume, const std::optional<host::fs::ItemValues>& values) {
+  Entry entry{std::move(name), std::move(volume)};
   // Values that could not be read make a plain entry, never one to descend into.
   if (values) {
     entry.isFolder = values->isDirectory && !values->isPackage;
@@ -43,17 +43,17 @@ LauncherFolderListing scanLauncherFolder(const URL& folder, const std::vector<UR
   std::vector<Entry> entries;
   if (listed) {
     entries.reserve(listed->size());
-    for (auto& item : *listed) entries.push_back(entryFor(std::move(item.url), item.values));
+    for (auto& item : *listed) entries.push_back(entryFor(std::move(item.name), std::nullopt, item.values));
   }
 
   if (!host::fs::homeDirectory().empty() &&
       folder.standardized() == launcherLocationURL(LauncherLocation::desktop).standardized()) {
     std::set<std::string> present;
-    for (const auto& entry : entries) present.insert(entry.url.standardized().path());
+    for (const auto& entry : entries) present.insert(folder.appendingPathComponent(entry.name).standardized().path());
     for (const auto& volume : desktopVolumes) {
       if (!present.insert(volume.standardized().path()).second) continue;
       auto values = host::fs::itemValues(volume);
-      entries.push_back(entryFor(volume, values ? std::optional(*values) : std::nullopt));
+      entries.push_back(entryFor(volume.lastPathComponent(), volume, values ? std::optional(*values) : std::nullopt));
     }
   }
 
@@ -94,9 +94,11 @@ LauncherFolderListing scanLauncherFolder(const URL& folder, const std::vector<UR
   listing.rows.reserve(foldersOnly ? 0 : entries.size());
   for (const auto& rank : ranked) {
     Entry& entry = entries[rank.index];
-    if (entry.descend) listing.subfolders.push_back(entry.url);
-    if (!foldersOnly || entry.isFolder)
-      listing.rows.push_back(LauncherPopoverItem::item(std::move(entry.name), std::move(entry.url)));
+    // Only folders are descended into, so folders-only rows lose nothing of the crawl.
+    if (foldersOnly && !entry.isFolder) continue;
+    URL url = entry.volume ? std::move(*entry.volume) : folder.appendingPathComponent(entry.name);
+    if (entry.descend) listing.subfolders.push_back(url);
+    listing.rows.push_back(LauncherPopoverItem::item(std::move(entry.name), std::move(url)));
   }
   return listing;
 }

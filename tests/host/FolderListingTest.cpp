@@ -98,24 +98,23 @@ TEST_F(FolderListingTest, ListingsHoldEveryEntryAndPrefetchWhatEachEntryReads) {
   for (const bool skipHidden : {false, true}) {
     auto listed = host::fs::contentsOfDirectoryWithValues(f, skipHidden);
     ASSERT_TRUE(listed);
-    std::vector<URL> urls;
+    std::vector<std::string> listedNames;
     for (const auto& item : *listed) {
-      urls.push_back(item.url);
-      ASSERT_TRUE(item.values) << item.url.path();
-      EXPECT_EQ(*item.values, *host::fs::itemValues(item.url)) << item.url.path();
+      listedNames.push_back(item.name);
+      ASSERT_TRUE(item.values) << item.name;
+      EXPECT_EQ(*item.values, *host::fs::itemValues(f.appendingPathComponent(item.name))) << item.name;
     }
     auto expected = everything;
     if (skipHidden) expected.erase(expected.begin(), expected.begin() + 2);
-    auto listedNames = names(urls);
     std::sort(listedNames.begin(), listedNames.end());
     EXPECT_EQ(listedNames, expected);
   }
-  // A link to a folder lists what the folder holds, under the link's own path.
+  // A link to a folder lists what the folder holds.
   std::ofstream(folder / "f/Folder/inner") << "x";
   auto throughLink = host::fs::contentsOfDirectoryWithValues(URL::fileURL("/f/toFolder"), true);
   ASSERT_TRUE(throughLink);
   ASSERT_EQ(throughLink->size(), 1u);
-  EXPECT_EQ(throughLink->front().url, URL::fileURL("/f/toFolder/inner"));
+  EXPECT_EQ(throughLink->front().name, "inner");
 
   for (const auto& url : {URL::fileURL("/f/file.txt"), URL::fileURL("/f/missing"), URL::fileURL("/f/dangling"),
                           URL::fileURL("/f/toEtc"), *URL::fromString("https://example.com/f")})
