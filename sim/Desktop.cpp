@@ -529,9 +529,25 @@ host::core::Backends Desktop::backends() {
           .trust = this,
           .process = this,
           .volumes = this,
+          .listings = this,
           .ui = this,
           .windows = this,
           .workspace = this};
+}
+
+double Desktop::listingDelay(const std::string& path) {
+  std::lock_guard lock(slowFoldersMutex_);
+  auto rule = slowFolders_.find(path);
+  return rule == slowFolders_.end() ? 0 : rule->second;
+}
+
+void Desktop::setSlowFolder(const std::string& path, double seconds) {
+  const std::string folder = host::fs::URL::fileURL(path).standardized().path();
+  std::lock_guard lock(slowFoldersMutex_);
+  if (seconds > 0)
+    slowFolders_[folder] = seconds;
+  else
+    slowFolders_.erase(folder);
 }
 
 bool Desktop::makeRoot(std::string* error) {

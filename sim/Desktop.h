@@ -18,6 +18,7 @@
 #include "host/defaults/Value.h"
 #include "host/events/Backend.h"
 #include "host/events/EventTap.h"
+#include "host/fs/FileSystem.h"
 #include "host/fs/Root.h"
 #include "host/fs/Volumes.h"
 #include "host/gfx/Geometry.h"
@@ -119,7 +120,8 @@ class Desktop : public host::ui::Backend,
                 public host::system::LoginItemBackend,
                 public host::system::UpdaterBackend,
                 public host::net::TrustBackend,
-                public host::fs::VolumesBackend {
+                public host::fs::VolumesBackend,
+                public host::fs::ListingBackend {
  public:
   static constexpr std::int32_t kProgramPid = 500;
   static constexpr const char* kProgramBundleID = "local.drelbrook.Velmora";
@@ -419,6 +421,11 @@ class Desktop : public host::ui::Backend,
   void lookForDelayedChildren() override;
   // host::fs::VolumesBackend: the mount table, read from disks.json at every call.
   std::optional<std::vector<host::fs::MountedVolume>> mountedVolumes() override;
+  // host::fs::ListingBackend: the slow folders. Any thread.
+  double listingDelay(const std::string& path) override;
+  // From now on a listing of the folder at this path (standardised) waits that many seconds of the
+  // clock; 0 ends the rule.
+  void setSlowFolder(const std::string& path, double seconds);
 
   // The disk scenario (runner/disks.md). Its file is made with the root; these change it as the
   // runner's `disk` and `fault` commands do, and answer false with `error` when they cannot.
@@ -495,6 +502,8 @@ class Desktop : public host::ui::Backend,
   std::vector<std::string> updateChecks_;
   mutable std::mutex trustMutex_;
   std::vector<std::string> trustedCertificates_;
+  std::mutex slowFoldersMutex_;
+  std::map<std::string, double> slowFolders_;
   std::mutex toolRunsMutex_;
   std::vector<std::vector<std::string>> toolRuns_;
   int permissionPrompts_ = 0;

@@ -7,6 +7,7 @@ namespace host::events {
 class Backend;
 }
 namespace host::fs {
+class ListingBackend;
 class VolumesBackend;
 }
 namespace host::net {
@@ -46,6 +47,7 @@ struct Backends {
   const net::TrustBackend* trust = nullptr;
   process::Backend* process = nullptr;
   fs::VolumesBackend* volumes = nullptr;
+  fs::ListingBackend* listings = nullptr;
   ui::Backend* ui = nullptr;
   windows::Backend* windows = nullptr;
   workspace::Backend* workspace = nullptr;

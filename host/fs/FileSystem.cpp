@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <mutex>
 
+#include "host/core/DispatchQueue.h"
 #include "host/core/ProcessGlobals.h"
 #include "host/fs/Root.h"
 #include "host/fs/Volumes.h"
@@ -130,6 +131,60 @@ std::optional<std::vector<URL>> contentsOfDirectory(const URL& folder) {
   std::vector<URL> urls;
   for (const auto& name : *names) urls.push_back(folder.appendingPathComponent(name));
   return urls;
+}
+
+namespace {
+
+bool isPackageName(std::string_view name) {
+  static constexpr std::string_view kExtensions[] = {"app",  "appex", "bundle", "framework", "kext",
+                                                     "mpkg", "pkg",   "plugin", "rtfd"};
+  // The extension follows the last dot that is not the name's first character.
+  const auto dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return false;
+  const auto extension = name.substr(dot + 1);
+  return std::any_of(std::begin(kExtensions), std::end(kExtensions), [extension](std::string_view known) {
+    return known.size() == extension.size() &&
+           std::equal(known.begin(), known.end(), extension.begin(),
+                      [](char k, char e) { return k == (e >= 'A' && e <= 'Z' ? e - 'A' + 'a' : e); });
+  });
+}
+
+ItemValues valuesOf(mode_t type, bool leadsToFolder, std::string_view name) {
+  const bool isFolder = S_ISDIR(type);
+  return {isFolder || (S_ISLNK(type) && leadsToFolder), isFolder && isPackageName(name), S_ISLNK(type)};
+}
+
+}  // namespace
+
+bool isHiddenName(std::string_view name) { return !name.empty() && name[0] == '.'; }
+
+Result<ItemValues> itemValues(const URL& url) {
+  auto item = target(url);
+  if (!item) return Error(ENOENT);
+  // The root has no folder above it to look it up in.
+  auto own = item->path == "/" ? item->root.status("/") : item->root.linkStatus(item->path);
+  if (!own) return own.error();
+  bool leadsToFolder = false;
+  if (S_ISLNK(own->st_mode))
+    if (auto target = item->root.status(item->path)) leadsToFolder = S_ISDIR(target->st_mode);
+  return valuesOf(own->st_mode, leadsToFolder, URL::fileURL(item->path).lastPathComponent());
+}
+
+std::optional<std::vector<ListedItem>> contentsOfDirectoryWithValues(const URL& folder, bool skipsHiddenFiles) {
+  auto item = target(folder);
+  if (!item) return std::nullopt;
+  if (auto* backend = core::ProcessGlobals::backends().listings)
+    if (const double delay = backend->listingDelay(item->path); delay > 0) core::sleepFor(delay);
+  auto entries = item->root.entriesOfDirectory(item->path, skipsHiddenFiles);
+  if (!entries) return std::nullopt;
+  std::vector<ListedItem> listed;
+  listed.reserve(entries->size());
+  for (auto& entry : *entries) {
+    std::optional<ItemValues> values;
+    if (entry.type != 0) values = valuesOf(entry.type, entry.leadsToFolder, entry.name);
+    listed.push_back({std::move(entry.name), values});
+  }
+  return listed;
 }
 
 Result<std::string> readFile(const URL& url) {

@@ -461,6 +461,59 @@ Result<std::vector<std::string>> Root::contentsOfDirectory(const std::string& pa
   return namesIn(folder->get());
 }
 
+Result<std::vector<Root::Entry>> Root::entriesOfDirectory(const std::string& path, bool skipHidden) const {
+  auto folder = open(path, O_RDONLY | O_DIRECTORY | O_NONBLOCK);
+  if (!folder) return folder.error();
+  DIR* listing = ::fdopendir(folder->get());
+  if (!listing) return lastError();
+  folder->release();
+  std::vector<Entry> entries;
+  errno = 0;
+  while (auto found = ::readdir(listing)) {
+    const char* name = found->d_name;
+    if (name[0] == '.' && (skipHidden || name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+    Entry entry{name, 0, false};
+    switch (found->d_type) {
+      case DT_DIR:
+        entry.type = S_IFDIR;
+        break;
+      case DT_REG:
+        entry.type = S_IFREG;
+        break;
+      case DT_LNK:
+        entry.type = S_IFLNK;
+        break;
+      case DT_FIFO:
+        entry.type = S_IFIFO;
+        break;
+      case DT_SOCK:
+        entry.type = S_IFSOCK;
+        break;
+      case DT_CHR:
+        entry.type = S_IFCHR;
+        break;
+      case DT_BLK:
+        entry.type = S_IFBLK;
+        break;
+      default: {
+        struct stat info {};
+        if (::fstatat(::dirfd(listing), name, &info, AT_SYMLINK_NOFOLLOW) == 0) entry.type = info.st_mode & S_IFMT;
+      }
+    }
+    entries.push_back(std::move(entry));
+    errno = 0;
+  }
+  const int error = errno;
+  ::closedir(listing);
+  if (error != 0) return Error(error);
+  // A link is followed by the root's own resolution, never by the machine's.
+  const std::string prefix = path.back() == '/' ? path : path + "/";
+  for (auto& entry : entries)
+    if (entry.type == S_IFLNK)
+      if (auto target = status(prefix + entry.name)) entry.leadsToFolder = S_ISDIR(target->st_mode);
+  return entries;
+}
+
 Result<std::pair<Descriptor, std::string>> Root::parentOf(const std::string& path, int flags) const {
   if (!isAbsolute(path)) return Error(EINVAL);
   auto parts = lexicalComponents(path);

@@ -122,11 +122,21 @@ bool desktopFault(Runner& r, const std::vector<std::string>& words) {
     desktop.workspaceRequests.openWorks();
     return true;
   }
+  if (what == "slow-folder" && words.size() == 4) {
+    if (words[2].empty() || words[2][0] != '/') {
+      r.error("the slow folder " + jsonString(words[2]) + " is not an absolute path");
+      return false;
+    }
+    auto seconds = parseSeconds(r, words[3], "slow folder", "fault slow-folder \"PATH\" SECONDS");
+    if (!seconds) return false;
+    desktop.setSlowFolder(words[2], *seconds);
+    return true;
+  }
   r.error(
       "usage: fault revoke-trust | grant-trust | hang BUNDLEID | unhang BUNDLEID | tap-timeout | tap-user-input | "
       "private-missing NAME | private-restore | move-noop | move-works | tap-refuse | tap-allow | open-fails "
       "\"PREFIX\" | open-works | tool JSON | swap-disk DISK | missing-tool NAME | update-check scheduled|probe | "
-      "updater-start | login-item-refuse \"TEXT\" | login-item-approval");
+      "updater-start | login-item-refuse \"TEXT\" | login-item-approval | slow-folder \"PATH\" SECONDS");
   return false;
 }
 

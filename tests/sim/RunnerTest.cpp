@@ -87,6 +87,8 @@ TEST_F(RunnerTest, ABadLineFailsAloneAndChangesNothing) {
       {R"(choose "Copy\q")", R"(bad quoted argument "Copy\q": forbidden character after backslash)"},
       {R"(choose "Copy)", "unterminated quotation"},
       {R"(fault hang "a\nb")", R"(no running application "a\nb")"},
+      {R"(fault slow-folder "Users" 1)", R"(the slow folder "Users" is not an absolute path)"},
+      {R"(fault slow-folder "/Users" -1)", "a slow folder lasts 0 to 86400 seconds"},
       {R"("bogus\ncommand" x)", R"(unknown command "bogus\ncommand")"},
       {R"(print "menu\r")", R"("print menu\r" is not available yet)"},
   };

@@ -1,0 +1,158 @@
+// What a child launcher's listing costs for one folder of 100,000 files: `scanLauncherFolder` (list,
+// read what each entry is, sort in the Finder's order, make the rows) against `ls`, which lists and
+// sorts, and `ls -f`, which only reads the folder, on the same folder in the same run. The folder is
+// made in a root folder of the bench's own: f0.dat to f99999.dat, every tenth holding up to 64 KiB,
+// about every 97th a hard link to its neighbour.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "host/fs/FileSystem.h"
+#include "main/launcher/LauncherFolderListing.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kFiles = 100000;
+
+// The root folder with the big folder in it, made once and removed at the end.
+class BigFolder {
+ public:
+  static BigFolder& shared() {
+    static BigFolder folder;
+    return folder;
+  }
+  const std::string& root() const { return root_; }
+  std::string folder() const { return root_ + "/big"; }
+  bool ready() const { return ready_; }
+
+  ~BigFolder() {
+    std::error_code ignored;
+    if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
+  }
+
+ private:
+  BigFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return;
+    root_ = pattern;
+    const std::string big = folder();
+    if (::mkdir(big.c_str(), 0755) != 0) return;
+    const std::string bytes(64 * 1024, 'x');
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string path = big + "/f" + std::to_string(i) + ".dat";
+      if (i % 97 == 96) {
+        const std::string neighbour = big + "/f" + std::to_string(i - 1) + ".dat";
+        if (::link(neighbour.c_str(), path.c_str()) != 0) return;
+        continue;
+      }
+      const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (file < 0) return;
+      const std::size_t size = i % 10 == 0 ? (static_cast<std::size_t>(i) * 2654435761u) % (bytes.size() + 1) : 0;
+      const bool written = size == 0 || ::write(file, bytes.data(), size) == static_cast<ssize_t>(size);
+      ::close(file);
+      if (!written) return;
+    }
+    ready_ = true;
+  }
+
+  std::string root_;
+  bool ready_ = false;
+};
+
+// Runs a command with its output thrown away; false when it could not run or failed.
+bool run(const std::vector<std::string>& words) {
+  std::vector<char*> argv;
+  for (const auto& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t child = 0;
+  const int started = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return false;
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0)
+    if (errno != EINTR) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_ScanLauncherFolder(benchmark::State& state) {
+  auto& big = BigFolder::shared();
+  if (!big.ready() || !host::fs::setRoot(big.root())) return state.SkipWithError("the big folder could not be made");
+  for (auto _ : state) {
+    auto listing = velmora::scanLauncherFolder(host::fs::URL::fileURL("/big"), {}, false);
+    if (listing.rows.size() != kFiles) return state.SkipWithError("the listing is not whole");
+    benchmark::DoNotOptimize(listing);
+  }
+  host::fs::setRoot("");
+}
+
+void BM_Ls(benchmark::State& state) {
+  auto& big = BigFolder::shared();
+  if (!big.ready()) return state.SkipWithError("the big folder could not be made");
+  for (auto _ : state)
+    if (!run({"ls", big.folder()})) return state.SkipWithError("ls failed");
+}
+
+void BM_LsF(benchmark::State& state) {
+  auto& big = BigFolder::shared();
+  if (!big.ready()) return state.SkipWithError("the big folder could not be made");
+  for (auto _ : state)
+    if (!run({"ls", "-f", big.folder()})) return state.SkipWithError("ls -f failed");
+}
+
+BENCHMARK(BM_ScanLauncherFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Ls)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LsF)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Prints the three times and how the scan compares with `ls` after the table.
+class ComparisonReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const auto& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      const std::string name = run.benchmark_name();
+      if (name.rfind("BM_ScanLauncherFolder", 0) == 0) scan_ = run.GetAdjustedRealTime();
+      if (name.rfind("BM_LsF", 0) == 0)
+        lsF_ = run.GetAdjustedRealTime();
+      else if (name.rfind("BM_Ls", 0) == 0)
+        ls_ = run.GetAdjustedRealTime();
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    if (scan_ > 0 && ls_ > 0 && lsF_ > 0)
+      GetOutputStream() << "scanLauncherFolder " << scan_ << " ms, ls " << ls_ << " ms, ls -f " << lsF_
+                        << " ms; scan/ls " << scan_ / ls_
+                        << (scan_ <= ls_ ? " (no slower than ls)\n" : " (SLOWER than ls)\n");
+  }
+
+ private:
+  double scan_ = 0;
+  double ls_ = 0;
+  double lsF_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  ComparisonReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/core/ProcessGlobals.h"
+#include "host/fs/FileSystem.h"
+#include "main/launcher/FinderNameOrder.h"
+#include "main/launcher/LauncherFolderListing.h"
+#include "support/TemporaryFolder.h"
+
+using host::fs::URL;
+using velmora::scanLauncherFolder;
+
+namespace {
+
+// A root of its own with a user's home folder and two mounted volumes' folders.
+class LauncherFolderListingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::core::ProcessGlobals::reset();
+    for (const char* made : {"Users/alex/Desktop", "Volumes/Stick", "Volumes/backup 2", "f"})
+      std::filesystem::create_directories(folder / made);
+    ASSERT_TRUE(host::fs::setRoot(folder.path()));
+    host::fs::setHomeDirectory("/Users/alex");
+  }
+  void TearDown() override {
+    host::fs::setRoot("");
+    host::fs::setHomeDirectory("");
+    host::core::ProcessGlobals::reset();
+  }
+  void file(const std::string& path) { std::ofstream(folder / path) << "x"; }
+  void dir(const std::string& path) { std::filesystem::create_directories(folder / path); }
+  void link(const std::string& path, const std::string& target) {
+    std::filesystem::create_symlink(target, folder / path);
+  }
+
+  static std::vector<std::string> titles(const velmora::LauncherFolderListing& listing) {
+    std::vector<std::string> out;
+    for (const auto& row : listing.rows) out.push_back(row.title);
+    return out;
+  }
+  static std::vector<std::string> paths(const std::vector<URL>& urls) {
+    std::vector<std::string> out;
+    for (const auto& url : urls) out.push_back(url.path());
+    return out;
+  }
+
+  testing_support::TemporaryFolder folder{"velmora-listing"};
+};
+
+TEST_F(LauncherFolderListingTest, FoldersComeFirstInTheFindersOrderAndOnlyRealFoldersAreDescended) {
+  for (const char* name : {"f10.txt", "f9.txt", "banana", "Apple.txt", ".hidden", "notes.TXT"})
+    file(std::string("f/") + name);
+  for (const char* name : {"Zeta", "alpha", "Folder 10", "Folder 9", ".git", "Mail.app/Contents"})
+    dir(std::string("f/") + name);
+  link("f/beta link", "alpha");  // a link to a folder is a folder, never descended
+  link("f/Apple link", "Apple.txt");
+  link("f/dangling", "nowhere");
+  link("f/outside", "/../../../../etc");  // resolves inside the root, where nothing is
+  host::fs::setExtensionHidden(URL::fileURL("/f/notes.TXT"), true);
+
+  const auto listing = scanLauncherFolder(URL::fileURL("/f"), {}, false);
+  EXPECT_EQ(titles(listing),
+            (std::vector<std::string>{"alpha", "beta link", "Folder 9", "Folder 10", "Zeta", "Apple link", "Apple.txt",
+                                      "banana", "dangling", "f9.txt", "f10.txt", "Mail.app", "notes.TXT", "outside"}));
+  EXPECT_EQ(paths(listing.subfolders),
+            (std::vector<std::string>{"/f/alpha", "/f/Folder 9", "/f/Folder 10", "/f/Zeta"}));
+  EXPECT_EQ(listing.rows.front().url, URL::fileURL("/f/alpha"));
+
+  // Folders only: the rows lose the rest, the crawl loses nothing.
+  const auto folders = scanLauncherFolder(URL::fileURL("/f"), {}, true);
+  EXPECT_EQ(titles(folders), (std::vector<std::string>{"alpha", "beta link", "Folder 9", "Folder 10", "Zeta"}));
+  EXPECT_EQ(paths(folders.subfolders), paths(listing.subfolders));
+}
+
+TEST_F(LauncherFolderListingTest, WhatIsNoListableFolderListsNothing) {
+  dir("f/only hidden/.cache");
+  file("f/only hidden/.DS_Store");
+  dir("f/Tool.bundle/Contents");
+  file("f/plain.txt");
+  link("f/dangling", "nowhere");
+  for (const auto& url :
+       {URL::fileURL("/f/only hidden"), URL::fileURL("/f/Tool.bundle"), URL::fileURL("/f/plain.txt"),
+        URL::fileURL("/f/missing"), URL::fileURL("/f/dangling"), *URL::fromString("https://example.com/f")}) {
+    const auto listing = scanLauncherFolder(url, {URL::fileURL("/Volumes/Stick")}, false);
+    EXPECT_TRUE(listing.rows.empty()) << url.absoluteString();
+    EXPECT_TRUE(listing.subfolders.empty()) << url.absoluteString();
+  }
+  // A link to a folder is listed through the link.
+  link("f/to f", "/f");
+  EXPECT_EQ(titles(scanLauncherFolder(URL::fileURL("/f/to f"), {}, false)),
+            (std::vector<std::string>{"only hidden", "to f", "dangling", "plain.txt", "Tool.bundle"}));
+}
+
+TEST_F(LauncherFolderListingTest, TheDesktopShowsTheVolumesItDoesNotHoldAmongItsFolders) {
+  dir("Users/alex/Desktop/Projects");
+  dir("Users/alex/Desktop/Inside");
+  file("Users/alex/Desktop/todo.txt");
+  const std::vector<URL> volumes{URL::fileURL("/Volumes/Stick"), URL::fileURL("/Volumes/backup 2"),
+                                 URL::fileURL("/Users/alex/Desktop/./Inside")};
+  for (const auto& desktop : {URL::fileURL("/Users/alex/Desktop"), URL::fileURL("/Users/alex/../alex/Desktop/")}) {
+    const auto listing = scanLauncherFolder(desktop, volumes, false);
+    EXPECT_EQ(titles(listing), (std::vector<std::string>{"backup 2", "Inside", "Projects", "Stick", "todo.txt"}));
+    EXPECT_EQ(listing.rows.front().url, URL::fileURL("/Volumes/backup 2"));
+    EXPECT_EQ(paths(listing.subfolders),
+              (std::vector<std::string>{"/Volumes/backup 2", desktop.appendingPathComponent("Inside").path(),
+                                        desktop.appendingPathComponent("Projects").path(), "/Volumes/Stick"}));
+  }
+  // Only the Desktop shows them.
+  EXPECT_TRUE(scanLauncherFolder(URL::fileURL("/Users/alex"), volumes, false).rows.size() == 1);
+}
+
+TEST(FinderNameOrder, IgnoresCaseComparesNumbersAndNeverTies) {
+  const velmora::FinderNameOrder order;
+  const std::vector<std::string> sorted{"a",   "A",      "a2",     "A10",   "a10b",  "Ångström", "B",
+                                        "b 1", "file-2", "file10", "zebra", "Zebra", "zz"};
+  for (std::size_t i = 0; i < sorted.size(); ++i)
+    for (std::size_t j = 0; j < sorted.size(); ++j)
+      EXPECT_EQ(order.less(sorted[i], sorted[j]), i < j) << sorted[i] << " | " << sorted[j];
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+// launcher-scan ROOT PATH: lists one folder as the launcher's scanner does, with ROOT as the file
+// tree's "/", and prints `rows=N subfolders=M first=JSON last=JSON`: the first five row titles and
+// the last one (null when there are no rows).
+#include <cerrno>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "host/fs/FileSystem.h"
+#include "host/fs/Root.h"
+#include "main/interception/JSONText.h"
+#include "main/launcher/LauncherFolderListing.h"
+
+namespace {
+
+int usage(const std::string& why) {
+  std::cerr << "launcher-scan: " << why << "\n"
+            << "usage: launcher-scan ROOT PATH\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) return usage("a root folder and a path are needed");
+  const std::string rootFolder = argv[1], path = argv[2];
+  if (path.empty() || path[0] != '/') return usage("the path \"" + path + "\" is not absolute inside the root");
+  auto root = host::fs::Root::open(rootFolder);
+  if (!root) {
+    if (root.error().code() == EPERM)
+      return usage("the root folder \"" + rootFolder + "\" is this machine's own \"/\"");
+    return usage("the root folder \"" + rootFolder + "\" cannot be opened: " + root.error().description());
+  }
+  if (!host::fs::setRoot(rootFolder)) return usage("the root folder \"" + rootFolder + "\" cannot be opened");
+
+  const auto listing = velmora::scanLauncherFolder(host::fs::URL::fileURL(path), {}, false);
+  std::vector<std::string> titles;
+  for (const auto& row : listing.rows) titles.push_back(row.title);
+  nlohmann::ordered_json first = nlohmann::ordered_json::array();
+  for (std::size_t i = 0; i < titles.size() && i < 5; ++i) first.push_back(titles[i]);
+  const nlohmann::ordered_json last =
+      titles.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(titles.back());
+  std::cout << "rows=" << listing.rows.size() << " subfolders=" << listing.subfolders.size()
+            << " first=" << velmora::compactJSONText(first) << " last=" << velmora::compactJSONText(last) << "\n";
+  return 0;
+}
