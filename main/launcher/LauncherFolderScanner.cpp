@@ -30,8 +30,6 @@ std::shared_ptr<LauncherFolderScannerHost> backgroundLauncherFolderScannerHost()
   return std::make_shared<BackgroundHost>();
 }
 
-std::string launcherStandardizedPath(const URL& url) { return url.standardized().path(); }
-
 bool isInLauncherPrioritySubtree(const std::string& path, const std::string& priorityPath) {
   if (path == priorityPath) return true;
   const std::string prefix = priorityPath == "/" ? priorityPath : priorityPath + "/";

@@ -13,6 +13,7 @@
 #include "host/fs/URL.h"
 #include "main/launcher/LauncherFolderListing.h"
 #include "main/launcher/LauncherPopoverItem.h"
+#include "main/launcher/LauncherStore.h"
 
 namespace velmora {
 
@@ -81,9 +82,6 @@ class LauncherFolderScanner : public std::enable_shared_from_this<LauncherFolder
   std::shared_ptr<LauncherFolderScannerHost> host_;
 };
 
-// The standardised path of a URL: the path of its standardised file URL, by which the scanner keys
-// its jobs.
-std::string launcherStandardizedPath(const host::fs::URL& url);
 // Whether a path is the priority path or lies below it ("/" holds every path).
 bool isInLauncherPrioritySubtree(const std::string& path, const std::string& priorityPath);
 
