@@ -9,7 +9,7 @@ class Backend;
 namespace host::fs {
 class ListingBackend;
 class VolumesBackend;
-}
+}  // namespace host::fs
 namespace host::net {
 class TrustBackend;
 }

@@ -63,7 +63,8 @@ TEST_F(UbiquitousItemsTest, TheDriveFolderAndEverythingBelowItAreUbiquitous) {
     ASSERT_TRUE(answer) << path;
     EXPECT_EQ(*answer, ubiquitous) << path;
   }
-  for (const auto& url : {URL::fileURL(drive + "/Missing.txt"), *URL::fromString("https://example.com" + URL::fileURL(drive).absoluteString().substr(7))}) {
+  for (const auto& url : {URL::fileURL(drive + "/Missing.txt"),
+                          *URL::fromString("https://example.com" + URL::fileURL(drive).absoluteString().substr(7))}) {
     auto answer = host::fs::isUbiquitousItem(url);
     ASSERT_FALSE(answer) << url.absoluteString();
     EXPECT_EQ(answer.error().code(), ENOENT);

@@ -139,8 +139,8 @@ TEST(FinderTagsMenu, TheColumnTitlesColoursByTheNamesOfTheirEntries) {
 TEST(FinderTagsMenu, NothingForAnUnreadableItemOrOneThatIsNoFile) {
   TagsMenu tags({});
   storeAttribute(tags.root / "Users/u/item", kFinderTagsAttribute, binaryPlist(host::defaults::List{"Red\n6", 6}));
-  for (const auto& url : std::vector<std::optional<URL>>{std::nullopt, *URL::fromString("https://example.com/"), tags.item,
-                                                         URL::fileURL("/Users/u/missing")}) {
+  for (const auto& url : std::vector<std::optional<URL>>{std::nullopt, *URL::fromString("https://example.com/"),
+                                                         tags.item, URL::fileURL("/Users/u/missing")}) {
     auto menu = tags.build(url);
     EXPECT_EQ(menu->numberOfItems(), 0);
   }
