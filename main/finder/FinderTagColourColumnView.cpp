@@ -6,6 +6,7 @@
 #include "host/gfx/Font.h"
 #include "host/gfx/GraphicsContext.h"
 #include "main/finder/TagBadgeImage.h"
+#include "main/finder/TagLabelChoice.h"
 
 namespace velmora {
 namespace {
@@ -55,15 +56,7 @@ void FinderTagColourColumnView::chooseAtPoint(bool adjust, host::gfx::Point poin
   const auto index = entryIndexAtPoint(point);
   if (!index) return;
   const int label = entries[*index].label;
-  const bool wasSelected = selectedLabelNumbers.contains(label);
-  if (wasSelected)
-    selectedLabelNumbers.erase(label);
-  else
-    selectedLabelNumbers.insert(label);
-  setNeedsDisplay(true);
-  // Choosing may close the menu that holds this view.
-  auto keep = shared_from_this();
-  if (onChooseMultiple) onChooseMultiple(label, wasSelected, adjust);
+  chooseTagLabel(*this, selectedLabelNumbers, onChooseMultiple, label, adjust);
 }
 
 void FinderTagColourColumnView::mouseDown(const host::ui::Event& event) {

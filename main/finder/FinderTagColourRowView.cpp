@@ -5,6 +5,7 @@
 
 #include "host/gfx/GraphicsContext.h"
 #include "main/finder/TagBadgeImage.h"
+#include "main/finder/TagLabelChoice.h"
 
 namespace velmora {
 namespace {
@@ -44,15 +45,7 @@ void FinderTagColourRowView::drawRect(host::gfx::Rect dirtyRect) {
 void FinderTagColourRowView::chooseAtPoint(bool adjust, host::gfx::Point point) {
   if (!bounds().contains(point)) return;
   const int label = labelNumbers[static_cast<std::size_t>(indexAtX(point.x))];
-  const bool wasSelected = selectedLabelNumbers.contains(label);
-  if (wasSelected)
-    selectedLabelNumbers.erase(label);
-  else
-    selectedLabelNumbers.insert(label);
-  setNeedsDisplay(true);
-  // Choosing may close the menu that holds this view.
-  auto keep = shared_from_this();
-  if (onChooseMultiple) onChooseMultiple(label, wasSelected, adjust);
+  chooseTagLabel(*this, selectedLabelNumbers, onChooseMultiple, label, adjust);
 }
 
 void FinderTagColourRowView::rebuildToolTips() {
