@@ -10,8 +10,8 @@
 #include "host/ui/Window.h"
 #include "main/finder/FinderTagColourColumnView.h"
 #include "main/finder/FinderTagColourRowView.h"
-#include "main/finder/FinderTagsMenu.h"
 #include "main/finder/TagBadgeImage.h"
+#include "main/menu/FinderTagsMenu.h"
 #include "support/Drawing.h"
 
 using host::gfx::Color;

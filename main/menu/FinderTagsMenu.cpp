@@ -1,7 +1,7 @@
 // Finder's Tags item: the selected item's colour tags as a row or column of circles, the hidden "Tag …"
 // commands that pins reach them by, the toggle behind both, and the watcher that keeps the circles in
 // step with changes made elsewhere while the menu is open.
-#include "main/finder/FinderTagsMenu.h"
+#include "main/menu/FinderTagsMenu.h"
 
 #include "host/core/Beep.h"
 #include "host/core/Log.h"
