@@ -117,6 +117,16 @@ std::optional<std::uint32_t> screenNumber(const host::ui::Screen& screen) {
   return std::nullopt;
 }
 
+namespace {
+
+// The display number of the screen under the pointer; none when that screen has none.
+std::optional<std::uint32_t> displayUnderPointer() {
+  const auto screen = screenUnderPointer();
+  return screen ? screenNumber(*screen) : std::nullopt;
+}
+
+}  // namespace
+
 void VelmoraController::handOverDesktopSwitch(int count, MissionControlShortcut shortcut, DesktopAnchorSide side,
                                               std::optional<host::ax::Element> window) {
   DesktopShortcutRequest request;
@@ -196,8 +206,7 @@ void VelmoraController::moveWindowToNextDesktop(const host::ax::Element& window)
 }
 
 void VelmoraController::addDesktopThenSwitch(MissionControlShortcut shortcut) {
-  const auto screen = screenUnderPointer();
-  const auto display = screen ? screenNumber(*screen) : std::nullopt;
+  const auto display = displayUnderPointer();
   if (!display) {
     host::core::beep();
     return;
@@ -217,8 +226,7 @@ void VelmoraController::addDesktopThenSwitch(MissionControlShortcut shortcut) {
 }
 
 void VelmoraController::addDesktopThenMoveWindow(const host::ax::Element& window) {
-  const auto screen = screenUnderPointer();
-  const auto display = screen ? screenNumber(*screen) : std::nullopt;
+  const auto display = displayUnderPointer();
   if (!display) {
     host::core::beep();
     return;
