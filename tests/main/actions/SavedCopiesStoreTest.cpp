@@ -82,9 +82,9 @@ TEST(UUIDText, ReadsEitherCaseAndWritesUpperCase) {
 class SavedCopiesStoreTest : public testing_support::DesktopTest {
  protected:
   std::string fileFixture(const std::string& text) const {
-    nlohmann::json fixture = {{"now", "2026-06-15T08:30:00Z"}};
-    fixture["files"] = {{{"path", kFile}, {"text", text}}};
-    return fixture.dump();
+    nlohmann::json json = {{"now", "2026-06-15T08:30:00Z"}};
+    json["files"] = {{{"path", kFile}, {"text", text}}};
+    return json.dump();
   }
   std::string fixtureJSON() const override { return fixture; }
   std::string hostFile(const std::string& name = "SavedCopies.json") const {
