@@ -259,8 +259,8 @@ TEST_F(RunnerTest, WindowAndAlertCommandsCheckWhatTheyAreGiven) {
       std::vector(printed.begin(), printed.begin() + 7),
       (std::vector<std::string>{
           "error: line 1: not running",
-          R"(error: line 2: usage: answer alert "BUTTON" ["TEXT"])",
-          R"(error: line 3: usage: answer alert "BUTTON" ["TEXT"])",
+          R"(error: line 2: usage: answer alert|sheet "BUTTON" ["TEXT" | FIELDS] or answer panel ["PATH", …] | cancel)",
+          R"(error: line 3: usage: answer alert|sheet "BUTTON" ["TEXT" | FIELDS] or answer panel ["PATH", …] | cancel)",
           R"(error: line 5: usage: print window "TITLE")",
           R"(no window "Nothing")",
           "error: line 7: usage: show menu at X Y | show launcher at X Y | show customisation | show saved-copies",
