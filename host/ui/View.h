@@ -189,7 +189,8 @@ class View : public Object {
   // axis where nothing gives its size takes its fitting size there, measured at its width.
   // Subclasses that arrange their subviews themselves (stack views) do it here.
   virtual void layout();
-  // Lays this view out, then the subviews' own subviews.
+  // Lays this view out, again until no subview moves (so a view placed against a later sibling
+  // follows where that sibling ends up), then the subviews' own subviews.
   void layoutSubtreeIfNeeded();
 
   // None means the appearance is inherited from the superview, at the top from the window, and
