@@ -105,7 +105,11 @@ gfx::GraphicsContext recordScreen(gfx::Rect area) {
       drawStatusItems(context, area);
       statusItemsDrawn = true;
     }
+    // The window's alpha fades everything it draws, its shadow and background included.
+    context.saveState();
+    context.setAlpha(window->alphaValue());
     drawWindow(context, area, *window);
+    context.restoreState();
   }
   if (!statusItemsDrawn) drawStatusItems(context, area);
   return context;

@@ -9,6 +9,45 @@
 #include "host/ui/Window.h"
 
 namespace host::ui {
+namespace {
+
+// One axis of the platform's autoresizing: the flexible parts among the low margin, the length and
+// the high margin share the change in proportion to their present values (equally when all are 0).
+void resizeAxis(double& low, double& length, double& high, bool lowFlexible, bool lengthFlexible, bool highFlexible,
+                double change) {
+  double* parts[3] = {&low, &length, &high};
+  const bool flexible[3] = {lowFlexible, lengthFlexible, highFlexible};
+  double total = 0;
+  int count = 0;
+  for (int i = 0; i < 3; ++i)
+    if (flexible[i]) total += std::max(0.0, *parts[i]), ++count;
+  if (count == 0) {
+    high += change;
+    return;
+  }
+  for (int i = 0; i < 3; ++i)
+    if (flexible[i]) *parts[i] += total > 0 ? change * std::max(0.0, *parts[i]) / total : change / count;
+}
+
+}  // namespace
+
+void View::resizeSubviewsWithOldSize(gfx::Size oldSize) {
+  const gfx::Size newSize = frame().size;
+  for (const auto& sub : subviews()) {
+    const unsigned mask = sub->autoresizingMask;
+    if (!sub->translatesAutoresizingMaskIntoConstraints || mask == AutoresizingMask::none) continue;
+    const auto frame = sub->frame();
+    double left = frame.minX(), width = frame.width(), right = oldSize.width - frame.maxX();
+    double bottom = frame.minY(), height = frame.height(), top = oldSize.height - frame.maxY();
+    resizeAxis(left, width, right, mask & AutoresizingMask::minXMargin, mask & AutoresizingMask::widthSizable,
+               mask & AutoresizingMask::maxXMargin, newSize.width - oldSize.width);
+    resizeAxis(bottom, height, top, mask & AutoresizingMask::minYMargin, mask & AutoresizingMask::heightSizable,
+               mask & AutoresizingMask::maxYMargin, newSize.height - oldSize.height);
+    const gfx::Size before = frame.size;
+    sub->setFrame({{left, bottom}, {std::max(0.0, width), std::max(0.0, height)}});
+    if (sub->frame().size != before) sub->resizeSubviewsWithOldSize(before);
+  }
+}
 
 void View::setFrame(gfx::Rect frame) {
   const bool resized = frame.size != frame_.size;
@@ -365,7 +404,16 @@ void View::layout() {
 }
 
 void View::layoutSubtreeIfNeeded() {
-  layout();
+  // A view placed against a later sibling reads where that sibling was: passes repeat until nothing
+  // moves, at most once per subview, so every chain of constraints settles.
+  for (std::size_t pass = 0; pass <= subviews_.size(); ++pass) {
+    std::vector<gfx::Rect> before;
+    for (const auto& sub : subviews_) before.push_back(sub->frame_);
+    layout();
+    bool moved = before.size() != subviews_.size();
+    for (std::size_t i = 0; !moved && i < subviews_.size(); ++i) moved = subviews_[i]->frame_ != before[i];
+    if (!moved) break;
+  }
   for (const auto& sub : subviews_) sub->layoutSubtreeIfNeeded();
 }
 

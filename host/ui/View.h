@@ -143,6 +143,9 @@ class View : public Object {
   void setFrame(gfx::Rect frame);
   // Told after the frame's size changed, by `setFrame` or by layout; subclasses follow their size here.
   virtual void frameSizeDidChange() {}
+  // The subviews that translate their autoresizing masks follow a change of this view's size from
+  // `oldSize`, and theirs follow them in turn. A window does this for its content view.
+  void resizeSubviewsWithOldSize(gfx::Size oldSize);
   // Always at the origin, the frame's size.
   gfx::Rect bounds() const { return {{0, 0}, frame_.size}; }
   // Flipped views have y growing downwards from their top edge.
@@ -232,7 +235,8 @@ class View : public Object {
   // axis where nothing gives its size takes its fitting size there, measured at its width.
   // Subclasses that arrange their subviews themselves (stack views) do it here.
   virtual void layout();
-  // Lays this view out, then the subviews' own subviews.
+  // Lays this view out, again until no subview moves (so a view placed against a later sibling
+  // follows where that sibling ends up), then the subviews' own subviews.
   void layoutSubtreeIfNeeded();
   // Marks the view as needing layout. Layout here is always done in full when asked for
   // (`layoutSubtreeIfNeeded`, and before events are delivered and windows are drawn), so the mark

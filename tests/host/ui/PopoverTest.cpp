@@ -48,7 +48,41 @@ TEST(PopoverPlacement, LiesBesideTheRectangleInsideTheVisibleFrameOrOnTheOtherSi
     ASSERT_TRUE(placed);
     EXPECT_EQ(*placed, (host::ui::PopoverPlacement{c.frame, c.took})) << c.rect.minX() << "," << c.rect.minY();
   }
-  EXPECT_FALSE(host::ui::placePopover({{100, 400}, {20, 20}}, {200, 100}, RectEdge::minY, screen));
+}
+
+TEST(PopoverPlacement, OnAYEdgeHangsCentredBelowOrAboveAndTurnsOnlyTowardsMoreRoom) {
+  host::ui::Screen screen;
+  screen.frame = {{0, 0}, {1000, 800}};
+  screen.visibleFrame = {{0, 0}, {1000, 776}};
+  struct Case {
+    Rect rect;
+    RectEdge edge;
+    bool keepSide;
+    Rect frame;
+    RectEdge took;
+  };
+  const Case cases[] = {
+      // Top edge 12 points below the rectangle, centred on it.
+      {{{100, 400}, {2, 2}}, RectEdge::minY, false, {{1, 288}, {200, 100}}, RectEdge::minY},
+      // Moved sideways into the visible frame.
+      {{{10, 400}, {2, 2}}, RectEdge::minY, false, {{0, 288}, {200, 100}}, RectEdge::minY},
+      {{{990, 400}, {2, 2}}, RectEdge::minY, false, {{800, 288}, {200, 100}}, RectEdge::minY},
+      // Crossing the bottom with more room above: above, its bottom 12 points over the rectangle.
+      {{{100, 50}, {2, 2}}, RectEdge::minY, false, {{1, 64}, {200, 100}}, RectEdge::maxY},
+      // Crossing the bottom with less room above: stays, crossing.
+      {{{100, 100}, {2, 600}}, RectEdge::minY, false, {{1, -12}, {200, 100}}, RectEdge::minY},
+      // The maximum-y edge mirrors it.
+      {{{100, 400}, {2, 2}}, RectEdge::maxY, false, {{1, 414}, {200, 100}}, RectEdge::maxY},
+      {{{100, 700}, {2, 2}}, RectEdge::maxY, false, {{1, 588}, {200, 100}}, RectEdge::minY},
+      // Placed again on the side it took, however it fits.
+      {{{100, 50}, {2, 2}}, RectEdge::minY, true, {{1, -62}, {200, 100}}, RectEdge::minY},
+      {{{790, 400}, {20, 20}}, RectEdge::maxX, true, {{822, 360}, {200, 100}}, RectEdge::maxX},
+  };
+  for (const auto& c : cases) {
+    const auto placed = host::ui::placePopover(c.rect, {200, 100}, c.edge, screen, c.keepSide);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(*placed, (host::ui::PopoverPlacement{c.frame, c.took})) << c.rect.minX() << "," << c.rect.minY();
+  }
 }
 
 // A controller that counts its loads and appearances.
@@ -80,7 +114,7 @@ class PopoverTest : public testing_support::DesktopTest {
     popover->behavior = behavior;
     popover->animates = false;
     controller = std::make_shared<CountingController>();
-    controller->preferredContentSize = {150, 60};
+    controller->setPreferredContentSize({150, 60});
     popover->contentViewController = controller;
     return popover;
   }
@@ -124,6 +158,59 @@ TEST_F(PopoverTest, ShowsItsLoadedContentInAWindowInFrontOfThePositioningViewsWi
   EXPECT_EQ(controller->disappeared, 1);
   EXPECT_TRUE(Popover::shownPopovers().empty());
   (void)other;
+}
+
+// Hears the popover close, and the frame its window had then.
+class ClosingDelegate : public host::ui::PopoverDelegate {
+ public:
+  void popoverDidClose(Popover& popover) override {
+    ++closed;
+    visibleWhenTold = popover.window()->isVisible();
+  }
+  int closed = 0;
+  bool visibleWhenTold = true;
+};
+
+TEST_F(PopoverTest, APreferredSizeChangeWhileShownPlacesItAgainOnItsSideAndTheDelegateHearsTheClose) {
+  // A 2 × 2 anchor whose top-left corner is at the event point (299, 99): below it there is room.
+  auto anchor = std::make_shared<host::ui::Panel>(host::ui::frameworkRectFromEventRect({{299, 99}, {2, 2}}),
+                                                  host::ui::WindowStyleMask::nonactivatingPanel,
+                                                  host::ui::BackingStoreType::buffered, false);
+  anchor->setContentView(std::make_shared<host::ui::View>());
+  anchor->ignoresMouseEvents = true;
+  anchor->orderFrontRegardless();
+  auto popover = makePopover(host::ui::PopoverBehavior::applicationDefined);
+  auto listener = std::make_shared<ClosingDelegate>();
+  popover->delegate = listener;
+  popover->showRelativeToRect(anchor->contentView()->bounds(), anchor->contentView(), RectEdge::minY);
+  ASSERT_TRUE(popover->isShown());
+  auto window = popover->window();
+  EXPECT_EQ(host::ui::eventRectFromFrameworkRect(window->frame()), (Rect{{225, 113}, {150, 60}}));
+  EXPECT_EQ(popover->shownEdge(), RectEdge::minY);
+
+  // Taller than the room below: still below, its top where it was, and the content follows.
+  controller->setPreferredContentSize({250, 2000});
+  EXPECT_EQ(host::ui::eventRectFromFrameworkRect(window->frame()), (Rect{{175, 113}, {250, 2000}}));
+  EXPECT_EQ(controller->view()->frame(), (Rect{{0, 0}, {250, 2000}}));
+  EXPECT_EQ(popover->shownEdge(), RectEdge::minY);
+
+  // The popover's window can take key and mouse-moved events, and fades without changing where it is.
+  window->acceptsMouseMovedEvents = true;
+  window->setAlphaValue(0);
+  window->makeKeyWindow();
+  EXPECT_TRUE(window->isKeyWindow());
+  EXPECT_EQ(window->alphaValue(), 0);
+  window->setAlphaValue(7);
+  EXPECT_EQ(window->alphaValue(), 1);
+
+  popover->close();
+  EXPECT_EQ(listener->closed, 1);
+  EXPECT_FALSE(listener->visibleWhenTold);
+  popover->close();
+  EXPECT_EQ(listener->closed, 1);
+  // Closed, a size change moves nothing.
+  controller->setPreferredContentSize({100, 100});
+  EXPECT_EQ(window->frame().size, (Size{250, 2000}));
 }
 
 TEST_F(PopoverTest, ShowsNothingFromAViewInNoWindow) {
