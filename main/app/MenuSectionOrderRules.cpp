@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "main/actions/MenuCustomisation.h"
+
 namespace velmora {
 
 const std::vector<IconEntry>& iconGroupEntries(IconGroup group) {
@@ -36,6 +38,19 @@ std::optional<IconGroup> iconGroupForPress(long tag, std::string_view name) {
   const auto& entries = iconGroupEntries(group);
   const bool member = std::any_of(entries.begin(), entries.end(), [&](const IconEntry& e) { return e.name == name; });
   return member ? std::optional(group) : std::nullopt;
+}
+
+bool applyIconPress(MenuCustomisation& customisation, IconGroup group, std::string_view name, bool groupOn) {
+  if (!groupOn) {
+    for (const auto& entry : iconGroupEntries(group)) {
+      const auto canonical = canonicalMenuButtonName(entry.name);
+      customisation.disabled.insert(canonical);
+      if (canonical == "Desktop number") customisation.defaults->set(kShowDesktopIdentifier, false);
+    }
+    customisation.save();
+  }
+  customisation.toggleButtonShown(name);
+  return !groupOn;
 }
 
 std::optional<double> SectionPressTracker::deadline() const {

@@ -24,6 +24,14 @@ const std::vector<IconEntry>& iconGroupEntries(IconGroup group);
 // outside that tag's group.
 std::optional<IconGroup> iconGroupForPress(long tag, std::string_view name);
 
+class MenuCustomisation;
+
+// An icon button pressed: flips the button (and its partner) in the customisation. When its group is
+// off, every button of the group is hidden first, so that the pressed one (with its partner) is the
+// only one shown once the caller switches the group on. Answers whether the group must be switched
+// on.
+bool applyIconPress(MenuCustomisation& customisation, IconGroup group, std::string_view name, bool groupOn);
+
 // A press on a card: a short click on the control under it, or a drag of the whole card once the
 // pointer has moved 5 points or the press has lasted 0.26 s. Fed the events of the tracking loop in
 // order, it says what each one does.

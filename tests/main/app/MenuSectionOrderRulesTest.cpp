@@ -3,6 +3,8 @@
 #include <random>
 #include <vector>
 
+#include "host/defaults/Defaults.h"
+#include "main/actions/MenuCustomisation.h"
 #include "main/app/MenuSectionOrderRules.h"
 
 using host::gfx::Point;
@@ -115,6 +117,24 @@ TEST(SectionIcons, APressCountsOnlyForAnEntryOfItsTagsGroup) {
   EXPECT_EQ(iconGroupForPress(0, "Undo"), std::nullopt);
   EXPECT_EQ(iconGroupForPress(4, "Undo"), std::nullopt);
   EXPECT_EQ(iconGroupEntries(IconGroup::desktop).size(), 5u);
+}
+
+TEST(SectionIcons, APressInASwitchedOffGroupLeavesOnlyThatButtonShown) {
+  auto defaults = host::defaults::Defaults::inMemory();
+  MenuCustomisation customisation{defaults};
+  EXPECT_TRUE(applyIconPress(customisation, IconGroup::desktop, "Next Desktop", false));
+  std::vector<std::string> shown;
+  for (const auto& entry : iconGroupEntries(IconGroup::desktop))
+    if (customisation.isButtonShown(entry.name)) shown.push_back(entry.name);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Previous Desktop", "Next Desktop"}));
+  EXPECT_EQ(defaults->object("ShowDesktopIdentifier"), host::defaults::Value(false));
+  EXPECT_TRUE(defaults->hasObject("DisabledMenuButtons"));
+
+  // With the group on a press only flips the button.
+  EXPECT_FALSE(applyIconPress(customisation, IconGroup::desktop, "Desktop number", true));
+  EXPECT_TRUE(customisation.isButtonShown("Desktop number"));
+  EXPECT_FALSE(applyIconPress(customisation, IconGroup::editing, "Copy", true));
+  EXPECT_FALSE(customisation.isButtonShown("Copy"));
 }
 
 TEST(SectionCursors, ArrowsOverCheckboxesAndTheOpenHandAroundThem) {
