@@ -4,11 +4,15 @@
 #include <functional>
 
 #include "host/core/RunLoop.h"
+#include "host/ui/Control.h"
 #include "host/ui/PopUpMenu.h"
 #include "host/ui/Screen.h"
+#include "host/ui/TextField.h"
 #include "sim/Desktop.h"
 #include "sim/FinderViews.h"
 #include "sim/MailApp.h"
+#include "sim/ProgramViewElements.h"
+#include "sim/ProgramWindows.h"
 
 namespace sim {
 
@@ -74,6 +78,13 @@ std::optional<int> number(const std::string& text) {
   for (char c : text)
     if (c < '0' || c > '9') return std::nullopt;
   return std::stoi(text);
+}
+
+// The program's window of that number in the window list; none when it is not on screen.
+std::shared_ptr<host::ui::Window> hostWindowNumbered(const Desktop& desktop, int number) {
+  for (const auto& window : programWindowsInOrder())
+    if (const_cast<Desktop&>(desktop).programWindowNumber(window.get()) == number) return window;
+  return nullptr;
 }
 
 std::string parentKey(const std::string& key) {
@@ -227,7 +238,7 @@ Error AccessibilityServer::windowNumberOf(const Element& e, std::uint32_t& windo
   if (!desktop_.trusted) return Error::apiDisabled;
   auto target = resolve(node->pid, node->key);
   if (!target) return Error::invalidUIElement;
-  if (target->type == Target::Type::programWindow) {
+  if (target->type == Target::Type::programWindow || target->type == Target::Type::programView) {
     windowNumber = static_cast<std::uint32_t>(target->programWindowNumber);
     return Error::success;
   }
@@ -289,12 +300,22 @@ std::optional<AccessibilityServer::Target> AccessibilityServer::resolve(std::int
       return target;
     }
     if (key.rfind("pw:", 0) == 0) {
-      auto n = number(key.substr(3));
+      auto parts = split(key.substr(3));
+      auto n = number(parts[0]);
       if (!n) return std::nullopt;
       for (const auto& w : desktop_.programWindows())
         if (w.number == *n) {
           target.type = Target::Type::programWindow;
           target.programWindowNumber = *n;
+          if (parts.size() == 1) return target;
+          for (std::size_t i = 1; i < parts.size(); ++i) {
+            auto index = number(parts[i]);
+            if (!index) return std::nullopt;
+            target.viewPath.push_back(*index);
+          }
+          auto window = hostWindowNumbered(desktop_, *n);
+          if (!window || !accessibilityElementAtPath(*window, target.viewPath)) return std::nullopt;
+          target.type = Target::Type::programView;
           return target;
         }
     }
@@ -654,8 +675,33 @@ AccessibilityServer::Attributes AccessibilityServer::attributes(std::int32_t pid
           a["AXTitle"] = w.title;
           frameAttributes(w.frame);
         }
-      a["AXChildren"] = std::vector<Element>{};
+      std::vector<Element> children;
+      if (auto window = hostWindowNumbered(desktop_, t.programWindowNumber))
+        if (auto content = window->contentView())
+          for (std::size_t i = 0; i < accessibilityChildren(*content).size(); ++i)
+            children.push_back(element(pid, "pw:" + std::to_string(t.programWindowNumber) + "/" + std::to_string(i)));
+      a["AXChildren"] = children;
       parent("app");
+      break;
+    }
+    case Target::Type::programView: {
+      auto window = hostWindowNumbered(desktop_, t.programWindowNumber);
+      auto view = window ? accessibilityElementAtPath(*window, t.viewPath) : nullptr;
+      if (!view) break;
+      a["AXRole"] = *accessibilityRole(*view);
+      frameAttributes(accessibilityFrame(*view));
+      if (auto button = std::dynamic_pointer_cast<host::ui::Button>(view)) a["AXTitle"] = button->title;
+      if (auto control = std::dynamic_pointer_cast<host::ui::Control>(view)) a["AXEnabled"] = control->isEnabled();
+      if (!view->accessibilityLabel.empty()) a["AXDescription"] = view->accessibilityLabel;
+      if (!view->accessibilityValue.empty()) a["AXValue"] = view->accessibilityValue;
+      if (auto field = std::dynamic_pointer_cast<host::ui::TextField>(view)) a["AXValue"] = field->stringValue;
+      a["AXWindow"] = element(pid, "pw:" + std::to_string(t.programWindowNumber));
+      std::string own = key;
+      std::vector<Element> children;
+      for (std::size_t i = 0; i < accessibilityChildren(*view).size(); ++i)
+        children.push_back(element(pid, own + "/" + std::to_string(i)));
+      a["AXChildren"] = children;
+      parent(parentKey(own));
       break;
     }
   }
@@ -844,7 +890,12 @@ std::optional<Element> AccessibilityServer::hitTest(Point p, std::optional<std::
           }
           return element(w.pid, "pm");
         }
-        return element(w.pid, "pw:" + std::to_string(w.number));
+        {
+          std::string key = "pw:" + std::to_string(w.number);
+          if (auto window = hostWindowNumbered(desktop_, w.number))
+            for (int index : accessibilityPathAt(*window, p)) key += "/" + std::to_string(index);
+          return element(w.pid, key);
+        }
       case StackWindow::Kind::dock: {
         const auto frames = desktop_.dockItemFrames();
         for (std::size_t i = 0; i < frames.size(); ++i)

@@ -82,6 +82,7 @@ class AccessibilityServer : public host::ax::Backend {
       extrasBar,
       extra,
       programWindow,
+      programView,
       popUpMenu,
       popUpItem
     };
@@ -92,6 +93,8 @@ class AccessibilityServer : public host::ax::Backend {
     std::vector<std::string> titlePath;   // menu titles from the bar down
     int index = 0;
     int programWindowNumber = 0;
+    // A view of one of the program's windows: its path of element children from the window.
+    std::vector<int> viewPath;
     // A generated view element: the tree it was found in and the children made on the way to it
     // (kept alive here), and the node itself.
     std::shared_ptr<GenNode> tree;

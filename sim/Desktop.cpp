@@ -227,6 +227,9 @@ bool readFiles(const nlohmann::json& json, std::vector<Desktop::FileEntry>& file
       } else if (key == "fifo") {
         if (!value.is_boolean()) return fail(error, path + ".fifo must be true or false");
         entry.fifo = value.get<bool>();
+      } else if (key == "executable") {
+        if (!value.is_boolean()) return fail(error, path + ".executable must be true or false");
+        entry.executable = value.get<bool>();
       } else if (key == "xattrs") {
         if (!value.is_object()) return fail(error, path + ".xattrs must be an object");
         for (const auto& [name, attribute] : value.items()) {
@@ -506,7 +509,7 @@ bool Desktop::makeFiles(const host::fs::Root& root, std::string* error) const {
     } else if (entry.fifo) {
       if (auto made = makeNamedPipe(root, entry.path); !made)
         return failed("the named pipe cannot be made", made.error());
-    } else if (auto made = root.writeFile(entry.path, entry.text.value_or("")); !made) {
+    } else if (auto made = root.writeFile(entry.path, entry.text.value_or(""), entry.executable ? 0755 : 0644); !made) {
       return failed("the file cannot be written", made.error());
     }
     for (const auto& [name, bytes] : entry.xattrs)
@@ -901,8 +904,12 @@ std::vector<AlertRecord> Desktop::takeAlerts() {
 int Desktop::answerAlert(const host::ui::Alert& alert) {
   if (auto window = alert.window())
     if (auto content = window->contentView()) content->layoutSubtreeIfNeeded();
-  alerts_.push_back({alert.messageText, alert.informativeText, alert.buttons(),
-                     elementLines(describeElements(alert.accessoryView), 0)});
+  AlertRecord record;
+  record.message = alert.messageText;
+  record.informative = alert.informativeText;
+  record.buttons = alert.buttons();
+  record.accessoryLines = elementLines(describeElements(alert.accessoryView), 0);
+  alerts_.push_back(std::move(record));
   if (alertAnswers_.empty()) return 0;
   const auto answer = alertAnswers_.front();
   alertAnswers_.pop_front();
@@ -918,6 +925,8 @@ int Desktop::answerAlert(const host::ui::Alert& alert) {
     else
       alertAnswerFailures_.push_back("the alert " + jsonString(alert.messageText) + " has no text field");
   }
+  if (std::string why; !answer.fields.empty() && !applyAccessoryValues(alert.accessoryView, answer.fields, why))
+    alertAnswerFailures_.push_back(why);
   const auto& buttons = alert.buttons();
   for (std::size_t i = 0; i < buttons.size(); ++i)
     if (buttons[i] == answer.button) return static_cast<int>(i);

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "host/core/Backends.h"
@@ -30,6 +31,7 @@
 #include "host/system/Updater.h"
 #include "host/ui/Backend.h"
 #include "host/ui/Cursor.h"
+#include "host/ui/OpenPanel.h"
 #include "host/windows/WindowList.h"
 #include "host/workspace/Workspace.h"
 #include "sim/Applications.h"
@@ -66,7 +68,29 @@ struct AlertRecord {
   std::vector<std::string> buttons;
   // The accessory view's element lines as they were when the alert appeared, not indented.
   std::vector<std::string> accessoryLines;
+  // A sheet's window title.
+  std::optional<std::string> sheetOn;
+  // An open panel: its title and prompt (the message is `message`), its options as `print alerts`
+  // names them, and the folder it starts in.
+  bool isPanel = false;
+  std::string title;
+  std::string prompt;
+  std::vector<std::string> options;
+  std::optional<std::string> folder;
 };
+
+// What a script sets in an alert's accessory view before answering it: a TARGET text and a value
+// (text typed into a field or text view, or choosing a pop-up item; true or false for a checkbox or
+// switch).
+struct AccessoryValue {
+  std::string target;
+  std::variant<std::string, bool> value;
+};
+
+// Sets the values in an alert's accessory view, in order; false with `why` set at the first that
+// names no element or that the element cannot take.
+bool applyAccessoryValues(const std::shared_ptr<host::ui::View>& accessory, const std::vector<AccessoryValue>& values,
+                          std::string& why);
 
 // One window of the window server's stack, front to back: an application's window, the menu bar,
 // the Dock, the Finder desktop or one of the program's own windows.
@@ -193,6 +217,8 @@ class Desktop : public host::ui::Backend,
     bool fifo = false;
     // Extended attributes by their platform names, and their bytes.
     std::vector<std::pair<std::string, std::string>> xattrs;
+    // The owner may execute the file.
+    bool executable = false;
   };
   std::vector<FileEntry> files;
   // The general pasteboard; while it refuses writes, the program cannot put text on it.
@@ -330,8 +356,21 @@ class Desktop : public host::ui::Backend,
   // Alerts: the next ones are answered with these buttons, in order; otherwise the first button.
   // With a text, the text first replaces the text of the accessory's first field.
   void queueAlertAnswer(std::string button, std::optional<std::string> text = std::nullopt) {
-    alertAnswers_.push_back({std::move(button), std::move(text)});
+    alertAnswers_.push_back({std::move(button), std::move(text), {}});
   }
+  // With fields, the accessory's elements are set first (`AccessoryValue`).
+  void queueAlertAnswer(std::string button, std::vector<AccessoryValue> fields) {
+    alertAnswers_.push_back({std::move(button), std::nullopt, std::move(fields)});
+  }
+  // Open panels: the next ones end with OK choosing these paths (in the root), or with Cancel
+  // (none).
+  void queuePanelAnswer(std::optional<std::vector<std::string>> paths) { panelAnswers_.push_back(std::move(paths)); }
+  // Answers an open sheet now as a pending answer would: false with `why` set when it cannot.
+  bool answerSheet(host::ui::Window& sheet, const std::string& button, const std::vector<AccessoryValue>& fields,
+                   std::string& why);
+  bool answerPanel(host::ui::OpenPanel& panel, const std::optional<std::vector<std::string>>& paths, std::string& why);
+  // What `print alerts` and `print sheet` print of a sheet as it is now.
+  AlertRecord sheetRecord(host::ui::Window& sheet) const;
   std::vector<AlertRecord> takeAlerts();
   // Why answers could not be given as asked (a text for an alert without a field), since the last
   // call.
@@ -342,6 +381,8 @@ class Desktop : public host::ui::Backend,
 
   // host::ui::Backend
   int answerAlert(const host::ui::Alert& alert) override;
+  void sheetShown(host::ui::Window& parent, host::ui::Window& sheet) override;
+  void answerOpenPanel(host::ui::OpenPanel& panel) override;
   void applicationActivated() override { activateIfRunning(kProgramPid); }
   void beep() override { ++beeps_; }
   std::vector<host::ui::DisplayDescription> displays() const override;
@@ -494,8 +535,10 @@ class Desktop : public host::ui::Backend,
   struct AlertAnswer {
     std::string button;
     std::optional<std::string> text;
+    std::vector<AccessoryValue> fields;
   };
   std::deque<AlertAnswer> alertAnswers_;
+  std::deque<std::optional<std::vector<std::string>>> panelAnswers_;
   std::vector<AlertRecord> alerts_;
   std::vector<std::string> alertAnswerFailures_;
   int beeps_ = 0;

@@ -6,9 +6,11 @@
 #include "host/ui/Control.h"
 #include "host/ui/PopUpButton.h"
 #include "host/ui/Screen.h"
+#include "host/ui/ScrollView.h"
 #include "host/ui/StackView.h"
 #include "host/ui/TableView.h"
 #include "host/ui/TextField.h"
+#include "host/ui/TextView.h"
 #include "host/ui/Window.h"
 #include "sim/Notation.h"
 
@@ -50,7 +52,10 @@ bool visitTree(const std::shared_ptr<View>& view, const std::string& labelBefore
   if (view->isHidden()) return false;
   const auto kind = elementKind(*view).value_or("");
   if (visit(view, kind, kind == "label" ? std::string() : labelBefore)) return true;
-  std::string label;
+  // A text view's label is the one before its scroll view.
+  auto scroll = dynamic_cast<const host::ui::ScrollView*>(view.get());
+  std::string label =
+      scroll && std::dynamic_pointer_cast<host::ui::TextView>(scroll->documentView()) ? labelBefore : std::string();
   for (const auto& child : childrenInOrder(*view)) {
     if (visitTree(child, label, visit)) return true;
     if (child->isHidden()) continue;
@@ -102,7 +107,9 @@ std::vector<std::string> elementLines(const std::vector<ElementDescription>& ele
 std::optional<std::string> elementKind(const View& view) {
   if (dynamic_cast<const host::ui::TableView*>(&view)) return "table";
   if (auto field = dynamic_cast<const host::ui::TextField*>(&view)) return field->isEditable ? "field" : "label";
-  if (dynamic_cast<const host::ui::PopUpButton*>(&view)) return "popup";
+  if (auto popUp = dynamic_cast<const host::ui::PopUpButton*>(&view)) return popUp->pullsDown ? "pulldown" : "popup";
+  if (dynamic_cast<const host::ui::Switch*>(&view)) return "switch";
+  if (dynamic_cast<const host::ui::TextView*>(&view)) return "text";
   if (auto button = dynamic_cast<const host::ui::Button*>(&view)) {
     if (button->buttonType == host::ui::ButtonType::switchButton) return "checkbox";
     if (button->buttonType == host::ui::ButtonType::radio) return "radio";
@@ -144,9 +151,25 @@ ElementDescription describeElement(const View& view, const std::string& kind, co
     return e;
   }
   if (auto popUp = dynamic_cast<const host::ui::PopUpButton*>(&view)) {
-    e.name = popUp->titleOfSelectedItem();
+    e.name = popUp->displayedTitle();
     e.items.emplace();
-    for (const auto& item : popUp->menu()->itemArray()) e.items->push_back(itemTitle(*item));
+    const auto& items = popUp->menu()->itemArray();
+    // A pull-down's first item is its title, not one of its choices.
+    for (std::size_t i = popUp->pullsDown ? 1 : 0; i < items.size(); ++i) {
+      e.items->push_back(itemTitle(*items[i]));
+      if (popUp->pullsDown && items[i]->state == host::ui::ControlStateValue::on) e.onItems.push_back(items[i]->title);
+    }
+    return e;
+  }
+  if (auto text = dynamic_cast<const host::ui::TextView*>(&view)) {
+    e.name = text->stringValue;
+    e.focused = window && window->firstResponder().get() == &view;
+    return e;
+  }
+  if (auto toggle = dynamic_cast<const host::ui::Switch*>(&view)) {
+    e.name = !view.identifier.empty() ? view.identifier : view.toolTip;
+    if (toggle->state == host::ui::ControlStateValue::on) e.state = ElementDescription::State::on;
+    if (toggle->state == host::ui::ControlStateValue::mixed) e.state = ElementDescription::State::mixed;
     return e;
   }
   if (auto button = dynamic_cast<const host::ui::Button*>(&view)) {

@@ -5,6 +5,8 @@
 
 #include "host/ui/Control.h"
 #include "host/ui/Screen.h"
+#include "host/ui/ScrollView.h"
+#include "host/ui/TableView.h"
 #include "host/ui/TextField.h"
 #include "host/ui/View.h"
 #include "main/finder/FinderTagColourColumnView.h"
@@ -41,6 +43,81 @@ std::vector<std::shared_ptr<host::ui::Window>> programWindowsFrontToBack() {
   for (const auto& window : programWindowsInOrder())
     if (!window->ignoresMouseEvents) windows.push_back(window);
   return windows;
+}
+
+namespace {
+
+// Scrolls a rectangle of a view into sight in every scroll view around it, innermost first.
+void scrollIntoView(const View& view, host::gfx::Rect rect) {
+  const View* inner = &view;
+  for (auto above = view.superview(); above; above = above->superview()) {
+    auto scroll = std::dynamic_pointer_cast<host::ui::ScrollView>(above);
+    if (!scroll || !scroll->documentView()) continue;
+    auto document = scroll->documentView();
+    scroll->scrollRectToVisible(inner->convertRectToView(rect, document.get()));
+    rect = inner->convertRectToView(rect, scroll.get());
+    inner = scroll.get();
+  }
+}
+
+}  // namespace
+
+std::optional<host::gfx::Point> tableRowPlace(const std::vector<std::shared_ptr<host::ui::Window>>& windows,
+                                              const std::string& name, int row, RowPart part, bool scroll) {
+  for (const auto& window : windows) {
+    auto content = window->contentView();
+    if (!content) continue;
+    content->layoutSubtreeIfNeeded();
+    std::shared_ptr<host::ui::TableView> table;
+    visitElements(content, [&](const std::shared_ptr<View>& view, const std::string& kind, const std::string&) {
+      if (kind != "table") return false;
+      auto candidate = std::static_pointer_cast<host::ui::TableView>(view);
+      if (candidate->tableColumns().empty() || candidate->tableColumns().front().identifier != name) return false;
+      table = candidate;
+      return true;
+    });
+    if (!table) continue;
+    if (row < 0 || row >= table->numberOfRows()) return std::nullopt;
+    const auto rect = table->rectOfRow(row);
+    if (scroll) {
+      scrollIntoView(*table, rect);
+      content->layoutSubtreeIfNeeded();
+    }
+    const auto screen = window->convertRectToScreen(table->convertRectToView(table->rectOfRow(row), nullptr));
+    auto place = host::ui::eventRectFromFrameworkRect(screen);
+    const double y = part == RowPart::top      ? place.minY() + place.height() / 4
+                     : part == RowPart::bottom ? place.maxY() - place.height() / 4
+                                               : place.midY();
+    return host::gfx::Point{place.midX(), y};
+  }
+  return std::nullopt;
+}
+
+void scrollTargetIntoView(const std::vector<std::shared_ptr<host::ui::Window>>& windows, const std::string& text,
+                          int nth) {
+  if (nth < 1) return;
+  int found = 0;
+  for (const auto& window : windows) {
+    auto content = window->contentView();
+    if (!content) continue;
+    content->layoutSubtreeIfNeeded();
+    std::map<std::string, int> counts;
+    bool done = false;
+    visitViews(content, [&](const std::shared_ptr<View>& view, const std::string& kind, const std::string& label) {
+      if (kind.empty()) return false;
+      const int number = ++counts[kind];
+      auto texts = textsOf(*view, kind, label);
+      texts.push_back(kind + " " + std::to_string(number));
+      if (std::find(texts.begin(), texts.end(), text) == texts.end() || ++found != nth) return false;
+      scrollIntoView(*view, view->bounds());
+      done = true;
+      return true;
+    });
+    if (done) {
+      content->layoutSubtreeIfNeeded();
+      return;
+    }
+  }
 }
 
 std::optional<host::gfx::Point> viewTargetPlace(const std::vector<std::shared_ptr<host::ui::Window>>& windows,

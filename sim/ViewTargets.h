@@ -26,4 +26,19 @@ std::vector<std::shared_ptr<host::ui::Window>> programWindowsFrontToBack();
 std::optional<host::gfx::Point> viewTargetPlace(const std::vector<std::shared_ptr<host::ui::Window>>& windows,
                                                 const std::string& text, int nth = 1);
 
+// Where a row of a table lies: its centre, or a quarter of its height below its top edge or above
+// its bottom edge.
+enum class RowPart { centre, top, bottom };
+
+// `"TABLE" row N [top|bottom]`: the place of row N (from 0) of the first table named TABLE (its
+// first column's identifier) in `windows`, in event coordinates; with `scroll`, every scroll view
+// around the row first scrolls it into view. Nothing when there is no such table or row.
+std::optional<host::gfx::Point> tableRowPlace(const std::vector<std::shared_ptr<host::ui::Window>>& windows,
+                                              const std::string& table, int row, RowPart part, bool scroll);
+
+// Scrolls the N-th view named TEXT into view in every scroll view around it, innermost first, as
+// `move to` does before it moves; nothing when no view matches.
+void scrollTargetIntoView(const std::vector<std::shared_ptr<host::ui::Window>>& windows, const std::string& text,
+                          int nth = 1);
+
 }  // namespace sim

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/core/RunLoop.h"
+#include "host/ui/Application.h"
 #include "host/ui/Backend.h"
 #include "host/ui/Control.h"
 #include "host/ui/Screen.h"
@@ -24,11 +25,21 @@ class AlertContentView : public View {
   bool isFlipped() const override { return true; }
 };
 
-// An alert's panel takes the keyboard although it has no title bar.
-class AlertPanel : public Panel {
+// Ends the sheet of the alert whose button was pressed, with that button's response (its tag).
+class SheetButtonTarget : public ActionTarget {
  public:
-  using Panel::Panel;
-  bool canBecomeKeyWindow() const override { return true; }
+  explicit SheetButtonTarget(const std::shared_ptr<AlertWindow>& window) : window_(window) {}
+  bool respondsToAction(std::string_view action) const override { return action == kAction; }
+  void performAction(std::string_view, const std::shared_ptr<Object>& sender) override {
+    auto window = window_.lock();
+    auto button = std::dynamic_pointer_cast<Button>(sender);
+    if (!window || !button) return;
+    if (auto parent = window->sheetParent()) parent->endSheet(window, Alert::firstButtonReturn + button->tag);
+  }
+  static constexpr const char* kAction = "alertSheetButtonPressed:";
+
+ private:
+  std::weak_ptr<AlertWindow> window_;
 };
 
 std::shared_ptr<TextField> alertText(const std::string& text, double size, gfx::FontWeight weight, double width) {
@@ -66,6 +77,7 @@ std::shared_ptr<Window> Alert::makeWindow() const {
   y += 16;
   for (std::size_t i = 0; i < titles.size(); ++i) {
     auto button = Button::buttonWithTitle(titles[i], {}, {});
+    button->tag = static_cast<long>(i);
     if (i == 0) button->keyEquivalent = "\r";
     if (titles[i] == "Cancel") button->keyEquivalent = "\x1b";
     const double x = sideBySide && titles.size() == 2 && i == 0 ? kMargin + buttonWidth + kButtonGap : kMargin;
@@ -81,10 +93,36 @@ std::shared_ptr<Window> Alert::makeWindow() const {
     const auto visible = screen->visibleFrame;
     frame.origin = {visible.midX() - width / 2, visible.midY() - y / 2};
   }
-  auto panel = std::make_shared<AlertPanel>(frame, WindowStyleMask::borderless, BackingStoreType::buffered, false);
+  auto panel = std::make_shared<AlertWindow>(frame, WindowStyleMask::borderless, BackingStoreType::buffered, false);
   panel->level = WindowLevel::modalPanel;
   panel->setContentView(content);
+  panel->alertStyle = alertStyle;
+  panel->messageText = messageText;
+  panel->informativeText = informativeText;
+  panel->buttonTitles = titles;
+  panel->accessoryView = accessoryView;
+  for (const auto& view : content->subviews())
+    if (std::dynamic_pointer_cast<Button>(view) && view != accessoryView) panel->buttonViews.push_back(view);
   return panel;
+}
+
+void Alert::beginSheetModalForWindow(const std::shared_ptr<Window>& window, std::function<void(int)> completion) {
+  if (!window || !window->isVisible()) {
+    const int response = runModal();
+    if (completion) completion(response);
+    return;
+  }
+  auto sheet = std::static_pointer_cast<AlertWindow>(makeWindow());
+  auto target = std::make_shared<SheetButtonTarget>(sheet);
+  for (const auto& view : sheet->buttonViews) {
+    auto button = std::static_pointer_cast<Button>(view);
+    button->target = target;
+    button->action = SheetButtonTarget::kAction;
+  }
+  sheet->buttonTarget = target;
+  window->beginSheet(sheet, [completion = std::move(completion)](long response) {
+    if (completion) completion(static_cast<int>(response));
+  });
 }
 
 int Alert::runModal() {

@@ -1,13 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "host/ui/Window.h"
+
 namespace host::ui {
 
 class View;
-class Window;
 
 enum class AlertStyle { Warning, Informational, Critical };
 
@@ -28,6 +30,12 @@ class Alert {
   // Shows the alert and runs its modal loop until the user answers; returns the response of the
   // chosen button. Main thread.
   int runModal();
+  // Shows the alert as a sheet on the window (`Window::beginSheet`): no nested loop runs, the call
+  // returns at once, and the completion runs later on the main queue with the response of the
+  // button that ended it (a click on it, or the desktop's answer). The alert object need not live
+  // on: the sheet keeps what it shows. A window that is not on screen runs the alert
+  // application-modal instead, with the completion called before this returns. Main thread.
+  void beginSheetModalForWindow(const std::shared_ptr<Window>& window, std::function<void(int response)> completion);
   // The alert's window while it is shown: from the top, the message, the informative text, the
   // accessory view and the buttons (the first with Return as its key, one titled "Cancel" with
   // Escape), centred in a panel at least 260 points wide and 20 points wider than the accessory on
@@ -38,6 +46,25 @@ class Alert {
   std::shared_ptr<Window> makeWindow() const;
   std::vector<std::string> buttons_;
   std::shared_ptr<Window> window_;
+};
+
+// The window of an alert, application-modal or a sheet: what it shows, for the desktop to read and
+// answer. Its buttons are in the alert's order; pressing one of a sheet's ends the sheet with that
+// button's response. Main thread only.
+class AlertWindow : public Panel {
+ public:
+  using Panel::Panel;
+  bool canBecomeKeyWindow() const override { return true; }
+
+  AlertStyle alertStyle = AlertStyle::Warning;
+  std::string messageText;
+  std::string informativeText;
+  std::vector<std::string> buttonTitles;
+  std::shared_ptr<View> accessoryView;
+  // The button views, in the alert's order.
+  std::vector<std::shared_ptr<View>> buttonViews;
+  // What a sheet's buttons send their action to; kept here, as buttons hold their target weakly.
+  std::shared_ptr<ActionTarget> buttonTarget;
 };
 
 }  // namespace host::ui

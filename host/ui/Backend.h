@@ -10,6 +10,8 @@
 namespace host::ui {
 
 class Alert;
+class OpenPanel;
+class Window;
 
 // A display as the desktop describes it, in event coordinates (origin top left of the main display).
 struct DisplayDescription {
@@ -27,6 +29,16 @@ class Backend {
   virtual ~Backend() = default;
   // The alert is on screen; answers the index of the button the user chooses.
   virtual int answerAlert(const Alert& alert) = 0;
+  // A sheet (an alert's or an open panel's window) is now shown on a window. The desktop may answer
+  // it at once (pressing one of an alert's buttons, `OpenPanel::choose` or `cancel`), or leave it
+  // open to be answered later.
+  virtual void sheetShown(Window& parent, Window& sheet) {
+    (void)parent;
+    (void)sheet;
+  }
+  // An application-modal open panel is on screen; the desktop answers it (`OpenPanel::choose` or
+  // `cancel`) before this returns. A panel still open afterwards is cancelled.
+  virtual void answerOpenPanel(OpenPanel& panel) { (void)panel; }
   virtual void applicationActivated() {}
   // The program asked for the system's alert sound.
   virtual void beep() {}

@@ -78,6 +78,37 @@ std::shared_ptr<Button> Button::checkboxWithTitle(std::string title, const std::
   return box;
 }
 
+std::shared_ptr<Button> Button::radioButtonWithTitle(std::string title, const std::weak_ptr<ActionTarget>& target,
+                                                     std::string action) {
+  auto radio = std::make_shared<Button>();
+  radio->buttonType = ButtonType::radio;
+  radio->isBordered = false;
+  radio->title = std::move(title);
+  radio->target = target;
+  radio->action = std::move(action);
+  radio->setFrame({{0, 0}, radio->intrinsicContentSize()});
+  return radio;
+}
+
+void Button::performClick() {
+  if (!isEnabled() || isHiddenOrHasHiddenAncestor()) return;
+  // The action may let go of this button.
+  auto self = shared_from_this();
+  switch (buttonType) {
+    case ButtonType::switchButton:
+    case ButtonType::pushOnPushOff:
+      state = state == ControlStateValue::on ? ControlStateValue::off : ControlStateValue::on;
+      break;
+    case ButtonType::radio:
+      state = ControlStateValue::on;
+      break;
+    case ButtonType::momentaryPushIn:
+      break;
+  }
+  setNeedsDisplay(true);
+  sendAction();
+}
+
 gfx::Size Button::intrinsicContentSize() const {
   const bool showsImage = image && imagePosition != ImagePosition::noImage && !hasBox(buttonType);
   const bool showsTitle = !title.empty() && imagePosition != ImagePosition::imageOnly;
@@ -219,18 +250,61 @@ void Button::mouseUp(const Event& event) {
   highlighted_ = false;
   setNeedsDisplay(true);
   if (!isEnabled() || !isInside(event)) return;
-  switch (buttonType) {
-    case ButtonType::switchButton:
-    case ButtonType::pushOnPushOff:
-      state = state == ControlStateValue::on ? ControlStateValue::off : ControlStateValue::on;
-      break;
-    case ButtonType::radio:
-      state = ControlStateValue::on;
-      break;
-    case ButtonType::momentaryPushIn:
+  performClick();
+}
+
+gfx::Size Switch::intrinsicContentSize() const {
+  switch (controlSize) {
+    case ControlSize::small:
+      return {32, 18};
+    case ControlSize::mini:
+      return {26, 15};
+    case ControlSize::regular:
       break;
   }
+  return {38, 22};
+}
+
+void Switch::performClick() {
+  if (!isEnabled() || isHiddenOrHasHiddenAncestor()) return;
+  auto self = shared_from_this();
+  state = state == ControlStateValue::on ? ControlStateValue::off : ControlStateValue::on;
+  setNeedsDisplay(true);
   sendAction();
+}
+
+void Switch::drawRect(gfx::Rect) {
+  auto* context = gfx::GraphicsContext::current();
+  if (!context) return;
+  const auto size = intrinsicContentSize();
+  const auto b = bounds();
+  const gfx::Rect track{{b.midX() - size.width / 2, b.midY() - size.height / 2}, size};
+  const bool on = state == ControlStateValue::on;
+  const bool dark = effectiveAppearance() == AppearanceName::darkAqua;
+  const double radius = size.height / 2;
+  const auto off = dark ? gfx::Color::calibratedWhite(0.3, 1) : gfx::Color::calibratedWhite(0.86, 1);
+  const auto fill = on ? gfx::Color::systemBlue() : off;
+  const double opacity = isEnabled() ? 1 : kDisabledImageOpacity;
+  context->saveState();
+  context->setAlpha(context->alpha() * opacity);
+  context->fillRoundedRect(track, radius, radius, fill);
+  const double knob = size.height - 2;
+  const double x = on ? track.maxX() - 1 - knob : track.minX() + 1;
+  context->fillRoundedRect({{x, track.minY() + 1}, {knob, knob}}, knob / 2, knob / 2, gfx::Color::rgb(1, 1, 1));
+  context->restoreState();
+}
+
+void Switch::mouseDown(const Event&) {
+  if (!isEnabled()) return;
+  auto self = std::static_pointer_cast<Switch>(shared_from_this());
+  pressed_ = true;
+  core::RunLoop::main().run(core::RunLoopMode::EventTracking, [self] { return !self->pressed_; });
+}
+
+void Switch::mouseUp(const Event& event) {
+  if (!pressed_) return;
+  pressed_ = false;
+  if (isMouseInRect(convertPointFromView(event.locationInWindow, nullptr), bounds())) performClick();
 }
 
 }  // namespace host::ui

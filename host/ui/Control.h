@@ -12,6 +12,9 @@
 
 namespace host::ui {
 
+// The size classes of controls, numbered as the platform's.
+enum class ControlSize { regular = 0, small = 1, mini = 2 };
+
 // A view that sends an action to its target when the user operates it. Main thread only.
 class Control : public View {
  public:
@@ -30,6 +33,9 @@ class Control : public View {
 
   // Sends the action to the target with this control as sender; false when nothing took it.
   bool sendAction();
+
+  // The size class of the control; it sets the size of switches.
+  ControlSize controlSize = ControlSize::regular;
 
  private:
   bool enabled_ = true;
@@ -92,6 +98,13 @@ class Button : public Control {
   // A checkbox, off.
   static std::shared_ptr<Button> checkboxWithTitle(std::string title, const std::weak_ptr<ActionTarget>& target,
                                                    std::string action);
+  // A radio button, off. Radio buttons here never turn each other off: their owner sets the states.
+  static std::shared_ptr<Button> radioButtonWithTitle(std::string title, const std::weak_ptr<ActionTarget>& target,
+                                                      std::string action);
+
+  // What a click does, without the pointer: an enabled, visible button changes its state as its
+  // type says and sends its action. A disabled or hidden button does nothing.
+  void performClick();
 
   ButtonType buttonType = ButtonType::momentaryPushIn;
   ControlStateValue state = ControlStateValue::off;
@@ -126,6 +139,28 @@ class Button : public Control {
   bool isInside(const Event& event) const;
   void drawBox(gfx::GraphicsContext& context, gfx::Rect box, bool dark) const;
   bool highlighted_ = false;
+  bool pressed_ = false;
+};
+
+// An on/off switch. A click (a press released over it) flips its state and sends its action; a
+// disabled switch ignores presses. Its size follows the control size: 38 × 22 points regular, 32 ×
+// 18 small, 26 × 15 mini. Main thread only.
+class Switch : public Control {
+ public:
+  using Control::Control;
+
+  ControlStateValue state = ControlStateValue::off;
+
+  // What a click does, without the pointer: flips the state and sends the action, when enabled and
+  // visible.
+  void performClick();
+
+  gfx::Size intrinsicContentSize() const override;
+  void drawRect(gfx::Rect dirtyRect) override;
+  void mouseDown(const Event& event) override;
+  void mouseUp(const Event& event) override;
+
+ private:
   bool pressed_ = false;
 };
 

@@ -26,6 +26,9 @@ enum class EventType {
   otherMouseDragged = 27,
 };
 
+// The bit of an event type in an event mask, as the platform makes it.
+constexpr std::uint64_t eventMaskFromType(EventType type) { return std::uint64_t{1} << static_cast<int>(type); }
+
 // Modifier flags of events, as the platform's bits.
 namespace EventModifierFlags {
 constexpr std::uint64_t shift = 1u << 17;

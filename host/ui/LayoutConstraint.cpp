@@ -34,6 +34,14 @@ std::shared_ptr<LayoutConstraint> LayoutConstraint::make(const std::shared_ptr<V
       new LayoutConstraint(first, attribute, relation, nullptr, attribute, constant, 1));
 }
 
+std::shared_ptr<LayoutConstraint> LayoutConstraint::make(const std::shared_ptr<View>& first, LayoutAttribute attribute,
+                                                         LayoutRelation relation, const std::shared_ptr<View>& second,
+                                                         LayoutAttribute secondAttribute, double constant,
+                                                         double multiplier) {
+  return std::shared_ptr<LayoutConstraint>(
+      new LayoutConstraint(first, attribute, relation, second, secondAttribute, constant, multiplier));
+}
+
 void LayoutConstraint::activate(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints) {
   for (const auto& constraint : constraints)
     if (constraint) constraint->setActive(true);

@@ -13,7 +13,7 @@ class View;
 enum class LayoutAttribute { width, height, centerX, centerY, leading, trailing, top, bottom };
 
 // How the two sides of a constraint compare, numbered as the platform's.
-enum class LayoutRelation { equal = 0, greaterThanOrEqual = 1 };
+enum class LayoutRelation { lessThanOrEqual = -1, equal = 0, greaterThanOrEqual = 1 };
 
 // The axis a priority or a stack applies to, numbered as the platform's.
 enum class LayoutOrientation { horizontal = 0, vertical = 1 };
@@ -41,6 +41,13 @@ class LayoutConstraint : public std::enable_shared_from_this<LayoutConstraint> {
   // A width or height of a fixed size, or of at least that size.
   static std::shared_ptr<LayoutConstraint> make(const std::shared_ptr<View>& first, LayoutAttribute attribute,
                                                 LayoutRelation relation, double constant);
+  // An "at most" or "at least" between two views' attributes (an edge at most so far from another
+  // view's centre); layout keeps the first item's frame within it after the equalities have placed it,
+  // moving the edge that nothing else pins or, when the other edge on that axis is pinned, resizing.
+  static std::shared_ptr<LayoutConstraint> make(const std::shared_ptr<View>& first, LayoutAttribute attribute,
+                                                LayoutRelation relation, const std::shared_ptr<View>& second,
+                                                LayoutAttribute secondAttribute, double constant,
+                                                double multiplier = 1);
   static void activate(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints);
 
   const std::weak_ptr<View> firstItem;

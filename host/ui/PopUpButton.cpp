@@ -4,6 +4,7 @@
 
 #include "host/gfx/GraphicsContext.h"
 #include "host/gfx/Path.h"
+#include "host/ui/Application.h"
 #include "host/ui/PopUpMenu.h"
 
 namespace host::ui {
@@ -26,7 +27,10 @@ class ItemChooser : public ActionTarget {
 
 }  // namespace
 
-PopUpButton::PopUpButton(gfx::Rect frame) : Button(frame), menu_(Menu::make()) { menu_->autoenablesItems = false; }
+PopUpButton::PopUpButton(gfx::Rect frame, bool pullsDownMenu)
+    : Button(frame), pullsDown(pullsDownMenu), menu_(Menu::make()) {
+  menu_->autoenablesItems = false;
+}
 
 void PopUpButton::addItemWithTitle(std::string itemTitle) {
   auto item = MenuItem::make(std::move(itemTitle));
@@ -58,10 +62,22 @@ std::string PopUpButton::titleOfSelectedItem() const {
   return item ? item->title : std::string();
 }
 
+std::string PopUpButton::displayedTitle() const {
+  if (!pullsDown) return titleOfSelectedItem();
+  auto first = itemAtIndex(0);
+  return first ? first->title : std::string();
+}
+
 void PopUpButton::selectItemAtIndex(int index) { selectItem(itemAtIndex(index)); }
 
 void PopUpButton::selectItem(const std::shared_ptr<MenuItem>& item) {
   selected_ = item && menu_->indexOfItem(item) >= 0 ? item : nullptr;
+  // A pull-down leaves its items' states to the program and always shows its first item.
+  if (pullsDown) {
+    title = displayedTitle();
+    setNeedsDisplay(true);
+    return;
+  }
   auto now = selectedItem();
   // The selected item is the one marked on, as the pop-up shows it.
   for (const auto& each : menu_->itemArray())
@@ -87,7 +103,7 @@ void PopUpButton::drawRect(gfx::Rect) {
   const auto colour = isEnabled() ? gfx::Color::labelColor() : gfx::Color::secondaryLabelColor();
   const gfx::Rect text{{kTitleStart, (b.height() - font.lineHeight()) / 2},
                        {std::max(0.0, b.width() - kTitleStart - kArrowRoom + 6), font.lineHeight()}};
-  context->drawText(titleOfSelectedItem(), text, font, colour,
+  context->drawText(displayedTitle(), text, font, colour,
                     {gfx::TextAlignment::left, gfx::LineBreakMode::truncatingTail});
   // The arrows: one pointing up above one pointing down, at the right end.
   const double x = b.maxX() - 14, mid = b.midY();
@@ -104,8 +120,9 @@ void PopUpButton::drawRect(gfx::Rect) {
   context->strokePath(arrows, colour);
 }
 
-void PopUpButton::mouseDown(const Event&) {
+void PopUpButton::mouseDown(const Event& event) {
   if (!isEnabled()) return;
+  if (pullsDown) return trackPullDown(event);
   // Choosing may send an action that lets go of this button.
   auto self = std::static_pointer_cast<PopUpButton>(shared_from_this());
   auto chooser = std::make_shared<ItemChooser>();
@@ -121,6 +138,48 @@ void PopUpButton::mouseDown(const Event&) {
   if (!chooser->chosen) return;
   selectItem(chooser->chosen);
   sendAction();
+}
+
+void PopUpButton::trackPullDown(const Event&) {
+  auto self = std::static_pointer_cast<PopUpButton>(shared_from_this());
+  auto chooser = std::make_shared<ItemChooser>();
+  struct Saved {
+    std::shared_ptr<MenuItem> item;
+    std::weak_ptr<ActionTarget> target;
+    std::string action;
+  };
+  std::vector<Saved> saved;
+  for (const auto& item : menu_->itemArray()) {
+    saved.push_back({item, item->target, item->action});
+    item->target = chooser;
+    item->action = kChooseAction;
+  }
+  // The first item is the button's title, not a choice.
+  auto first = itemAtIndex(0);
+  const bool firstHidden = first && first->hidden;
+  if (first) first->hidden = true;
+  setHighlighted(true);
+  const auto b = bounds();
+  popUpMenu(menu_, nullptr, {0, isFlipped() ? b.height() : 0}, self);
+  setHighlighted(false);
+  if (first) first->hidden = firstHidden;
+  std::weak_ptr<ActionTarget> itemTarget;
+  std::string itemAction;
+  for (const auto& each : saved) {
+    each.item->target = each.target;
+    each.item->action = each.action;
+    if (each.item == chooser->chosen) {
+      itemTarget = each.target;
+      itemAction = each.action;
+    }
+  }
+  if (!chooser->chosen || menu_->indexOfItem(chooser->chosen) < 0) return;
+  selectItem(chooser->chosen);
+  if (itemAction.empty()) {
+    sendAction();
+    return;
+  }
+  Application::shared().sendAction(itemAction, itemTarget.lock(), chooser->chosen);
 }
 
 // The pop-up takes the rest of the click.

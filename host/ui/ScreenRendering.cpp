@@ -63,6 +63,31 @@ void drawStatusItems(gfx::GraphicsContext& context, gfx::Rect area) {
   }
 }
 
+// One window, its shadow and title bar included, placed in the area as `recordScreen` places it.
+void drawWindow(gfx::GraphicsContext& context, gfx::Rect area, const Window& shown) {
+  const Window* window = &shown;
+  auto content = window->contentView();
+  const auto frame = window->frame();
+  // The window's top-left corner from the area's top-left corner, y downwards.
+  const gfx::Rect placed{{frame.minX() - area.minX(), area.maxY() - frame.maxY()}, frame.size};
+  const double radius = content && content->wantsLayer ? content->layer.cornerRadius : 0;
+  if (window->hasShadow) drawShadow(context, placed, radius);
+  if (window->opaque) {
+    context.darkAppearance = window->effectiveAppearance() == AppearanceName::darkAqua;
+    context.fillRect(placed, window->backgroundColor, gfx::CompositingOperation::sourceOver);
+    context.darkAppearance = false;
+  }
+  const double titleBar = frame.height() - window->contentRectForFrameRect(frame).height();
+  if (titleBar > 0) drawTitleBar(context, {placed.origin, {placed.width(), titleBar}}, *window);
+  if (!content) return;
+  const double contentHeight = frame.height() - titleBar;
+  context.saveState();
+  context.translate(placed.minX(), placed.minY() + titleBar);
+  if (!content->isFlipped()) context.flipVertically(contentHeight);
+  content->displayInContext(context);
+  context.restoreState();
+}
+
 // The status items lie in the menu bar, above the program's ordinary windows and below its menus
 // and panels of higher levels.
 constexpr int kStatusWindowLevel = 25;
@@ -80,29 +105,21 @@ gfx::GraphicsContext recordScreen(gfx::Rect area) {
       drawStatusItems(context, area);
       statusItemsDrawn = true;
     }
-    auto content = window->contentView();
-    const auto frame = window->frame();
-    // The window's top-left corner from the area's top-left corner, y downwards.
-    const gfx::Rect placed{{frame.minX() - area.minX(), area.maxY() - frame.maxY()}, frame.size};
-    const double radius = content && content->wantsLayer ? content->layer.cornerRadius : 0;
-    if (window->hasShadow) drawShadow(context, placed, radius);
-    if (window->opaque) {
-      context.darkAppearance = window->effectiveAppearance() == AppearanceName::darkAqua;
-      context.fillRect(placed, window->backgroundColor, gfx::CompositingOperation::sourceOver);
-      context.darkAppearance = false;
-    }
-    const double titleBar = frame.height() - window->contentRectForFrameRect(frame).height();
-    if (titleBar > 0) drawTitleBar(context, {placed.origin, {placed.width(), titleBar}}, *window);
-    if (!content) continue;
-    const double contentHeight = frame.height() - titleBar;
-    context.saveState();
-    context.translate(placed.minX(), placed.minY() + titleBar);
-    if (!content->isFlipped()) context.flipVertically(contentHeight);
-    content->displayInContext(context);
-    context.restoreState();
+    drawWindow(context, area, *window);
   }
   if (!statusItemsDrawn) drawStatusItems(context, area);
   return context;
+}
+
+gfx::Bitmap renderWindow(const Window& window, double scale) {
+  const auto area = window.frame();
+  gfx::GraphicsContext context;
+  context.drawsBackdrops = true;
+  drawWindow(context, area, window);
+  if (auto sheet = window.attachedSheet()) drawWindow(context, area, *sheet);
+  gfx::Rasteriser rasteriser(area.size, scale, gfx::Color::clear());
+  rasteriser.paint(context.operations());
+  return rasteriser.bitmap();
 }
 
 gfx::Bitmap renderScreen(gfx::Rect area, double scale) {

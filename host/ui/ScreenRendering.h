@@ -14,4 +14,9 @@ gfx::GraphicsContext recordScreen(gfx::Rect area);
 // The same, painted at `scale` pixels a point. Main thread.
 gfx::Bitmap renderScreen(gfx::Rect area, double scale);
 
+class Window;
+// One window as `renderScreen` paints it, title bar included, with its attached sheet, on a
+// transparent background the size of its frame. Main thread.
+gfx::Bitmap renderWindow(const Window& window, double scale);
+
 }  // namespace host::ui

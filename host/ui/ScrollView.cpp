@@ -38,10 +38,60 @@ void ScrollView::layout() {
 }
 
 void ScrollView::drawRect(gfx::Rect) {
+  drawBorder();
   auto* context = gfx::GraphicsContext::current();
   if (!context || !drawsBackground) return;
   const bool dark = effectiveAppearance() == AppearanceName::darkAqua;
-  context->fillRect(bounds(), gfx::Color::calibratedWhite(dark ? 0.12 : 1, 1), context->compositingOperation);
+  // The background lies inside the border.
+  const auto inside = borderType == BorderType::noBorder ? bounds() : bounds().insetBy(1, 1);
+  context->fillRect(inside, gfx::Color::calibratedWhite(dark ? 0.12 : 1, 1), context->compositingOperation);
+}
+
+gfx::Rect ScrollView::documentVisibleRect() const {
+  if (!documentView_) return {};
+  const double height = std::min(frame().height(), documentView_->frame().height());
+  const double width = std::min(frame().width(), documentView_->frame().width());
+  // The visible part starts `scrolled_` below the document's top.
+  const double y = documentView_->isFlipped() ? scrolled_ : documentView_->frame().height() - scrolled_ - height;
+  return {{0, y}, {width, height}};
+}
+
+void ScrollView::scrollToPoint(gfx::Point point) {
+  if (!documentView_) return;
+  layout();
+  const double visible = std::min(frame().height(), documentView_->frame().height());
+  const double fromTop = documentView_->isFlipped() ? point.y : documentView_->frame().height() - visible - point.y;
+  scrollToDistance(fromTop);
+}
+
+bool ScrollView::scrollRectToVisible(gfx::Rect rect) {
+  if (!documentView_) return false;
+  layout();
+  const double documentHeight = documentView_->frame().height();
+  // The rectangle's top and bottom as distances from the document's top.
+  const double top = documentView_->isFlipped() ? rect.minY() : documentHeight - rect.maxY();
+  const double bottom = top + rect.height();
+  const double visible = frame().height();
+  const double before = scrolled_;
+  double target = scrolled_;
+  if (top < scrolled_ || rect.height() > visible)
+    target = top;
+  else if (bottom > scrolled_ + visible)
+    target = bottom - visible;
+  scrollToDistance(target);
+  return scrolled_ != before;
+}
+
+void ScrollView::drawBorder() {
+  auto* context = gfx::GraphicsContext::current();
+  if (!context || borderType == BorderType::noBorder) return;
+  const auto b = bounds();
+  const auto colour = gfx::Color::separatorColor();
+  const auto op = context->compositingOperation;
+  context->fillRect({{0, 0}, {b.width(), 1}}, colour, op);
+  context->fillRect({{0, b.height() - 1}, {b.width(), 1}}, colour, op);
+  context->fillRect({{0, 0}, {1, b.height()}}, colour, op);
+  context->fillRect({{b.width() - 1, 0}, {1, b.height()}}, colour, op);
 }
 
 }  // namespace host::ui

@@ -6,6 +6,9 @@
 
 namespace host::ui {
 
+// The borders a scroll view can draw, numbered as the platform's.
+enum class BorderType { noBorder = 0, lineBorder = 1, bezelBorder = 2, grooveBorder = 3 };
+
 // A view that shows a part of a larger document view through its bounds, clipping the rest. The
 // document's top-left corner starts at the scroll view's top-left corner and moves up by the
 // scrolled amount. A document laid out by constraints takes its fitting size, and at least the
@@ -35,7 +38,21 @@ class ScrollView : public View {
   void layout() override;
   void drawRect(gfx::Rect dirtyRect) override;
 
+  // A border is a 1-point line in the separator colour around the view, under the document; it
+  // takes no room from the document.
+  BorderType borderType = BorderType::noBorder;
+  // The part of the document that shows, in the document view's own coordinates.
+  gfx::Rect documentVisibleRect() const;
+  // Scrolls the clip view so that this point of the document view (in its own coordinates) is the
+  // visible part's origin, kept within the document, as scrolling the clip view to a point and
+  // reflecting it in the scroll view do.
+  void scrollToPoint(gfx::Point point);
+  // Scrolls as little as needed for a rectangle of the document view (its own coordinates) to show:
+  // its top when it is taller than the visible part. Answers whether anything scrolled.
+  bool scrollRectToVisible(gfx::Rect rect);
+
  private:
+  void drawBorder();
   std::shared_ptr<View> documentView_;
   double scrolled_ = 0;
 };

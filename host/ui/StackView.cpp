@@ -27,6 +27,7 @@ struct Extent {
   double natural = 0;
   double minimum = 0;
   const View* equalTo = nullptr;
+  std::optional<double> maximum;
 };
 
 Extent extentOf(const View& view, LayoutOrientation axis, const StackView& stack, bool fitting) {
@@ -37,6 +38,10 @@ Extent extentOf(const View& view, LayoutOrientation axis, const StackView& stack
     const auto second = constraint->secondItem.lock();
     if (constraint->relation == LayoutRelation::greaterThanOrEqual) {
       if (!second) extent.minimum = std::max(extent.minimum, constraint->constant);
+      continue;
+    }
+    if (constraint->relation == LayoutRelation::lessThanOrEqual) {
+      if (!second) extent.maximum = std::min(extent.maximum.value_or(constraint->constant), constraint->constant);
       continue;
     }
     if (!second) {
@@ -59,6 +64,7 @@ Extent extentOf(const View& view, LayoutOrientation axis, const StackView& stack
     }
   }
   extent.natural = lengthOf(view.fittingSize(), axis);
+  if (extent.maximum) extent.natural = std::min(extent.natural, *extent.maximum);
   // A stack's fitting size comes from what its own views need, so squeezing it would only squeeze them.
   if (dynamic_cast<const StackView*>(&view)) extent.minimum = std::max(extent.minimum, extent.natural);
   return extent;
@@ -199,7 +205,48 @@ void StackView::addArrangedSubview(const std::shared_ptr<View>& view) {
   if (view->superview().get() != this) addSubview(view);
 }
 
-void StackView::removeArrangedSubview(const std::shared_ptr<View>& view) { std::erase(arranged_, view); }
+void StackView::removeArrangedSubview(const std::shared_ptr<View>& view) {
+  std::erase(arranged_, view);
+  std::erase_if(customSpacing_, [&](const auto& entry) {
+    auto after = entry.first.lock();
+    return !after || after == view;
+  });
+}
+
+void StackView::insertArrangedSubview(const std::shared_ptr<View>& view, std::size_t index) {
+  if (!view || view.get() == this) return;
+  std::erase(arranged_, view);
+  // The index counts the views arranged now, as the platform counts them.
+  const auto current = arrangedSubviews();
+  auto position = arranged_.end();
+  if (index < current.size()) position = std::find(arranged_.begin(), arranged_.end(), current[index]);
+  arranged_.insert(position, view);
+  view->translatesAutoresizingMaskIntoConstraints = false;
+  if (view->superview().get() != this) addSubview(view);
+}
+
+void StackView::setCustomSpacing(double value, const std::shared_ptr<View>& afterView) {
+  const auto current = arrangedSubviews();
+  if (!afterView || std::find(current.begin(), current.end(), afterView) == current.end()) return;
+  for (auto& entry : customSpacing_)
+    if (entry.first.lock() == afterView) {
+      entry.second = value;
+      return;
+    }
+  customSpacing_.emplace_back(afterView, value);
+}
+
+double StackView::customSpacingAfterView(const std::shared_ptr<View>& view) const {
+  for (const auto& entry : customSpacing_)
+    if (entry.first.lock() == view) return entry.second;
+  return spacing;
+}
+
+double StackView::totalSpacing(const std::vector<std::shared_ptr<View>>& views) const {
+  double total = 0;
+  for (std::size_t i = 0; i + 1 < views.size(); ++i) total += customSpacingAfterView(views[i]);
+  return total;
+}
 
 namespace {
 
@@ -219,8 +266,12 @@ gfx::Size StackView::fittingSize() const {
   double along = horizontal ? edgeInsets.left + edgeInsets.right : edgeInsets.top + edgeInsets.bottom;
   double widest = 0;
   if (!views.empty()) {
-    for (double s : measure(views, axis, *this, true).size) along += s;
-    along += spacing * static_cast<double>(views.size() - 1);
+    const auto lengths = measure(views, axis, *this, true).size;
+    if (distribution == StackViewDistribution::fillEqually)
+      along += *std::max_element(lengths.begin(), lengths.end()) * static_cast<double>(views.size());
+    else
+      for (double s : lengths) along += s;
+    along += totalSpacing(views);
     for (double s : measure(views, across(axis), *this, true).size) widest = std::max(widest, s);
   }
   const double crossInsets = horizontal ? edgeInsets.top + edgeInsets.bottom : edgeInsets.left + edgeInsets.right;
@@ -247,8 +298,12 @@ void StackView::layout() {
     views[i]->setFrame(frame);
   }
   auto lengths = measure(views, axis, *this, false);
-  const double available = lengthOf(size, axis) - start - end - spacing * static_cast<double>(views.size() - 1);
-  distribute(lengths, views, axis, available);
+  const double available = lengthOf(size, axis) - start - end - totalSpacing(views);
+  if (distribution == StackViewDistribution::fillEqually) {
+    for (auto& length : lengths.size) length = std::max(0.0, available / static_cast<double>(views.size()));
+  } else {
+    distribute(lengths, views, axis, available);
+  }
   double used = 0;
   for (double s : lengths.size) used += s;
   double position = start - std::max(0.0, used - available) / 2;
@@ -261,7 +316,7 @@ void StackView::layout() {
     const double crossPosition = crossStart + (crossRoom - crossLength) * placement;
     views[i]->setFrame(horizontal ? gfx::Rect{{position, crossPosition}, {length, crossLength}}
                                   : gfx::Rect{{crossPosition, position}, {crossLength, length}});
-    position += length + spacing;
+    position += length + (i + 1 < views.size() ? customSpacingAfterView(views[i]) : 0);
   }
 }
 

@@ -11,10 +11,12 @@ namespace host::ui {
 // (the left, or the top), trailing and bottom at the end, the centres in the middle.
 enum class StackViewAlignment { leading, trailing, top, bottom, centerX, centerY };
 
-// How a stack view shares its length among its views, numbered as the platform's. Only `fill` is
-// offered: the views keep their sizes, the spare length goes to the views that hug their content
-// least, and a shortfall is taken from those that resist compression least.
-enum class StackViewDistribution { fill = 0 };
+// How a stack view shares its length among its views, numbered as the platform's. With `fill` the
+// views keep their sizes, the spare length goes to the views that hug their content least, and a
+// shortfall is taken from those that resist compression least. With `fillEqually` every visible
+// view gets the same length: the stack's length less the insets and spacing, shared equally; a
+// stack that is free to size itself takes its largest view's length for each.
+enum class StackViewDistribution { fill = 0, fillEqually = 1 };
 
 struct EdgeInsets {
   double top = 0;
@@ -51,6 +53,14 @@ class StackView : public View {
   void addArrangedSubview(const std::shared_ptr<View>& view);
   // It stays a subview, as on the platform.
   void removeArrangedSubview(const std::shared_ptr<View>& view);
+  // Inserts the view among the arranged views at an index (past the end appends), as adding does;
+  // a view already arranged moves there.
+  void insertArrangedSubview(const std::shared_ptr<View>& view, std::size_t index);
+  // The space after an arranged view in place of `spacing`; kept while the view stays arranged.
+  // Setting it for a view that is not arranged does nothing.
+  void setCustomSpacing(double spacing, const std::shared_ptr<View>& afterView);
+  // The custom spacing after the view, or `spacing` when it has none.
+  double customSpacingAfterView(const std::shared_ptr<View>& view) const;
 
   bool isFlipped() const override { return true; }
   // The insets, the views' lengths and the spacing along the axis; the insets and the largest view
@@ -59,7 +69,10 @@ class StackView : public View {
   void layout() override;
 
  private:
+  // The space between the visible views, custom spacings included.
+  double totalSpacing(const std::vector<std::shared_ptr<View>>& views) const;
   std::vector<std::shared_ptr<View>> arranged_;
+  std::vector<std::pair<std::weak_ptr<View>, double>> customSpacing_;
 };
 
 }  // namespace host::ui

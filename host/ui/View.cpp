@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
+#include "host/core/Clock.h"
 #include "host/ui/Application.h"
 #include "host/ui/Window.h"
 
@@ -22,7 +24,40 @@ long View::addToolTipRect(gfx::Rect rect, std::intptr_t userData) {
 
 gfx::Size View::fittingSize() const {
   const auto intrinsic = intrinsicContentSize();
-  return {std::max(0.0, intrinsic.width), std::max(0.0, intrinsic.height)};
+  gfx::Size size{std::max(0.0, intrinsic.width), std::max(0.0, intrinsic.height)};
+  // Without a size of its own, a view is as large as the subviews pinned between its two edges on
+  // that axis need, with the distances they keep from those edges.
+  for (const auto& sub : subviews_) {
+    if (sub->translatesAutoresizingMaskIntoConstraints || sub->hidden_) continue;
+    std::optional<double> leading, trailing, top, bottom;
+    for (const auto& constraint : sub->constraints_) {
+      if (constraint->relation != LayoutRelation::equal || constraint->secondItem.lock().get() != this) continue;
+      if (constraint->firstAttribute != constraint->secondAttribute) continue;
+      switch (constraint->firstAttribute) {
+        case LayoutAttribute::leading:
+          leading = constraint->constant;
+          break;
+        case LayoutAttribute::trailing:
+          trailing = constraint->constant;
+          break;
+        case LayoutAttribute::top:
+          top = constraint->constant;
+          break;
+        case LayoutAttribute::bottom:
+          bottom = constraint->constant;
+          break;
+        default:
+          break;
+      }
+    }
+    if (!(leading && trailing) && !(top && bottom)) continue;
+    const auto needed = sub->fittingSize();
+    if (intrinsic.width == noIntrinsicMetric && leading && trailing)
+      size.width = std::max(size.width, needed.width + *leading - *trailing);
+    if (intrinsic.height == noIntrinsicMetric && top && bottom)
+      size.height = std::max(size.height, needed.height + *top - *bottom);
+  }
+  return size;
 }
 
 void View::addSubview(const std::shared_ptr<View>& view) {
@@ -188,6 +223,45 @@ double attributeValue(const View& view, LayoutAttribute attribute, const View& s
   return 0;
 }
 
+// Keeps a frame within bounds on its edges: an edge that breaks one moves to it, resizing the
+// frame when the opposite edge is pinned, or moving the whole frame otherwise. Vertical values
+// count downwards, as `attributeValue` gives them.
+void keepWithinEdgeBounds(gfx::Rect& frame,
+                          const std::vector<std::tuple<LayoutAttribute, LayoutRelation, double>>& bounds,
+                          bool leadingPinned, bool trailingPinned, bool topPinned, bool bottomPinned, bool flipped) {
+  double minX = frame.minX(), maxX = frame.maxX();
+  double topDown = flipped ? frame.minY() : -frame.maxY();
+  double bottomDown = flipped ? frame.maxY() : -frame.minY();
+  auto breaks = [](LayoutRelation relation, double edge, double value) {
+    return relation == LayoutRelation::lessThanOrEqual ? edge > value : edge < value;
+  };
+  auto keep = [&](double& edge, double& opposite, bool oppositePinned, double value) {
+    const double shift = value - edge;
+    edge = value;
+    if (!oppositePinned) opposite += shift;
+  };
+  for (const auto& [attribute, relation, value] : bounds) {
+    switch (attribute) {
+      case LayoutAttribute::leading:
+        if (breaks(relation, minX, value)) keep(minX, maxX, trailingPinned, value);
+        break;
+      case LayoutAttribute::trailing:
+        if (breaks(relation, maxX, value)) keep(maxX, minX, leadingPinned, value);
+        break;
+      case LayoutAttribute::top:
+        if (breaks(relation, topDown, value)) keep(topDown, bottomDown, bottomPinned, value);
+        break;
+      case LayoutAttribute::bottom:
+        if (breaks(relation, bottomDown, value)) keep(bottomDown, topDown, topPinned, value);
+        break;
+      default:
+        break;
+    }
+  }
+  const double width = std::max(0.0, maxX - minX), height = std::max(0.0, bottomDown - topDown);
+  frame = {{minX, flipped ? topDown : -topDown - height}, {width, height}};
+}
+
 }  // namespace
 
 void View::layout() {
@@ -200,21 +274,33 @@ void View::layout() {
     if (widthGiven) frame.size.width = intrinsic.width;
     if (heightGiven) frame.size.height = intrinsic.height;
     std::optional<double> centreX, centreDown, leading, trailing, top, bottom;
-    // At-least constraints apply after the equalities, whatever order they were activated in.
+    // Bounds on edges ("at most", "at least"), kept after the frame is placed.
+    std::vector<std::tuple<LayoutAttribute, LayoutRelation, double>> edgeBounds;
+    // At-least and at-most constraints apply after the equalities, whatever order they were
+    // activated in.
     for (const bool bounds : {false, true}) {
       for (const auto& constraint : sub->constraints_) {
-        if ((constraint->relation == LayoutRelation::greaterThanOrEqual) != bounds) continue;
+        if ((constraint->relation != LayoutRelation::equal) != bounds) continue;
         auto second = constraint->secondItem.lock();
         const double base = second ? attributeValue(*second, constraint->secondAttribute, *this) : 0;
         const double value = base * constraint->multiplier + constraint->constant;
-        // At-least constraints are made for sizes only.
+        const bool atMost = constraint->relation == LayoutRelation::lessThanOrEqual;
+        if (bounds && constraint->firstAttribute != LayoutAttribute::width &&
+            constraint->firstAttribute != LayoutAttribute::height) {
+          edgeBounds.emplace_back(constraint->firstAttribute, constraint->relation, value);
+          continue;
+        }
         switch (constraint->firstAttribute) {
           case LayoutAttribute::width:
-            frame.size.width = bounds ? std::max(frame.size.width, value) : value;
+            frame.size.width = !bounds  ? value
+                               : atMost ? std::min(frame.size.width, value)
+                                        : std::max(frame.size.width, value);
             widthGiven = widthGiven || !bounds;
             break;
           case LayoutAttribute::height:
-            frame.size.height = bounds ? std::max(frame.size.height, value) : value;
+            frame.size.height = !bounds  ? value
+                                : atMost ? std::min(frame.size.height, value)
+                                         : std::max(frame.size.height, value);
             heightGiven = heightGiven || !bounds;
             break;
           case LayoutAttribute::centerX:
@@ -271,6 +357,9 @@ void View::layout() {
       frame.origin.y = isFlipped() ? *bottom - frame.height() : -*bottom;
     else if (centreDown)
       frame.origin.y = (isFlipped() ? *centreDown : -*centreDown) - frame.height() / 2;
+    if (!edgeBounds.empty())
+      keepWithinEdgeBounds(frame, edgeBounds, leading.has_value(), trailing.has_value(), top.has_value(),
+                           bottom.has_value(), isFlipped());
     sub->setFrame(frame);
   }
 }
@@ -381,5 +470,89 @@ VELMORA_FORWARD(otherMouseDown)
 VELMORA_FORWARD(otherMouseUp)
 VELMORA_FORWARD(otherMouseDragged)
 #undef VELMORA_FORWARD
+
+void Layer::addAnimation(BasicAnimation animation, const std::string& key) {
+  animation.beginTime = core::Clock::now();
+  animations_[key] = std::move(animation);
+}
+
+std::optional<BasicAnimation> Layer::animationForKey(const std::string& key) const {
+  auto it = animations_.find(key);
+  if (it == animations_.end() || core::Clock::now() >= it->second.beginTime + it->second.duration) return std::nullopt;
+  return it->second;
+}
+
+std::vector<std::string> Layer::animationKeys() const {
+  std::vector<std::string> keys;
+  for (const auto& [key, animation] : animations_)
+    if (animationForKey(key)) keys.push_back(key);
+  return keys;
+}
+
+namespace {
+
+// Draws recorded operations again into the current context.
+void replay(const std::vector<gfx::DrawOperation>& operations) {
+  auto* context = gfx::GraphicsContext::current();
+  if (!context) return;
+  const bool dark = context->darkAppearance;
+  for (const auto& op : operations) {
+    context->saveState();
+    if (op.clip) context->clipToRect(*op.clip);
+    context->setAlpha(context->alpha() * op.alpha);
+    context->darkAppearance = op.dark;
+    const auto colour = op.color.value_or(gfx::Color::clear());
+    using Kind = gfx::DrawOperation::Kind;
+    switch (op.kind) {
+      case Kind::fillRect:
+        context->fillRect(op.rect, colour, op.operation);
+        break;
+      case Kind::fillRoundedRect:
+        context->fillRoundedRect(op.rect, op.radiusX, op.radiusY, colour);
+        break;
+      case Kind::text:
+        if (op.font) context->drawText(op.text, op.rect, *op.font, colour, op.textStyle);
+        break;
+      case Kind::image:
+        if (op.image) context->drawImage(*op.image, op.rect, op.opacity);
+        break;
+      case Kind::strokePath:
+        if (op.path) context->strokePath(*op.path, colour);
+        break;
+      case Kind::fillPath:
+        if (op.path) context->fillPath(*op.path, colour);
+        break;
+      case Kind::radialGradient:
+        if (op.gradient)
+          context->drawRadialGradient(*op.gradient, op.startCenter, op.startRadius, op.endCenter, op.endRadius);
+        break;
+    }
+    context->restoreState();
+  }
+  context->darkAppearance = dark;
+}
+
+}  // namespace
+
+std::optional<gfx::Image> View::cacheDisplayInRect(gfx::Rect rect) {
+  const auto area = rect.intersection(bounds());
+  if (area.isEmpty()) return std::nullopt;
+  gfx::GraphicsContext recording;
+  recording.drawsBackdrops = true;
+  // The image runs from its bottom-left corner, whichever way the view's coordinates run.
+  if (isFlipped()) {
+    recording.flipVertically(area.height());
+    recording.translate(-area.minX(), -area.minY());
+  } else {
+    recording.translate(-area.minX(), -area.minY());
+  }
+  recording.clipToRect(area);
+  displayInContext(recording);
+  auto operations = std::make_shared<const std::vector<gfx::DrawOperation>>(recording.operations());
+  return gfx::Image::drawnByHandler(area.size, [operations](const gfx::Rect&) {
+    replay(*operations);
+    return true;
+  });
+}
 
 }  // namespace host::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,12 +77,53 @@ constexpr unsigned heightSizable = 16;
 constexpr unsigned maxYMargin = 32;
 }  // namespace AutoresizingMask
 
+// How an animation's progress follows time, as the platform names its timing functions.
+enum class MediaTimingFunction { linear, easeIn, easeOut, easeInEaseOut };
+
+// An animation of one numeric property of a layer ("position.y"), from one value to another. It
+// changes nothing but what is drawn while it runs: the layer's model values stay as they are, and
+// the rasteriser draws those.
+struct BasicAnimation {
+  std::string keyPath;
+  double fromValue = 0;
+  double toValue = 0;
+  double duration = 0.25;
+  MediaTimingFunction timingFunction = MediaTimingFunction::linear;
+  // The virtual time it was added at.
+  double beginTime = 0;
+};
+
+// A layer's shadow, as the platform's layer properties: none shows while the opacity is 0.
+struct LayerShadow {
+  gfx::Color color = gfx::Color::rgb(0, 0, 0);
+  double opacity = 0;
+  double radius = 3;
+  // Framework coordinates: a negative y puts the shadow below.
+  gfx::Size offset{0, -3};
+  bool operator==(const LayerShadow&) const = default;
+};
+
 // The backing layer's properties that the program sets.
 struct Layer {
   std::optional<gfx::Color> backgroundColor;
   double cornerRadius = 0;
   bool masksToBounds = false;
   double borderWidth = 0;
+  // The border's colour; none draws an opaque black border, as the platform's default.
+  std::optional<gfx::Color> borderColor;
+  LayerShadow shadow;
+
+  // Adds an animation under a key, replacing one under the same key; it begins now on the virtual
+  // clock and is removed once its duration has passed. Main thread.
+  void addAnimation(BasicAnimation animation, const std::string& key);
+  void removeAnimationForKey(const std::string& key) { animations_.erase(key); }
+  // The animation under a key while it runs; none before it is added and once it has ended.
+  std::optional<BasicAnimation> animationForKey(const std::string& key) const;
+  // The keys of the animations running now, in key order.
+  std::vector<std::string> animationKeys() const;
+
+ private:
+  std::map<std::string, BasicAnimation> animations_;
 };
 
 // A rectangle of a window that draws itself and handles events. Views are made with
@@ -136,6 +178,10 @@ class View : public Object {
 
   // The user-interface identifier: a name the program gives the view to find it again.
   std::string identifier;
+  // What assistive applications read for the view: its label ("Copy") and its value ("On"). Empty
+  // for none.
+  std::string accessibilityLabel;
+  std::string accessibilityValue;
   bool translatesAutoresizingMaskIntoConstraints = true;
   unsigned autoresizingMask = AutoresizingMask::none;
   bool wantsLayer = false;
@@ -188,6 +234,11 @@ class View : public Object {
   virtual void layout();
   // Lays this view out, then the subviews' own subviews.
   void layoutSubtreeIfNeeded();
+  // Marks the view as needing layout. Layout here is always done in full when asked for
+  // (`layoutSubtreeIfNeeded`, and before events are delivered and windows are drawn), so the mark
+  // only records the request until then.
+  void setNeedsLayout(bool needsLayout) { needsLayout_ = needsLayout; }
+  bool needsLayout() const { return needsLayout_; }
 
   // None means the appearance is inherited from the superview, at the top from the window, and
   // then from the application.
@@ -208,6 +259,11 @@ class View : public Object {
   // Lays the tree out, then draws this view and its visible subviews into a context, in this view's
   // coordinates, and clears their need for display.
   void displayInContext(gfx::GraphicsContext& context);
+  // A picture of what the view draws now inside a rectangle of its bounds, as caching its display
+  // into a bitmap does: an image of the rectangle's size holding the drawing as it is at this
+  // moment (later changes to the view do not reach it), in the view's effective appearance. None
+  // when the rectangle, clipped to the bounds, is empty.
+  std::optional<gfx::Image> cacheDisplayInRect(gfx::Rect rect);
 
   // Whether a left press here may move a window that is movable by its background.
   virtual bool mouseDownCanMoveWindow() const { return true; }
@@ -245,6 +301,7 @@ class View : public Object {
   gfx::Rect frame_;
   bool hidden_ = false;
   bool needsDisplay_ = true;
+  bool needsLayout_ = false;
   std::vector<std::shared_ptr<View>> subviews_;
   std::weak_ptr<View> superview_;
   std::weak_ptr<Window> window_;

@@ -5,8 +5,11 @@
 #include <optional>
 
 #include "host/core/Clock.h"
+#include "host/core/DispatchQueue.h"
 #include "host/core/ProcessGlobals.h"
+#include "host/core/RunLoop.h"
 #include "host/ui/Application.h"
+#include "host/ui/Backend.h"
 #include "host/ui/Control.h"
 #include "host/ui/EventMonitor.h"
 #include "host/ui/View.h"
@@ -38,6 +41,14 @@ struct WindowServerState {
     gfx::Point origin;
   };
   std::optional<BackgroundDrag> backgroundDrag;
+  // A view's nested event-tracking loop (`Window::nextEventMatchingMask`) in progress: the window it
+  // takes events for, the types it wants, and the event it was handed.
+  struct EventTracking {
+    const Window* window = nullptr;
+    std::uint64_t mask = 0;
+    std::optional<Event> event;
+  };
+  std::vector<EventTracking*> eventTracking;  // innermost last
 };
 
 WindowServerState& state() { return core::ProcessGlobals::state<WindowServerState>(); }
@@ -231,6 +242,21 @@ void Window::setFrame(gfx::Rect frame, bool) {
   }
 }
 
+void Window::setFrame(gfx::Rect frame, bool display, bool) { setFrame(frame, display); }
+
+void Window::center() {
+  auto place = screen();
+  if (!place) place = Screen::main();
+  if (!place) return;
+  const auto visible = place->visibleFrame;
+  double x = visible.midX() - frame_.width() / 2;
+  double top = visible.midY() + frame_.height() / 2;
+  // A window taller or wider than the visible frame keeps its title bar and left edge reachable.
+  x = std::max(x, visible.minX());
+  top = std::min(top, visible.maxY());
+  setFrameOrigin({x, top - frame_.height()});
+}
+
 void Window::setFrameOrigin(gfx::Point origin) { setFrame({origin, frame_.size}, true); }
 
 void Window::setContentSize(gfx::Size size) {
@@ -289,6 +315,13 @@ void Window::orderFrontRegardless() {
   auto position = std::find_if(list.begin(), list.end(), [&](const auto& w) { return w->level <= level; });
   list.insert(position, self);
   visible_ = true;
+  // An attached sheet stays in front of its window.
+  if (!sheets_.empty()) sheets_.front().sheet->orderFrontRegardless();
+}
+
+void Window::makeKeyAndOrderFront() {
+  orderFront();
+  makeKeyWindow();
 }
 
 void Window::orderOut() {
@@ -297,6 +330,7 @@ void Window::orderOut() {
   visible_ = false;
   if (isKeyWindow()) state().key.reset();
   removeFromScreen(this);
+  if (!sheets_.empty()) sheets_.front().sheet->orderOut();
 }
 
 void Window::close() {
@@ -316,6 +350,8 @@ bool viewLetsPressMoveWindow(const View& view) {
 
 void Window::sendEvent(const Event& event) {
   if (!isDown(event.type) || !contentView_) return;
+  // A window with a sheet takes no presses until the sheet ends.
+  if (attachedSheet()) return;
   auto startBackgroundDrag = [&] {
     state().backgroundDrag =
         WindowServerState::BackgroundDrag{std::static_pointer_cast<Window>(shared_from_this()),
@@ -360,11 +396,78 @@ std::shared_ptr<Button> buttonForKeyEquivalent(const std::shared_ptr<View>& view
 }  // namespace
 
 bool Window::performKeyEquivalent(const std::string& key) {
-  if (key.empty() || !contentView_) return false;
+  if (key.empty() || !contentView_ || attachedSheet()) return false;
   auto button = buttonForKeyEquivalent(contentView_, key);
   if (!button) return false;
   button->sendAction();
   return true;
+}
+
+std::shared_ptr<Window> Window::attachedSheet() const {
+  if (sheets_.empty() || !visible_) return nullptr;
+  return sheets_.front().sheet;
+}
+
+void Window::showSheet(const PendingSheet& pending) {
+  // The desktop may end the sheet as it appears, which takes it out of `sheets_`.
+  auto keep = pending.sheet;
+  auto& sheet = *keep;
+  const auto content = contentRectForFrameRect(frame_);
+  const auto size = sheet.frame().size;
+  sheet.level = level;
+  sheet.setFrame({{content.midX() - size.width / 2, content.maxY() - size.height}, size}, true);
+  sheet.orderFrontRegardless();
+  sheet.makeKeyWindow();
+  if (auto b = backend()) b->sheetShown(*this, sheet);
+}
+
+void Window::beginSheet(const std::shared_ptr<Window>& sheet, std::function<void(long response)> completion) {
+  if (!sheet || sheet.get() == this || !visible_ || sheet->sheetParent() || sheet->isClosed()) return;
+  auto self = std::static_pointer_cast<Window>(shared_from_this());
+  sheet->sheetParent_ = self;
+  sheets_.push_back({sheet, std::move(completion)});
+  if (sheets_.size() == 1) showSheet(sheets_.front());
+}
+
+void Window::endSheet(const std::shared_ptr<Window>& sheet, long response) {
+  auto it = std::find_if(sheets_.begin(), sheets_.end(), [&](const auto& p) { return p.sheet == sheet; });
+  if (!sheet || it == sheets_.end()) return;
+  auto self = std::static_pointer_cast<Window>(shared_from_this());
+  const bool shown = it == sheets_.begin();
+  auto ended = std::move(*it);
+  sheets_.erase(it);
+  const bool wasKey = ended.sheet->isKeyWindow();
+  ended.sheet->orderOut();
+  ended.sheet->sheetParent_.reset();
+  if (ended.completion)
+    core::DispatchQueue::main().async([completion = std::move(ended.completion), response] { completion(response); });
+  if (!shown) return;
+  if (!sheets_.empty() && visible_) {
+    showSheet(sheets_.front());
+  } else if (wasKey && visible_) {
+    makeKeyWindow();
+  }
+}
+
+std::optional<Event> Window::nextEventMatchingMask(std::uint64_t mask, std::optional<double> deadline) {
+  auto self = std::static_pointer_cast<Window>(shared_from_this());
+  auto& loop = core::RunLoop::main();
+  if (loop.isStoppedForGood()) return std::nullopt;
+  WindowServerState::EventTracking tracking{this, mask, std::nullopt};
+  state().eventTracking.push_back(&tracking);
+  auto timedOut = std::make_shared<bool>(false);
+  std::shared_ptr<core::Timer> timer;
+  if (deadline) {
+    timer = core::Timer::make(std::max(0.0, *deadline - core::Clock::now()), false,
+                              [timedOut](core::Timer&) { *timedOut = true; });
+    loop.addTimer(timer, core::RunLoopMode::EventTracking);
+  }
+  loop.run(core::RunLoopMode::EventTracking,
+           [&] { return tracking.event || *timedOut || (deadline && core::Clock::now() >= *deadline); });
+  if (timer) timer->invalidate();
+  auto& stack = state().eventTracking;
+  stack.erase(std::remove(stack.begin(), stack.end(), &tracking), stack.end());
+  return tracking.event;
 }
 
 void Panel::setFloatingPanel(bool floating) {
@@ -406,6 +509,21 @@ void dispatchMouseEvent(EventType type, gfx::Point screenPoint, std::uint64_t mo
         if (onScreen->isKeyWindow() && onScreen->acceptsMouseMovedEvents && Application::shared().isActive())
           receiver = onScreen;
     received = receiver != nullptr;
+  }
+  // A view tracking its own press in a nested loop takes the drags and the release it asked for off
+  // the queue; nothing else sees them.
+  if (received && (isUp(type) || isDragged(type)) && !state().eventTracking.empty()) {
+    auto* tracking = state().eventTracking.back();
+    if (receiver && receiver.get() == tracking->window && !tracking->event &&
+        (tracking->mask & eventMaskFromType(type))) {
+      Event taken = event;
+      taken.window = receiver;
+      taken.locationInWindow = receiver->convertPointFromScreen(screenPoint);
+      tracking->event = taken;
+      if (isUp(type)) state().mouseDownViews.erase(event.buttonNumber);
+      updateTracking(type, screenPoint, modifierFlags, window, buttonsHeld);
+      return;
+    }
   }
   if (received) {
     Event shown = event;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,6 +77,8 @@ class Window : public Object {
   gfx::Rect frame() const { return frame_; }
   // Also sizes the content view to the new frame's content rectangle.
   void setFrame(gfx::Rect frame, bool display);
+  // A frame change asked to animate takes effect at once, as if its animation had already ended.
+  void setFrame(gfx::Rect frame, bool display, bool animate);
   // Moves the frame, keeping its size.
   void setFrameOrigin(gfx::Point origin);
   // Gives the content rectangle this size, keeping the frame's origin; the content view follows, and
@@ -92,6 +96,12 @@ class Window : public Object {
   bool movableByWindowBackground = false;
   // A window that is not released when closed is only ordered out, and can be shown again.
   bool releasedWhenClosed = true;
+  // The smallest frame size the user may resize the window to. As on the platform, the program's
+  // own frame changes are not held to it.
+  gfx::Size minSize;
+  // Puts the window's frame in the middle of the visible frame of its screen (the main screen when
+  // it is on none), moved to keep its top-left corner inside that visible frame.
+  void center();
 
   std::shared_ptr<View> contentView() const { return contentView_; }
   // The view is sized to the window's content and its tree joins the window.
@@ -135,6 +145,8 @@ class Window : public Object {
   void orderFront();
   void orderFrontRegardless();
   void orderOut();
+  // Orders the window front and makes it key, as `orderFront` then `makeKeyWindow` do.
+  void makeKeyAndOrderFront();
   // Orders the window out for good; a closed window cannot be ordered in again, unless it is not
   // released when closed.
   void close();
@@ -168,6 +180,32 @@ class Window : public Object {
   // ordered front.
   static std::vector<std::shared_ptr<Window>> orderedWindows();
 
+  // Sheets. A sheet is a window attached to this one: shown with its top edge at the top of this
+  // window's content, centred across it, at this window's level and in front of it. While a sheet
+  // is attached, the window and its views take no mouse presses and no key equivalents. Beginning a
+  // sheet runs no nested loop: the call returns at once, and the completion runs later, on the main
+  // queue, with the response the sheet ended with (`endSheet`). A sheet begun while another is
+  // attached waits, and is shown when that one ends. A window that is not on screen, or a sheet
+  // that is already attached somewhere, begins nothing, and the completion never runs. Main thread.
+  void beginSheet(const std::shared_ptr<Window>& sheet, std::function<void(long response)> completion);
+  // Ends one of this window's sheets (shown or waiting) with a response: it is ordered out and its
+  // completion is posted to the main queue. Nothing for a window that is not its sheet.
+  void endSheet(const std::shared_ptr<Window>& sheet, long response);
+  // The sheet shown on this window now; none without one.
+  std::shared_ptr<Window> attachedSheet() const;
+  // The window this one is attached to as a sheet (also while it waits to be shown); none otherwise.
+  std::shared_ptr<Window> sheetParent() const { return sheetParent_.lock(); }
+  bool isSheet() const { return sheetParent() != nullptr; }
+
+  // A nested event-tracking loop for a view's own press handling: runs the main run loop in the
+  // event-tracking mode until the program receives a mouse event for this window whose type is in
+  // `mask` (`eventMaskFromType`) and answers it, taken off the queue so that no view is sent it; or
+  // until the virtual clock reaches `deadline` (none: no deadline), and answers none. Only drags and
+  // releases of a press this window took are queued here; local event monitors do not see them.
+  // Also answers none when no more input will come (the script has ended) or the application has
+  // ended: a caller waiting without a deadline then ends its tracking. Main thread.
+  std::optional<Event> nextEventMatchingMask(std::uint64_t mask, std::optional<double> deadline);
+
  protected:
   void setStyleMask(unsigned mask) { styleMask_ = mask; }
   // Whether the click that makes the window key also goes on to the view under it, whatever the
@@ -179,6 +217,14 @@ class Window : public Object {
   gfx::Rect frame_;
   std::shared_ptr<View> contentView_;
   std::weak_ptr<View> firstResponder_;
+  struct PendingSheet {
+    std::shared_ptr<Window> sheet;
+    std::function<void(long)> completion;
+  };
+  // The shown sheet first, then those waiting, in the order they were begun.
+  std::vector<PendingSheet> sheets_;
+  std::weak_ptr<Window> sheetParent_;
+  void showSheet(const PendingSheet& pending);
   bool visible_ = false;
   bool closed_ = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +56,12 @@ class CommandLineReader;
 // `fault tool JSON`, `fault swap-disk DISK` and `fault missing-tool NAME`, the reader past WHAT.
 bool diskFault(Runner& runner, const std::string& what, CommandLineReader& reader);
 
+// `answer alert|sheet|panel` and `print sheet`.
+void registerSheetCommands(Runner& runner);
+struct AlertRecord;
+// One alert, sheet or open panel as `print alerts` prints it, with its accessory's lines.
+void printAlertRecord(std::ostream& out, const AlertRecord& alert);
+
 // `show customisation`: the runner's stand for the customisation content.
 bool showCustomisation(Runner& runner);
 
@@ -74,6 +81,7 @@ inline void registerAllCommands(Runner& runner) {
   registerPresentCommands(runner);
   registerShellCommands(runner);
   registerAttributeCommands(runner);
+  registerSheetCommands(runner);
 }
 
 }  // namespace sim

@@ -68,9 +68,11 @@ int targetNumber(const std::string& text) {
   return problem == std::errc() && end == text.data() + text.size() && nth >= 1 ? nth : 0;
 }
 
-// Moves the pointer to the N-th view named TEXT of the program's windows.
+// Moves the pointer to the N-th view named TEXT of the program's windows, first scrolling it into
+// view unless a button is held.
 bool moveToView(Runner& r, const std::string& text, int nth) {
   if (!r.requireProgram()) return false;
+  if (r.ensureDesktop().buttonsDown.empty()) scrollTargetIntoView(programWindowsFrontToBack(), text, nth);
   auto place = viewTargetPlace(programWindowsFrontToBack(), text, nth);
   if (!place) {
     r.error("no view " + jsonString(text));
@@ -80,8 +82,34 @@ bool moveToView(Runner& r, const std::string& text, int nth) {
   return true;
 }
 
+// `move to "TABLE" row N [top|bottom]`.
+bool moveToRow(Runner& r, const std::vector<std::string>& words) {
+  int row = -1;
+  if (words.size() >= 5) {
+    const auto& text = words[4];
+    const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), row);
+    if (problem != std::errc() || end != text.data() + text.size()) row = -1;
+  }
+  RowPart part = RowPart::centre;
+  if (words.size() == 6) part = words[5] == "top" ? RowPart::top : words[5] == "bottom" ? RowPart::bottom : part;
+  if (row < 0 || words.size() > 6 || (words.size() == 6 && part == RowPart::centre)) {
+    r.error("usage: move to \"TABLE\" row N [top|bottom]");
+    return false;
+  }
+  if (!r.requireProgram()) return false;
+  auto& desktop = r.ensureDesktop();
+  auto place = tableRowPlace(programWindowsFrontToBack(), words[2], row, part, desktop.buttonsDown.empty());
+  if (!place) {
+    r.error("no view " + jsonString(words[2]) + " row " + std::to_string(row));
+    return false;
+  }
+  postMouseMove(desktop, *place);
+  return true;
+}
+
 // `move to TARGET`: TARGET is "TEXT" or "TEXT" N.
 bool moveToTarget(Runner& r, const std::vector<std::string>& words) {
+  if (words.size() >= 4 && words[3] == "row") return moveToRow(r, words);
   const int nth = words.size() == 4 ? targetNumber(words[3]) : 1;
   if ((words.size() != 3 && words.size() != 4) || nth < 1) {
     r.error("usage: move to \"TEXT\" [N]");
@@ -113,6 +141,17 @@ bool pushTarget(Runner& r, const std::vector<std::string>& words) {
 void registerInputCommands(Runner& runner) {
   runner.addCommand("move", [](Runner& r, const auto& words, const auto&) {
     if (words.size() >= 2 && words[1] == "to") return moveToTarget(r, words);
+    if (words.size() >= 2 && words[1] == "by") {
+      auto dx = words.size() == 4 ? parseNumber(words[2]) : std::nullopt;
+      auto dy = words.size() == 4 ? parseNumber(words[3]) : std::nullopt;
+      if (!dx || !dy) {
+        r.error("usage: move by DX DY");
+        return false;
+      }
+      auto& desktop = r.ensureDesktop();
+      postMouseMove(desktop, {desktop.pointer.x + *dx, desktop.pointer.y + *dy});
+      return true;
+    }
     auto x = words.size() == 3 ? parseNumber(words[1]) : std::nullopt;
     auto y = words.size() == 3 ? parseNumber(words[2]) : std::nullopt;
     if (!x || !y) {

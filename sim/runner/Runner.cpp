@@ -247,14 +247,6 @@ void Runner::addCoreCommands() {
     host::core::RunLoop::main().advance(*seconds);
     return true;
   });
-  addCommand("answer", [](Runner& r, const auto& words, const auto&) {
-    if ((words.size() != 3 && words.size() != 4) || words[1] != "alert") {
-      r.error("usage: answer alert \"BUTTON\" [\"TEXT\"]");
-      return false;
-    }
-    r.ensureDesktop().queueAlertAnswer(words[2], words.size() == 4 ? std::optional(words[3]) : std::nullopt);
-    return true;
-  });
   addCommand("hotkey", [](Runner& r, const auto& words, const auto&) {
     std::string why;
     auto combination = words.size() == 2 ? parseKeyCombination(words[1], &why) : std::nullopt;
@@ -272,12 +264,7 @@ void Runner::addCoreCommands() {
   });
   addPrint("alerts", [](Runner& r, const auto&, const auto&) {
     if (!r.desktop_) return true;
-    for (const auto& alert : r.desktop_->takeAlerts()) {
-      r.out() << "alert " << jsonString(alert.message) << " " << jsonString(alert.informative) << " [";
-      for (std::size_t i = 0; i < alert.buttons.size(); ++i) r.out() << (i ? ", " : "") << lineText(alert.buttons[i]);
-      r.out() << "]\n";
-      for (const auto& line : alert.accessoryLines) r.out() << "    " << line << "\n";
-    }
+    for (const auto& alert : r.desktop_->takeAlerts()) printAlertRecord(r.out(), alert);
     return true;
   });
 }

@@ -4,7 +4,9 @@
 
 #include "host/ui/Screen.h"
 #include "host/ui/ScreenRendering.h"
+#include "host/ui/Window.h"
 #include "sim/Notation.h"
+#include "sim/ProgramWindows.h"
 #include "sim/runner/Commands.h"
 #include "sim/runner/Runner.h"
 
@@ -23,10 +25,41 @@ bool staysInShotsFolder(const std::string& name) {
   return true;
 }
 
+// `shot window "TITLE" FILE.png`: the program's frontmost visible window with that title.
+bool shotWindow(Runner& r, const std::string& title, const std::string& name) {
+  if (!name.ends_with(".png")) {
+    r.error("usage: shot window \"TITLE\" FILE.png");
+    return false;
+  }
+  if (!r.requireProgram()) return false;
+  if (!staysInShotsFolder(name)) {
+    r.error("shot " + jsonString(name) + " leaves the shots folder");
+    return false;
+  }
+  std::shared_ptr<host::ui::Window> found;
+  for (const auto& window : programWindowsInOrder())
+    if (window->isVisible() && window->title == title) {
+      found = window;
+      break;
+    }
+  if (!found) {
+    r.error("no window " + jsonString(title));
+    return false;
+  }
+  std::filesystem::path file(name);
+  if (!r.options().shotsFolder.empty()) file = std::filesystem::path(r.options().shotsFolder) / file;
+  if (!host::ui::renderWindow(*found, kShotScale).writePNG(file.string())) {
+    r.error("cannot write " + jsonString(name));
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void registerShotCommands(Runner& runner) {
   runner.addCommand("shot", [](Runner& r, const auto& words, const auto&) {
+    if (words.size() == 4 && words[1] == "window") return shotWindow(r, words[2], words[3]);
     if (words.size() != 2 || !words[1].ends_with(".png")) {
       r.error("usage: shot FILE.png");
       return false;
