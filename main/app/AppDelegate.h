@@ -64,7 +64,9 @@ class AppDelegate : public host::ui::ApplicationDelegate,
   // features; until then these status-menu commands do nothing.
   void showSettings() {}
   void showLauncherSettings() {}
-  void openHelpSupport() {}
+  // The support form: an application-modal alert whose content is posted to the support service;
+  // the result is shown when the request completes.
+  void openHelpSupport();
   // Sets up the updater that checks only when the user chooses "Check for Updates…"; without a
   // usable feed address and public key, or when it cannot start, there is none.
   void configureUpdater();
