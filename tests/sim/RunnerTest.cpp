@@ -255,17 +255,18 @@ TEST_F(RunnerTest, WindowAndAlertCommandsCheckWhatTheyAreGiven) {
             1);
   const auto printed = lines(out.str());
   ASSERT_GE(printed.size(), 7u);
-  EXPECT_EQ(std::vector(printed.begin(), printed.begin() + 7),
-            (std::vector<std::string>{
-                "error: line 1: not running",
-                R"(error: line 2: usage: answer alert "BUTTON" ["TEXT"])",
-                R"(error: line 3: usage: answer alert "BUTTON" ["TEXT"])",
-                R"(error: line 5: usage: print window "TITLE")",
-                R"(no window "Nothing")",
-                "error: line 7: usage: show menu at X Y | show launcher at X Y | show customisation | show behaviour | "
-                "show saved-copies",
-                R"(window "Customised Folders & Shortcuts" [480, 104, 480, 668] content 480×640 key)",
-            }));
+  EXPECT_EQ(
+      std::vector(printed.begin(), printed.begin() + 7),
+      (std::vector<std::string>{
+          "error: line 1: not running",
+          R"(error: line 2: usage: answer alert|sheet "BUTTON" ["TEXT" | FIELDS] or answer panel ["PATH", …] | cancel)",
+          R"(error: line 3: usage: answer alert|sheet "BUTTON" ["TEXT" | FIELDS] or answer panel ["PATH", …] | cancel)",
+          R"(error: line 5: usage: print window "TITLE")",
+          R"(no window "Nothing")",
+          "error: line 7: usage: show menu at X Y | show launcher at X Y | show customisation | show behaviour | "
+          "show saved-copies",
+          R"(window "Customised Folders & Shortcuts" [480, 104, 480, 668] content 480×640 key)",
+      }));
 
   // A text for an alert without a field fails the line the alert came up in; the alert is answered.
   out.str("");
