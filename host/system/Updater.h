@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "host/core/Error.h"
+#include "host/ui/Object.h"
 
 namespace host::core {
 class Timer;
@@ -87,7 +88,7 @@ class Updater : public std::enable_shared_from_this<Updater> {
 
 // The standard updater controller: it owns the updater and carries the user-initiated check
 // action that a menu item sends. Main thread.
-class StandardUpdaterController {
+class StandardUpdaterController : public ui::ActionTarget {
  public:
   // Starts the updater at once when `startingUpdater` holds, as the platform's controller does
   // (a failure then is only logged); the delegate is held weakly.
@@ -96,6 +97,13 @@ class StandardUpdaterController {
   Updater& updater() const { return *updater_; }
   // The action "checkForUpdates:": a user-initiated check.
   void checkForUpdates() const { updater_->checkForUpdates(UpdateCheck::userInitiated); }
+
+  // As a menu item's target: "checkForUpdates:", enabled while the updater can check.
+  bool respondsToAction(std::string_view action) const override { return action == "checkForUpdates:"; }
+  void performAction(std::string_view action, const std::shared_ptr<ui::Object>&) override {
+    if (respondsToAction(action)) checkForUpdates();
+  }
+  bool validateMenuItem(const std::shared_ptr<ui::MenuItem>&) override { return updater_->canCheckForUpdates(); }
 
  private:
   std::shared_ptr<Updater> updater_;

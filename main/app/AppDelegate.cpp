@@ -39,8 +39,8 @@ void AppDelegate::applicationDidFinishLaunching() {
                                                           ? host::ui::ActivationPolicy::Regular
                                                           : host::ui::ActivationPolicy::Accessory);
   copySettingsIntoController();
-  // The Dock presence and the updater come with their own features; until then the activation
-  // policy above stands and "Check for Updates…" stays disabled.
+  // The Dock presence comes with its own feature; until then the activation policy above stands.
+  configureUpdater();
   setStatusIconVisible(true);
 
   std::weak_ptr<AppDelegate> weakSelf = weak_from_this();

@@ -8,9 +8,11 @@
 #include "host/defaults/Defaults.h"
 #include "host/fs/URL.h"
 #include "host/gfx/Geometry.h"
+#include "host/system/Updater.h"
 #include "host/ui/Application.h"
 #include "host/ui/Menu.h"
 #include "host/ui/StatusBar.h"
+#include "main/app/ManualUpdatePolicy.h"
 #include "main/interception/EmergencyQuit.h"
 #include "main/interception/VelmoraController.h"
 
@@ -62,7 +64,12 @@ class AppDelegate : public host::ui::ApplicationDelegate,
   // features; until then these status-menu commands do nothing.
   void showSettings() {}
   void showLauncherSettings() {}
-  void openHelpSupport() {}
+  // The support form: an application-modal alert whose content is posted to the support service;
+  // the result is shown when the request completes.
+  void openHelpSupport();
+  // Sets up the updater that checks only when the user chooses "Check for Updates…"; without a
+  // usable feed address and public key, or when it cannot start, there is none.
+  void configureUpdater();
 
   // The pointer-feature switch: applies `VelmoraEnabled` and `OstrelEnabled` to interception.
   void applyVelmoraFeatures();
@@ -72,6 +79,8 @@ class AppDelegate : public host::ui::ApplicationDelegate,
 
   const std::shared_ptr<VelmoraController> controller;
   const std::shared_ptr<host::defaults::Defaults> velmoraDefaults;
+  std::shared_ptr<host::system::StandardUpdaterController> updaterController;
+  std::shared_ptr<ManualUpdatePolicy> updatePolicy;
   std::shared_ptr<host::core::Timer> permissionTimer;
   std::shared_ptr<host::ui::StatusItem> statusItem;
   std::shared_ptr<host::ui::MenuItem> stateItem;

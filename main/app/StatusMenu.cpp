@@ -138,8 +138,10 @@ std::shared_ptr<host::ui::Menu> AppDelegate::buildStatusMenu() {
   add("View Copy Clipboard", "showSavedCopies");
   menu->addItem(host::ui::MenuItem::separatorItem());
   add("Help & Support…", "openHelpSupport");
-  // Sent to the updater, which this program does not have yet: the item stays disabled.
-  menu->addItem(host::ui::MenuItem::make("Check for Updates…", "checkForUpdates:"));
+  // Sent to the updater controller, held weakly: without one the item is disabled.
+  auto check = host::ui::MenuItem::make("Check for Updates…", "checkForUpdates:");
+  check->target = updaterController;
+  menu->addItem(check);
   menu->addItem(host::ui::MenuItem::separatorItem());
   add("About Velmora", "showAbout");
   stateItem = add("Velmora: Starting…", "");

@@ -65,6 +65,12 @@ void printAlertRecord(std::ostream& out, const AlertRecord& alert);
 // `show customisation`: the runner's stand for the customisation content.
 bool showCustomisation(Runner& runner);
 
+// `show behaviour`: the "Context Menu Priority" window as the settings window's button shows it,
+// its master-switch callback recorded for `print callbacks`.
+bool showBehaviourWindow(Runner& runner);
+// Adds a line for `print callbacks`.
+void recordStandInCallback(std::string line);
+
 inline void registerAllCommands(Runner& runner) {
   registerProgramCommands(runner);
   registerDesktopCommands(runner);

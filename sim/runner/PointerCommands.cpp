@@ -53,6 +53,7 @@ std::string at(host::gfx::Point p) { return numberText(p.x) + "," + numberText(p
 void registerPointerCommands(Runner& runner) {
   runner.addCommand("show", [](Runner& r, const auto& words, const auto&) {
     if (words.size() == 2 && words[1] == "customisation") return showCustomisation(r);
+    if (words.size() == 2 && words[1] == "behaviour") return showBehaviourWindow(r);
     if (words.size() == 2 && words[1] == "saved-copies") {
       if (!r.requireProgram()) return false;
       velmora::sharedAppDelegate()->showSavedCopies();
@@ -61,7 +62,8 @@ void registerPointerCommands(Runner& runner) {
     auto x = words.size() == 5 ? parseNumber(words[3]) : std::nullopt;
     auto y = words.size() == 5 ? parseNumber(words[4]) : std::nullopt;
     if (words.size() != 5 || (words[1] != "menu" && words[1] != "launcher") || words[2] != "at" || !x || !y) {
-      r.error("usage: show menu at X Y | show launcher at X Y | show customisation | show saved-copies");
+      r.error(
+          "usage: show menu at X Y | show launcher at X Y | show customisation | show behaviour | show saved-copies");
       return false;
     }
     if (!r.requireProgram()) return false;

@@ -29,6 +29,12 @@ StandInRecords& records() { return host::core::ProcessGlobals::state<StandInReco
 
 std::string flag(bool value) { return value ? "true" : "false"; }
 
+}  // namespace
+
+void recordStandInCallback(std::string line) { records().lines.push_back(std::move(line)); }
+
+namespace {
+
 bool fails(Runner& r, const std::string& why) {
   r.error(why);
   return false;

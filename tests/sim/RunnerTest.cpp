@@ -263,7 +263,8 @@ TEST_F(RunnerTest, WindowAndAlertCommandsCheckWhatTheyAreGiven) {
           R"(error: line 3: usage: answer alert|sheet "BUTTON" ["TEXT" | FIELDS] or answer panel ["PATH", …] | cancel)",
           R"(error: line 5: usage: print window "TITLE")",
           R"(no window "Nothing")",
-          "error: line 7: usage: show menu at X Y | show launcher at X Y | show customisation | show saved-copies",
+          "error: line 7: usage: show menu at X Y | show launcher at X Y | show customisation | show behaviour | "
+          "show saved-copies",
           R"(window "Customised Folders & Shortcuts" [480, 104, 480, 668] content 480×640 key)",
       }));
 

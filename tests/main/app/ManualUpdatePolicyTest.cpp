@@ -26,3 +26,29 @@ TEST(ManualUpdatePolicy, AllowsOnlyTheChecksTheUserStarts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ManualUpdatePolicy, NeedsAnHttpsFeedWithAHostAndAPublicKey) {
+  using host::defaults::Value;
+  struct Case {
+    std::optional<Value> feed, key;
+    std::optional<std::string> expected;
+  };
+  const std::string feed = "https://updates.example/appcast.json";
+  const Case cases[] = {
+      {Value(feed), Value("cHVibGlj"), feed},
+      {Value("HTTPS://updates.example/a"), Value("k"), "HTTPS://updates.example/a"},
+      {Value("http://updates.example/appcast.json"), Value("k"), std::nullopt},
+      {Value("https:///appcast.json"), Value("k"), std::nullopt},
+      {Value("not an address"), Value("k"), std::nullopt},
+      {Value(3), Value("k"), std::nullopt},
+      {std::nullopt, Value("k"), std::nullopt},
+      {Value(feed), Value(""), std::nullopt},
+      {Value(feed), Value(true), std::nullopt},
+      {Value(feed), std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(velmora::manualUpdateFeed(c.feed, c.key), c.expected);
+}
+
+}  // namespace
