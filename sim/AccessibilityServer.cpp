@@ -251,7 +251,8 @@ std::shared_ptr<GenNode> AccessibilityServer::generatedRoot(const AppModel& app,
         root->children = describedWindowChildren(w);
         root->laterInFront = true;
       } else {
-        root->children = app.kind == AppKind::finder   ? finderWindowChildren(desktop_, w, listings_)
+        root->children = app.kind == AppKind::finder && w.informationOn.empty()
+                             ? finderWindowChildren(desktop_, w, listings_)
                          : app.kind == AppKind::editor ? editorWindowChildren(w, isFrontWindow(app, w))
                          : app.kind == AppKind::mail   ? mailWindowChildren(app, w)
                                                        : plainWindowChildren(w);
@@ -491,7 +492,7 @@ AccessibilityServer::Attributes AccessibilityServer::attributes(std::int32_t pid
           children.push_back(element(pid, key + "/" + std::to_string(i)));
         a["AXChildren"] = children;
       }
-      if (t.app->kind == AppKind::finder) {
+      if (t.app->kind == AppKind::finder && t.window->informationOn.empty()) {
         const auto folder = t.window->folder.empty() ? desktop_.homeFolder() : t.window->folder;
         // Finder windows report their folder in different forms, as the platform's views do.
         if (t.window->view == "icon")

@@ -81,6 +81,8 @@ struct WindowModel {
   bool axURLs = true;
   std::vector<std::string> selection;
   std::string editing;
+  // Finder's information window on this item (a path) in place of a folder view; empty otherwise.
+  std::string informationOn;
   // Editor windows: the text, the selected range and the edits that can be undone and redone.
   std::string text;
   std::size_t selectionStart = 0;

@@ -125,7 +125,7 @@ void Desktop::selectOnClick(AppModel& clicked, host::gfx::Point at, std::uint64_
   } else if (clicked.kind == AppKind::finder && under->kind == StackWindow::Kind::application) {
     const auto window = std::find_if(clicked.windows.begin(), clicked.windows.end(),
                                      [&](const WindowModel& w) { return w.number == under->number; });
-    if (window == clicked.windows.end()) return;
+    if (window == clicked.windows.end() || !window->informationOn.empty()) return;
     const auto area = finderViewArea(window->frame);
     if (!area.contains(at)) return;
     const auto items = listings.items(window->folder.empty() ? homeFolder() : window->folder);

@@ -227,6 +227,17 @@ bool readFiles(const nlohmann::json& json, std::vector<Desktop::FileEntry>& file
       } else if (key == "fifo") {
         if (!value.is_boolean()) return fail(error, path + ".fifo must be true or false");
         entry.fifo = value.get<bool>();
+      } else if (key == "size") {
+        if (!value.is_number_unsigned()) return fail(error, path + ".size must be a number of bytes");
+        entry.size = value.get<std::uint64_t>();
+      } else if (key == "link") {
+        if (!value.is_string() || !plainAbsolutePath(value.get<std::string>()))
+          return fail(error, path + ".link must be an absolute path without \"..\"");
+        entry.link = value.get<std::string>();
+      } else if (key == "modified") {
+        auto moment = value.is_string() ? parseISO8601(value.get<std::string>()) : std::nullopt;
+        if (!moment) return fail(error, path + ".modified takes an ISO-8601 date such as \"2026-03-01T10:15:00Z\"");
+        entry.modified = *moment + host::core::Date::referenceDateSince1970;
       } else if (key == "xattrs") {
         if (!value.is_object()) return fail(error, path + ".xattrs must be an object");
         for (const auto& [name, attribute] : value.items()) {
@@ -242,12 +253,39 @@ bool readFiles(const nlohmann::json& json, std::vector<Desktop::FileEntry>& file
       }
     }
     if (entry.path.empty()) return fail(error, path + " needs a \"path\"");
-    if ((entry.dir ? 1 : 0) + (entry.symlink ? 1 : 0) + (entry.text ? 1 : 0) + (entry.fifo ? 1 : 0) > 1)
+    if ((entry.dir ? 1 : 0) + (entry.symlink ? 1 : 0) + (entry.text ? 1 : 0) + (entry.fifo ? 1 : 0) +
+            (entry.size ? 1 : 0) + (entry.link ? 1 : 0) >
+        1)
       return fail(error, path +
-                             " is one of a file (\"text\"), a folder (\"dir\"), a link (\"symlink\") or a named "
-                             "pipe (\"fifo\")");
+                             " is one of a file (\"text\" or \"size\"), a folder (\"dir\"), a link (\"symlink\"), "
+                             "a hard link (\"link\") or a named pipe (\"fifo\")");
+    if (entry.link) {
+      const auto earlier = std::find_if(files.begin(), files.end(), [&](const Desktop::FileEntry& made) {
+        return made.path == *entry.link && !made.dir && !made.symlink;
+      });
+      if (earlier == files.end()) return fail(error, path + ".link must name a file made earlier in \"files\"");
+    }
     files.push_back(std::move(entry));
   }
+  return true;
+}
+
+// `handlers`: from a lower-case extension without its dot to application bundle paths, in order.
+bool readHandlers(const nlohmann::json& json, WorkspaceRequests& requests, std::string* error) {
+  if (!json.is_object()) return fail(error, "\"handlers\" must be an object");
+  std::map<std::string, std::vector<std::string>> handlers;
+  for (const auto& [extension, paths] : json.items()) {
+    const auto path = "handlers." + extension;
+    if (extension.empty() || extension.find_first_of("./ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos)
+      return fail(error, "\"" + path + "\" must be a lower-case extension without its dot");
+    if (!paths.is_array()) return fail(error, path + " must be an array of application paths");
+    for (const auto& application : paths) {
+      if (!application.is_string() || !plainAbsolutePath(application.get<std::string>()))
+        return fail(error, path + " must be an array of absolute paths without \"..\"");
+      handlers[extension].push_back(application.get<std::string>());
+    }
+  }
+  requests.setHandlers(std::move(handlers));
   return true;
 }
 
@@ -327,6 +365,8 @@ std::unique_ptr<Desktop> Desktop::fromFixture(const nlohmann::json& fixture, std
           }
         }
       }
+    } else if (key == "handlers") {
+      ok = readHandlers(value, desktop->workspaceRequests, error);
     } else if (key == "desktopSelection") {
       if (!value.is_array()) {
         ok = fail(error, "\"desktopSelection\" must be an array of names");
@@ -495,19 +535,31 @@ bool Desktop::makeFiles(const host::fs::Root& root, std::string* error) const {
     };
     const auto folder = host::fs::URL::fileURL(entry.path).deletingLastPathComponent().path();
     if (auto made = root.createDirectory(folder); !made) return failed("its folder cannot be made", made.error());
+    // What is already there is replaced, never written through: a file, hard link, link or named
+    // pipe in the way is removed first, and so is an empty folder in the way of anything but a
+    // file. A folder in the way of a file, and anything in the way of a folder but a folder, fail.
+    if (auto existing = root.linkStatus(entry.path); existing && !entry.dir) {
+      if (S_ISDIR(existing->st_mode) && !entry.symlink && !entry.fifo && !entry.link)
+        return failed("the file cannot be written", host::fs::Error(EISDIR));
+      if (auto removed = root.removeItem(entry.path); !removed)
+        return failed("something is in the way", removed.error());
+    }
     if (entry.dir) {
       if (auto made = root.createDirectory(entry.path); !made) return failed("the folder cannot be made", made.error());
     } else if (entry.symlink) {
-      // A link may take the place of an empty folder, such as one of the standard ones.
-      if (auto removed = root.removeItem(entry.path); !removed && removed.error().code() != ENOENT)
-        return failed("something is in the way", removed.error());
       if (auto made = root.createSymbolicLink(entry.path, *entry.symlink); !made)
         return failed("the link cannot be made", made.error());
     } else if (entry.fifo) {
       if (auto made = makeNamedPipe(root, entry.path); !made)
         return failed("the named pipe cannot be made", made.error());
-    } else if (auto made = root.writeFile(entry.path, entry.text.value_or("")); !made) {
+    } else if (entry.link) {
+      if (auto made = root.createHardLink(entry.path, *entry.link); !made)
+        return failed("the hard link cannot be made", made.error());
+    } else if (auto made = root.createFile(entry.path, entry.text.value_or(""), 0644); !made) {
       return failed("the file cannot be written", made.error());
+    } else if (entry.size) {
+      if (auto sized = root.truncateFile(entry.path, *entry.size); !sized)
+        return failed("the file cannot be given its size", sized.error());
     }
     for (const auto& [name, bytes] : entry.xattrs)
       if (auto written = writeAttributeOfItem(root, entry.path, name, bytes); !written)
@@ -515,6 +567,9 @@ bool Desktop::makeFiles(const host::fs::Root& root, std::string* error) const {
     if (entry.hideExtension)
       if (auto hidden = root.setExtensionHidden(entry.path, true); !hidden)
         return failed("its extension cannot be hidden", hidden.error());
+    if (entry.modified)
+      if (auto dated = root.setModificationTime(entry.path, *entry.modified); !dated)
+        return failed("its modification date cannot be set", dated.error());
   }
   return true;
 }
@@ -533,7 +588,8 @@ host::core::Backends Desktop::backends() {
           .ui = this,
           .windows = this,
           .workspace = this,
-          .workspaceVolumes = this};
+          .workspaceVolumes = this,
+          .handlers = this};
 }
 
 double Desktop::listingDelay(const std::string& path) {
@@ -641,6 +697,7 @@ bool Desktop::install(std::string* error) {
   host::defaults::Defaults::registerDomain(
       kSymbolicHotKeysDomain, host::defaults::Defaults::atPath(host::fs::URL::fileURL(symbolicHotKeysFile()), true));
   installProgramWindows(*this);
+  installFinderWindowRequests();
   return true;
 }
 
@@ -976,7 +1033,7 @@ std::string shellQuoted(const std::string& text) {
   return quoted + "'";
 }
 
-const char* const kTools[] = {"diskutil", "tmutil", "hdiutil"};
+const char* const kTools[] = {"diskutil", "tmutil", "hdiutil", "osascript"};
 
 }  // namespace
 
@@ -996,6 +1053,7 @@ bool Desktop::makeDiskScenario(const host::fs::Root& root, std::string* error) {
   }
   std::error_code notMade;
   std::filesystem::create_directories(scenarioFolder_ + "/hung", notMade);
+  if (!notMade) std::filesystem::create_directories(scenarioFolder_ + "/finder-windows", notMade);
   if (notMade) return fail(error, "the disk scenario's folder cannot be made: " + notMade.message());
   std::string why;
   if (!disks::ScenarioFile(scenarioPath()).write(diskScenario_, &why)) return fail(error, why);

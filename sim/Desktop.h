@@ -31,6 +31,7 @@
 #include "host/ui/Backend.h"
 #include "host/ui/Cursor.h"
 #include "host/windows/WindowList.h"
+#include "host/workspace/Handlers.h"
 #include "host/workspace/Workspace.h"
 #include "host/workspace/WorkspaceVolumes.h"
 #include "sim/Applications.h"
@@ -123,7 +124,8 @@ class Desktop : public host::ui::Backend,
                 public host::system::UpdaterBackend,
                 public host::net::TrustBackend,
                 public host::fs::VolumesBackend,
-                public host::fs::ListingBackend {
+                public host::fs::ListingBackend,
+                public host::workspace::HandlersBackend {
  public:
   static constexpr std::int32_t kProgramPid = 500;
   static constexpr const char* kProgramBundleID = "local.drelbrook.Velmora";
@@ -195,6 +197,11 @@ class Desktop : public host::ui::Backend,
     bool fifo = false;
     // Extended attributes by their platform names, and their bytes.
     std::vector<std::pair<std::string, std::string>> xattrs;
+    // A file of that many zero bytes; a hard link to the file made earlier at that path; the
+    // content modification time (seconds since 1970).
+    std::optional<std::uint64_t> size;
+    std::optional<std::string> link;
+    std::optional<double> modified;
   };
   std::vector<FileEntry> files;
   // The general pasteboard; while it refuses writes, the program cannot put text on it.
@@ -388,6 +395,10 @@ class Desktop : public host::ui::Backend,
     return trustedCertificates_;
   }
   bool openURL(const host::fs::URL& url) override;
+  // host::workspace::HandlersBackend (sim/WorkspaceHandlers.cpp)
+  std::vector<host::fs::URL> urlsForApplicationsToOpenURL(const host::fs::URL& url) override;
+  std::optional<host::workspace::OpenError> openURLs(const std::vector<host::fs::URL>& urls,
+                                                     const host::fs::URL& applicationURL) override;
   void activateFileViewerSelectingURLs(const std::vector<host::fs::URL>& urls) override {
     workspaceRequests.reveal(urls);
   }
@@ -421,6 +432,19 @@ class Desktop : public host::ui::Backend,
   // for the clock and woken (the file removed, SIGUSR1) when the clock has moved by its delay from
   // the time it was seen.
   void lookForDelayedChildren() override;
+  // Launch order, which the fake osascript's window requests keep (sim/FinderRequests.cpp).
+  void childLaunched(std::int32_t processIdentifier) override;
+  // Opens, front first, a new Finder window in icon view on the folder and makes Finder frontmost.
+  void openFinderWindow(const std::string& folder);
+  // Finder's information windows for these items, one each, in front; the items move to the user's
+  // Trash (" 2", " 3" … before the extension for a name taken there) and leave Finder's views.
+  void openFinderInfoWindows(const std::vector<std::string>& paths);
+  void moveToTrash(const std::string& folder, const std::vector<std::string>& names);
+  // Opens the windows the fake osascript asked for since the last look, in the order the fakes
+  // started. Main thread.
+  void openRequestedFinderWindowsNow();
+  // Puts a new window of the application in front of every other window.
+  void addFrontWindow(AppModel& owner, WindowModel window);
   // host::fs::VolumesBackend: the mount table, read from disks.json at every call.
   std::optional<std::vector<host::fs::MountedVolume>> mountedVolumes() override;
   // A child the program started has ended: the mount table is looked at again on the main queue.
@@ -447,7 +471,7 @@ class Desktop : public host::ui::Backend,
   bool unplugDisk(const std::string& disk, std::string* error);
   bool swapDisk(const std::string& disk, std::string* error);
   bool addToolFault(const nlohmann::json& rule, std::string* error);
-  // Removes the tool's script from the root ("diskutil", "tmutil" or "hdiutil").
+  // Removes the tool's script from the root ("diskutil", "tmutil", "hdiutil" or "osascript").
   bool removeToolScript(const std::string& tool, std::string* error);
   // The names posted to the default notification centre since the last call.
   std::vector<std::string> takeNotifications();
@@ -490,6 +514,13 @@ class Desktop : public host::ui::Backend,
   // The mounted volumes' identities as last seen (DiskScenario::mountedVolumeIdentities).
   std::vector<std::string> seenVolumes_;
   std::size_t notificationMark_ = 0;
+  // Finder's window requests from the fake osascript, read whenever the run loop runs, and the order
+  // in which the program's children started.
+  std::shared_ptr<host::core::PolledInput> finderWindowRequests_;
+  std::mutex launchOrderMutex_;
+  std::map<std::int32_t, std::uint64_t> launchOrder_;
+  std::uint64_t launches_ = 0;
+  void installFinderWindowRequests();
   std::mutex hungMutex_;
   // The delayed children seen so far; a process identifier used again names another child.
   std::map<std::int32_t, std::weak_ptr<host::process::ChildProcess>> hungSeen_;

@@ -19,9 +19,10 @@ constexpr std::uint64_t kModifierMask = 0x1e0000;
 constexpr std::uint64_t kOptionCommand = 0x180000;
 constexpr std::uint16_t kKeyV = 9;
 
+// Its front folder window; information windows show no folder.
 WindowModel* frontWindow(AppModel& finder) {
   for (auto& window : finder.windows)
-    if (!window.minimized) return &window;
+    if (!window.minimized && window.informationOn.empty()) return &window;
   return nullptr;
 }
 
@@ -164,6 +165,9 @@ void finderMenuItemState(Desktop& desktop, AppModel& finder, const MenuItemModel
   } else if (command == "Enclosing Folder") {
     const auto* window = mainWindow(finder);
     enabled = enabled && window && shownFolder(desktop, *window) != "/";
+  } else if (command == "Get Info" || command == "Move to Bin") {
+    const auto place = placeOf(desktop, finder);
+    enabled = enabled && !selectedItems(*listing(desktop, place.folder), *place.selection).empty();
   }
 }
 
@@ -184,6 +188,20 @@ bool finderPerform(Desktop& desktop, AppModel& finder, const std::string& comman
     auto* window = frontWindow(finder);
     if (!window) return false;
     window->view = command == "as Icons" ? "icon" : command == "as List" ? "list" : "column";
+  } else if (command == "Get Info") {
+    const auto place = placeOf(desktop, finder);
+    std::vector<std::string> paths;
+    for (const auto& item : selectedItems(*listing(desktop, place.folder), *place.selection))
+      paths.push_back(item.url.path());
+    desktop.openFinderInfoWindows(paths);
+  } else if (command == "Move to Bin") {
+    const auto place = placeOf(desktop, finder);
+    std::vector<std::string> names;
+    for (const auto& item : selectedItems(*listing(desktop, place.folder), *place.selection))
+      names.push_back(item.file);
+    desktop.moveToTrash(place.folder, names);
+    const std::string from = resolved(place.folder);
+    for (const auto& name : names) forgetMoved(desktop, finder, from, name);
   } else if (command == "Enclosing Folder") {
     auto* window = mainWindow(finder);
     if (!window) return false;

@@ -63,7 +63,7 @@ void Desktop::makeMainWindow(std::int32_t pid, int number) {
 }
 
 std::string Desktop::windowTitle(const AppModel& owner, const WindowModel& w) const {
-  if (owner.kind != AppKind::finder) return w.title;
+  if (owner.kind != AppKind::finder || !w.informationOn.empty()) return w.title;
   return host::fs::displayName(host::fs::URL::fileURL(w.folder.empty() ? homeFolder() : w.folder));
 }
 

@@ -31,6 +31,25 @@ bool WorkspaceRequests::open(const host::fs::URL& url, bool fileExists) {
   return opened;
 }
 
+std::vector<std::string> WorkspaceRequests::handlersFor(const host::fs::URL& url, bool isFolder) const {
+  if (!url.isFileURL() || isFolder) return {};
+  const auto extension = lowerCased(url.pathExtension());
+  if (extension.empty()) return {};
+  auto found = handlers_.find(extension);
+  return found == handlers_.end() ? std::vector<std::string>{} : found->second;
+}
+
+bool WorkspaceRequests::openWith(const std::vector<host::fs::URL>& urls, const std::vector<bool>& itemsExist,
+                                 const std::string& application, bool failed) {
+  bool opened = !failed;
+  for (std::size_t i = 0; i < urls.size(); ++i) {
+    const bool itemFailed = failed || !opens(urls[i], i < itemsExist.size() && itemsExist[i]);
+    opened = opened && !itemFailed;
+    record_.push_back({Request::Kind::open, textOf(urls[i]), itemFailed, application});
+  }
+  return opened;
+}
+
 void WorkspaceRequests::reveal(const std::vector<host::fs::URL>& urls) {
   for (const auto& url : urls) record_.push_back({Request::Kind::reveal, textOf(url), false});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ class WorkspaceRequests {
     // A file URL's path, any other URL's absolute string.
     std::string text;
     bool failed = false;
+    // The application's bundle path, for items opened with a chosen application; empty otherwise.
+    std::string application = {};
   };
 
   // How the record and the faults name a URL: a file URL's path, any other URL's absolute string.
@@ -31,6 +34,15 @@ class WorkspaceRequests {
   // Records the file viewer shown with these items selected, one request an item; it always works.
   void reveal(const std::vector<host::fs::URL>& urls);
 
+  // The fixture's `handlers`: from a lower-case extension to application bundle paths, in order.
+  void setHandlers(std::map<std::string, std::vector<std::string>> handlers) { handlers_ = std::move(handlers); }
+  // The applications able to open the item: by its extension, for anything but a folder.
+  std::vector<std::string> handlersFor(const host::fs::URL& url, bool isFolder) const;
+  // Records items opened with an application, each failed when `failed` (the application could not
+  // be opened) or when plain opening would fail; answers whether every item opened.
+  bool openWith(const std::vector<host::fs::URL>& urls, const std::vector<bool>& itemsExist,
+                const std::string& application, bool failed);
+
   // From now on opening fails for every URL whose text begins with the prefix, until `openWorks`.
   void failOpening(std::string prefix) { failingPrefixes_.insert(std::move(prefix)); }
   void openWorks() { failingPrefixes_.clear(); }
@@ -40,6 +52,7 @@ class WorkspaceRequests {
 
  private:
   std::set<std::string> failingPrefixes_;
+  std::map<std::string, std::vector<std::string>> handlers_;
   std::vector<Request> record_;
 };
 

@@ -31,6 +31,7 @@ class Backend;
 namespace host::workspace {
 class Backend;
 class VolumeBackend;
+class HandlersBackend;
 }  // namespace host::workspace
 
 namespace host::core {
@@ -53,6 +54,7 @@ struct Backends {
   windows::Backend* windows = nullptr;
   workspace::Backend* workspace = nullptr;
   workspace::VolumeBackend* workspaceVolumes = nullptr;
+  workspace::HandlersBackend* handlers = nullptr;
 
   bool operator==(const Backends&) const = default;
 };

@@ -10,6 +10,7 @@
 #include "host/core/DispatchQueue.h"
 #include "host/core/ProcessGlobals.h"
 #include "host/fs/Root.h"
+#include "host/fs/StatusValues.h"
 #include "host/fs/Volumes.h"
 
 namespace host::fs {
@@ -104,9 +105,10 @@ bool fileExists(const URL& url, bool* isDirectory) {
 
 std::optional<bool> isRegularFile(const URL& url) {
   auto item = target(url);
-  auto info = item ? item->root.status(item->path) : Result<struct stat>(Error(ENOENT));
-  if (!info) return std::nullopt;
-  return S_ISREG(info->st_mode);
+  if (!item) return std::nullopt;
+  auto own = item->root.linkStatusExtended(item->path, STATX_TYPE);
+  if (!own) return std::nullopt;
+  return (own->stx_mode & S_IFMT) == S_IFREG;
 }
 
 bool isExecutableFile(const URL& url) {
@@ -135,23 +137,9 @@ std::optional<std::vector<URL>> contentsOfDirectory(const URL& folder) {
 
 namespace {
 
-bool isPackageName(std::string_view name) {
-  static constexpr std::string_view kExtensions[] = {"app",  "appex", "bundle", "framework", "kext",
-                                                     "mpkg", "pkg",   "plugin", "rtfd"};
-  // The extension follows the last dot that is not the name's first character.
-  const auto dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return false;
-  const auto extension = name.substr(dot + 1);
-  return std::any_of(std::begin(kExtensions), std::end(kExtensions), [extension](std::string_view known) {
-    return known.size() == extension.size() &&
-           std::equal(known.begin(), known.end(), extension.begin(),
-                      [](char k, char e) { return k == (e >= 'A' && e <= 'Z' ? e - 'A' + 'a' : e); });
-  });
-}
-
 ItemValues valuesOf(mode_t type, bool leadsToFolder, std::string_view name) {
   const bool isFolder = S_ISDIR(type);
-  return {isFolder || (S_ISLNK(type) && leadsToFolder), isFolder && isPackageName(name), S_ISLNK(type)};
+  return {isFolder || (S_ISLNK(type) && leadsToFolder), isFolder && detail::isPackageName(name), S_ISLNK(type)};
 }
 
 }  // namespace
@@ -205,6 +193,13 @@ Result<URL> moveAside(const URL& url) {
   auto moved = item->root.moveAside(item->path);
   if (!moved) return moved.error();
   return URL::fileURL(*moved);
+}
+
+Status moveItem(const URL& from, const URL& to) {
+  auto source = target(from);
+  auto destination = target(to);
+  if (!source || !destination) return Error(ENOENT);
+  return source->root.moveItem(source->path, destination->path);
 }
 
 Status createDirectory(const URL& url) {

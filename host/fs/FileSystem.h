@@ -38,8 +38,9 @@ URL resolvingSymlinksInPath(const URL& url);
 
 // Whether something exists at the URL (links followed).
 bool fileExists(const URL& url, bool* isDirectory = nullptr);
-// Whether the item is a regular file (links followed); nothing when its resource values cannot be
-// read (it does not exist, or is not a file URL).
+// Whether the item itself is a regular file (a link in the last component is not followed, so a link
+// is never one); nothing when its resource values cannot be read (it does not exist, or is not a file
+// URL).
 std::optional<bool> isRegularFile(const URL& url);
 // Whether the current user may execute the item.
 bool isExecutableFile(const URL& url);
@@ -101,6 +102,10 @@ Status replaceFile(const URL& url, std::string_view bytes);
 // untouched: to NAME.unreadable in the same folder, or NAME.unreadable-2, -3 … when that is taken.
 // The new URL.
 Result<URL> moveAside(const URL& url);
+// Moves or renames the item (a link itself, never what it names) and never replaces anything: EEXIST
+// when something is at the destination, and a failure where the file system cannot promise that
+// (renameat2 with RENAME_NOREPLACE). Any thread.
+Status moveItem(const URL& from, const URL& to);
 // Makes the folder and every missing folder above it.
 Status createDirectory(const URL& url);
 // Makes one folder with these POSIX permissions (exactly: the process's mask does not apply); its

@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <optional>
 
 namespace host::fs {
@@ -567,6 +569,37 @@ Status Root::createSymbolicLink(const std::string& path, const std::string& targ
   return {};
 }
 
+Status Root::createHardLink(const std::string& path, const std::string& existing) const {
+  auto source = parentOf(existing, O_PATH);
+  if (!source) return source.error();
+  auto parent = parentOf(path, O_PATH);
+  if (!parent) return parent.error();
+  if (::linkat(source->first.get(), source->second.c_str(), parent->first.get(), parent->second.c_str(), 0) != 0)
+    return lastError();
+  return {};
+}
+
+Status Root::setModificationTime(const std::string& path, double secondsSince1970) const {
+  auto parent = parentOf(path, O_PATH);
+  if (!parent) return parent.error();
+  const double whole = std::floor(secondsSince1970);
+  timespec time{static_cast<time_t>(whole), static_cast<long>((secondsSince1970 - whole) * 1e9)};
+  const timespec times[2] = {time, time};
+  if (::utimensat(parent->first.get(), parent->second.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) return lastError();
+  return {};
+}
+
+Status Root::truncateFile(const std::string& path, std::uint64_t length) const {
+  if (length > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return Error(EFBIG);
+  auto file = open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK);
+  if (!file) return file.error();
+  struct stat info {};
+  if (::fstat(file->get(), &info) != 0) return lastError();
+  if (!S_ISREG(info.st_mode)) return Error(EINVAL);
+  if (::ftruncate(file->get(), static_cast<off_t>(length)) != 0) return lastError();
+  return {};
+}
+
 Status Root::removeItem(const std::string& path) const {
   auto parent = parentOf(path, O_PATH);
   if (!parent) return parent.error();
@@ -661,6 +694,20 @@ Result<struct stat> Root::linkStatus(const std::string& path) const {
   if (!parent) return parent.error();
   struct stat info {};
   if (::fstatat(parent->first.get(), parent->second.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return lastError();
+  return info;
+}
+
+Result<struct statx> Root::linkStatusExtended(const std::string& path, unsigned mask) const {
+  struct statx info {};
+  if (!isAbsolute(path)) return Error(EINVAL);
+  if (lexicalComponents(path).empty()) {
+    if (::statx(folder_->get(), "", AT_EMPTY_PATH, mask, &info) != 0) return lastError();
+    return info;
+  }
+  auto parent = parentOf(path, O_PATH);
+  if (!parent) return parent.error();
+  if (::statx(parent->first.get(), parent->second.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, mask, &info) != 0)
+    return lastError();
   return info;
 }
 

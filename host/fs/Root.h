@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -92,6 +93,14 @@ class Root {
   Status removeItemRecursively(const std::string& path) const;
   // A link holding `target` as written; EEXIST when something is there already.
   Status createSymbolicLink(const std::string& path, const std::string& target) const;
+  // A hard link at the path to the item at `existing` (a link there is linked itself); EEXIST when
+  // something is at the path.
+  Status createHardLink(const std::string& path, const std::string& existing) const;
+  // Sets the item's modification (and access) time, in seconds since 1970; a link itself.
+  Status setModificationTime(const std::string& path, double secondsSince1970) const;
+  // Sets a regular file's length (links followed); new bytes read as zeros and take no room where
+  // the file system allows.
+  Status truncateFile(const std::string& path, std::uint64_t length) const;
   // Removes a file, a link (never what it names) or an empty folder.
   Status removeItem(const std::string& path) const;
   // Creates or truncates a file, links followed, and gives it the mode. Not durable: data files are
@@ -106,6 +115,8 @@ class Root {
   Status replaceFile(const std::string& path, std::string_view bytes) const;
   // The item's own status: a link in the last component is not followed.
   Result<struct stat> linkStatus(const std::string& path) const;
+  // The same through statx with that mask (STATX_BTIME for the birth time); the root's own for "/".
+  Result<struct statx> linkStatusExtended(const std::string& path, unsigned mask) const;
   // Makes a new file holding the bytes; EEXIST when anything, a link included, is at the path.
   Status createFile(const std::string& path, std::string_view bytes, mode_t mode = 0644) const;
   // Moves or renames the item (a link itself, never what it names). Never replaces anything: EEXIST

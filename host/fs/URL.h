@@ -88,6 +88,8 @@ class URL {
   URL deletingPathExtension() const;
   URL deletingLastPathComponent() const;
   URL appendingPathComponent(const std::string& component) const;
+  // Whether the path ends in "/" (a file URL made for a folder): the platform's directory path.
+  bool hasDirectoryPath() const { return !path().empty() && path().back() == '/'; }
   // "." and empty components removed, ".." applied, no trailing slash. Lexical only; a web address
   // comes back unchanged.
   URL standardized() const;

@@ -34,7 +34,9 @@ std::optional<VolumeResourceValues> volumeResourceValues(const URL& url) {
     if (holds && (!holder || mount.size() > holder->mountPoint.size())) holder = &volume;
   }
   if (!holder) return std::nullopt;
-  return VolumeResourceValues{holder->isInternal, holder->isLocal, holder->isRemovable, holder->isEjectable};
+  return VolumeResourceValues{
+      holder->isInternal, holder->isLocal,       holder->isRemovable,       holder->isEjectable,
+      holder->isReadOnly, holder->totalCapacity, holder->availableCapacity, holder->localizedFormatDescription};
 }
 
 }  // namespace host::fs

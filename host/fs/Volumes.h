@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,12 @@ struct MountedVolume {
   std::optional<bool> isLocal;
   std::optional<bool> isRemovable;
   std::optional<bool> isEjectable;
+  std::optional<bool> isReadOnly;
+  // Bytes; absent when unknown.
+  std::optional<std::int64_t> totalCapacity;
+  std::optional<std::int64_t> availableCapacity;
+  // "ExFAT", "MS-DOS (FAT32)", "Mac OS Extended (Journaled)", "APFS"; absent for a share.
+  std::optional<std::string> localizedFormatDescription;
 };
 
 // The resource values of the volume that holds an item.
@@ -26,6 +33,10 @@ struct VolumeResourceValues {
   std::optional<bool> isLocal;
   std::optional<bool> isRemovable;
   std::optional<bool> isEjectable;
+  std::optional<bool> isReadOnly;
+  std::optional<std::int64_t> totalCapacity;
+  std::optional<std::int64_t> availableCapacity;
+  std::optional<std::string> localizedFormatDescription;
 };
 
 // The mounted volumes' root URLs, in the mount table's order, read afresh at every call; hidden

@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +37,11 @@ struct ChildProcess::State {
   // Waiting for the clock: off the books of background work.
   bool delayed = false;
   int status = 0;
+  // The standard-error pipe's text, and whether it has been read to its end (true without one).
+  std::string errorText;
+  bool errorDrained = true;
+  // Signalled once the child has been reaped and its standard error read.
+  core::Semaphore exited{0};
 };
 
 namespace {
@@ -51,6 +58,8 @@ Children& children() {
   static auto* all = new Children();
   return *all;
 }
+
+constexpr std::chrono::seconds kDrainGrace{2};
 
 // Called through the system call itself: not every C library wraps it.
 int openPidfd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
@@ -95,11 +104,15 @@ std::variant<std::shared_ptr<ChildProcess>, LaunchError> ChildProcess::launch(La
   if (!S_ISREG(info->st_mode)) return LaunchError(EACCES, path);
   const std::string hostPath = root->hostFolder() + (*resolved == "/" ? "" : *resolved);
 
+  int errorPipe[2] = {-1, -1};
+  if (launch.standardErrorToPipe && ::pipe2(errorPipe, O_CLOEXEC) != 0) return LaunchError(errno, path);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (launch.standardOutput && launch.standardOutput->isOpen())
     posix_spawn_file_actions_adddup2(&actions, launch.standardOutput->nativeDescriptor(), STDOUT_FILENO);
-  if (launch.standardError && launch.standardError->isOpen())
+  if (errorPipe[1] >= 0)
+    posix_spawn_file_actions_adddup2(&actions, errorPipe[1], STDERR_FILENO);
+  else if (launch.standardError && launch.standardError->isOpen())
     posix_spawn_file_actions_adddup2(&actions, launch.standardError->nativeDescriptor(), STDERR_FILENO);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));
@@ -112,13 +125,37 @@ std::variant<std::shared_ptr<ChildProcess>, LaunchError> ChildProcess::launch(La
   core::backgroundChildStarted();
   const int spawned = ::posix_spawn(&pid, hostPath.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  if (errorPipe[1] >= 0) ::close(errorPipe[1]);
   if (spawned != 0) {
+    if (errorPipe[0] >= 0) ::close(errorPipe[0]);
     core::backgroundChildSettled();
     return LaunchError(spawned, path);
+  }
+  if (errorPipe[0] >= 0) {
+    state->errorDrained = false;
+    // Read while the child runs, so a child that writes more than the pipe holds goes on.
+    std::thread([fd = errorPipe[0], state] {
+      char buffer[65536];
+      for (;;) {
+        const auto count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        std::lock_guard lock(state->mutex);
+        const auto room = kMaximumPipeText - std::min(kMaximumPipeText, state->errorText.size());
+        state->errorText.append(buffer, std::min(room, static_cast<std::size_t>(count)));
+      }
+      ::close(fd);
+      {
+        std::lock_guard lock(state->mutex);
+        state->errorDrained = true;
+      }
+      state->ended.notify_all();
+    }).detach();
   }
   // Until it is reaped below, the identifier names this child and no other, so the pidfd made
   // here can only ever reach it.
   state->pidfd = openPidfd(pid);
+  if (auto* b = backend()) b->childLaunched(pid);
   std::shared_ptr<ChildProcess> child(new ChildProcess(pid, state));
   {
     auto& all = children();
@@ -146,7 +183,15 @@ std::variant<std::shared_ptr<ChildProcess>, LaunchError> ChildProcess::launch(La
       all.running.erase(pid);
       all.states.erase(pid);
     }
-    // The handler first: what it wakes is counted as running before the child leaves the books.
+    {
+      // Its standard error ends with it, unless something it started still holds the pipe: that
+      // is waited for only briefly, and the text read so far stands.
+      std::unique_lock lock(state->mutex);
+      state->ended.wait_for(lock, kDrainGrace, [&] { return state->errorDrained; });
+    }
+    // The handler and the waiters first: what they wake is counted as running before the child
+    // leaves the books.
+    state->exited.signal();
     if (handler) handler();
     if (auto* desktop = backend()) desktop->childEnded();
     if (!wasDelayed) core::backgroundChildSettled();
@@ -166,6 +211,18 @@ std::optional<int> ChildProcess::terminationStatus() const {
   std::lock_guard lock(state_->mutex);
   if (state_->running) return std::nullopt;
   return state_->status;
+}
+
+void ChildProcess::waitUntilExit() const {
+  // A host wait, so that a child waiting for the clock leaves this thread settled too; passed on
+  // to the next waiter.
+  state_->exited.wait();
+  state_->exited.signal();
+}
+
+std::string ChildProcess::standardErrorText() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->errorText;
 }
 
 void ChildProcess::terminate() { sendSignal(SIGTERM); }

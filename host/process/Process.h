@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,6 +49,10 @@ class ChildProcess {
     const fs::FileHandle* standardError = nullptr;
     // Runs once, on a thread of the host's choosing (never the caller's), after the child ended.
     std::function<void()> terminationHandler;
+    // Standard error into a pipe instead (standardError is then ignored). The host reads the pipe on
+    // its own thread while the child runs, so a child that writes more than a pipe holds never
+    // stalls; standardErrorText gives what it read.
+    bool standardErrorToPipe = false;
   };
 
   // Starts the child. Every attempt, failed ones included, is told to the process backend.
@@ -62,6 +67,13 @@ class ChildProcess {
   bool isRunning() const;
   // The exit code, or the signal's number for a child ended by a signal; nothing while it runs.
   std::optional<int> terminationStatus() const;
+  // Waits, without a time-out, until the child has ended and, with standardErrorToPipe, its standard
+  // error has been read to the end. Never on the main thread: it blocks.
+  void waitUntilExit() const;
+  // All that the child wrote to its standard-error pipe, once waitUntilExit has returned (what has
+  // been read so far before); empty without the pipe. Bounded: bytes past kMaximumPipeText are read and dropped.
+  std::string standardErrorText() const;
+  static constexpr std::size_t kMaximumPipeText = 16u << 20;
   // The platform's terminate request (SIGTERM).
   void terminate();
   // Sends a signal (SIGKILL, SIGUSR1 …); does nothing once the child has ended.
@@ -95,6 +107,9 @@ class Backend {
   virtual std::optional<std::string> executablePathOfProcess(std::int32_t processIdentifier) = 0;
   // A launch is being attempted, before anything else happens; `launch` may fail after it.
   virtual void launchAttempted(const std::string& path, const std::vector<std::string>& arguments) = 0;
+  // The attempt started a child with this process identifier, in the order children start. Any
+  // thread.
+  virtual void childLaunched(std::int32_t processIdentifier) { (void)processIdentifier; }
   // Settling asks, while children are in flight, whether any of them is now waiting for the clock;
   // the desktop marks those (`markChildDelayed`). Any thread.
   virtual void lookForDelayedChildren() = 0;

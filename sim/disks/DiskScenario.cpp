@@ -398,11 +398,12 @@ bool expandShorthand(const json& volumes, json& disks, long& nextDisk, std::stri
   for (std::size_t i = 0; i < volumes.size(); ++i) {
     const auto path = "volumes[" + std::to_string(i) + "]";
     const auto& v = volumes[i];
-    if (!checkKeys(v, path,
-                   {"name", "mountPoint", "bus", "internal", "removable", "ejectable", "format", "size", "device"},
-                   error) ||
+    if (!checkKeys(
+            v, path,
+            {"name", "mountPoint", "bus", "internal", "removable", "ejectable", "format", "size", "free", "device"},
+            error) ||
         !checkDevice(v, path, error) || !checkName(v, path, error) || !checkMountPoint(v, path, error) ||
-        !checkSize(v, "size", path, error) || !checkString(v, "bus", path, error))
+        !checkSize(v, "size", path, error) || !checkSize(v, "free", path, error) || !checkString(v, "bus", path, error))
       return false;
     for (const char* key : {"internal", "removable", "ejectable"})
       if (!checkBool(v, key, path, error)) return false;
@@ -416,13 +417,13 @@ bool expandShorthand(const json& volumes, json& disks, long& nextDisk, std::stri
     const auto format = text(field(v, "format"));
     if (format == "APFS") {
       json volume{{"device", "disk" + std::to_string(nextDisk) + "s1"}};
-      for (const char* key : {"name", "mountPoint"})
+      for (const char* key : {"name", "mountPoint", "free"})
         if (v.contains(key)) volume[key] = v[key];
       partition["apfs"] = {{"container", "disk" + std::to_string(nextDisk)}, {"volumes", json::array({volume})}};
       ++nextDisk;
     } else {
       if (v.contains("format")) partition["format"] = v["format"];
-      for (const char* key : {"name", "mountPoint"})
+      for (const char* key : {"name", "mountPoint", "free"})
         if (v.contains(key)) partition[key] = v[key];
       if (!checkPartition(partition, path, error)) return false;
     }
@@ -798,6 +799,24 @@ std::vector<host::fs::MountedVolume> DiskScenario::mountedVolumes() const {
     entry.isLocal = value("local", json(true));
     entry.isRemovable = value("removable", field(disk, "removable"));
     entry.isEjectable = value("ejectable", field(disk, "ejectable"));
+    if (auto writable = flag(field(disk, "writable"))) entry.isReadOnly = !*writable;
+    // Its own capacity when given (null: unknown), else its disk's; free space its `free`, else all
+    // of it.
+    const auto& size = volume.contains("size") ? field(volume, "size") : field(disk, "size");
+    if (size.is_number_integer()) entry.totalCapacity = size.get<std::int64_t>();
+    if (!volume.contains("free"))
+      entry.availableCapacity = entry.totalCapacity;
+    else if (field(volume, "free").is_number_integer())
+      entry.availableCapacity = field(volume, "free").get<std::int64_t>();
+    const auto format = text(field(volume, "format"));
+    if (!volume.contains("format"))
+      entry.localizedFormatDescription = "APFS";  // a volume of an APFS container
+    else if (format == "ExFAT")
+      entry.localizedFormatDescription = "ExFAT";
+    else if (format == "MS-DOS")
+      entry.localizedFormatDescription = "MS-DOS (FAT32)";
+    else if (format == "HFS+")
+      entry.localizedFormatDescription = "Mac OS Extended (Journaled)";
     table.push_back(std::move(entry));
   });
   for (const auto& share : data_["shares"]) {

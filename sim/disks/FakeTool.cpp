@@ -1,6 +1,7 @@
 #include "sim/disks/FakeTool.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -86,7 +87,40 @@ void waitForClock(const ScenarioFile& file, const json& delay, bool ignoreTerm) 
   }
 }
 
+// osascript: the one script, with the folder's path; Finder's window is asked for through a file the
+// desktop reads when it settles.
+int runOsascript(const ScenarioFile& file, const host::fs::Root& root, const std::vector<std::string>& arguments) {
+  if (arguments.size() != 3 || arguments[0] != "-e" || arguments[1] != kOpenInFinderWindowScript) {
+    writeAll(STDERR_FILENO, "osascript: unsupported script\n");
+    return 2;
+  }
+  const std::string& path = arguments[2];
+  auto info =
+      !path.empty() && path[0] == '/' ? root.status(path) : host::fs::Result<struct stat>(host::fs::Error(ENOENT));
+  if (!info || !S_ISDIR(info->st_mode)) {
+    writeAll(STDERR_FILENO, "osascript: no folder at " + path + "\n");
+    return 1;
+  }
+  const auto name = file.finderWindowsFolder() + "/" + std::to_string(::getpid());
+  {
+    std::ofstream out(name + ".tmp", std::ios::trunc);
+    out << path;
+  }
+  std::rename((name + ".tmp").c_str(), name.c_str());
+  return 0;
+}
+
 }  // namespace
+
+const char* const kOpenInFinderWindowScript =
+    "on run argv\n"
+    "  set folderPath to item 1 of argv\n"
+    "  tell application id \"com.apple.finder\"\n"
+    "    set folderWindow to make new Finder window to (POSIX file folderPath)\n"
+    "    set current view of folderWindow to icon view\n"
+    "    activate\n"
+    "  end tell\n"
+    "end run";
 
 int runFakeTool(const std::string& tool, const std::string& scenarioPath, const std::string& rootPath,
                 const std::vector<std::string>& arguments) {
@@ -135,6 +169,7 @@ int runFakeTool(const std::string& tool, const std::string& scenarioPath, const 
     writeAll(STDERR_FILENO, tool + ": the root folder cannot be opened\n");
     return 1;
   }
+  if (tool == "osascript") return runOsascript(file, *root, arguments);
   const bool remount = !rule.is_object() || rule.value("remount", true);
   DiskScenario::Output output;
   bool ran = false;

@@ -41,6 +41,11 @@ std::string ScenarioFile::hungFolder() const {
   return (slash == std::string::npos ? std::string(".") : path_.substr(0, slash)) + "/hung";
 }
 
+std::string ScenarioFile::finderWindowsFolder() const {
+  const auto slash = path_.rfind('/');
+  return (slash == std::string::npos ? std::string(".") : path_.substr(0, slash)) + "/finder-windows";
+}
+
 std::optional<DiskScenario> ScenarioFile::readUnlocked() const {
   std::ifstream in(path_, std::ios::binary);
   if (!in) return std::nullopt;

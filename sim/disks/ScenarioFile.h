@@ -17,6 +17,9 @@ class ScenarioFile {
   const std::string& path() const { return path_; }
   // The folder beside disks.json where delayed fakes declare themselves.
   std::string hungFolder() const;
+  // The folder beside disks.json where the fake osascript leaves Finder's window requests, one file
+  // a request named by the fake's process identifier, holding the folder's path.
+  std::string finderWindowsFolder() const;
 
   std::optional<DiskScenario> read() const;
   bool write(const DiskScenario& scenario, std::string* error) const;

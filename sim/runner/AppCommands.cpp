@@ -51,6 +51,7 @@ void printFinder(std::ostream& out, Desktop& desktop, const AppModel& finder) {
   auto& listings = desktop.accessibility().folderListings();
   out << "viewOptions = " << (finder.viewOptionsShown ? "true" : "false") << "\n";
   for (const auto& window : finder.windows) {
+    if (!window.informationOn.empty()) continue;  // an information window shows no folder
     const std::string folder = window.folder.empty() ? desktop.homeFolder() : window.folder;
     const auto area = finderViewArea(window.frame);
     const auto items = listings.items(folder);

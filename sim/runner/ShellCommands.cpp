@@ -155,7 +155,9 @@ void registerShellCommands(Runner& runner) {
     }
     for (const auto& request : r.ensureDesktop().workspaceRequests.takeRecord())
       r.out() << (request.kind == WorkspaceRequests::Request::Kind::open ? "open " : "reveal ")
-              << jsonString(request.text) << (request.failed ? " failed" : "") << "\n";
+              << jsonString(request.text)
+              << (request.application.empty() ? "" : " with " + jsonString(request.application))
+              << (request.failed ? " failed" : "") << "\n";
     return true;
   });
 }

@@ -90,6 +90,35 @@ TEST_F(ProcessTest, LaunchFailuresAreValuesNamingThePath) {
   }
 }
 
+TEST_F(ProcessTest, StandardErrorIntoAPipeIsDrainedWhileTheChildRuns) {
+  // Far more than a pipe holds: without draining, the child would block on its write for good.
+  tool("noisy", "head -c 300000 /dev/zero | tr '\\0' 'e' >&2; exit 4");
+  tool("quiet", "exit 0");
+  struct Case {
+    std::string path;
+    int status;
+    std::size_t length;
+  };
+  for (const Case& c : {Case{"/usr/bin/noisy", 4, 300000}, Case{"/usr/bin/quiet", 0, 0}}) {
+    host::process::ChildProcess::Launch launch{c.path, {}, nullptr, nullptr, nullptr};
+    launch.standardErrorToPipe = true;
+    auto launched = host::process::ChildProcess::launch(std::move(launch));
+    auto child = std::get<std::shared_ptr<host::process::ChildProcess>>(launched);
+    std::string text;
+    std::atomic<bool> waited{false};
+    host::core::DispatchQueue::global().async([&] {
+      child->waitUntilExit();
+      text = child->standardErrorText();
+      waited = true;
+    });
+    host::core::waitForBackgroundWork();
+    EXPECT_TRUE(waited) << c.path;
+    EXPECT_EQ(child->terminationStatus(), c.status) << c.path;
+    EXPECT_EQ(text.size(), c.length) << c.path;
+    EXPECT_EQ(text.find_first_not_of('e'), std::string::npos) << c.path;
+  }
+}
+
 TEST_F(ProcessTest, SignalsReachOnlyTheRunningChild) {
   tool("stubborn", "trap '' TERM; while :; do sleep 0.01; done");
   host::core::Semaphore ended;
