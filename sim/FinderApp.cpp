@@ -164,7 +164,7 @@ void finderMenuItemState(Desktop& desktop, AppModel& finder, const MenuItemModel
     enabled = enabled && frontWindow(finder) != nullptr;
   } else if (command == "Enclosing Folder") {
     const auto* window = mainWindow(finder);
-    enabled = enabled && window && shownFolder(desktop, *window) != "/";
+    enabled = enabled && window && window->informationOn.empty() && shownFolder(desktop, *window) != "/";
   } else if (command == "Get Info" || command == "Move to Bin") {
     const auto place = placeOf(desktop, finder);
     enabled = enabled && !selectedItems(*listing(desktop, place.folder), *place.selection).empty();
@@ -204,7 +204,7 @@ bool finderPerform(Desktop& desktop, AppModel& finder, const std::string& comman
     for (const auto& name : names) forgetMoved(desktop, finder, from, name);
   } else if (command == "Enclosing Folder") {
     auto* window = mainWindow(finder);
-    if (!window) return false;
+    if (!window || !window->informationOn.empty()) return false;
     const auto folder = shownFolder(desktop, *window);
     if (folder == "/") return false;
     window->folder = URL::fileURL(folder).deletingLastPathComponent().path();
