@@ -22,7 +22,7 @@ std::string lowercasedASCII(std::string text) {
 bool showsAsFolderInPile(const host::fs::URL& given) {
   const auto url = given.filePathURL();
   const auto values = host::fs::itemValues(url);
-  const bool isDirectory = url.path().ends_with('/') || (values.ok() && values->isDirectory);
+  const bool isDirectory = url.hasDirectoryPath() || (values.ok() && values->isDirectory);
   const bool isPackage = values.ok() && values->isPackage;
   return isDirectory && !isPackage && lowercasedASCII(url.pathExtension()) != "app";
 }

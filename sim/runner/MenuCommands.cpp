@@ -671,7 +671,9 @@ void registerMenuCommands(Runner& runner) {
       r.out() << "no info\n";
       return true;
     }
-    const auto size = view->frame().size;
+    // The size the Info view was made with, before its level's row fitted it in.
+    auto holder = std::dynamic_pointer_cast<velmora::PersistentMenuCustomRowHolder>(view->superview());
+    const auto size = holder && view->frame() == holder->hostedFrame() ? holder->hostedViewSize : view->frame().size;
     r.out() << "info " << coordinateText(size.width) << "\u00d7" << coordinateText(size.height)
             << " heading=" << (view->heading ? jsonString(*view->heading) : std::string("-")) << "\n";
     for (const auto& [label, value] : view->fields)
