@@ -28,6 +28,7 @@ namespace host::ui {
 class Button;
 class Menu;
 class MenuItem;
+class View;
 }  // namespace host::ui
 namespace host::fs {
 class FileWatcher;
@@ -312,6 +313,23 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   void pinTagCommand(int label, const std::weak_ptr<host::ui::MenuItem>& tagsItem);
   void watchFinderTags(const host::fs::URL& url);
   void refreshTagViews(const std::shared_ptr<host::ui::Menu>& menu, const FinderTagState& state);
+
+  // The Finder context row for the selected items (Open, Open With and the buttons their case
+  // offers), appended with a separator; nothing for no items. Taken out of the open menu again after
+  // a Move to Trash that left the menu open, which then shows its root level.
+  void addFinderContextRow(const std::vector<host::ax::Element>& menuBarItems,
+                           const std::shared_ptr<host::ui::Menu>& menu, const std::vector<host::fs::URL>& urls,
+                           std::int32_t finderPid);
+  void removeFinderContextRow();
+  // The row's Open: closes the menu, then opens every item a moment later (folders in new Finder
+  // windows). The "Open With" level of the applications for the first item, built once per menu and
+  // shown beside the row.
+  void openItems(const std::vector<host::fs::URL>& urls);
+  void showOpenWithMenu(const std::vector<host::fs::URL>& urls, const std::shared_ptr<host::ui::View>& hostView);
+  // The "Info" level: the compact facts of the selection (or of an external volume), built once per
+  // menu, a folder's size filled in when it is known, and "More Info…", which presses Finder's Get Info.
+  void showInfoMenu(const std::vector<host::fs::URL>& urls, const host::ax::Element& getInfo,
+                    const std::shared_ptr<host::ui::View>& hostView);
 
  private:
   // The rules after the tap's own housekeeping: gathers what `decideTap` reads, asks it and carries

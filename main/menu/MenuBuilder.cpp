@@ -208,8 +208,9 @@ bool VelmoraController::showMenu(std::int32_t pid, std::optional<DesktopAnchorSi
           addDesktopNavigationRow(menu);
         }
         break;
-      // The rows of the other sections come with the parts of the program that supply them.
       case MenuSection::fileFolderActions:
+        if (showFileFolderActions && bundleID == "com.apple.finder")
+          addFinderContextRow(barItems, menu, finderInfoURLs, pid);
         break;
     }
     if (menu->numberOfItems() > before) {

@@ -642,9 +642,9 @@ bool validFaultRule(const json& rule, const std::string& path, std::string* erro
                   "normal", "remount", "times"},
                  error))
     return false;
-  static const std::set<std::string> tools{"diskutil", "tmutil", "hdiutil"};
+  static const std::set<std::string> tools{"diskutil", "tmutil", "hdiutil", "osascript"};
   if (!field(rule, "tool").is_string() || !tools.count(text(rule["tool"])))
-    return fail(error, path + ".tool must be diskutil, tmutil or hdiutil");
+    return fail(error, path + ".tool must be diskutil, tmutil, hdiutil or osascript");
   const auto& args = field(rule, "args");
   if (!args.is_null() &&
       !(args.is_array() && std::all_of(args.begin(), args.end(), [](const json& a) { return a.is_string(); })))

@@ -17,9 +17,11 @@
 #include "main/app/AppDelegate.h"
 #include "main/interception/VelmoraController.h"
 #include "main/menu/ButtonClosureActionTarget.h"
+#include "main/menu/MenuFinderCompactInfoView.h"
 #include "main/menu/MenuHoverTooltipButton.h"
 #include "main/menu/MenuQuickActionButton.h"
 #include "sim/Desktop.h"
+#include "sim/ElementLines.h"
 #include "sim/Notation.h"
 #include "sim/ProgramWindows.h"
 #include "sim/runner/ColourChoiceEntries.h"
@@ -453,13 +455,35 @@ std::shared_ptr<MenuItem> findRow(const std::string& identifier) {
 }
 
 // Each view with a tool tip inside a row, depth first, hidden ones and what they hold left out.
-void printRowViews(std::ostream& out, const std::shared_ptr<host::ui::View>& view) {
+// ` at X,Y size W×H`: a view's frame on the screen, origin top left; nothing for a view in no window.
+std::string screenFrameText(const host::ui::View& view) {
+  auto window = view.window();
+  if (!window) return {};
+  const auto rect =
+      host::ui::eventRectFromFrameworkRect(window->convertRectToScreen(view.convertRectToView(view.bounds(), nullptr)));
+  return " at " + coordinateText(rect.minX()) + "," + coordinateText(rect.minY()) + " size " +
+         coordinateText(rect.width()) + "\u00d7" + coordinateText(rect.height());
+}
+
+void printRowViews(std::ostream& out, const std::shared_ptr<host::ui::View>& view, bool frames) {
   if (view->isHidden()) return;
   if (!view->toolTip.empty()) {
     auto control = std::dynamic_pointer_cast<host::ui::Control>(view);
-    out << "  " << jsonString(view->toolTip) << (control && !control->isEnabled() ? " [disabled]" : "") << "\n";
+    out << "  " << jsonString(view->toolTip) << (frames ? screenFrameText(*view) : std::string())
+        << (control && !control->isEnabled() ? " [disabled]" : "") << "\n";
   }
-  for (const auto& sub : view->subviews()) printRowViews(out, sub);
+  for (const auto& sub : view->subviews()) printRowViews(out, sub, frames);
+}
+
+// The first Info view of the open menu's levels.
+std::shared_ptr<velmora::MenuFinderCompactInfoView> openInfoView() {
+  auto session = openSession();
+  if (!session) return nullptr;
+  for (const auto& level : session->levels)
+    for (const auto& item : level->menu->itemArray())
+      if (auto view = std::dynamic_pointer_cast<velmora::MenuFinderCompactInfoView>(item->view); view && !item->hidden)
+        return view;
+  return nullptr;
 }
 
 void printMenuItem(std::ostream& out, const MenuItem& item) {
@@ -616,8 +640,9 @@ void registerMenuCommands(Runner& runner) {
   });
 
   runner.addPrint("row", [](Runner& r, const auto& words, const auto&) {
-    if (words.size() != 3) {
-      r.error("usage: print row IDENTIFIER");
+    const bool frames = words.size() == 4 && words[3] == "frames";
+    if (words.size() != 3 && !frames) {
+      r.error("usage: print row IDENTIFIER [frames]");
       return false;
     }
     if (!r.requireProgram()) return false;
@@ -629,8 +654,30 @@ void registerMenuCommands(Runner& runner) {
     std::string width = "-";
     if (const auto* real = std::any_cast<double>(&item->representedObject)) width = number(*real);
     if (const auto* whole = std::any_cast<int>(&item->representedObject)) width = std::to_string(*whole);
-    r.out() << "row " << lineText(words[2]) << " width=" << width << "\n";
-    if (item->view) printRowViews(r.out(), item->view);
+    r.out() << "row " << lineText(words[2]) << " width=" << width
+            << (frames && item->view ? screenFrameText(*item->view) : std::string()) << "\n";
+    if (item->view) printRowViews(r.out(), item->view, frames);
+    return true;
+  });
+
+  runner.addPrint("info", [](Runner& r, const auto& words, const auto&) {
+    if (words.size() != 2) {
+      r.error("usage: print info");
+      return false;
+    }
+    if (!r.requireProgram()) return false;
+    auto view = openInfoView();
+    if (!view) {
+      r.out() << "no info\n";
+      return true;
+    }
+    // The size the Info view was made with, before its level's row fitted it in.
+    auto holder = std::dynamic_pointer_cast<velmora::PersistentMenuCustomRowHolder>(view->superview());
+    const auto size = holder && view->frame() == holder->hostedFrame() ? holder->hostedViewSize : view->frame().size;
+    r.out() << "info " << coordinateText(size.width) << "\u00d7" << coordinateText(size.height)
+            << " heading=" << (view->heading ? jsonString(*view->heading) : std::string("-")) << "\n";
+    for (const auto& [label, value] : view->fields)
+      r.out() << "  " << jsonString(label) << " = " << jsonString(value) << "\n";
     return true;
   });
 

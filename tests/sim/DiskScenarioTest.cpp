@@ -192,7 +192,7 @@ TEST(DiskFixture, ShorthandAndBadShapes) {
       {R"({"disks": [{"device": "disk0"}]})", "the disk identifier \"disk0\" is used twice"},
       {R"({"disks": [{"device": "disk4", "partitions": [{"device": "disk4s1", "name": "a/b"}]}]})",
        "disks[0].partitions[0].name must be a volume name"},
-      {R"({"toolFaults": [{"tool": "rm"}]})", "toolFaults[0].tool must be diskutil, tmutil or hdiutil"},
+      {R"({"toolFaults": [{"tool": "rm"}]})", "toolFaults[0].tool must be diskutil, tmutil, hdiutil or osascript"},
       {R"({"toolFaults": [{"tool": "tmutil", "delay": -1}]})", "toolFaults[0].delay must be seconds"},
   };
   for (const auto& [fixture, message] : bad) {

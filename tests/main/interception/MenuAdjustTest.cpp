@@ -54,7 +54,7 @@ struct AdjustMenu {
   std::shared_ptr<host::ui::Menu> menu = host::ui::Menu::make();
   std::shared_ptr<MenuQuickActionButton> undo = button("Undo", 4), redo = button("Redo", 36), copy = button("Copy", 68);
   std::shared_ptr<FinderContextActionButton> trash =
-      std::make_shared<FinderContextActionButton>(Rect{{100, 2}, {28, 28}});
+      std::make_shared<FinderContextActionButton>("trash", "Move to Trash", Rect{{100, 2}, {28, 28}});
   std::map<std::string, int> refreshed;
 
   std::shared_ptr<MenuQuickActionButton> button(const char* toolTip, double x) {

@@ -1,0 +1,139 @@
+// The Finder row's Open (folders in new Finder windows through the script runner, everything else
+// through the workspace) and its Open With level.
+#include <variant>
+
+#include "host/core/Beep.h"
+#include "host/core/DispatchQueue.h"
+#include "host/core/Log.h"
+#include "host/fs/FileSystem.h"
+#include "host/process/Process.h"
+#include "host/ui/Menu.h"
+#include "host/ui/PopUpMenu.h"
+#include "host/ui/Window.h"
+#include "host/workspace/Bundle.h"
+#include "host/workspace/Handlers.h"
+#include "host/workspace/Workspace.h"
+#include "main/PersistentMenu.h"
+#include "main/finder/FinderOpenRules.h"
+#include "main/interception/VelmoraController.h"
+#include "main/menu/ClosureMenuActionTarget.h"
+#include "main/menu/FinderContextRowView.h"
+
+namespace velmora {
+
+using host::fs::URL;
+
+namespace {
+
+void beepOnMainQueue() {
+  host::core::DispatchQueue::main().async([] { host::core::beep(); });
+}
+
+// On a worker: blocks until the script has ended. Its standard error is read while it runs, so a
+// script that writes more than a pipe holds still ends.
+void openFolderInNewFinderWindow(const std::string& path) {
+  host::process::ChildProcess::Launch launch;
+  launch.executablePath = kScriptRunnerPath;
+  launch.arguments = {"-e", finderNewWindowScript(), path};
+  launch.standardErrorToPipe = true;
+  auto launched = host::process::ChildProcess::launch(std::move(launch));
+  if (const auto* error = std::get_if<host::process::LaunchError>(&launched)) {
+    host::core::Log::write("Velmora could not invoke Finder Open in Window: " + error->description());
+    beepOnMainQueue();
+    return;
+  }
+  const auto& child = std::get<std::shared_ptr<host::process::ChildProcess>>(launched);
+  child->waitUntilExit();
+  if (child->terminationStatus() == 0) return;
+  host::core::Log::write(finderOpenInWindowFailure(path, child->standardErrorText()));
+  beepOnMainQueue();
+}
+
+void openItem(const URL& given) {
+  const auto url = given.filePathURL();
+  const auto values = host::fs::itemValues(url);
+  if (!values.ok()) {
+    host::workspace::openURL(url);
+    return;
+  }
+  if (values->isDirectory && !values->isPackage) {
+    host::core::DispatchQueue::global(host::core::QualityOfService::UserInitiated).async([path = url.path()] {
+      openFolderInNewFinderWindow(path);
+    });
+    return;
+  }
+  host::workspace::openURL(url);
+}
+
+std::optional<std::string> infoText(const std::optional<host::workspace::Bundle>& bundle, const char* key) {
+  if (!bundle) return std::nullopt;
+  const auto value = bundle->infoValue(key);
+  if (!value || !value->asText()) return std::nullopt;
+  return *value->asText();
+}
+
+}  // namespace
+
+void VelmoraController::openItems(const std::vector<URL>& given) {
+  // Closing the menu lets go of the target that holds `given`.
+  const auto urls = given;
+  dismissMenu();
+  host::core::DispatchQueue::main().asyncAfter(0.02, [urls] {
+    for (const auto& url : urls) openItem(url);
+  });
+}
+
+void VelmoraController::showOpenWithMenu(const std::vector<URL>& urls,
+                                         const std::shared_ptr<host::ui::View>& hostView) {
+  if (!hostView || urls.empty()) return;
+  const auto window = hostView->window();
+  if (!window || !window->isVisible()) return;
+
+  if (!finderOpenWithMenu) {
+    auto menu = host::ui::Menu::make("Open With");
+    std::vector<OpenWithCandidate> candidates;
+    for (const auto& application : host::workspace::urlsForApplicationsToOpenURL(urls.front())) {
+      const auto bundle = host::workspace::Bundle::at(application);
+      candidates.push_back({application, application.standardized().path(), infoText(bundle, "CFBundleDisplayName"),
+                            infoText(bundle, "CFBundleName")});
+    }
+    std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+    for (const auto& choice : chooseOpenWithApplications(candidates)) {
+      auto target = ClosureMenuActionTarget::make([weakSelf, urls, application = choice.url] {
+        auto self = weakSelf.lock();
+        if (!self) return;
+        // Closing the menu lets go of this target and what it holds.
+        const auto items = urls;
+        const auto chosen = application;
+        self->dismissMenu();
+        host::workspace::openURLs(items, chosen, {}, [](std::optional<host::workspace::OpenError> error) {
+          if (error) host::core::Log::write("Velmora Open With failed: " + error->description());
+        });
+      });
+      closureActionTargets.push_back(target);
+      auto item = host::ui::MenuItem::make(choice.title, "invoke:", "");
+      item->target = target;
+      menu->addItem(item);
+    }
+    if (menu->numberOfItems() == 0) {
+      auto none = host::ui::MenuItem::make("No compatible applications");
+      none->enabled = false;
+      menu->addItem(none);
+    }
+    finderOpenWithMenu = menu;
+  }
+
+  if (auto session = persistentMenuSession) {
+    std::weak_ptr<host::ui::View> weakHost = hostView;
+    session->onOpenWithVisibilityChanged = [weakHost](bool visible) {
+      if (auto row = std::dynamic_pointer_cast<FinderContextRowView>(weakHost.lock()))
+        if (auto area = row->openArea.lock()) area->setOpenWithChildVisible(visible);
+    };
+    session->showChildMenu(finderOpenWithMenu, hostView);
+    return;
+  }
+  const auto bounds = hostView->bounds();
+  host::ui::popUpMenu(finderOpenWithMenu, nullptr, {bounds.maxX(), bounds.maxY()}, hostView);
+}
+
+}  // namespace velmora

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "main/finder/FolderSize.h"
+
+using velmora::FolderSizeEntry;
+using velmora::FolderSizeTally;
+
+namespace {
+
+FolderSizeEntry file(std::uint64_t inode, std::optional<std::int64_t> total, std::optional<std::int64_t> size = 0) {
+  return {true, total, size, true, 7, inode};
+}
+
+TEST(FolderSizeTally, CountsEveryLinkButEachFilesSizeOnce) {
+  FolderSizeTally tally;
+  EXPECT_TRUE(tally.add(file(1, 1000)));
+  EXPECT_TRUE(tally.add(file(1, 1000)));                    // a hard link to the first
+  EXPECT_TRUE(tally.add(file(2, std::nullopt, 500)));       // no total size: the size
+  EXPECT_TRUE(tally.add(file(3, -20)));                     // a negative size counts as none
+  EXPECT_TRUE(tally.add({false, 4096, 4096, true, 7, 4}));  // not a regular file: a folder, a link
+  EXPECT_TRUE(tally.add({true, 300, 300, false, 0, 0}));    // without an identity: a file of its own
+  EXPECT_TRUE(tally.add({true, 300, 300, false, 0, 0}));
+  // The same inode on another device is another file.
+  EXPECT_TRUE(tally.add({true, 5, 5, true, 8, 1}));
+  EXPECT_EQ(tally.files(), 7);
+  EXPECT_EQ(tally.bytes(), 1000 + 500 + 300 + 300 + 5);
+  EXPECT_EQ(tally.text(), "2 KB");
+  EXPECT_FALSE(tally.reachedLimit());
+}
+
+TEST(FolderSizeTally, StopsAtTheLimitWhereLinksCountToo) {
+  FolderSizeTally below;
+  for (std::uint64_t i = 0; i < 99999; ++i) ASSERT_TRUE(below.add(file(i, 0)));
+  EXPECT_EQ(below.text(), "Zero KB");
+
+  FolderSizeTally at;
+  for (std::uint64_t i = 0; i < 99999; ++i) ASSERT_TRUE(at.add(file(i % 10, 1)));
+  EXPECT_FALSE(at.add(file(0, 1)));
+  EXPECT_TRUE(at.reachedLimit());
+  EXPECT_EQ(at.files(), 100000);
+  EXPECT_EQ(at.text(), "Large folder (see More Info\u2026)");
+  EXPECT_FALSE(at.add(file(99, 1)));
+  EXPECT_EQ(at.files(), 100000);
+
+  FolderSizeTally unlimited(std::nullopt);
+  for (std::uint64_t i = 0; i < 100001; ++i) ASSERT_TRUE(unlimited.add(file(i, 1)));
+  EXPECT_EQ(unlimited.text(), "100 KB");
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// folder-size as a process: the folder walk of the Info view over a real tree, and what it refuses.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/TemporaryFolder.h"
+
+extern char** environ;
+
+namespace {
+
+struct Ran {
+  int status = -1;
+  std::string output;  // standard output and error together
+};
+
+Ran folderSize(const std::vector<std::string>& arguments) {
+  int output[2];
+  EXPECT_EQ(::pipe(output), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, output[1], 2);
+  posix_spawn_file_actions_addclose(&actions, output[0]);
+  posix_spawn_file_actions_addclose(&actions, output[1]);
+  std::vector<std::string> copies{VELMORA_FOLDER_SIZE};
+  copies.insert(copies.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (auto& argument : copies) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  Ran ran;
+  const int started = ::posix_spawn(&pid, VELMORA_FOLDER_SIZE, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(output[1]);
+  char buffer[4096];
+  for (ssize_t count; (count = ::read(output[0], buffer, sizeof buffer)) > 0;)
+    ran.output.append(buffer, static_cast<std::size_t>(count));
+  ::close(output[0]);
+  if (started != 0) return ran;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return ran;
+}
+
+void write(const std::string& path, std::size_t bytes) { std::ofstream(path) << std::string(bytes, 'x'); }
+
+TEST(FolderSizeTool, CountsEachFileOnceAndFollowsNoLink) {
+  testing_support::TemporaryFolder root{"velmora-folder-size"};
+  std::filesystem::create_directories(root / "f/Sub/.hidden");
+  std::filesystem::create_directories(root / "f/App.app/Contents");
+  std::filesystem::create_directories(root / "outside");
+  write(root / "f/a.txt", 1500);
+  write(root / "f/Sub/b.txt", 500);
+  write(root / "f/Sub/.hidden/c", 250);
+  write(root / "f/App.app/Contents/bin", 750);
+  std::filesystem::create_hard_link(root / "f/a.txt", root / "f/Sub/a again.txt");
+  write(root / "outside/big", 900000);
+  std::filesystem::create_symlink("/outside", root / "f/to-folder");
+  std::filesystem::create_symlink("/outside/big", root / "f/to-file");
+  ASSERT_EQ(::mkfifo((root / "f/pipe").c_str(), 0644), 0);
+
+  // Five regular files, among them one a second link to another: 3,000 bytes.
+  auto ran = folderSize({root.path(), "/f"});
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(ran.output, "files=5 bytes=3000 text=\"3 KB\"\n");
+  ran = folderSize({root.path(), "/f/Sub", "--no-limit"});
+  EXPECT_EQ(ran.output, "files=3 bytes=2250 text=\"2 KB\"\n");
+  ran = folderSize({root.path(), "/missing"});
+  EXPECT_EQ(ran.output, "files=0 bytes=0 text=\"Not available\"\n");
+}
+
+TEST(FolderSizeTool, StopsAtAHundredThousandFilesUnlessToldNot) {
+  testing_support::TemporaryFolder root{"velmora-folder-size"};
+  std::filesystem::create_directories(root / "big");
+  { std::ofstream(root / "big/f0") << ""; }
+  for (int i = 1; i < 100000; ++i)
+    std::filesystem::create_hard_link(root / "big/f0", root / ("big/f" + std::to_string(i)));
+  auto ran = folderSize({root.path(), "/big"});
+  EXPECT_EQ(ran.output, "files=100000 bytes=0 text=\"Large folder (see More Info\u2026)\"\n");
+  std::filesystem::remove(root / "big/f99999");
+  ran = folderSize({root.path(), "/big"});
+  EXPECT_EQ(ran.output, "files=99999 bytes=0 text=\"Zero KB\"\n");
+  std::ofstream(root / "big/f99999") << "";
+  std::ofstream(root / "big/f100000") << "";
+  ran = folderSize({root.path(), "/big", "--no-limit"});
+  EXPECT_EQ(ran.output, "files=100001 bytes=0 text=\"Zero KB\"\n");
+}
+
+TEST(FolderSizeTool, RefusesTheMachinesOwnRootAndBadArguments) {
+  testing_support::TemporaryFolder base{"velmora-folder-size"};
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string says;
+  };
+  const Case cases[] = {
+      {{"/", "/"}, "is this machine's own \"/\""},
+      {{base / "missing", "/"}, "cannot be opened"},
+      {{base.path(), "relative"}, "is not absolute"},
+      {{base.path(), "/", "--fast"}, "unknown option"},
+      {{base.path()}, "usage: folder-size ROOT PATH [--no-limit]"},
+  };
+  for (const auto& [arguments, says] : cases) {
+    const auto ran = folderSize(arguments);
+    EXPECT_EQ(ran.status, 2) << arguments[0];
+    EXPECT_NE(ran.output.find(says), std::string::npos) << ran.output;
+  }
+}
+
+}  // namespace
