@@ -45,6 +45,8 @@ void registerPopoverCommands(Runner& runner);
 void registerPresentCommands(Runner& runner);
 // The status item, reopening, URLs opened with the program and the workspace's record.
 void registerShellCommands(Runner& runner);
+// `print launcher`: the launcher chain the program shows.
+void registerLauncherCommands(Runner& runner);
 // `xattr write` and `xattr delete`.
 void registerAttributeCommands(Runner& runner);
 // `disk prepare PATH`, `disk validate PATH` and `disk erase "NAME" "FORMAT"`; the words begin with
@@ -74,6 +76,7 @@ inline void registerAllCommands(Runner& runner) {
   registerPresentCommands(runner);
   registerShellCommands(runner);
   registerAttributeCommands(runner);
+  registerLauncherCommands(runner);
 }
 
 }  // namespace sim
