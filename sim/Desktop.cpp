@@ -532,7 +532,8 @@ host::core::Backends Desktop::backends() {
           .listings = this,
           .ui = this,
           .windows = this,
-          .workspace = this};
+          .workspace = this,
+          .workspaceVolumes = this};
 }
 
 double Desktop::listingDelay(const std::string& path) {
@@ -999,6 +1000,7 @@ bool Desktop::makeDiskScenario(const host::fs::Root& root, std::string* error) {
   std::string why;
   if (!disks::ScenarioFile(scenarioPath()).write(diskScenario_, &why)) return fail(error, why);
   if (!diskScenario_.makeMountFolders(root, error)) return false;
+  seenVolumes_ = diskScenario_.mountedVolumeIdentities();
   for (const char* tool : kTools) {
     const std::string script = "#!/bin/sh\nexec " + shellQuoted(VELMORA_FAKE_TOOL) + " " + shellQuoted(tool) + " " +
                                shellQuoted(scenarioPath()) + " " + shellQuoted(rootPath_) + " \"$@\"\n";

@@ -32,6 +32,7 @@
 #include "host/ui/Cursor.h"
 #include "host/windows/WindowList.h"
 #include "host/workspace/Workspace.h"
+#include "host/workspace/WorkspaceVolumes.h"
 #include "sim/Applications.h"
 #include "sim/EditorApp.h"
 #include "sim/EventStream.h"
@@ -114,6 +115,7 @@ class Desktop : public host::ui::Backend,
                 public host::system::HotKeyBackend,
                 public host::windows::Backend,
                 public host::workspace::Backend,
+                public host::workspace::VolumeBackend,
                 public host::process::Backend,
                 public host::events::Backend,
                 public host::system::PasteboardBackend,
@@ -421,6 +423,16 @@ class Desktop : public host::ui::Backend,
   void lookForDelayedChildren() override;
   // host::fs::VolumesBackend: the mount table, read from disks.json at every call.
   std::optional<std::vector<host::fs::MountedVolume>> mountedVolumes() override;
+  // A child the program started has ended: the mount table is looked at again on the main queue.
+  // Any thread.
+  void childEnded() override;
+  // host::workspace::VolumeBackend: unmounts and ejects over the disk scenario (sim/DesktopVolumes.cpp).
+  std::optional<host::core::Error> unmountAndEject(const std::string& mountPoint) override;
+  // Compares the mount table with the one seen last (volumes by their UUIDs) and posts, on the main
+  // queue, did-unmount for each volume that left, then did-mount for each that joined, on the
+  // workspace's notification centre. After every runner command, every ended child and every eject.
+  // Main thread.
+  void noticeVolumeChanges();
   // host::fs::ListingBackend: the slow folders. Any thread.
   double listingDelay(const std::string& path) override;
   // From now on a listing of the folder at this path (standardised) waits that many seconds of the
@@ -475,6 +487,8 @@ class Desktop : public host::ui::Backend,
   disks::DiskScenario diskScenario_ = disks::DiskScenario::standard();
   std::string scenarioFolder_;
   bool makeDiskScenario(const host::fs::Root& root, std::string* error);
+  // The mounted volumes' identities as last seen (DiskScenario::mountedVolumeIdentities).
+  std::vector<std::string> seenVolumes_;
   std::size_t notificationMark_ = 0;
   std::mutex hungMutex_;
   // The delayed children seen so far; a process identifier used again names another child.

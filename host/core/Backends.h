@@ -30,7 +30,8 @@ class Backend;
 }
 namespace host::workspace {
 class Backend;
-}
+class VolumeBackend;
+}  // namespace host::workspace
 
 namespace host::core {
 
@@ -51,6 +52,7 @@ struct Backends {
   ui::Backend* ui = nullptr;
   windows::Backend* windows = nullptr;
   workspace::Backend* workspace = nullptr;
+  workspace::VolumeBackend* workspaceVolumes = nullptr;
 
   bool operator==(const Backends&) const = default;
 };

@@ -17,7 +17,18 @@ struct CenterState {
   std::vector<std::string> posted;
 };
 
-CenterState& state() { return ProcessGlobals::state<CenterState>(); }
+// Each centre's state, by the centre, kept with the process.
+struct CenterStates {
+  std::mutex mutex;
+  std::map<const NotificationCenter*, CenterState> byCenter;
+};
+
+CenterState& stateOf(const NotificationCenter* center) {
+  auto& all = ProcessGlobals::state<CenterStates>();
+  std::lock_guard lock(all.mutex);
+  // A map's elements stay where they are, so the reference outlives the lock.
+  return all.byCenter[center];
+}
 
 }  // namespace
 
@@ -27,7 +38,7 @@ NotificationCenter& NotificationCenter::defaultCenter() {
 }
 
 std::uint64_t NotificationCenter::addObserver(const std::string& name, Observer observer) {
-  auto& s = state();
+  auto& s = stateOf(this);
   std::lock_guard lock(s.mutex);
   const auto token = s.nextToken++;
   s.observers.emplace(token, std::make_pair(name, std::move(observer)));
@@ -35,13 +46,13 @@ std::uint64_t NotificationCenter::addObserver(const std::string& name, Observer 
 }
 
 void NotificationCenter::removeObserver(std::uint64_t token) {
-  auto& s = state();
+  auto& s = stateOf(this);
   std::lock_guard lock(s.mutex);
   s.observers.erase(token);
 }
 
 void NotificationCenter::post(const std::string& name) {
-  auto& s = state();
+  auto& s = stateOf(this);
   std::vector<Observer> heard;
   {
     std::lock_guard lock(s.mutex);
@@ -54,7 +65,7 @@ void NotificationCenter::post(const std::string& name) {
 }
 
 std::vector<std::string> NotificationCenter::postedSince(std::size_t& mark) const {
-  auto& s = state();
+  auto& s = stateOf(this);
   std::lock_guard lock(s.mutex);
   if (mark > s.posted.size()) mark = 0;
   std::vector<std::string> names(s.posted.begin() + static_cast<std::ptrdiff_t>(mark), s.posted.end());

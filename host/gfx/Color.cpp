@@ -55,6 +55,12 @@ Color::Components Color::resolved(bool dark) const {
       case NamedColor::systemPurple:
         c = dark ? rgb255(191, 90, 242) : rgb255(175, 82, 222);
         break;
+      case NamedColor::systemPink:
+        c = dark ? rgb255(255, 55, 95) : rgb255(255, 45, 85);
+        break;
+      case NamedColor::tertiaryLabel:
+        c = dark ? Components{1, 1, 1, 0.25} : Components{0, 0, 0, 0.26};
+        break;
       case NamedColor::windowBackground:
         c = dark ? Components{50 / 255.0, 50 / 255.0, 50 / 255.0, 1} : Components{0.93, 0.93, 0.93, 1};
         break;

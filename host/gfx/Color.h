@@ -14,8 +14,10 @@ enum class NamedColor {
   systemYellow,
   systemGreen,
   systemPurple,
+  systemPink,
   label,
   secondaryLabel,
+  tertiaryLabel,
   separator,
   windowBackground
 };
@@ -37,8 +39,10 @@ class Color {
   static Color systemYellow() { return Color(NamedColor::systemYellow); }
   static Color systemGreen() { return Color(NamedColor::systemGreen); }
   static Color systemPurple() { return Color(NamedColor::systemPurple); }
+  static Color systemPink() { return Color(NamedColor::systemPink); }
   static Color labelColor() { return Color(NamedColor::label); }
   static Color secondaryLabelColor() { return Color(NamedColor::secondaryLabel); }
+  static Color tertiaryLabelColor() { return Color(NamedColor::tertiaryLabel); }
   static Color separatorColor() { return Color(NamedColor::separator); }
   static Color windowBackgroundColor() { return Color(NamedColor::windowBackground); }
   static Color rgb(double red, double green, double blue, double alpha = 1.0);

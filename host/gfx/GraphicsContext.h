@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/gfx/Color.h"
+#include "host/gfx/Compositing.h"
 #include "host/gfx/Font.h"
 #include "host/gfx/Geometry.h"
 #include "host/gfx/Gradient.h"
@@ -13,8 +14,6 @@
 #include "host/gfx/Text.h"
 
 namespace host::gfx {
-
-enum class CompositingOperation { sourceOver, copy };
 
 // One drawing call, with its rectangle in the coordinates of the view the drawing began with.
 struct DrawOperation {

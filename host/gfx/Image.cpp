@@ -1,16 +1,41 @@
 #include "host/gfx/Image.h"
 
+#include <charconv>
+#include <cmath>
+
+#include "host/gfx/GraphicsContext.h"
 #include "host/gfx/Symbols.h"
 
 namespace host::gfx {
 namespace {
 // A symbol's square side for a point size.
 double symbolSide(double pointSize) { return pointSize * 1.25; }
+
+std::string shortest(double value) {
+  if (!std::isfinite(value)) return "0";
+  char text[32];
+  const auto [end, problem] = std::to_chars(text, text + sizeof text, value + 0.0);
+  return problem == std::errc() ? std::string(text, end) : std::string("0");
+}
+
+std::string drawnDescription(Size size, const std::vector<const Image*>& parts) {
+  std::string text = "drawn:" + shortest(size.width) + "\u00d7" + shortest(size.height) + "[";
+  for (std::size_t i = 0; i < parts.size(); ++i) text += (i ? "," : "") + parts[i]->description();
+  return text + "]";
+}
 }  // namespace
 
 Image Image::named(std::string name, Size size) {
   Image image;
   image.name = std::move(name);
+  image.size = size;
+  return image;
+}
+
+Image Image::workspaceIcon(std::string kind, Size size) {
+  Image image;
+  image.name = kind;
+  image.workspaceIconKind = std::move(kind);
   image.size = size;
   return image;
 }
@@ -65,6 +90,33 @@ Image Image::withSymbolConfiguration(const SymbolConfiguration& configuration) c
   const double side = symbolSide(configuration.pointSize);
   copy.size = {side, side};
   return copy;
+}
+
+std::string Image::description() const {
+  if (isSymbol) return "symbol:" + name;
+  if (!workspaceIconKind.empty()) return "workspace:" + workspaceIconKind;
+  if (bitmap) return "image:" + name;
+  std::vector<const Image*> parts;
+  if (drawingHandler && *drawingHandler) {
+    const auto recorded = drawingOfImage(*this, false);
+    for (const auto& operation : recorded)
+      if (operation.kind == DrawOperation::Kind::image && operation.image) parts.push_back(&*operation.image);
+    return drawnDescription(size, parts);
+  }
+  if (!layers.empty() || !drawing.empty()) {
+    for (const auto& layer : layers)
+      if (!layer.fillColor) parts.push_back(&layer.image);
+    return drawnDescription(size, parts);
+  }
+  return "image:" + name;
+}
+
+ImageLayer ImageLayer::fill(const Rect& rect, const Color& color, CompositingOperation operation) {
+  ImageLayer layer;
+  layer.rect = rect;
+  layer.fillColor = color;
+  layer.operation = operation;
+  return layer;
 }
 
 }  // namespace host::gfx

@@ -9,6 +9,7 @@
 
 #include "host/gfx/Bitmap.h"
 #include "host/gfx/Color.h"
+#include "host/gfx/Compositing.h"
 #include "host/gfx/Font.h"
 #include "host/gfx/Geometry.h"
 #include "host/gfx/Path.h"
@@ -41,9 +42,13 @@ struct ImageLayer;
 using ImageDrawingHandler = std::function<bool(const Rect& bounds)>;
 
 // An image at a size in points: one known by name (an application's icon, a file's), a system
-// symbol, one drawn in code, or one made by drawing other images into it.
+// symbol, the workspace's icon for an item, one drawn in code, or one made by drawing other images
+// into it.
 struct Image {
   std::string name;
+  // The kind of item a workspace icon stands for ("application", "package", "volume", "folder" or
+  // "document"); empty for every other image.
+  std::string workspaceIconKind;
   Size size{16, 16};
   // A template image is a mask that whoever draws it colours.
   bool isTemplate = false;
@@ -61,6 +66,9 @@ struct Image {
 
   // An icon known by name (an application's, a file's).
   static Image named(std::string name, Size size = {16, 16});
+  // The workspace's icon for a kind of item (see `workspaceIconKind`), drawn as the system draws
+  // that kind; not a template.
+  static Image workspaceIcon(std::string kind, Size size = {32, 32});
   // The system symbol of that name, a template at the default configuration. None when the system
   // has no symbol of that name.
   static std::optional<Image> systemSymbol(const std::string& name, const std::string& accessibilityDescription);
@@ -71,20 +79,34 @@ struct Image {
   static std::optional<Image> fromPNGData(std::string_view bytes, std::string name);
   // An image of a size whose content the handler draws each time the image is drawn (not a template).
   static Image drawnByHandler(Size size, ImageDrawingHandler handler);
-  // A new image of a size with the layers drawn into it in order, each whole image into its
-  // rectangle, source-over at opacity 1. Not a template, whatever its layers are.
+  // A new image of a size, clear at first, with the layers drawn into it in order (ImageLayer). Not
+  // a template, whatever its layers are.
   static Image composed(Size size, std::vector<ImageLayer> layers);
   // A symbol at another configuration, sized for its point size; other images are returned as they are.
   Image withSymbolConfiguration(const SymbolConfiguration& configuration) const;
 
+  // What the image is, for printing: "symbol:NAME" for a symbol, "workspace:KIND" for a workspace
+  // icon, "drawn:W×H[DESC,…]" for one drawn in code or composed (the descriptions of the images
+  // drawn into it, in drawing order; a handler's drawing is asked for in the light appearance), and
+  // "image:NAME" for one known by name or read from a file. Sizes in shortest form ("7.5").
+  std::string description() const;
+
   bool operator==(const Image&) const = default;
 };
 
-// An image drawn into a new one, and where: a rectangle in the new image's coordinates (origin at
-// its bottom left).
+// One step of drawing a new image, in the new image's coordinates (origin at its bottom left): a
+// whole image drawn into a rectangle at an opacity (0 to 1), or, with a fill colour, the rectangle
+// filled with that colour. Either is combined by the operation with what the steps before drew,
+// inside the new image only: a source-atop fill tints what is drawn there and nothing else.
 struct ImageLayer {
   Image image;
   Rect rect;
+  double opacity = 1;
+  std::optional<Color> fillColor = std::nullopt;
+  CompositingOperation operation = CompositingOperation::sourceOver;
+
+  static ImageLayer fill(const Rect& rect, const Color& color,
+                         CompositingOperation operation = CompositingOperation::sourceOver);
   bool operator==(const ImageLayer&) const = default;
 };
 

@@ -46,7 +46,17 @@ void setColour(cairo_t* cr, const Color& colour, bool dark) {
 }
 
 void setOperator(cairo_t* cr, CompositingOperation operation) {
-  cairo_set_operator(cr, operation == CompositingOperation::copy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+  switch (operation) {
+    case CompositingOperation::sourceOver:
+      cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+      break;
+    case CompositingOperation::copy:
+      cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+      break;
+    case CompositingOperation::sourceAtop:
+      cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+      break;
+  }
 }
 
 void addPath(cairo_t* cr, const Path& path) {
@@ -149,11 +159,124 @@ void paintHandlerImage(cairo_t* cr, const DrawOperation& op) {
     if (!(*image.drawingHandler)(Rect{{0, 0}, image.size})) return;
   }
   if (image.size.width <= 0 || image.size.height <= 0) return;
+  // A drawing that does more than paint over keeps to the image's own pixels.
+  const auto& operations = context.operations();
+  const bool isolated = std::any_of(operations.begin(), operations.end(), [](const DrawOperation& drawn) {
+    return drawn.operation != CompositingOperation::sourceOver;
+  });
+  if (isolated) cairo_push_group(cr);
   cairo_save(cr);
   cairo_translate(cr, op.rect.minX(), op.rect.minY());
   cairo_scale(cr, op.rect.width() / image.size.width, op.rect.height() / image.size.height);
-  paintOperations(cr, context.operations());
+  paintOperations(cr, operations);
   cairo_restore(cr);
+  if (isolated) {
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
+  }
+}
+
+void paintImage(cairo_t* cr, const DrawOperation& op);
+
+// The layers of a composed image drawn into the rectangle the image fills. Fills, opacities and
+// operations other than source-over act within the new image only, as drawing into a fresh image
+// does, so the image is painted as one group when it has any.
+void paintLayers(cairo_t* cr, const DrawOperation& op) {
+  const auto& image = *op.image;
+  const auto& rect = op.rect;
+  const double sx = image.size.width > 0 ? rect.width() / image.size.width : 1;
+  const double sy = image.size.height > 0 ? rect.height() / image.size.height : 1;
+  const bool isolated = std::any_of(image.layers.begin(), image.layers.end(), [](const ImageLayer& layer) {
+    return layer.fillColor || layer.operation != CompositingOperation::sourceOver;
+  });
+  if (isolated) cairo_push_group(cr);
+  for (const auto& layer : image.layers) {
+    // Each layer lands where its rectangle lies in the image, scaled with the image.
+    const Rect placedRect{{rect.minX() + layer.rect.minX() * sx, rect.maxY() - layer.rect.maxY() * sy},
+                          {layer.rect.width() * sx, layer.rect.height() * sy}};
+    cairo_save(cr);
+    if (layer.fillColor) {
+      setOperator(cr, layer.operation);
+      setColour(cr, *layer.fillColor, op.dark);
+      cairo_rectangle(cr, placedRect.minX(), placedRect.minY(), placedRect.width(), placedRect.height());
+      cairo_fill(cr);
+    } else {
+      DrawOperation part = op;
+      part.image = layer.image;
+      part.rect = placedRect;
+      const double opacity = std::clamp(layer.opacity, 0.0, 1.0);
+      if (opacity < 1 || layer.operation != CompositingOperation::sourceOver) {
+        cairo_push_group(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        paintImage(cr, part);
+        cairo_pop_group_to_source(cr);
+        setOperator(cr, layer.operation);
+        cairo_paint_with_alpha(cr, opacity);
+      } else {
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        paintImage(cr, part);
+      }
+    }
+    cairo_restore(cr);
+  }
+  if (isolated) {
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
+  }
+}
+
+// The workspace's icon of a kind of item, in a unit square (origin at the bottom left) drawn into
+// the rectangle: a folder, a page, a drive, an application's tile or a package's box, each in fixed
+// colours whatever the appearance, as the system's icons are.
+void paintWorkspaceIcon(cairo_t* cr, const std::string& kind, const Rect& rect) {
+  struct Shape {
+    Path path;
+    double red, green, blue;
+    bool filled;
+  };
+  auto line = [](std::initializer_list<Point> points, bool closed) {
+    Path path;
+    bool first = true;
+    for (auto p : points) {
+      first ? path.moveTo(p) : path.lineTo(p);
+      first = false;
+    }
+    if (closed) path.close();
+    path.lineWidth = 0.03;
+    path.lineJoin = LineJoin::round;
+    return path;
+  };
+  auto rounded = [](double x, double y, double w, double h, double r) {
+    auto path = Path::roundedRect({{x, y}, {w, h}}, r, r);
+    path.lineWidth = 0.03;
+    return path;
+  };
+  std::vector<Shape> shapes;
+  if (kind == "folder") {
+    shapes = {{line({{0.06, 0.2}, {0.06, 0.84}, {0.38, 0.84}, {0.46, 0.74}, {0.94, 0.74}, {0.94, 0.2}}, true), 0.36,
+               0.64, 0.9, true},
+              {rounded(0.06, 0.14, 0.88, 0.56, 0.04), 0.46, 0.74, 0.96, true}};
+  } else if (kind == "volume") {
+    shapes = {{rounded(0.06, 0.26, 0.88, 0.48, 0.1), 0.72, 0.72, 0.74, true},
+              {line({{0.06, 0.44}, {0.94, 0.44}}, false), 0.45, 0.45, 0.48, false},
+              {Path::ellipse({{0.76, 0.32}, {0.06, 0.06}}), 0.3, 0.8, 0.35, true}};
+  } else if (kind == "application") {
+    shapes = {{rounded(0.1, 0.1, 0.8, 0.8, 0.18), 0.3, 0.48, 0.86, true},
+              {line({{0.3, 0.28}, {0.5, 0.74}, {0.7, 0.28}}, false), 1, 1, 1, false},
+              {line({{0.37, 0.44}, {0.63, 0.44}}, false), 1, 1, 1, false}};
+  } else if (kind == "package") {
+    shapes = {{line({{0.12, 0.14}, {0.12, 0.7}, {0.88, 0.7}, {0.88, 0.14}}, true), 0.78, 0.62, 0.42, true},
+              {line({{0.08, 0.7}, {0.2, 0.86}, {0.8, 0.86}, {0.92, 0.7}}, true), 0.86, 0.72, 0.52, true},
+              {line({{0.44, 0.86}, {0.44, 0.5}, {0.56, 0.5}, {0.56, 0.86}}, false), 0.6, 0.45, 0.28, false}};
+  } else {
+    shapes = {{line({{0.2, 0.05}, {0.2, 0.95}, {0.6, 0.95}, {0.8, 0.75}, {0.8, 0.05}}, true), 1, 1, 1, true},
+              {line({{0.2, 0.05}, {0.2, 0.95}, {0.6, 0.95}, {0.8, 0.75}, {0.8, 0.05}}, true), 0.62, 0.62, 0.64, false},
+              {line({{0.6, 0.95}, {0.6, 0.75}, {0.8, 0.75}}, false), 0.62, 0.62, 0.64, false}};
+  }
+  for (const auto& shape : shapes) {
+    cairo_set_source_rgba(cr, shape.red, shape.green, shape.blue, 1);
+    strokeOrFill(cr, placed(shape.path, {1, 1}, rect, 1), shape.filled);
+  }
 }
 
 void paintImage(cairo_t* cr, const DrawOperation& op) {
@@ -168,16 +291,7 @@ void paintImage(cairo_t* cr, const DrawOperation& op) {
     return;
   }
   if (!image.layers.empty()) {
-    // Each layer lands where its rectangle lies in the image, scaled with the image.
-    const double sx = image.size.width > 0 ? rect.width() / image.size.width : 1;
-    const double sy = image.size.height > 0 ? rect.height() / image.size.height : 1;
-    for (const auto& layer : image.layers) {
-      DrawOperation part = op;
-      part.image = layer.image;
-      part.rect = {{rect.minX() + layer.rect.minX() * sx, rect.maxY() - layer.rect.maxY() * sy},
-                   {layer.rect.width() * sx, layer.rect.height() * sy}};
-      paintImage(cr, part);
-    }
+    paintLayers(cr, op);
     return;
   }
   if (!image.drawing.empty()) {
@@ -195,6 +309,10 @@ void paintImage(cairo_t* cr, const DrawOperation& op) {
     setColour(cr, colour, op.dark);
     for (const auto& part : *artwork)
       strokeOrFill(cr, placed(part.path, {1, 1}, rect, symbolStrokeScale(config.weight)), part.filled);
+    return;
+  }
+  if (!image.workspaceIconKind.empty()) {
+    paintWorkspaceIcon(cr, image.workspaceIconKind, rect);
     return;
   }
   // An icon known only by name: a tile in a colour of its own.

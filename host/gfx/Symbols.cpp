@@ -1,7 +1,9 @@
 #include "host/gfx/Symbols.h"
 
+#include <cmath>
 #include <initializer_list>
 #include <map>
+#include <numbers>
 
 namespace host::gfx {
 namespace {
@@ -37,6 +39,39 @@ Path circle(Point centre, double radius) {
 }
 
 Path roundRect(double x, double y, double w, double h, double r) { return Path::roundedRect({{x, y}, {w, h}}, r, r); }
+
+// Adds an arc of a circle to a path, from one angle to another (degrees, anticlockwise when the
+// end is greater), as cubic curves of at most a quarter turn each; a line joins it to the path.
+void addArc(Path& path, Point centre, double radius, double fromDegrees, double toDegrees) {
+  const double from = fromDegrees * std::numbers::pi / 180, to = toDegrees * std::numbers::pi / 180;
+  const int pieces = std::max(1, static_cast<int>(std::ceil(std::abs(to - from) / (std::numbers::pi / 2))));
+  const double step = (to - from) / pieces;
+  const double k = 4.0 / 3.0 * std::tan(step / 4) * radius;
+  auto at = [&](double angle) {
+    return Point{centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)};
+  };
+  if (path.isEmpty())
+    path.moveTo(at(from));
+  else
+    path.lineTo(at(from));
+  for (int i = 0; i < pieces; ++i) {
+    const double a = from + i * step, b = a + step;
+    const Point start = at(a), end = at(b);
+    path.curveTo(end, {start.x - k * std::sin(a), start.y + k * std::cos(a)},
+                 {end.x + k * std::sin(b), end.y - k * std::cos(b)});
+  }
+}
+
+Path cloud() {
+  Path path;
+  path.moveTo({0.24, 0.2});
+  path.lineTo({0.78, 0.2});
+  addArc(path, {0.78, 0.37}, 0.17, -90, 100);
+  addArc(path, {0.5, 0.5}, 0.26, 10, 160);
+  addArc(path, {0.24, 0.37}, 0.17, 95, 270);
+  path.close();
+  return path;
+}
 
 std::vector<ImagePath> folder(double scale) {
   auto s = [scale](double x, double y) { return Point{x * scale, y * scale}; };
@@ -123,6 +158,24 @@ std::map<std::string, std::vector<ImagePath>> makeCatalogue() {
   c["square.grid.2x2"] = {
       stroke(roundRect(0.08, 0.08, 0.36, 0.36, 0.06)), stroke(roundRect(0.56, 0.08, 0.36, 0.36, 0.06)),
       stroke(roundRect(0.08, 0.56, 0.36, 0.36, 0.06)), stroke(roundRect(0.56, 0.56, 0.36, 0.36, 0.06))};
+  c["doc"] = {stroke(polyline({{0.2, 0.05}, {0.2, 0.95}, {0.58, 0.95}, {0.8, 0.73}, {0.8, 0.05}}, true)),
+              stroke(polyline({{0.58, 0.95}, {0.58, 0.73}, {0.8, 0.73}}))};
+  {
+    const double latitude = std::sqrt(0.43 * 0.43 - 0.22 * 0.22);
+    c["globe"] = {stroke(circle({0.5, 0.5}, 0.43)), stroke(Path::ellipse({{0.3, 0.07}, {0.4, 0.86}})),
+                  stroke(polyline({{0.07, 0.5}, {0.93, 0.5}})),
+                  stroke(polyline({{0.5 - latitude, 0.72}, {0.5 + latitude, 0.72}})),
+                  stroke(polyline({{0.5 - latitude, 0.28}, {0.5 + latitude, 0.28}}))};
+  }
+  {
+    Path around;
+    addArc(around, {0.52, 0.5}, 0.4, 165, 480);
+    c["clock.arrow.circlepath"] = {stroke(around), stroke(polyline({{0.02, 0.72}, {0.13, 0.58}, {0.28, 0.68}})),
+                                   stroke(polyline({{0.52, 0.5}, {0.52, 0.74}})),
+                                   stroke(polyline({{0.52, 0.5}, {0.68, 0.4}}))};
+  }
+  c["icloud"] = {stroke(cloud())};
+  c["icloud.fill"] = {fill(cloud())};
   return c;
 }
 

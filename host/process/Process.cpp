@@ -148,6 +148,7 @@ std::variant<std::shared_ptr<ChildProcess>, LaunchError> ChildProcess::launch(La
     }
     // The handler first: what it wakes is counted as running before the child leaves the books.
     if (handler) handler();
+    if (auto* desktop = backend()) desktop->childEnded();
     if (!wasDelayed) core::backgroundChildSettled();
     state->ended.notify_all();
   }).detach();

@@ -98,6 +98,9 @@ class Backend {
   // Settling asks, while children are in flight, whether any of them is now waiting for the clock;
   // the desktop marks those (`markChildDelayed`). Any thread.
   virtual void lookForDelayedChildren() = 0;
+  // A child has ended and been reaped, before settling stops counting it. Nothing by default. Any
+  // thread.
+  virtual void childEnded() {}
 };
 // The backend installed now (`core::ProcessGlobals`); null when none is.
 Backend* backend();

@@ -886,6 +886,49 @@ bool DiskScenario::unplug(const std::string& name, const host::fs::Root& root, s
   return fail(error, "no disk " + name);
 }
 
+std::optional<host::core::Error> DiskScenario::eject(const std::string& mountPoint, const host::fs::Root& root) {
+  // The platform's "no such volume" and "file busy".
+  constexpr std::int64_t kNoSuchVolume = -35, kBusy = -47;
+  const auto& names = data_["shares"];
+  for (std::size_t s = 0; s < names.size(); ++s) {
+    if (text(field(names[s], "mountPoint")) != mountPoint || mountPoint.empty()) continue;
+    removeFolder(root, names[s]);
+    data_["shares"].erase(data_["shares"].begin() + static_cast<std::ptrdiff_t>(s));
+    return std::nullopt;
+  }
+  const auto ref = mountPoint.empty() ? Ref{} : find(data_, mountPoint);
+  if (ref.kind != Ref::partition && ref.kind != Ref::volume)
+    return host::core::Error{"NSOSStatusErrorDomain", kNoSuchVolume,
+                             "There is no volume mounted at \u201c" + mountPoint + "\u201d."};
+  auto& disk = data_["disks"][ref.d];
+  std::optional<host::core::Error> refusal;
+  forEachMountable(json{{"disks", json::array({disk})}}, [&](const json&, const json& volume) {
+    if (refusal || !field(volume, "mountPoint").is_string()) return;
+    if (truthy(field(volume, "busy")) || text(volume["mountPoint"]) == "/")
+      refusal = host::core::Error{
+          "NSOSStatusErrorDomain", kBusy,
+          "The volume \u201c" + text(field(volume, "name")) + "\u201d can\u2019t be ejected because it\u2019s in use."};
+  });
+  if (refusal) return refusal;
+  std::string unplugged;
+  if (!unplug(text(disk["device"]), root, &unplugged))
+    return host::core::Error{"NSOSStatusErrorDomain", kBusy, "The volume could not be ejected."};
+  return std::nullopt;
+}
+
+std::vector<std::string> DiskScenario::mountedVolumeIdentities() const {
+  std::vector<std::string> identities;
+  forEachMountable(data_, [&](const json&, const json& volume) {
+    if (!field(volume, "mountPoint").is_string()) return;
+    // A volume whose UUID the fixture left out is known by where it is mounted.
+    const auto uuid = text(field(volume, "uuid"));
+    identities.push_back(uuid.empty() ? "mount:" + text(volume["mountPoint"]) : uuid);
+  });
+  for (const auto& share : field(data_, "shares"))
+    if (!text(field(share, "mountPoint")).empty()) identities.push_back("share:" + text(share["mountPoint"]));
+  return identities;
+}
+
 bool DiskScenario::swap(const std::string& name, std::string* error) {
   for (auto& disk : data_["disks"]) {
     if (text(disk["device"]) != name) continue;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/core/Error.h"
 #include "host/defaults/Value.h"
 #include "host/fs/Root.h"
 #include "host/fs/Volumes.h"
@@ -44,6 +45,13 @@ class DiskScenario {
   bool plug(const nlohmann::json& entry, const host::fs::Root& root, std::string* error);
   // Removes a physical disk and its containers; their volumes' folders go with their contents.
   bool unplug(const std::string& disk, const host::fs::Root& root, std::string* error);
+  // The workspace's unmount and eject of the volume mounted at a mount point: every volume of its
+  // physical disk goes with the disk, as `unplug` does; a share goes alone. Refused, and nothing
+  // changed, when nothing is mounted there, or when a volume of that disk is busy or is "/".
+  std::optional<host::core::Error> eject(const std::string& mountPoint, const host::fs::Root& root);
+  // Who each mounted volume is, in mount-table order: its volume UUID ("share:" and the mount point
+  // for a share). A volume stays the same volume while this stays the same.
+  std::vector<std::string> mountedVolumeIdentities() const;
   // Every volume on the disk gets new UUIDs; nothing else changes.
   bool swap(const std::string& disk, std::string* error);
   // Puts one fault rule before the others; false with `error` for a bad shape.

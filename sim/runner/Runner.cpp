@@ -149,6 +149,8 @@ void Runner::execute(const std::string& rawLine) {
   std::string failure;
   try {
     executeLine(line);
+    // What the line did to the disks is told to the program as the platform tells it.
+    if (desktop_) desktop_->noticeVolumeChanges();
     host::core::RunLoop::main().settle();
     // An answer the line's alert could not take fails the line.
     if (desktop_)

@@ -50,6 +50,12 @@ inline std::string colourName(const host::gfx::Color& colour) {
     case host::gfx::NamedColor::systemPurple:
       out << "systemPurple";
       break;
+    case host::gfx::NamedColor::systemPink:
+      out << "systemPink";
+      break;
+    case host::gfx::NamedColor::tertiaryLabel:
+      out << "tertiaryLabel";
+      break;
     case host::gfx::NamedColor::windowBackground:
       out << "windowBackground";
       break;
