@@ -130,7 +130,7 @@ USBEraseSetupViewController::USBEraseSetupViewController(USBEraseTarget erased)
 void USBEraseSetupViewController::loadView() {
   const host::gfx::Size size{285, 175};
   auto root = rootView(size);
-  preferredContentSize = size;
+  setPreferredContentSize(size);
   auto column = std::make_shared<StackView>();
 
   column->addArrangedSubview(
@@ -210,7 +210,7 @@ USBEraseConfirmationViewController::USBEraseConfirmationViewController(USBEraseT
 void USBEraseConfirmationViewController::loadView() {
   const host::gfx::Size size{280, 195};
   auto root = rootView(size);
-  preferredContentSize = size;
+  setPreferredContentSize(size);
   auto column = std::make_shared<StackView>();
 
   column->addArrangedSubview(titleLabel("Erase " + quoted(target.originalName) + "?"));
@@ -283,7 +283,7 @@ USBEraseMessageViewController::USBEraseMessageViewController(std::string text) :
 void USBEraseMessageViewController::loadView() {
   const host::gfx::Size size{300, 120};
   auto root = rootView(size);
-  preferredContentSize = size;
+  setPreferredContentSize(size);
   auto column = std::make_shared<StackView>();
   column->addArrangedSubview(titleLabel("Erase Disk Unavailable"));
   auto text = wrappingLabel(message);
@@ -321,7 +321,7 @@ FinderTrashConfirmationViewController::FinderTrashConfirmationViewController(std
 void FinderTrashConfirmationViewController::loadView() {
   const host::gfx::Size size{240, 106};
   auto root = rootView(size);
-  preferredContentSize = size;
+  setPreferredContentSize(size);
   auto column = std::make_shared<StackView>();
   auto text = wrappingLabel(message);
   text->font = Font::systemFont(13, FontWeight::semibold);
@@ -363,7 +363,7 @@ USBRenameViewController::USBRenameViewController(std::string name)
 void USBRenameViewController::loadView() {
   const host::gfx::Size size{275, 140};
   auto root = rootView(size);
-  preferredContentSize = size;
+  setPreferredContentSize(size);
   auto column = std::make_shared<StackView>();
   column->addArrangedSubview(titleLabel("Rename " + quoted(currentName)));
   nameField->stringValue = currentName;
@@ -413,7 +413,7 @@ USBEjectViewController::USBEjectViewController(std::string name) : volumeName(st
 void USBEjectViewController::loadView() {
   const host::gfx::Size size{205, 100};
   auto root = rootView(size);
-  preferredContentSize = size;
+  setPreferredContentSize(size);
   auto column = std::make_shared<StackView>();
   column->addArrangedSubview(titleLabel("Eject " + quoted(volumeName)));
   const auto self = std::dynamic_pointer_cast<host::ui::ActionTarget>(shared_from_this());

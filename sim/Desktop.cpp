@@ -366,6 +366,13 @@ std::unique_ptr<Desktop> Desktop::fromFixture(const nlohmann::json& fixture, std
       auto status = value.is_string() ? loginItemStatusNamed(value.get<std::string>()) : std::nullopt;
       ok = status ? (desktop->loginItem.status = *status, true)
                   : fail(error, "\"loginItem\" must be notRegistered, enabled, requiresApproval or notFound");
+    } else if (key == "appearance") {
+      const auto name = value.is_string() ? value.get<std::string>() : std::string();
+      ok = name == "light" || name == "dark"
+               ? (desktop->systemAppearance_ =
+                      name == "dark" ? host::ui::AppearanceName::darkAqua : host::ui::AppearanceName::aqua,
+                  true)
+               : fail(error, "\"appearance\" must be light or dark");
     } else if (key == "symbolicHotKeys") {
       std::string why;
       auto converted = valueFromJSON(value, &why);

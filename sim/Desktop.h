@@ -352,6 +352,8 @@ class Desktop : public host::ui::Backend,
   std::optional<host::ui::Cursor> currentSystemCursor() const override { return cursor; }
   // Left of the system's extras on the main display.
   std::optional<double> statusItemsTrailingEdge() const override;
+  // The fixture's `appearance`, light unless it says dark.
+  std::optional<host::ui::AppearanceName> systemAppearance() const override { return systemAppearance_; }
   // host::system::HotKeyBackend
   bool isHotKeyTakenElsewhere(std::uint32_t keyCode, std::uint32_t modifiers) const override;
   // host::windows::Backend
@@ -513,6 +515,7 @@ class Desktop : public host::ui::Backend,
   std::vector<AlertRecord> alerts_;
   std::vector<std::string> alertAnswerFailures_;
   int beeps_ = 0;
+  host::ui::AppearanceName systemAppearance_ = host::ui::AppearanceName::aqua;
   std::vector<std::string> updateChecks_;
   mutable std::mutex trustMutex_;
   std::vector<std::string> trustedCertificates_;

@@ -1,7 +1,10 @@
 // Where events go once they leave the tap stream.
 #include <algorithm>
 
+#include "host/core/Clock.h"
 #include "host/events/Event.h"
+#include "host/ui/EventMonitor.h"
+#include "host/ui/Screen.h"
 #include "sim/AccessibilityServer.h"
 #include "sim/Desktop.h"
 #include "sim/FinderApp.h"
@@ -39,6 +42,18 @@ const MenuItemModel* findShortcut(const std::vector<MenuItemModel>& items, std::
       if (auto found = findShortcut(item.items, keyCode, flags, usable)) return found;
   }
   return nullptr;
+}
+
+// A mouse event that goes to another application, as the program's global monitors see it.
+void showToGlobalMonitors(const host::events::Event& event) {
+  host::ui::Event shown;
+  shown.type = static_cast<host::ui::EventType>(event.type());
+  shown.locationInWindow = host::ui::frameworkPointFromEventPoint(event.location());
+  shown.modifierFlags = event.flags();
+  shown.buttonNumber = static_cast<int>(event.integerValueField(EventField::mouseEventButtonNumber));
+  shown.clickCount = static_cast<int>(event.integerValueField(EventField::mouseEventClickState));
+  shown.timestamp = host::core::Clock::now();
+  host::ui::runGlobalMonitors(shown);
 }
 
 }  // namespace
@@ -103,6 +118,7 @@ void Desktop::deliver(const std::shared_ptr<host::events::Event>& event) {
         (*owners)[button] = interface->pid;
         capturePress_ = event->location();
         openNativeMenu_.reset();
+        showToGlobalMonitors(*event);
         noteDelivered(*interface, *event, 0);
         return;
       }
@@ -137,6 +153,9 @@ void Desktop::deliver(const std::shared_ptr<host::events::Event>& event) {
     if (target == kProgramPid) return;
   }
   if (!target) return;
+  if (const AppModel* receiver = this->app(*target); !receiver || receiver->terminated) return;
+  // A monitor may change the world; the application is looked up again after it.
+  showToGlobalMonitors(*event);
   AppModel* app = this->app(*target);
   if (!app || app->terminated) return;
   noteDelivered(*app, *event, 0);

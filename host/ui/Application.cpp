@@ -34,7 +34,14 @@ bool Application::isRunning() const { return state().running; }
 bool Application::hasTerminated() const { return state().terminated; }
 ActivationPolicy Application::activationPolicy() const { return state().policy; }
 bool Application::isActive() const { return state().active; }
-AppearanceName Application::effectiveAppearance() const { return state().appearance.value_or(AppearanceName::aqua); }
+AppearanceName Application::effectiveAppearance() const {
+  if (state().appearance) return *state().appearance;
+  if (auto* desktop = backend())
+    if (auto system = desktop->systemAppearance()) return *system;
+  return AppearanceName::aqua;
+}
+
+std::optional<AppearanceName> Application::appearance() const { return state().appearance; }
 
 void Application::run() {
   if (state().running || state().terminated) return;

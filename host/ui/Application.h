@@ -69,8 +69,11 @@ class Application {
   bool sendAction(std::string_view action, const std::shared_ptr<ActionTarget>& target,
                   const std::shared_ptr<Object>& sender);
 
-  // The appearance the program's views inherit: the one set here, else the system's (light).
+  // The appearance the program's views inherit: the program's own (`setAppearance`), else the
+  // system's as the desktop tells it, else light.
   AppearanceName effectiveAppearance() const;
+  // The program's own appearance; none follows the system's.
+  std::optional<AppearanceName> appearance() const;
   // Tells every view on screen that inherits it.
   void setAppearance(std::optional<AppearanceName> appearance);
 

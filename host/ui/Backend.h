@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/gfx/Geometry.h"
+#include "host/ui/Appearance.h"
 #include "host/ui/Cursor.h"
 
 namespace host::ui {
@@ -40,6 +41,8 @@ class Backend {
   // Where the program's status items end in the menu bar of the main display: the x (event
   // coordinates) of the left edge of the system's own extras. None while the menu bar is hidden.
   virtual std::optional<double> statusItemsTrailingEdge() const { return std::nullopt; }
+  // The system's appearance (light or dark); none when the desktop does not say.
+  virtual std::optional<AppearanceName> systemAppearance() const { return std::nullopt; }
 };
 
 // The backend installed now (`core::ProcessGlobals`); null when none is.

@@ -41,12 +41,24 @@ using EventMonitorToken = std::shared_ptr<EventMonitor>;
 // program's windows carries none, and its location is then on the screen (framework coordinates).
 // The monitor stays until removed. Main thread.
 EventMonitorToken addLocalMonitorForEvents(std::uint64_t mask, LocalEventHandler handler);
-// Removes the monitor; a removed one, or none, is ignored. A monitor removed while events are being
+// A global monitor's handler: it only observes; the event goes where it was going.
+using GlobalEventHandler = std::function<void(const Event&)>;
+
+// Installs a monitor of mouse events that go to other applications: every mouse event of a type in
+// `mask` that the desktop delivers to another application (not one a tap swallowed, not one that one
+// of the program's windows receives) is shown to the global monitors in the order they were
+// installed. The event carries no window; its location is on the screen (framework coordinates).
+// The monitor stays until removed. Main thread.
+EventMonitorToken addGlobalMonitorForEvents(std::uint64_t mask, GlobalEventHandler handler);
+// Removes the monitor, local or global; a removed one, or none, is ignored. A monitor removed while events are being
 // shown sees no further event. Main thread.
 void removeMonitor(const EventMonitorToken& token);
 
 // Shows an event to the local monitors whose mask holds its type, in order, until one swallows it:
 // answers whether it passed them all. The toolkit's event dispatch calls this.
 bool runLocalMonitors(const Event& event);
+// Shows an event that goes to another application to the global monitors whose mask holds its
+// type, in order. The simulated desktop calls this.
+void runGlobalMonitors(const Event& event);
 
 }  // namespace host::ui

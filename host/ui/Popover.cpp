@@ -41,20 +41,36 @@ std::optional<Screen> screenHolding(gfx::Point point) {
 }  // namespace
 
 std::optional<PopoverPlacement> placePopover(gfx::Rect rectOnScreen, gfx::Size size, RectEdge preferredEdge,
-                                             const Screen& screen) {
-  if (preferredEdge != RectEdge::maxX && preferredEdge != RectEdge::minX) return std::nullopt;
+                                             const Screen& screen, bool keepSide) {
   const auto visible = screen.visibleFrame;
-  double y = rectOnScreen.midY() - size.height / 2;
-  y = std::min(std::max(y, visible.minY()), visible.maxY() - size.height);
-  auto xFor = [&](RectEdge edge) {
-    return edge == RectEdge::maxX ? rectOnScreen.maxX() + kArrowGap : rectOnScreen.minX() - kArrowGap - size.width;
-  };
   RectEdge edge = preferredEdge;
-  double x = xFor(edge);
-  const bool crosses = edge == RectEdge::maxX ? x + size.width > screen.frame.maxX() : x < screen.frame.minX();
-  if (crosses) {
-    edge = edge == RectEdge::maxX ? RectEdge::minX : RectEdge::maxX;
-    x = xFor(edge);
+  if (edge == RectEdge::maxX || edge == RectEdge::minX) {
+    double y = rectOnScreen.midY() - size.height / 2;
+    y = std::min(std::max(y, visible.minY()), visible.maxY() - size.height);
+    auto xFor = [&](RectEdge side) {
+      return side == RectEdge::maxX ? rectOnScreen.maxX() + kArrowGap : rectOnScreen.minX() - kArrowGap - size.width;
+    };
+    double x = xFor(edge);
+    const bool crosses = edge == RectEdge::maxX ? x + size.width > screen.frame.maxX() : x < screen.frame.minX();
+    if (crosses && !keepSide) {
+      edge = edge == RectEdge::maxX ? RectEdge::minX : RectEdge::maxX;
+      x = xFor(edge);
+    }
+    return PopoverPlacement{{{x, y}, size}, edge};
+  }
+  double x = rectOnScreen.midX() - size.width / 2;
+  x = std::max(std::min(x, visible.maxX() - size.width), visible.minX());
+  auto yFor = [&](RectEdge side) {
+    return side == RectEdge::minY ? rectOnScreen.minY() - kArrowGap - size.height : rectOnScreen.maxY() + kArrowGap;
+  };
+  double y = yFor(edge);
+  const double below = rectOnScreen.minY() - visible.minY();
+  const double above = visible.maxY() - rectOnScreen.maxY();
+  const bool crosses = edge == RectEdge::minY ? y < visible.minY() : y + size.height > visible.maxY();
+  const bool otherHasMore = edge == RectEdge::minY ? above > below : below > above;
+  if (crosses && otherHasMore && !keepSide) {
+    edge = edge == RectEdge::minY ? RectEdge::maxY : RectEdge::minY;
+    y = yFor(edge);
   }
   return PopoverPlacement{{{x, y}, size}, edge};
 }
@@ -63,9 +79,26 @@ Popover::~Popover() = default;
 
 gfx::Size Popover::contentSize() {
   if (!contentViewController) return {};
-  const auto preferred = contentViewController->preferredContentSize;
+  const auto preferred = contentViewController->preferredContentSize();
   if (preferred.width > 0 || preferred.height > 0) return preferred;
   return contentViewController->view()->frame().size;
+}
+
+bool Popover::place(RectEdge edge, bool keepSide) {
+  // A positioning view still in a window gives the rectangle where it is now.
+  if (auto view = positioningView_.lock())
+    if (auto owner = view->window())
+      rectOnScreen_ = owner->convertRectToScreen(view->convertRectToView(positioningRect_, nullptr));
+  const auto screen = screenHolding({rectOnScreen_.midX(), rectOnScreen_.midY()});
+  if (!screen) return false;
+  const auto placement = placePopover(rectOnScreen_, contentSize(), edge, *screen, keepSide);
+  if (!placement) return false;
+  if (!window_)
+    window_ = std::make_shared<PopoverWindow>(placement->frame);
+  else
+    window_->setFrame(placement->frame, true);
+  edge_ = placement->edge;
+  return true;
 }
 
 void Popover::showRelativeToRect(gfx::Rect positioningRect, const std::shared_ptr<View>& positioningView,
@@ -73,26 +106,25 @@ void Popover::showRelativeToRect(gfx::Rect positioningRect, const std::shared_pt
   if (!contentViewController || !positioningView) return;
   auto owner = positioningView->window();
   if (!owner) return;
-  const auto rectOnScreen = owner->convertRectToScreen(positioningView->convertRectToView(positioningRect, nullptr));
-  const auto screen = screenHolding({rectOnScreen.midX(), rectOnScreen.midY()});
-  if (!screen) return;
+  positioningRect_ = positioningRect;
+  positioningView_ = positioningView;
   auto view = contentViewController->view();
-  const auto placement = placePopover(rectOnScreen, contentSize(), preferredEdge, *screen);
-  if (!placement) return;
-  if (!window_)
-    window_ = std::make_shared<PopoverWindow>(placement->frame);
-  else
-    window_->setFrame(placement->frame, true);
+  if (!place(preferredEdge, false)) return;
   if (window_->contentView() != view) window_->setContentView(view);
   window_->level = owner->level;
   window_->orderFrontRegardless();
   window_->makeKeyWindow();
   view->layoutSubtreeIfNeeded();
-  edge_ = placement->edge;
+  contentViewController->presenter_ = std::static_pointer_cast<Popover>(shared_from_this());
   if (shown_) return;
   shown_ = true;
   shown().list.push_back(std::static_pointer_cast<Popover>(shared_from_this()));
   contentViewController->viewDidAppear();
+}
+
+void Popover::contentSizeDidChange() {
+  if (!shown_ || !window_ || !place(edge_, true)) return;
+  if (contentViewController && window_->contentView()) window_->contentView()->layoutSubtreeIfNeeded();
 }
 
 void Popover::close() {
@@ -102,7 +134,11 @@ void Popover::close() {
   shown_ = false;
   if (window_) window_->orderOut();
   std::erase(shown().list, self);
-  if (contentViewController) contentViewController->viewDidDisappear();
+  if (contentViewController) {
+    if (contentViewController->presenter_.lock() == self) contentViewController->presenter_.reset();
+    contentViewController->viewDidDisappear();
+  }
+  if (auto listener = delegate.lock()) listener->popoverDidClose(*this);
 }
 
 std::vector<std::shared_ptr<Popover>> Popover::shownPopovers() { return shown().list; }

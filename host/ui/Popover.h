@@ -30,21 +30,37 @@ struct PopoverPlacement {
   bool operator==(const PopoverPlacement&) const = default;
 };
 
-// Places content of `size` beside a rectangle given on the screen (framework coordinates), on the
-// preferred x edge: on the maximum-x edge its left edge lies 12 points right of the rectangle's
-// maximum x, on the minimum-x edge its right edge 12 points left of the rectangle's minimum x; it is
-// centred vertically on the rectangle's middle and moved vertically into the screen's visible frame
-// (its top kept inside when it is taller). Content that would cross the screen's edge on that side
-// goes on the other x edge instead. Nothing for the y edges, which are not offered yet.
+// Places content of `size` beside a rectangle given on the screen (framework coordinates).
+// On an x edge: on the maximum-x edge its left edge lies 12 points right of the rectangle's maximum
+// x, on the minimum-x edge its right edge 12 points left of the rectangle's minimum x; it is centred
+// vertically on the rectangle's middle and moved vertically into the screen's visible frame (its top
+// kept inside when it is taller). Content that would cross the screen's edge on that side goes on
+// the other x edge instead.
+// On a y edge: on the minimum-y edge its top edge lies 12 points below the rectangle's minimum y, on
+// the maximum-y edge its bottom edge 12 points above the rectangle's maximum y; it is centred
+// horizontally on the rectangle and moved horizontally into the visible frame (its left edge kept
+// inside when it is wider). It goes on the other y edge only when it would cross the visible frame
+// on its own side and the other side has more room.
+// With `keepSide` the edge is taken as given, however it fits (a shown popover placed again).
 std::optional<PopoverPlacement> placePopover(gfx::Rect rectOnScreen, gfx::Size size, RectEdge preferredEdge,
-                                             const Screen& screen);
+                                             const Screen& screen, bool keepSide = false);
+
+class Popover;
+
+// Told about a popover's closing, as the platform tells its delegate. Held weakly. Main thread.
+class PopoverDelegate {
+ public:
+  virtual ~PopoverDelegate() = default;
+  // The popover has closed (its window is off screen), however it was closed.
+  virtual void popoverDidClose(Popover& popover) { (void)popover; }
+};
 
 // A view controller's view shown in a window of its own beside a rectangle of another view. The
 // content view's frame is the popover window's frame (no arrow is drawn beyond it); the window takes
 // the level of the positioning view's window and lies in front of it, so it is one of
 // `Window::orderedWindows`. A shown popover stays alive until it closes, whoever else holds it.
-// Showing it, or clicking in it, never activates the program; its window becomes key and hands
-// every click on. Made with std::make_shared. Main thread only.
+// Showing it, or clicking in it, never activates the program; its window becomes key, hands every
+// click on, and may be made key again later. Made with std::make_shared. Main thread only.
 class Popover : public Object {
  public:
   Popover() = default;
@@ -56,6 +72,7 @@ class Popover : public Object {
   // Whether showing and closing animate; animation is never drawn here, so it changes nothing.
   bool animates = true;
   std::shared_ptr<ViewController> contentViewController;
+  std::weak_ptr<PopoverDelegate> delegate;
 
   // The content's size: the controller's preferred content size, or, when it has none, its view's
   // size (loading the view). Zero without a controller.
@@ -68,11 +85,14 @@ class Popover : public Object {
   // Shows the controller's view (loaded now if it is not) in the popover's window, placed by
   // `placePopover` beside `positioningRect` (in `positioningView`'s coordinates) on the screen that
   // holds the rectangle's centre (the main screen when none does), lays it out, then tells the
-  // controller `viewDidAppear`. A shown popover is placed again. Shows nothing when there is no
-  // controller, the view is in no window, no screen exists or the edge is a y edge.
+  // controller `viewDidAppear`. A shown popover is placed again. While shown, a change of the
+  // controller's preferred content size places it again beside the same rectangle (followed in the
+  // positioning view when it is still in a window), on the side it took, and resizes the content.
+  // Shows nothing when there is no controller, the view is in no window or no screen exists.
   void showRelativeToRect(gfx::Rect positioningRect, const std::shared_ptr<View>& positioningView,
                           RectEdge preferredEdge);
-  // Orders the window out and tells the controller `viewDidDisappear`; nothing when not shown.
+  // Orders the window out, tells the controller `viewDidDisappear` and then the delegate
+  // `popoverDidClose`; nothing when not shown.
   void close();
 
   // The window the content view lies in while shown (the content view's window); none before the
@@ -83,9 +103,18 @@ class Popover : public Object {
   static std::vector<std::shared_ptr<Popover>> shownPopovers();
 
  private:
+  friend class ViewController;
+  void contentSizeDidChange();
+  // Places the window beside the positioning rectangle; false when there is no screen.
+  bool place(RectEdge edge, bool keepSide);
+
   std::shared_ptr<Window> window_;
   bool shown_ = false;
   RectEdge edge_ = RectEdge::maxX;
+  gfx::Rect positioningRect_;
+  std::weak_ptr<View> positioningView_;
+  // The positioning rectangle on the screen when last placed.
+  gfx::Rect rectOnScreen_;
 };
 
 // The desktop tells the toolkit of a mouse-down it delivers anywhere, in any application:

@@ -84,6 +84,9 @@ gfx::GraphicsContext recordScreen(gfx::Rect area) {
     const auto frame = window->frame();
     // The window's top-left corner from the area's top-left corner, y downwards.
     const gfx::Rect placed{{frame.minX() - area.minX(), area.maxY() - frame.maxY()}, frame.size};
+    // The window's alpha fades everything it draws, its shadow and background included.
+    context.saveState();
+    context.setAlpha(window->alphaValue());
     const double radius = content && content->wantsLayer ? content->layer.cornerRadius : 0;
     if (window->hasShadow) drawShadow(context, placed, radius);
     if (window->opaque) {
@@ -93,12 +96,14 @@ gfx::GraphicsContext recordScreen(gfx::Rect area) {
     }
     const double titleBar = frame.height() - window->contentRectForFrameRect(frame).height();
     if (titleBar > 0) drawTitleBar(context, {placed.origin, {placed.width(), titleBar}}, *window);
-    if (!content) continue;
-    const double contentHeight = frame.height() - titleBar;
-    context.saveState();
-    context.translate(placed.minX(), placed.minY() + titleBar);
-    if (!content->isFlipped()) context.flipVertically(contentHeight);
-    content->displayInContext(context);
+    if (content) {
+      const double contentHeight = frame.height() - titleBar;
+      context.saveState();
+      context.translate(placed.minX(), placed.minY() + titleBar);
+      if (!content->isFlipped()) context.flipVertically(contentHeight);
+      content->displayInContext(context);
+      context.restoreState();
+    }
     context.restoreState();
   }
   if (!statusItemsDrawn) drawStatusItems(context, area);

@@ -3,21 +3,42 @@
 #include <algorithm>
 
 #include "host/gfx/GraphicsContext.h"
+#include "host/ui/TableView.h"
 
 namespace host::ui {
 
+ScrollView::ScrollView(gfx::Rect frame) : View(frame), clipView_(std::make_shared<ClipView>(bounds())) {}
+
+std::shared_ptr<ClipView> ScrollView::contentView() {
+  attachClipView();
+  return clipView_;
+}
+
+void ScrollView::attachClipView() {
+  // A view's own subviews can only be added once it is shared, so the clip view joins the tree the
+  // first time it is needed.
+  if (clipView_->superview().get() != this) addSubview(clipView_);
+}
+
 void ScrollView::setDocumentView(const std::shared_ptr<View>& view) {
+  attachClipView();
   if (documentView_ == view) return;
   if (documentView_) documentView_->removeFromSuperview();
   documentView_ = view;
   scrolled_ = 0;
-  if (view) addSubview(view);
+  if (!view) return;
+  // The document lies behind the other subviews of the clip view.
+  auto others = clipView_->subviews();
+  for (const auto& other : others) other->removeFromSuperview();
+  clipView_->addSubview(view);
+  for (const auto& other : others) clipView_->addSubview(other);
+  tile();
 }
 
 void ScrollView::scrollToDistance(double distance) {
   const double room = documentView_ ? std::max(0.0, documentView_->frame().height() - frame().height()) : 0;
   scrolled_ = std::clamp(distance, 0.0, room);
-  layout();
+  tile();
 }
 
 bool ScrollView::isVerticalScrollerShown() const {
@@ -25,13 +46,37 @@ bool ScrollView::isVerticalScrollerShown() const {
   return !autohidesScrollers || (documentView_ && documentView_->frame().height() > frame().height());
 }
 
+void ScrollView::frameSizeDidChange() { fitClipView(); }
+
+void ScrollView::fitClipView() {
+  const auto old = clipView_->frame().size;
+  if (clipView_->frame() == bounds()) return;
+  clipView_->setFrame(bounds());
+  if (old != bounds().size) clipView_->resizeSubviewsWithOldSize(old);
+}
+
+void ClipView::layout() {
+  View::layout();
+  if (auto scroll = std::dynamic_pointer_cast<ScrollView>(superview())) scroll->tile();
+}
+
 void ScrollView::layout() {
   View::layout();
-  if (!documentView_ || documentView_->superview().get() != this) return;
+  tile();
+}
+
+void ScrollView::tile() {
+  attachClipView();
+  fitClipView();
+  if (!documentView_ || documentView_->superview() != clipView_) return;
   auto size = documentView_->frame().size;
   if (!documentView_->translatesAutoresizingMaskIntoConstraints) {
     size = documentView_->fittingSize();
     size.width = std::max(size.width, frame().width());
+  } else if (auto table = std::dynamic_pointer_cast<TableView>(documentView_)) {
+    double columns = 0;
+    for (const auto& column : table->tableColumns()) columns += column.width + table->intercellSpacing.width;
+    size.width = std::max(frame().width(), columns);
   }
   scrolled_ = std::clamp(scrolled_, 0.0, std::max(0.0, size.height - frame().height()));
   documentView_->setFrame({{0, -scrolled_}, size});

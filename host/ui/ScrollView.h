@@ -6,23 +6,43 @@
 
 namespace host::ui {
 
-// A view that shows a part of a larger document view through its bounds, clipping the rest. The
-// document's top-left corner starts at the scroll view's top-left corner and moves up by the
-// scrolled amount. A document laid out by constraints takes its fitting size, and at least the
-// scroll view's width; one that translates its autoresizing mask keeps its size. The vertical
-// scroller overlays the content and takes no width. Main thread only.
-class ScrollView : public View {
+// The view inside a scroll view that shows the document view through its bounds, clipping the
+// rest. It fills the scroll view and may hold other subviews beside the document view (drawn and
+// hit-tested after it when added later); those keep their places as the document scrolls and follow
+// the clip view's size by their autoresizing masks. Main thread only.
+class ClipView : public View {
  public:
   using View::View;
+  bool isFlipped() const override { return true; }
+  bool clipsToBounds() const override { return true; }
+  // Lays out the subviews placed by constraints, except the document view, which its scroll view
+  // places.
+  void layout() override;
+};
 
+// A view that shows a part of a larger document view through its clip view. The document's
+// top-left corner starts at the clip view's top-left corner and moves up by the scrolled amount. A
+// document laid out by constraints takes its fitting size, and at least the scroll view's width; a
+// table takes the scroll view's width, and at least its columns'; any other document that
+// translates its autoresizing mask keeps its size. The vertical scroller overlays the content and
+// takes no width. There is no border. Main thread only.
+class ScrollView : public View {
+ public:
+  explicit ScrollView(gfx::Rect frame = {});
+
+  // The clip view, made with the scroll view; it always fills it, and its other subviews follow its
+  // size by their autoresizing masks.
+  std::shared_ptr<ClipView> contentView();
   std::shared_ptr<View> documentView() const { return documentView_; }
-  // Replaces the document view and scrolls back to the top.
+  // Replaces the document view, puts it behind the clip view's other subviews, and scrolls back to
+  // the top.
   void setDocumentView(const std::shared_ptr<View>& view);
   bool hasVerticalScroller = false;
   // The scroller shows only while the document is taller than the view.
   bool autohidesScrollers = false;
   // Whether the vertical scroller shows now.
   bool isVerticalScrollerShown() const;
+  // Whether the scroll view paints its background (white, or a dark grey in the dark appearance).
   bool drawsBackground = true;
 
   // How far the document is scrolled down, in points; kept between 0 and the height the
@@ -30,12 +50,20 @@ class ScrollView : public View {
   double scrolledDistance() const { return scrolled_; }
   void scrollToDistance(double distance);
 
+  // Fits the clip view to the scroll view and places the document view in it.
+  void tile();
+
   bool isFlipped() const override { return true; }
   bool clipsToBounds() const override { return true; }
+  void frameSizeDidChange() override;
   void layout() override;
   void drawRect(gfx::Rect dirtyRect) override;
 
  private:
+  void attachClipView();
+  void fitClipView();
+
+  std::shared_ptr<ClipView> clipView_;
   std::shared_ptr<View> documentView_;
   double scrolled_ = 0;
 };

@@ -7,6 +7,45 @@
 #include "host/ui/Window.h"
 
 namespace host::ui {
+namespace {
+
+// One axis of the platform's autoresizing: the flexible parts among the low margin, the length and
+// the high margin share the change in proportion to their present values (equally when all are 0).
+void resizeAxis(double& low, double& length, double& high, bool lowFlexible, bool lengthFlexible, bool highFlexible,
+                double change) {
+  double* parts[3] = {&low, &length, &high};
+  const bool flexible[3] = {lowFlexible, lengthFlexible, highFlexible};
+  double total = 0;
+  int count = 0;
+  for (int i = 0; i < 3; ++i)
+    if (flexible[i]) total += std::max(0.0, *parts[i]), ++count;
+  if (count == 0) {
+    high += change;
+    return;
+  }
+  for (int i = 0; i < 3; ++i)
+    if (flexible[i]) *parts[i] += total > 0 ? change * std::max(0.0, *parts[i]) / total : change / count;
+}
+
+}  // namespace
+
+void View::resizeSubviewsWithOldSize(gfx::Size oldSize) {
+  const gfx::Size newSize = frame().size;
+  for (const auto& sub : subviews()) {
+    const unsigned mask = sub->autoresizingMask;
+    if (!sub->translatesAutoresizingMaskIntoConstraints || mask == AutoresizingMask::none) continue;
+    const auto frame = sub->frame();
+    double left = frame.minX(), width = frame.width(), right = oldSize.width - frame.maxX();
+    double bottom = frame.minY(), height = frame.height(), top = oldSize.height - frame.maxY();
+    resizeAxis(left, width, right, mask & AutoresizingMask::minXMargin, mask & AutoresizingMask::widthSizable,
+               mask & AutoresizingMask::maxXMargin, newSize.width - oldSize.width);
+    resizeAxis(bottom, height, top, mask & AutoresizingMask::minYMargin, mask & AutoresizingMask::heightSizable,
+               mask & AutoresizingMask::maxYMargin, newSize.height - oldSize.height);
+    const gfx::Size before = frame.size;
+    sub->setFrame({{left, bottom}, {std::max(0.0, width), std::max(0.0, height)}});
+    if (sub->frame().size != before) sub->resizeSubviewsWithOldSize(before);
+  }
+}
 
 void View::setFrame(gfx::Rect frame) {
   const bool resized = frame.size != frame_.size;
@@ -190,89 +229,301 @@ double attributeValue(const View& view, LayoutAttribute attribute, const View& s
 
 }  // namespace
 
-void View::layout() {
-  for (const auto& sub : subviews_) {
-    if (sub->translatesAutoresizingMaskIntoConstraints) continue;
-    auto frame = sub->frame_;
-    const auto intrinsic = sub->intrinsicContentSize();
-    bool widthGiven = intrinsic.width != noIntrinsicMetric;
-    bool heightGiven = intrinsic.height != noIntrinsicMetric;
-    if (widthGiven) frame.size.width = intrinsic.width;
-    if (heightGiven) frame.size.height = intrinsic.height;
-    std::optional<double> centreX, centreDown, leading, trailing, top, bottom;
-    // At-least constraints apply after the equalities, whatever order they were activated in.
-    for (const bool bounds : {false, true}) {
-      for (const auto& constraint : sub->constraints_) {
-        if ((constraint->relation == LayoutRelation::greaterThanOrEqual) != bounds) continue;
-        auto second = constraint->secondItem.lock();
-        const double base = second ? attributeValue(*second, constraint->secondAttribute, *this) : 0;
-        const double value = base * constraint->multiplier + constraint->constant;
-        // At-least constraints are made for sizes only.
-        switch (constraint->firstAttribute) {
-          case LayoutAttribute::width:
-            frame.size.width = bounds ? std::max(frame.size.width, value) : value;
-            widthGiven = widthGiven || !bounds;
-            break;
-          case LayoutAttribute::height:
-            frame.size.height = bounds ? std::max(frame.size.height, value) : value;
-            heightGiven = heightGiven || !bounds;
-            break;
-          case LayoutAttribute::centerX:
-            if (!bounds) centreX = value;
-            break;
-          case LayoutAttribute::centerY:
-            if (!bounds) centreDown = value;
-            break;
-          case LayoutAttribute::leading:
-            if (!bounds) leading = value;
-            break;
-          case LayoutAttribute::trailing:
-            if (!bounds) trailing = value;
-            break;
-          case LayoutAttribute::top:
-            if (!bounds) top = value;
-            break;
-          case LayoutAttribute::bottom:
-            if (!bounds) bottom = value;
-            break;
+namespace {
+
+enum class Axis { horizontal, vertical };
+// What an attribute says of a view on its axis: where it begins, where it ends, its middle, or its
+// length; positions count rightwards and downwards in the superview.
+enum class Part { low, high, centre, size };
+
+Axis axisOf(LayoutAttribute attribute) {
+  switch (attribute) {
+    case LayoutAttribute::width:
+    case LayoutAttribute::centerX:
+    case LayoutAttribute::leading:
+    case LayoutAttribute::trailing:
+      return Axis::horizontal;
+    default:
+      return Axis::vertical;
+  }
+}
+
+Part partOf(LayoutAttribute attribute) {
+  switch (attribute) {
+    case LayoutAttribute::width:
+    case LayoutAttribute::height:
+      return Part::size;
+    case LayoutAttribute::centerX:
+    case LayoutAttribute::centerY:
+      return Part::centre;
+    case LayoutAttribute::leading:
+    case LayoutAttribute::top:
+      return Part::low;
+    case LayoutAttribute::trailing:
+    case LayoutAttribute::bottom:
+      return Part::high;
+  }
+  return Part::size;
+}
+
+// What is known so far of one view on one axis; any two parts give the others.
+struct Facts {
+  std::optional<double> low, high, centre, size;
+  // Raised by at-least constraints wherever a size is set rather than derived from two edges.
+  double atLeast = 0;
+  bool placedByEdge = false;
+
+  std::optional<double>& operator[](Part part) {
+    switch (part) {
+      case Part::low:
+        return low;
+      case Part::high:
+        return high;
+      case Part::centre:
+        return centre;
+      case Part::size:
+        break;
+    }
+    return size;
+  }
+  // The first fact set for a part stands; a later, different one is dropped.
+  bool set(Part part, double value) {
+    auto& slot = (*this)[part];
+    if (slot || !std::isfinite(value)) return false;
+    slot = part == Part::size ? std::max({0.0, value, atLeast}) : value;
+    derive();
+    return true;
+  }
+  void derive() {
+    for (int round = 0; round < 2; ++round) {
+      if (!size && low && high) size = std::max(0.0, *high - *low);
+      if (!size && centre && low) size = std::max(0.0, 2 * (*centre - *low));
+      if (!size && centre && high) size = std::max(0.0, 2 * (*high - *centre));
+      if (size && !low && high) low = *high - *size;
+      if (size && !low && centre) low = *centre - *size / 2;
+      if (size && low && !high) high = *low + *size;
+      if (size && low && !centre) centre = *low + *size / 2;
+    }
+  }
+};
+
+// One constraint as the layout of one axis reads it: first.part = multiplier × second + constant.
+struct Relation {
+  View* first;
+  LayoutAttribute firstAttribute;
+  View* second;  // none for a constant
+  LayoutAttribute secondAttribute;
+  double multiplier;
+  double constant;
+  bool atLeast;
+};
+
+// The layout of the constraint-based subviews of one view on one axis: required equalities carry
+// values from view to view; where they leave a size open, the views keep their content's size, the
+// one that resists change most strongly first, so the weakest takes what is left.
+class AxisLayout {
+ public:
+  AxisLayout(View& superview, Axis axis, std::vector<View*> views, std::vector<Relation> relations)
+      : superview_(superview), axis_(axis), views_(std::move(views)), relations_(std::move(relations)) {
+    for (const auto& relation : relations_) {
+      if (axisOf(relation.firstAttribute) != axis_) continue;
+      if (!relation.atLeast && partOf(relation.firstAttribute) != Part::size) {
+        placedByEdge(relation.first);
+        if (relation.second && axisOf(relation.secondAttribute) == axis_ &&
+            partOf(relation.secondAttribute) != Part::size)
+          placedByEdge(relation.second);
+      }
+      if (relation.atLeast && partOf(relation.firstAttribute) == Part::size && !relation.second)
+        if (auto* facts = find(relation.first)) facts->atLeast = std::max(facts->atLeast, relation.constant);
+    }
+  }
+
+  void solve() {
+    // Each round either learns something or fixes one more view's size, so it ends.
+    for (std::size_t round = 0; round <= views_.size(); ++round) {
+      propagate();
+      View* open = weakestOpenLast();
+      if (!open) break;
+      facts_[index(open)].set(Part::size, contentSize(*open));
+    }
+    squeezeForAtLeastEdges();
+    apply();
+  }
+
+ private:
+  Facts* find(const View* view) {
+    for (std::size_t i = 0; i < views_.size(); ++i)
+      if (views_[i] == view) return &facts_[i];
+    return nullptr;
+  }
+  std::size_t index(const View* view) const {
+    return static_cast<std::size_t>(std::find(views_.begin(), views_.end(), view) - views_.begin());
+  }
+  void placedByEdge(const View* view) {
+    if (auto* facts = find(view)) facts->placedByEdge = true;
+  }
+
+  // The value of an attribute: from what is known of a view laid out here, or where any other view
+  // lies now.
+  std::optional<double> value(View* view, LayoutAttribute attribute) {
+    if (axisOf(attribute) == axis_)
+      if (auto* facts = find(view)) return (*facts)[partOf(attribute)];
+    return attributeValue(*view, attribute, superview_);
+  }
+
+  void propagate() {
+    for (std::size_t guard = 0; guard < 4 * (relations_.size() + 1); ++guard) {
+      bool changed = false;
+      for (const auto& relation : relations_) {
+        if (relation.atLeast || axisOf(relation.firstAttribute) != axis_) continue;
+        auto* first = find(relation.first);
+        if (!first) continue;
+        const auto right =
+            relation.second ? value(relation.second, relation.secondAttribute) : std::optional<double>(0);
+        const auto part = partOf(relation.firstAttribute);
+        if (right) {
+          changed = first->set(part, relation.multiplier * *right + relation.constant) || changed;
+        } else if (auto left = (*first)[part];
+                   left && relation.multiplier != 0 && axisOf(relation.secondAttribute) == axis_) {
+          if (auto* second = find(relation.second))
+            changed =
+                second->set(partOf(relation.secondAttribute), (*left - relation.constant) / relation.multiplier) ||
+                changed;
         }
       }
+      if (!changed) return;
     }
-    if (leading && trailing) {
-      frame.size.width = std::max(0.0, *trailing - *leading);
-      widthGiven = true;
-    }
-    if (top && bottom) {
-      frame.size.height = std::max(0.0, *bottom - *top);
-      heightGiven = true;
-    }
-    // A view pinned by one edge, with nothing giving its size on that axis, fits its content; text
-    // that wraps is measured at the width the view has by then.
-    const bool fitWidth = !widthGiven && (leading || trailing);
-    const bool fitHeight = !heightGiven && (top || bottom);
-    if (fitWidth || fitHeight) {
-      if (!fitWidth) {
-        sub->setFrame({sub->frame_.origin, {frame.width(), sub->frame_.height()}});
-        sub->layoutSubtreeIfNeeded();
-      }
-      const auto fitting = sub->fittingSize();
-      if (fitWidth) frame.size.width = fitting.width;
-      if (fitHeight) frame.size.height = fitting.height;
-    }
-    if (leading)
-      frame.origin.x = *leading;
-    else if (trailing)
-      frame.origin.x = *trailing - frame.width();
-    else if (centreX)
-      frame.origin.x = *centreX - frame.width() / 2;
-    if (top)
-      frame.origin.y = isFlipped() ? *top : -*top - frame.height();
-    else if (bottom)
-      frame.origin.y = isFlipped() ? *bottom - frame.height() : -*bottom;
-    else if (centreDown)
-      frame.origin.y = (isFlipped() ? *centreDown : -*centreDown) - frame.height() / 2;
-    sub->setFrame(frame);
   }
+
+  // The view whose size is still open that gives way last: the highest of its hugging and
+  // compression resistance priorities (compared lower first), the earlier subview on a tie.
+  View* weakestOpenLast() {
+    View* chosen = nullptr;
+    std::pair<LayoutPriority, LayoutPriority> best{};
+    const auto orientation = axis_ == Axis::horizontal ? LayoutOrientation::horizontal : LayoutOrientation::vertical;
+    for (std::size_t i = 0; i < views_.size(); ++i) {
+      if (facts_[i].size) continue;
+      const auto hugging = views_[i]->contentHuggingPriority(orientation);
+      const auto resistance = views_[i]->contentCompressionResistancePriority(orientation);
+      const std::pair<LayoutPriority, LayoutPriority> strength{std::min(hugging, resistance),
+                                                               std::max(hugging, resistance)};
+      if (!chosen || strength > best) {
+        chosen = views_[i];
+        best = strength;
+      }
+    }
+    return chosen;
+  }
+
+  // A size nothing gives: the intrinsic one; for a view placed by an edge, its fitting size (a
+  // height measured at the width it has by now); otherwise the size it has.
+  double contentSize(View& view) {
+    const bool horizontal = axis_ == Axis::horizontal;
+    const auto intrinsic = view.intrinsicContentSize();
+    const double own = horizontal ? intrinsic.width : intrinsic.height;
+    if (own != View::noIntrinsicMetric) return own;
+    if (facts_[index(&view)].placedByEdge) {
+      if (!horizontal) view.layoutSubtreeIfNeeded();
+      const auto fitting = view.fittingSize();
+      return horizontal ? fitting.width : fitting.height;
+    }
+    return horizontal ? view.frame().width() : view.frame().height();
+  }
+
+  // An at-least between edges that does not hold squeezes the view before it when its size is only
+  // its content's (its start stays), or else pushes the view after it along.
+  void squeezeForAtLeastEdges() {
+    for (const auto& relation : relations_) {
+      if (!relation.atLeast || !relation.second || axisOf(relation.firstAttribute) != axis_ ||
+          partOf(relation.firstAttribute) == Part::size)
+        continue;
+      auto* first = find(relation.first);
+      const auto left = value(relation.first, relation.firstAttribute);
+      const auto right = value(relation.second, relation.secondAttribute);
+      if (!first || !left || !right) continue;
+      const double wanted = relation.multiplier * *right + relation.constant;
+      if (*left >= wanted) continue;
+      auto* second = find(relation.second);
+      if (second && partOf(relation.secondAttribute) == Part::high && relation.multiplier > 0 && second->low) {
+        const double high = (*left - relation.constant) / relation.multiplier;
+        *second = Facts{second->low, high, std::nullopt, std::max(0.0, high - *second->low)};
+        second->derive();
+      } else if (first->size) {
+        const double shift = wanted - *left;
+        *first = Facts{first->low ? std::optional(*first->low + shift) : std::nullopt, std::nullopt, std::nullopt,
+                       first->size};
+        first->derive();
+      }
+    }
+  }
+
+  void apply() {
+    for (std::size_t i = 0; i < views_.size(); ++i) {
+      auto& view = *views_[i];
+      auto facts = facts_[i];
+      auto frame = view.frame();
+      const bool horizontal = axis_ == Axis::horizontal;
+      const double size = facts.size.value_or(horizontal ? frame.width() : frame.height());
+      if (!facts.low) {
+        // Nothing places the view on this axis: it stays where it is.
+        const double current = horizontal ? frame.minX() : (superview_.isFlipped() ? frame.minY() : -frame.maxY());
+        facts.low = current;
+      }
+      if (horizontal) {
+        frame.origin.x = *facts.low;
+        frame.size.width = size;
+      } else {
+        frame.origin.y = superview_.isFlipped() ? *facts.low : -*facts.low - size;
+        frame.size.height = size;
+      }
+      view.setFrame(frame);
+    }
+  }
+
+  View& superview_;
+  Axis axis_;
+  std::vector<View*> views_;
+  std::vector<Relation> relations_;
+  std::vector<Facts> facts_ = std::vector<Facts>(views_.size());
+};
+
+}  // namespace
+
+void View::layout() {
+  std::vector<View*> views;
+  for (const auto& sub : subviews_)
+    if (!sub->translatesAutoresizingMaskIntoConstraints) views.push_back(sub.get());
+  if (views.empty()) return;
+  auto laidOutHere = [&](const View* view) { return std::find(views.begin(), views.end(), view) != views.end(); };
+  std::vector<Relation> relations;
+  auto add = [&](const LayoutConstraint& constraint) {
+    auto first = constraint.firstItem.lock();
+    auto second = constraint.secondItem.lock();
+    if (!first) return;
+    const bool atLeast = constraint.relation == LayoutRelation::greaterThanOrEqual;
+    Relation relation{first.get(),           constraint.firstAttribute, second.get(), constraint.secondAttribute,
+                      constraint.multiplier, constraint.constant,       atLeast};
+    // A constraint this view keeps on one of its subviews is read from the subview's side.
+    if (first.get() == this && second && laidOutHere(second.get())) {
+      if (atLeast || constraint.multiplier == 0) return;
+      relation = {second.get(),
+                  constraint.secondAttribute,
+                  this,
+                  constraint.firstAttribute,
+                  1 / constraint.multiplier,
+                  -constraint.constant / constraint.multiplier,
+                  false};
+    } else if (!laidOutHere(first.get())) {
+      return;
+    }
+    relations.push_back(relation);
+  };
+  for (auto* view : views)
+    for (const auto& constraint : view->constraints_) add(*constraint);
+  for (const auto& constraint : constraints_) add(*constraint);
+  // Widths first, so a height can be measured at the width it will have.
+  AxisLayout(*this, Axis::horizontal, views, relations).solve();
+  AxisLayout(*this, Axis::vertical, views, relations).solve();
 }
 
 void View::layoutSubtreeIfNeeded() {

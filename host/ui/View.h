@@ -101,6 +101,9 @@ class View : public Object {
   void setFrame(gfx::Rect frame);
   // Told after the frame's size changed, by `setFrame` or by layout; subclasses follow their size here.
   virtual void frameSizeDidChange() {}
+  // The subviews that translate their autoresizing masks follow a change of this view's size from
+  // `oldSize`, and theirs follow them in turn. A window does this for its content view.
+  void resizeSubviewsWithOldSize(gfx::Size oldSize);
   // Always at the origin, the frame's size.
   gfx::Rect bounds() const { return {{0, 0}, frame_.size}; }
   // Flipped views have y growing downwards from their top edge.

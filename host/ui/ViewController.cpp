@@ -1,5 +1,7 @@
 #include "host/ui/ViewController.h"
 
+#include "host/ui/Popover.h"
+
 namespace host::ui {
 
 std::shared_ptr<View> ViewController::view() {
@@ -9,6 +11,12 @@ std::shared_ptr<View> ViewController::view() {
     viewDidLoad();
   }
   return view_;
+}
+
+void ViewController::setPreferredContentSize(gfx::Size size) {
+  if (size == preferredContentSize_) return;
+  preferredContentSize_ = size;
+  if (auto popover = presenter_.lock()) popover->contentSizeDidChange();
 }
 
 void ViewController::loadView() { view_ = std::make_shared<View>(); }

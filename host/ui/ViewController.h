@@ -8,6 +8,8 @@
 
 namespace host::ui {
 
+class Popover;
+
 // Manages one view, made when first asked for. Subclasses build their view in `loadView` and hear
 // when it appears and disappears. Made with std::make_shared. Main thread only.
 class ViewController : public Object {
@@ -25,8 +27,9 @@ class ViewController : public Object {
   void setView(const std::shared_ptr<View>& view) { view_ = view; }
 
   // The size the controller would like its view to have when a container (a popover) shows it;
-  // zero when it has no preference.
-  gfx::Size preferredContentSize;
+  // zero when it has no preference. A popover showing the view follows a change at once.
+  gfx::Size preferredContentSize() const { return preferredContentSize_; }
+  void setPreferredContentSize(gfx::Size size);
 
   // Makes the view (with `setView`); by default a plain view of no size.
   virtual void loadView();
@@ -36,7 +39,11 @@ class ViewController : public Object {
   virtual void viewDidDisappear() {}
 
  private:
+  friend class Popover;
   std::shared_ptr<View> view_;
+  gfx::Size preferredContentSize_;
+  // The popover showing the view now, told of size changes.
+  std::weak_ptr<Popover> presenter_;
 };
 
 }  // namespace host::ui

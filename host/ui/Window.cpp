@@ -1,11 +1,13 @@
 #include "host/ui/Window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 
 #include "host/core/Clock.h"
 #include "host/core/ProcessGlobals.h"
+#include "host/ui/AnimationContext.h"
 #include "host/ui/Application.h"
 #include "host/ui/Control.h"
 #include "host/ui/EventMonitor.h"
@@ -77,44 +79,6 @@ bool isUp(EventType type) {
 bool isDragged(EventType type) {
   return type == EventType::leftMouseDragged || type == EventType::rightMouseDragged ||
          type == EventType::otherMouseDragged;
-}
-
-// One axis of the platform's autoresizing: the flexible parts among the low margin, the length and
-// the high margin share the change in proportion to their present values (equally when all are 0).
-void resizeAxis(double& low, double& length, double& high, bool lowFlexible, bool lengthFlexible, bool highFlexible,
-                double change) {
-  double* parts[3] = {&low, &length, &high};
-  const bool flexible[3] = {lowFlexible, lengthFlexible, highFlexible};
-  double total = 0;
-  int count = 0;
-  for (int i = 0; i < 3; ++i)
-    if (flexible[i]) total += std::max(0.0, *parts[i]), ++count;
-  if (count == 0) {
-    high += change;
-    return;
-  }
-  for (int i = 0; i < 3; ++i)
-    if (flexible[i]) *parts[i] += total > 0 ? change * std::max(0.0, *parts[i]) / total : change / count;
-}
-
-// The subviews that translate their autoresizing masks follow a change of their superview's size,
-// and theirs follow them in turn.
-void resizeSubviews(View& view, gfx::Size oldSize) {
-  const gfx::Size newSize = view.frame().size;
-  for (const auto& sub : view.subviews()) {
-    const unsigned mask = sub->autoresizingMask;
-    if (!sub->translatesAutoresizingMaskIntoConstraints || mask == AutoresizingMask::none) continue;
-    const auto frame = sub->frame();
-    double left = frame.minX(), width = frame.width(), right = oldSize.width - frame.maxX();
-    double bottom = frame.minY(), height = frame.height(), top = oldSize.height - frame.maxY();
-    resizeAxis(left, width, right, mask & AutoresizingMask::minXMargin, mask & AutoresizingMask::widthSizable,
-               mask & AutoresizingMask::maxXMargin, newSize.width - oldSize.width);
-    resizeAxis(bottom, height, top, mask & AutoresizingMask::minYMargin, mask & AutoresizingMask::heightSizable,
-               mask & AutoresizingMask::maxYMargin, newSize.height - oldSize.height);
-    const gfx::Size before = frame.size;
-    sub->setFrame({{left, bottom}, {std::max(0.0, width), std::max(0.0, height)}});
-    if (sub->frame().size != before) resizeSubviews(*sub, before);
-  }
 }
 
 struct AreaHit {
@@ -226,9 +190,17 @@ void Window::setFrame(gfx::Rect frame, bool) {
   if (contentView_) {
     const gfx::Size oldSize = contentView_->frame().size;
     contentView_->setFrame({{0, 0}, contentRectForFrameRect(frame).size});
-    if (contentView_->frame().size != oldSize) resizeSubviews(*contentView_, oldSize);
+    if (contentView_->frame().size != oldSize) contentView_->resizeSubviewsWithOldSize(oldSize);
     updateTrackingAreasInTree(contentView_);
   }
+}
+
+void Window::setAlphaValue(double alpha) { alpha_ = std::isnan(alpha) ? 1.0 : std::clamp(alpha, 0.0, 1.0); }
+
+void Window::Animator::setAlphaValue(double alpha) {
+  AnimationContext::animate([window = window_, alpha] {
+    if (auto target = window.lock()) target->setAlphaValue(alpha);
+  });
 }
 
 void Window::setFrameOrigin(gfx::Point origin) { setFrame({origin, frame_.size}, true); }
@@ -406,6 +378,12 @@ void dispatchMouseEvent(EventType type, gfx::Point screenPoint, std::uint64_t mo
         if (onScreen->isKeyWindow() && onScreen->acceptsMouseMovedEvents && Application::shared().isActive())
           receiver = onScreen;
     received = receiver != nullptr;
+  }
+  if (type == EventType::mouseMoved && !received) {
+    // A move the program does not receive goes to another application.
+    Event shown = event;
+    shown.locationInWindow = screenPoint;
+    runGlobalMonitors(shown);
   }
   if (received) {
     Event shown = event;

@@ -112,6 +112,23 @@ class Window : public Object {
   bool acceptsMouseMovedEvents = false;
   BackingStoreType backingType = BackingStoreType::buffered;
 
+  // From 0 (invisible) to 1, clamped; it changes how the window is drawn, never where it takes the
+  // mouse.
+  double alphaValue() const { return alpha_; }
+  void setAlphaValue(double alpha);
+  // Sets the window's values through the running animation group (`AnimationContext::animate`):
+  // inside a group they take effect when the group ends, outside one at once. Holds the window
+  // weakly.
+  class Animator {
+   public:
+    explicit Animator(std::weak_ptr<Window> window) : window_(std::move(window)) {}
+    void setAlphaValue(double alpha);
+
+   private:
+    std::weak_ptr<Window> window_;
+  };
+  Animator animator() { return Animator(std::static_pointer_cast<Window>(shared_from_this())); }
+
   virtual bool canBecomeKeyWindow() const { return (styleMask_ & WindowStyleMask::titled) != 0; }
   virtual bool canBecomeMainWindow() const { return (styleMask_ & WindowStyleMask::titled) != 0; }
   bool isKeyWindow() const;
@@ -181,6 +198,7 @@ class Window : public Object {
   std::weak_ptr<View> firstResponder_;
   bool visible_ = false;
   bool closed_ = false;
+  double alpha_ = 1;
 };
 
 // A window that floats beside the program's main windows; a non-activating panel takes clicks
@@ -206,9 +224,10 @@ bool viewLetsPressMoveWindow(const View& view);
 // The desktop hands the program a mouse event, at a point in framework coordinates, that the window
 // server routed to one of the program's windows (`window`), or to none of them. The program's local
 // event monitors see it first when the program receives it (`addLocalMonitorForEvents`), and may
-// swallow it. Downs go to the window's view under the point; drags and ups go to the view that took the button's down,
-// if any; moves, drags and ups also update the tracking areas (entered, exited and moved events). `buttonsHeld` says
-// whether any button is down after this event. Main thread.
+// swallow it; a move that none of the program's windows receives is shown to the global monitors
+// instead (`addGlobalMonitorForEvents`). Downs go to the window's view under the point; drags and ups go to the view
+// that took the button's down, if any; moves, drags and ups also update the tracking areas (entered, exited and moved
+// events). `buttonsHeld` says whether any button is down after this event. Main thread.
 void dispatchMouseEvent(EventType type, gfx::Point screenPoint, std::uint64_t modifierFlags,
                         const std::shared_ptr<Window>& window, bool buttonsHeld);
 

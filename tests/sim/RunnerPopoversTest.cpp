@@ -38,10 +38,10 @@ class FormTarget : public host::ui::ActionTarget {
 class FormController : public host::ui::ViewController {
  public:
   explicit FormController(std::shared_ptr<FormTarget> target) : target_(std::move(target)) {
-    preferredContentSize = {240, 170};
+    setPreferredContentSize({240, 170});
   }
   void loadView() override {
-    auto root = std::make_shared<host::ui::View>(host::gfx::Rect{{0, 0}, preferredContentSize});
+    auto root = std::make_shared<host::ui::View>(host::gfx::Rect{{0, 0}, preferredContentSize()});
     auto column = std::make_shared<host::ui::StackView>();
     column->orientation = host::ui::LayoutOrientation::vertical;
     column->alignment = host::ui::StackViewAlignment::leading;

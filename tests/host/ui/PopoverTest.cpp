@@ -48,7 +48,6 @@ TEST(PopoverPlacement, LiesBesideTheRectangleInsideTheVisibleFrameOrOnTheOtherSi
     ASSERT_TRUE(placed);
     EXPECT_EQ(*placed, (host::ui::PopoverPlacement{c.frame, c.took})) << c.rect.minX() << "," << c.rect.minY();
   }
-  EXPECT_FALSE(host::ui::placePopover({{100, 400}, {20, 20}}, {200, 100}, RectEdge::minY, screen));
 }
 
 // A controller that counts its loads and appearances.
@@ -80,7 +79,7 @@ class PopoverTest : public testing_support::DesktopTest {
     popover->behavior = behavior;
     popover->animates = false;
     controller = std::make_shared<CountingController>();
-    controller->preferredContentSize = {150, 60};
+    controller->setPreferredContentSize({150, 60});
     popover->contentViewController = controller;
     return popover;
   }
