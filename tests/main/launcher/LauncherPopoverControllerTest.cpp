@@ -41,6 +41,33 @@ TEST(LauncherPopover, ShowingAgainReplacesTheChainAndAnEmptyListKeepsItOpen) {
   });
 }
 
+TEST(LauncherPopover, SwitchingTheLauncherOffOrInterceptionStoppingClosesTheChain) {
+  ProgramHarness harness(kOffered);
+  harness.launch([&] {
+    auto& c = harness.controller();
+    delegate()->showLauncher({500, 400});
+    auto root = delegate()->launcherPopover;
+    ASSERT_TRUE(root && root->launcherIsPresented);
+    // Switching only the launcher off closes the chain; interception keeps running.
+    host::defaults::Defaults::standard()->set("OstrelEnabled", false);
+    delegate()->applyVelmoraFeatures();
+    EXPECT_FALSE(root->launcherIsPresented);
+    EXPECT_TRUE(c.eventTap);
+
+    host::defaults::Defaults::standard()->set("OstrelEnabled", true);
+    delegate()->showLauncher({500, 400});
+    root = delegate()->launcherPopover;
+    auto& loop = host::core::RunLoop::main();
+    c.onRunningStateChanged(true);
+    loop.advance(0);
+    EXPECT_TRUE(root->launcherIsPresented);
+    c.onRunningStateChanged(false);
+    EXPECT_TRUE(root->launcherIsPresented);  // queued, not at once
+    loop.advance(0);
+    EXPECT_FALSE(root->launcherIsPresented);
+  });
+}
+
 TEST(LauncherPopover, HighlightSkipsSeparatorsAndInvalidRows) {
   ProgramHarness harness(kOffered);
   harness.launch([&] {
