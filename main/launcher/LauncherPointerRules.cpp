@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "host/fs/FileSystem.h"
+#include "main/launcher/LauncherValues.h"
+
 namespace velmora {
 
 using host::gfx::Point;
@@ -57,6 +60,12 @@ LauncherChildPlacement placeLauncherChild(RectEdge branchEdge, Point left, Point
   // A child taller than the visible frame keeps the row's height.
   if (hi >= lo) point.y = std::min(hi, std::max(lo, point.y));
   return {edge, point};
+}
+
+bool isBrowsableLauncherFolder(const host::fs::URL& url) {
+  if (url.standardized() == launcherLocationURL(LauncherLocation::recents).standardized()) return false;
+  const auto values = host::fs::itemValues(url);
+  return values && values->isDirectory && !values->isPackage;
 }
 
 Rect launcherChildVisibleFrame(const std::vector<Rect>& screenVisibleFrames, Point rowPoint,

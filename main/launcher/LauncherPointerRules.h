@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/fs/URL.h"
 #include "host/gfx/Geometry.h"
 #include "host/ui/Popover.h"
 #include "main/launcher/LauncherPopoverItem.h"
@@ -62,6 +63,10 @@ struct LauncherChildPlacement {
 LauncherChildPlacement placeLauncherChild(host::ui::RectEdge branchEdge, host::gfx::Point left, host::gfx::Point right,
                                           host::gfx::Rect visibleFrame,
                                           std::optional<host::gfx::Size> childContentSize);
+
+// Whether a folder row opens a child launcher: a directory that is no package and not Finder's
+// Recents saved search. Reads the file system; false when that fails.
+bool isBrowsableLauncherFolder(const host::fs::URL& url);
 
 // The visible frame a child launcher is fitted into: the first screen's whose visible frame holds
 // the row's point, else that of the screen of the parent's window, else the main screen's, else a
