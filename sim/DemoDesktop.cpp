@@ -146,6 +146,22 @@ wait 1.2
 print popovers
 print callbacks
 print volumes
+# Resting on a folder row of the launcher opens a child launcher with that folder's contents beside
+# it (velmora-demo-shots/launcher-folder-child.png); the Desktop's lists the new volume among its
+# folders, as a volume row with its Eject, Rename and Erase buttons
+# (velmora-demo-shots/launcher-desktop-child.png).
+defaults write LauncherFullDiskAccessSetupOfferedV2 true
+show launcher at 700 330
+move to "Documents"
+wait 0.3
+print launcher
+shot launcher-folder-child.png
+move to "Desktop"
+wait 0.3
+print launcher
+shot launcher-desktop-child.png
+move 700 880
+click left
 # Control+Option+Command+Q ends the program on the next turn of the main queue:
 hotkey control+option+command+q
 status
