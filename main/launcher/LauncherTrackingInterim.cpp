@@ -12,9 +12,7 @@ std::shared_ptr<LauncherVolumeButton> LauncherPopoverController::volumeButtonAtS
   const auto inTable = tableView->convertPointFromView(window->convertPointFromScreen(point), nullptr);
   const auto row = tableView->rowAtPoint(inTable);
   if (!row) return nullptr;
-  auto rowView = tableView->rowViewAtRow(*row);
-  if (!rowView || rowView->subviews().empty()) return nullptr;
-  return descendantViewAtScreenPoint<LauncherVolumeButton>(rowView->subviews().front(), point);
+  return descendantViewAtScreenPoint<LauncherVolumeButton>(tableView->viewAtColumn(0, *row), point);
 }
 
 void LauncherPopoverController::installPointerMonitors() {}
