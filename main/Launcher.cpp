@@ -5,9 +5,11 @@
 #include "host/core/DispatchQueue.h"
 #include "host/core/NotificationCenter.h"
 #include "host/gfx/Font.h"
+#include "host/ui/AnimationContext.h"
 #include "host/ui/Application.h"
 #include "host/ui/Screen.h"
 #include "host/workspace/Workspace.h"
+#include "host/workspace/WorkspaceVolumes.h"
 #include "main/USBEraseFlow.h"
 #include "main/disks/USBVolumeActionCoordinator.h"
 #include "main/disks/VLMTimeMachineVolumes.h"
@@ -122,7 +124,8 @@ std::shared_ptr<LauncherPopoverController> LauncherPopoverController::makeChild(
 
 LauncherPopoverController::~LauncherPopoverController() {
   if (isRoot() && folderScanner) folderScanner->reset();
-  // HOSTPENDING workspace observers
+  for (auto* token : {&volumeMountObserver, &volumeUnmountObserver})
+    if (*token) host::workspace::notificationCenter().removeObserver(**token);
   if (timeMachineObserver) host::core::NotificationCenter::defaultCenter().removeObserver(*timeMachineObserver);
   for (auto* monitor : {&localClickMonitor, &globalClickMonitor, &localMouseMonitor, &globalMouseMonitor}) {
     if (*monitor) host::ui::removeMonitor(*monitor);
@@ -143,7 +146,9 @@ void LauncherPopoverController::registerObservers() {
       self->refreshVolumeRows(false);
     });
   };
-  (void)onMountChange;  // HOSTPENDING
+  auto& workspaceCenter = host::workspace::notificationCenter();
+  volumeMountObserver = workspaceCenter.addObserver(host::workspace::didMountNotification, onMountChange);
+  volumeUnmountObserver = workspaceCenter.addObserver(host::workspace::didUnmountNotification, onMountChange);
   timeMachineObserver = host::core::NotificationCenter::defaultCenter().addObserver(
       VLMTimeMachineVolumes::didRefreshNotification, [weakSelf](const std::string&) {
         host::core::DispatchQueue::main().async([weakSelf] {
@@ -163,7 +168,8 @@ void LauncherPopoverController::setUp() {
   tableView->hasHeaderView = false;
   tableView->selectionHighlightStyle = host::ui::TableSelectionHighlightStyle::none;
   tableView->intercellSpacing = {0, 1};
-  // HOSTPENDING clear background
+  tableView->style = host::ui::TableViewStyle::plain;
+  tableView->backgroundColor = host::gfx::Color::clear();
   tableView->dataSource = weak_from_this();
   tableView->delegate = weak_from_this();
   tableView->target = weak_from_this();
@@ -183,16 +189,16 @@ void LauncherPopoverController::setUp() {
     label->setFrame({{0, (s.height - 16) / 2}, {s.width, 16}});
     label->autoresizingMask = host::ui::AutoresizingMask::widthSizable | host::ui::AutoresizingMask::minYMargin |
                               host::ui::AutoresizingMask::maxYMargin;
-    scrollView_->addSubview(label);  // HOSTPENDING clip view
+    scrollView_->contentView()->addSubview(label);
     emptyLabel_ = label;
   }
 
   viewController_->setView(scrollView_);
-  viewController_->preferredContentSize = {s.width, s.height};
+  viewController_->setPreferredContentSize({s.width, s.height});
   popover->contentViewController = viewController_;
   popover->behavior = host::ui::PopoverBehavior::applicationDefined;
   popover->animates = false;
-  // HOSTPENDING popover delegate
+  popover->delegate = std::static_pointer_cast<host::ui::PopoverDelegate>(shared_from_this());
 }
 
 LauncherContentSize LauncherPopoverController::contentSize() const {
@@ -255,7 +261,11 @@ void LauncherPopoverController::presentLauncherPopover(Point point) {
   popover->showRelativeToRect(anchorView->bounds(), anchorView, host::ui::RectEdge::minY);
 
   if (auto window = viewController_->view()->window()) {
-    (void)kFadeInDuration;  // HOSTPENDING fade
+    window->setAlphaValue(0);
+    host::ui::AnimationContext::runAnimationGroup([window](host::ui::AnimationContext& context) {
+      context.duration = kFadeInDuration;
+      window->animator().setAlphaValue(1);
+    });
   }
 
   std::weak_ptr<LauncherPopoverController> weakSelf = weak_from_this();
@@ -285,7 +295,10 @@ void LauncherPopoverController::installClickMonitors() {
                                            if (!self) return event;
                                            return self->handleLocalClick(event);
                                          });
-  // HOSTPENDING global monitor
+  globalClickMonitor =
+      host::ui::addGlobalMonitorForEvents(leftMouseDown | rightMouseDown, [weakSelf](const host::ui::Event& event) {
+        if (auto self = weakSelf.lock()) self->handleGlobalClick(event);
+      });
 }
 
 void LauncherPopoverController::restartFolderScanner() {
@@ -302,11 +315,11 @@ void LauncherPopoverController::resizeToContent() {
   if (!popover->contentViewController || popover->contentViewController->view() != scrollView_) return;
   const auto s = contentSize();
   scrollView_->hasVerticalScroller = s.needsScroller;
-  // HOSTPENDING column width
+  tableView->setWidthOfColumn(0, s.width - 1);
   if (popoverResizeTimer) popoverResizeTimer->invalidate();
   popoverResizeTimer.reset();
 
-  const Size start = viewController_->preferredContentSize;
+  const Size start = viewController_->preferredContentSize();
   const Size target{s.width, s.height};
   std::weak_ptr<LauncherPopoverController> weakSelf = weak_from_this();
   std::weak_ptr<host::ui::ViewController> weakController = viewController_;
@@ -320,7 +333,7 @@ void LauncherPopoverController::resizeToContent() {
           return;
         }
         ++*tick;
-        controller->preferredContentSize = launcherResizeStep(start, target, *tick);
+        controller->setPreferredContentSize(launcherResizeStep(start, target, *tick));
         if (*tick >= launcherResizeTicks) {
           timer.invalidate();
           self->popoverResizeTimer.reset();
@@ -352,6 +365,8 @@ void LauncherPopoverController::closeChain() {
   while (auto parent = root->parentLauncher.lock()) root = parent;
   root->close();
 }
+
+void LauncherPopoverController::popoverDidClose(host::ui::Popover&) { popoverDidClose(); }
 
 void LauncherPopoverController::popoverDidClose() {
   if (isRoot() && folderScanner) folderScanner->reset();
@@ -491,7 +506,7 @@ void LauncherPopoverController::openSelectedItem() {
 
 int LauncherPopoverController::numberOfRowsInTableView(host::ui::TableView&) { return static_cast<int>(items.size()); }
 
-double LauncherPopoverController::tableViewHeightOfRow(host::ui::TableView&, int row) {
+std::optional<double> LauncherPopoverController::tableViewHeightOfRow(host::ui::TableView&, int row) {
   if (row < 0 || row >= static_cast<int>(items.size())) return 34;
   switch (items[row].which) {
     case LauncherPopoverItem::Case::item:

@@ -52,6 +52,7 @@ struct LauncherContentSize {
 // `makeRoot` and `makeChild`; presented at most once. Main thread only.
 class LauncherPopoverController : public host::ui::TableViewDataSource,
                                   public host::ui::TableViewDelegate,
+                                  public host::ui::PopoverDelegate,
                                   public host::ui::ActionTarget,
                                   public std::enable_shared_from_this<LauncherPopoverController> {
  public:
@@ -142,13 +143,14 @@ class LauncherPopoverController : public host::ui::TableViewDataSource,
   void openSelectedItem();
   // The popover closed: tidies up after it.
   void popoverDidClose();
+  void popoverDidClose(host::ui::Popover& popover) override;
   // Installs the local and global click monitors, replacing any monitors left from before.
   void installClickMonitors();
 
   // --- Rows: the table's data source and delegate, hover colours, hit tests and closing children
 
   int numberOfRowsInTableView(host::ui::TableView& table) override;
-  double tableViewHeightOfRow(host::ui::TableView& table, int row);
+  std::optional<double> tableViewHeightOfRow(host::ui::TableView& table, int row) override;
   bool tableViewShouldSelectRow(host::ui::TableView& table, int row) override;
   std::shared_ptr<host::ui::TableRowView> tableViewRowViewForRow(host::ui::TableView& table, int row) override;
   std::shared_ptr<host::ui::View> tableViewViewForRow(host::ui::TableView& table, const host::ui::TableColumn& column,

@@ -100,6 +100,12 @@ move 400 400
 hold left 1.2
 print launcher-requests
 print events
+# That first request offered Full Disk Access; a second hold opens the launcher there, below the
+# pointer: the applications, the folders and the manage row. It is drawn in velmora-demo-shots/launcher.png.
+hold left 1.2
+wait 0.2
+print launcher
+shot launcher.png
 # The menu ends with the desktop row. On the only desktop, Next Desktop adds one through Mission
 # Control, which closes with Escape before the view switches to the new desktop; Previous Desktop then
 # posts the user's own shortcut for moving left a space.

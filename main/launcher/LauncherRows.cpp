@@ -5,7 +5,7 @@
 #include "host/gfx/GraphicsContext.h"
 #include "host/ui/ImageView.h"
 #include "host/ui/LayoutConstraint.h"
-#include "host/workspace/Workspace.h"
+#include "host/workspace/WorkspaceIcons.h"
 #include "main/launcher/LauncherStore.h"
 
 namespace velmora {
@@ -71,36 +71,39 @@ std::shared_ptr<Image> symbol(const std::string& name, const std::string& descri
   return std::make_shared<Image>(*image);
 }
 
-// A symbol drawn into a 17 × 13 image and tinted by a source-atop fill.
+// A cloud symbol at 12 points, semibold, drawn into a 17 × 13 image and tinted by filling that image
+// with the colour in source-atop.
 std::optional<Image> tintedCloud(const std::string& name, const std::string& description, const Color& tint) {
   auto image = Image::systemSymbol(name, description);
   if (!image) return std::nullopt;
-  (void)tint;
-  return image->withSymbolConfiguration({12, FontWeight::semibold, {}});  // HOSTPENDING
+  const Rect whole{{0, 0}, {17, 13}};
+  return Image::composed(whole.size,
+                         {{image->withSymbolConfiguration({12, FontWeight::semibold, {}}), whole},
+                          host::gfx::ImageLayer::fill(whole, tint, host::gfx::CompositingOperation::sourceAtop)});
 }
 
 std::shared_ptr<Image> iCloudDriveIcon(const host::fs::URL& url) {
-  (void)url;
-  const Rect whole{{0, 0}, {32, 32}};
   const Rect badge{{7.5, 7.5}, {17, 13}};
   std::vector<host::gfx::ImageLayer> layers;
-  layers.push_back({Image::named("HOSTPENDING", {32, 32}), whole});
+  layers.push_back({host::workspace::iconForFile(url.path()), {{0, 0}, {32, 32}}});
   if (auto fill = tintedCloud("icloud.fill", "iCloud", Color::rgb(116 / 255.0, 186 / 255.0, 230 / 255.0, 1)))
-    layers.push_back({*fill, badge});
-  if (auto outline = tintedCloud("icloud", "", Color::calibratedWhite(0.42, 0.88))) layers.push_back({*outline, badge});
-  auto composed = Image::composed({32, 32}, std::move(layers));
-  composed.isTemplate = false;
-  return std::make_shared<Image>(std::move(composed));
+    layers.push_back({*fill, badge, 1});
+  if (auto outline = tintedCloud("icloud", "", Color::calibratedWhite(0.42, 0.88)))
+    layers.push_back({*outline, badge, 0.95});
+  return std::make_shared<Image>(Image::composed({32, 32}, std::move(layers)));
 }
 
 }  // namespace
 
-void LauncherHoverRowView::drawRect(Rect) {
+void LauncherHoverRowView::drawBackgroundInRect(Rect dirtyRect) {
+  TableRowView::drawBackgroundInRect(dirtyRect);
   if (!isHoverHighlighted) return;
   auto* context = host::gfx::GraphicsContext::current();
   if (!context) return;
   context->fillRoundedRect(bounds().insetBy(1, 2), 6, 6, hoverColour);
 }
+
+void LauncherHoverRowView::drawSelectionInRect(Rect) {}
 
 Color launcherHoverColour(LauncherRowKind row, std::optional<LauncherItemKind> kind, bool dark, bool categoryColours) {
   const double a = dark ? 0.38 : 0.30;
@@ -117,7 +120,7 @@ Color launcherHoverColour(LauncherRowKind row, std::optional<LauncherItemKind> k
     case LauncherItemKind::file:
       return Color::systemPurple().withAlphaComponent(b);
     case LauncherItemKind::website:
-      return Color::systemRed() /*HOSTPENDING*/.withAlphaComponent(c);
+      return Color::systemPink().withAlphaComponent(c);
   }
   return Color::systemBlue().withAlphaComponent(a);
 }
@@ -131,7 +134,7 @@ std::shared_ptr<Image> launcherItemIcon(const host::fs::URL& url) {
         host::fs::URL::fileURL(host::fs::homeDirectory() + "/Library/Mobile Documents/com~apple~CloudDocs");
     if (url.standardized().path() == drive.standardized().path()) return iCloudDriveIcon(url);
   }
-  return std::make_shared<Image>(Image::named("HOSTPENDING", {32, 32}));
+  return std::make_shared<Image>(host::workspace::iconForFile(url.path()));
 }
 
 LauncherItemCell makeLauncherItemCell(const std::string& title, const host::fs::URL& url, bool plain) {
@@ -143,6 +146,7 @@ LauncherItemCell makeLauncherItemCell(const std::string& title, const host::fs::
   cell->addSubview(icon);
   cell->addSubview(label);
   cell->textField = label;
+  cell->imageView = icon;
   activate({
       LayoutConstraint::make(icon, LayoutAttribute::leading, cell, LayoutAttribute::leading, 11),
       LayoutConstraint::make(icon, LayoutAttribute::centerY, cell, LayoutAttribute::centerY, 0),
@@ -166,6 +170,7 @@ std::shared_ptr<host::ui::TableCellView> makeLauncherGroupCell(LauncherItemKind 
   cell->addSubview(label);
   cell->addSubview(chevron);
   cell->textField = label;
+  cell->imageView = icon;
   activate({
       LayoutConstraint::make(icon, LayoutAttribute::leading, cell, LayoutAttribute::leading, 11),
       LayoutConstraint::make(icon, LayoutAttribute::centerY, cell, LayoutAttribute::centerY, 0),
@@ -173,7 +178,6 @@ std::shared_ptr<host::ui::TableCellView> makeLauncherGroupCell(LauncherItemKind 
       LayoutConstraint::make(icon, LayoutAttribute::height, 20),
       LayoutConstraint::make(label, LayoutAttribute::leading, icon, LayoutAttribute::trailing, 7),
       LayoutConstraint::make(label, LayoutAttribute::centerY, cell, LayoutAttribute::centerY, 0),
-      // HOSTPENDING chevron at least 8 after the label
       LayoutConstraint::make(chevron, LayoutAttribute::trailing, cell, LayoutAttribute::trailing, -11),
       LayoutConstraint::make(chevron, LayoutAttribute::centerY, cell, LayoutAttribute::centerY, 0),
       LayoutConstraint::make(chevron, LayoutAttribute::width, 9),
@@ -199,7 +203,7 @@ std::shared_ptr<host::ui::TableCellView> makeLauncherManageCell() {
   auto cell = std::make_shared<host::ui::TableCellView>();
   auto label = host::ui::TextField::labelWithString("+");
   label->font = host::gfx::Font::systemFont(16, FontWeight::medium);
-  label->textColor = Color::secondaryLabelColor() /*HOSTPENDING*/;
+  label->textColor = Color::tertiaryLabelColor();
   label->style.alignment = host::gfx::TextAlignment::center;
   label->toolTip = "Manage Launcher Items";
   label->translatesAutoresizingMaskIntoConstraints = false;

@@ -21,7 +21,8 @@ class LauncherHoverRowView : public host::ui::TableRowView {
   using host::ui::TableRowView::TableRowView;
   host::gfx::Color hoverColour = host::gfx::Color::clear();
   bool isHoverHighlighted = false;
-  void drawRect(host::gfx::Rect dirtyRect) override;
+  void drawBackgroundInRect(host::gfx::Rect dirtyRect) override;
+  void drawSelectionInRect(host::gfx::Rect dirtyRect) override;
 };
 
 // A row's hover colour: system blue unless category colours are on, then by the item's kind (an

@@ -41,10 +41,14 @@ const char* colourName(host::gfx::NamedColor name) {
       return "systemGreen";
     case NamedColor::systemPurple:
       return "systemPurple";
+    case NamedColor::systemPink:
+      return "systemPink";
     case NamedColor::label:
       return "label";
     case NamedColor::secondaryLabel:
       return "secondaryLabel";
+    case NamedColor::tertiaryLabel:
+      return "tertiaryLabel";
     case NamedColor::separator:
       return "separator";
     case NamedColor::windowBackground:
@@ -67,8 +71,7 @@ std::string iconText(const std::shared_ptr<host::ui::View>& cell) {
   if (cell)
     for (const auto& view : cell->subviews())
       if (auto imageView = std::dynamic_pointer_cast<host::ui::ImageView>(view))
-        return imageView->image ? (imageView->image->isSymbol ? "symbol:" : "") + imageView->image->name
-                                : "none";  // HOSTPENDING
+        return imageView->image ? imageView->image->description() : "none";
   return "none";
 }
 
@@ -79,8 +82,7 @@ void printRow(std::ostream& out, LauncherPopoverController& launcher, int row) {
   const auto window = table.window();
   const auto onScreen = host::ui::eventRectFromFrameworkRect(
       window->convertRectToScreen(table.convertRectToView(table.rectOfRow(row), nullptr)));
-  auto rowView = table.rowViewAtRow(row);
-  auto cell = rowView && !rowView->subviews().empty() ? rowView->subviews().front() : nullptr;
+  auto cell = table.viewAtColumn(0, row);
   const auto& item = launcher.items[static_cast<std::size_t>(row)];
   const auto hover = colourText(launcher.hoverColour(item));
   out << "  row " << row << " " << rectText(onScreen) << " ";
@@ -128,8 +130,7 @@ void printLauncher(std::ostream& out, LauncherPopoverController& launcher, int l
   const auto rect = host::ui::eventRectFromFrameworkRect(window->frame());
   const char* edge = launcher.isRoot() ? "below" : launcher.branchEdge == host::ui::RectEdge::minX ? "left" : "right";
   out << "launcher " << level << " at " << pointText(rect.origin) << " size " << numberText(rect.width()) << "\u00d7"
-      << numberText(rect.height()) << " edge=" << edge << " alpha="
-      << "1" /*HOSTPENDING*/;
+      << numberText(rect.height()) << " edge=" << edge << " alpha=" << numberText(window->alphaValue());
   if (launcher.scrollView() && launcher.scrollView()->isVerticalScrollerShown()) out << " scroller";
   if (window->isKeyWindow()) out << " key";
   out << "\n";

@@ -17,6 +17,53 @@ constexpr const char* kOffered = R"({"defaults": {"LauncherFullDiskAccessSetupOf
 
 std::shared_ptr<AppDelegate> delegate() { return sharedAppDelegate(); }
 
+TEST(LauncherPopover, ShowingPresentsTheRootBelowItsAnchorFadedInAndKey) {
+  ProgramHarness harness(kOffered);
+  harness.launch([&] {
+    auto& loop = host::core::RunLoop::main();
+    delegate()->showLauncher({500, 700});
+    auto root = delegate()->launcherPopover;
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(root->launcherIsPresented);
+    EXPECT_TRUE(root->isRoot());
+    ASSERT_TRUE(root->anchorWindow);
+    EXPECT_EQ(root->anchorWindow->frame(), (host::gfx::Rect{{499, 718}, {2, 2}}));
+    EXPECT_TRUE(root->anchorWindow->ignoresMouseEvents);
+    EXPECT_EQ(root->anchorWindow->level, 101);
+    EXPECT_EQ(root->anchorWindow->collectionBehavior, 321u);
+    EXPECT_TRUE(root->localClickMonitor && root->globalClickMonitor);
+    // Default rows: Applications and Finder, a separator, nine folders, a separator, the manage row.
+    EXPECT_EQ(root->items.size(), 14u);
+    EXPECT_EQ(root->tableView->numberOfRows(), 14);
+    const double height = 26 + 11 * 34 + 2 * 11 + 28;
+    EXPECT_EQ(root->viewController()->preferredContentSize().height, height);
+    auto window = root->viewController()->view()->window();
+    ASSERT_TRUE(window);
+    // The popover hangs below the anchor: its top 12 points under the anchor's bottom.
+    EXPECT_EQ(window->frame().maxY(), 718 - 12);
+    EXPECT_EQ(window->frame().height(), height);
+    EXPECT_TRUE(root->containsScreenPoint({window->frame().midX(), window->frame().midY()}));
+    EXPECT_FALSE(root->containsScreenPoint({10, 10}));
+    EXPECT_EQ(window->alphaValue(), 0);
+    loop.advance(0);
+    EXPECT_TRUE(window->isKeyWindow());
+    EXPECT_TRUE(window->acceptsMouseMovedEvents);
+    loop.advance(0.17);
+    EXPECT_EQ(window->alphaValue(), 0);
+    loop.advance(0.02);
+    EXPECT_EQ(window->alphaValue(), 1);
+    // The hook's launcher test asks the chain at the pointer.
+    harness.desktop->pointer = host::ui::eventPointFromFrameworkPoint({window->frame().midX(), window->frame().midY()});
+    EXPECT_TRUE(harness.controller().isPointerInsideLauncher());
+    harness.desktop->pointer = {5, 880};
+    EXPECT_FALSE(harness.controller().isPointerInsideLauncher());
+    root->close();
+    EXPECT_FALSE(root->anchorWindow);
+    EXPECT_FALSE(root->localClickMonitor || root->globalClickMonitor);
+    EXPECT_FALSE(window->isVisible());
+  });
+}
+
 TEST(LauncherPopover, ShowingAgainReplacesTheChainAndAnEmptyListKeepsItOpen) {
   ProgramHarness harness(kOffered);
   harness.launch([&] {
@@ -106,20 +153,20 @@ TEST(LauncherPopover, ResizeStartsFromTheSizeReachedSoFar) {
     delegate()->showLauncher({500, 400});
     auto root = delegate()->launcherPopover;
     auto& loop = host::core::RunLoop::main();
-    const auto full = root->viewController()->preferredContentSize;
+    const auto full = root->viewController()->preferredContentSize();
     root->items.erase(root->items.begin() + 1, root->items.end());
     root->reloadItems();
     loop.advance(4 * 0.0175);
-    const auto partway = root->viewController()->preferredContentSize;
+    const auto partway = root->viewController()->preferredContentSize();
     EXPECT_LT(partway.height, full.height);
     EXPECT_GT(partway.height, 60);
     root->items.push_back(LauncherPopoverItem::manage());
     root->reloadItems();
     loop.advance(0.0175);
     const double t = 1.0 / 16, e = t * t * (3 - 2 * t);
-    EXPECT_DOUBLE_EQ(root->viewController()->preferredContentSize.height, partway.height + (88 - partway.height) * e);
+    EXPECT_DOUBLE_EQ(root->viewController()->preferredContentSize().height, partway.height + (88 - partway.height) * e);
     loop.advance(0.3);
-    EXPECT_EQ(root->viewController()->preferredContentSize.height, 88);
+    EXPECT_EQ(root->viewController()->preferredContentSize().height, 88);
     EXPECT_FALSE(root->popoverResizeTimer);
   });
 }
