@@ -100,6 +100,12 @@ move 400 400
 hold left 1.2
 print launcher-requests
 print events
+# That first request offered Full Disk Access; a second hold opens the launcher there, below the
+# pointer: the applications, the folders and the manage row. It is drawn in velmora-demo-shots/launcher.png.
+hold left 1.2
+wait 0.2
+print launcher
+shot launcher.png
 # The menu ends with the desktop row. On the only desktop, Next Desktop adds one through Mission
 # Control, which closes with Escape before the view switches to the new desktop; Previous Desktop then
 # posts the user's own shortcut for moving left a space.
@@ -146,6 +152,22 @@ wait 1.2
 print popovers
 print callbacks
 print volumes
+# Resting on a folder row of the launcher opens a child launcher with that folder's contents beside
+# it (velmora-demo-shots/launcher-folder-child.png); the Desktop's lists the new volume among its
+# folders, as a volume row with its Eject, Rename and Erase buttons
+# (velmora-demo-shots/launcher-desktop-child.png).
+defaults write LauncherFullDiskAccessSetupOfferedV2 true
+show launcher at 700 330
+move to "Documents"
+wait 0.3
+print launcher
+shot launcher-folder-child.png
+move to "Desktop"
+wait 0.3
+print launcher
+shot launcher-desktop-child.png
+move 700 880
+click left
 # Control+Option+Command+Q ends the program on the next turn of the main queue:
 hotkey control+option+command+q
 status

@@ -6,6 +6,7 @@
 #include "host/ui/Screen.h"
 #include "host/workspace/Bundle.h"
 #include "host/workspace/Workspace.h"
+#include "main/Launcher.h"
 #include "main/USBEraseFlow.h"
 #include "main/actions/SavedCopiesController.h"
 #include "main/app/AppSettings.h"
@@ -13,8 +14,10 @@
 #include "main/disks/VLMTimeMachineVolumes.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/AccessibilityTrust.h"
+#include "main/launcher/LauncherFolderScanner.h"
 #include "main/launcher/LauncherItemList.h"
 #include "main/launcher/LauncherStore.h"
+#include "main/launcher/LauncherVolumeInventory.h"
 
 namespace velmora {
 namespace {
@@ -80,6 +83,7 @@ void AppDelegate::applyVelmoraFeatures() {
     if (c.launcherHoldTimer) c.launcherHoldTimer->invalidate();
     c.launcherHoldTimer.reset();
   }
+  if (!flags.launcher && launcherPopover) launcherPopover->closeChain();
   if (!c.eventTap) startPointerHandler();
 }
 
@@ -216,9 +220,12 @@ void AppDelegate::copySettingsIntoController() {
   // Only the menu layout editor of the settings window suppresses the trigger, and this program has
   // no settings window yet.
   c.shouldSuppressLauncherTriggerAtPointer = [] { return false; };
-  // The disk popovers are asked whether the delegate is there or not, so the closure does not hold it.
-  c.isPointerInsideLauncher = [] {
+  // The disk popovers are asked whether the delegate is there or not.
+  c.isPointerInsideLauncher = [weakSelf] {
     const auto pointer = host::ui::mouseLocation();
+    if (auto self = weakSelf.lock();
+        self && self->launcherPopover && self->launcherPopover->containsScreenPoint(pointer))
+      return true;
     return USBEraseFlowCoordinator::shared()->popoverContainsPoint(pointer) ||
            USBVolumeActionCoordinator::shared()->popoverContainsPoint(pointer);
   };
@@ -234,6 +241,7 @@ void AppDelegate::copySettingsIntoController() {
     host::core::DispatchQueue::main().async([weakSelf, running] {
       auto self = weakSelf.lock();
       if (!self) return;
+      if (!running && self->launcherPopover) self->launcherPopover->closeChain();
       self->updateStatusLine(running);
       // Interception stopped by the system (a disable by user input) would otherwise never start
       // again while the features stay on: poll until it can.
@@ -257,11 +265,21 @@ void AppDelegate::updateStatusLine(bool running) {
   stateItem->title = trusted ? "Velmora: Could not start event tap" : "Velmora: Accessibility needed";
 }
 
-void AppDelegate::showLauncher(host::gfx::Point) {
+void AppDelegate::showLauncher(host::gfx::Point point) {
   if (offerFullDiskAccessOnce()) return;
-  const auto list = launcherRootList(*LauncherStore::shared());
+  const auto store = LauncherStore::shared();
+  auto list = launcherRootList(*store);
   if (list.rows.empty()) return;
-  // The launcher popover itself comes with its own feature; until then a request shows nothing.
+  if (launcherPopover) launcherPopover->closeChain();
+  launcherPopover.reset();
+  std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+  auto root = LauncherPopoverController::makeRoot(
+      std::move(list.rows), static_cast<int>(list.volumeCount), LauncherFolderScanner::make(),
+      std::make_shared<LauncherVolumeInventory>(currentLauncherVolumeEntries(*store)), [weakSelf] {
+        if (auto self = weakSelf.lock()) self->showLauncherSettings();
+      });
+  launcherPopover = root;
+  root->presentLauncherPopover(point);
 }
 
 bool AppDelegate::offerFullDiskAccessOnce() {

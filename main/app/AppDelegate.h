@@ -18,6 +18,8 @@
 
 namespace velmora {
 
+class LauncherPopoverController;
+
 // Where the program's own behaviour begins: the launch sequence, the hooks on the controller, the
 // status item and its menu (whose items it is the target of), reopen, URLs opened with the program,
 // and shutdown. Main thread only.
@@ -86,6 +88,8 @@ class AppDelegate : public host::ui::ApplicationDelegate,
   std::shared_ptr<host::ui::MenuItem> stateItem;
   std::shared_ptr<host::ui::MenuItem> accessibilityRecoveryMenuItem;
   VelmoraEmergencyQuitHotkey emergencyQuitHotkey;
+  // The root launcher while one exists.
+  std::shared_ptr<LauncherPopoverController> launcherPopover;
   bool statusIconVisible = true;
 
  private:

@@ -37,13 +37,6 @@ std::shared_ptr<host::ui::MenuItem> highlightedItemOf(const std::shared_ptr<host
 
 }  // namespace
 
-bool viewContainsScreenPoint(const host::ui::View& view, host::gfx::Point point) {
-  auto window = view.window();
-  if (!window) return false;
-  const auto inWindow = view.convertRectToView(view.bounds(), nullptr);
-  return window->convertRectToScreen(inWindow).contains(point);
-}
-
 std::shared_ptr<MenuQuickActionButton> quickActionButtonUnderPointer(const std::shared_ptr<host::ui::Menu>& menu) {
   if (!menu) return nullptr;
   const auto mouse = host::ui::mouseLocation();

@@ -6,17 +6,13 @@
 #include "host/gfx/Geometry.h"
 #include "host/ui/Menu.h"
 #include "host/ui/View.h"
+#include "main/launcher/DescendantViewAtScreenPoint.h"
 
 namespace velmora {
 
 class FinderContextActionButton;
 class MenuQuickActionButton;
 class VelmoraController;
-
-// The frontmost view of the given kind under a screen point (framework coordinates) in a view tree:
-// subviews from the last to the first, depth first, then the view itself.
-template <typename T>
-std::shared_ptr<T> descendantViewAtScreenPoint(const std::shared_ptr<host::ui::View>& view, host::gfx::Point point);
 
 // The quick action button of the menu's rows under the mouse, if any.
 std::shared_ptr<MenuQuickActionButton> quickActionButtonUnderPointer(const std::shared_ptr<host::ui::Menu>& menu);
@@ -38,20 +34,5 @@ void refreshMenuButtonStates(const std::shared_ptr<host::ui::Menu>& menu);
 // The same, while the menu is still the one the controller shows.
 void refreshQuickButtonsIfCurrentMenu(const std::weak_ptr<VelmoraController>& controller,
                                       const std::weak_ptr<host::ui::Menu>& menu);
-
-// ---
-
-bool viewContainsScreenPoint(const host::ui::View& view, host::gfx::Point point);
-
-template <typename T>
-std::shared_ptr<T> descendantViewAtScreenPoint(const std::shared_ptr<host::ui::View>& view, host::gfx::Point point) {
-  if (!view) return nullptr;
-  const auto& subviews = view->subviews();
-  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
-    if (auto found = descendantViewAtScreenPoint<T>(*it, point)) return found;
-  auto typed = std::dynamic_pointer_cast<T>(view);
-  if (typed && viewContainsScreenPoint(*view, point)) return typed;
-  return nullptr;
-}
 
 }  // namespace velmora

@@ -46,6 +46,8 @@ void registerPopoverCommands(Runner& runner);
 void registerPresentCommands(Runner& runner);
 // The status item, reopening, URLs opened with the program and the workspace's record.
 void registerShellCommands(Runner& runner);
+// `print launcher`: the launcher chain the program shows.
+void registerLauncherCommands(Runner& runner);
 // `xattr write` and `xattr delete`.
 void registerAttributeCommands(Runner& runner);
 // `disk prepare PATH`, `disk validate PATH` and `disk erase "NAME" "FORMAT"`; the words begin with
@@ -88,6 +90,7 @@ inline void registerAllCommands(Runner& runner) {
   registerShellCommands(runner);
   registerAttributeCommands(runner);
   registerSheetCommands(runner);
+  registerLauncherCommands(runner);
 }
 
 }  // namespace sim

@@ -6,6 +6,8 @@
 #include "host/core/ProcessGlobals.h"
 #include "host/ui/Screen.h"
 #include "host/ui/TextField.h"
+#include "main/Launcher.h"
+#include "main/app/AppDelegate.h"
 #include "sim/ElementLines.h"
 #include "sim/Notation.h"
 #include "sim/ViewTargets.h"
@@ -64,9 +66,18 @@ bool fill(Runner& r, const std::string& line) {
   return true;
 }
 
+// The launchers' own popovers are `print launcher`'s.
+bool isLauncherPopover(const host::ui::Popover& popover) {
+  auto delegate = velmora::sharedAppDelegate();
+  for (auto launcher = delegate ? delegate->launcherPopover : nullptr; launcher; launcher = launcher->childLauncher)
+    if (launcher->popover.get() == &popover) return true;
+  return false;
+}
+
 void printPopovers(std::ostream& out) {
   auto& stage = popoverStage();
-  const auto shown = host::ui::Popover::shownPopovers();
+  auto shown = host::ui::Popover::shownPopovers();
+  std::erase_if(shown, [](const auto& popover) { return isLauncherPopover(*popover); });
   auto anchor = stage.anchor ? stage.anchor() : nullptr;
   if (anchor && !anchor->isVisible()) anchor = nullptr;
   if (stage.standIns.empty() && !anchor && shown.empty()) {
