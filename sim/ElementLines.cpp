@@ -52,8 +52,10 @@ bool visitTree(const std::shared_ptr<View>& view, const std::string& labelBefore
   if (view->isHidden()) return false;
   const auto kind = elementKind(*view).value_or("");
   if (visit(view, kind, kind == "label" ? std::string() : labelBefore)) return true;
-  // A text view's label is the one before its scroll view.
+  // A text view's label is the one before its scroll view, passed down through the clip view.
   auto scroll = dynamic_cast<const host::ui::ScrollView*>(view.get());
+  if (!scroll && dynamic_cast<const host::ui::ClipView*>(view.get()))
+    scroll = dynamic_cast<const host::ui::ScrollView*>(view->superview().get());
   std::string label =
       scroll && std::dynamic_pointer_cast<host::ui::TextView>(scroll->documentView()) ? labelBefore : std::string();
   for (const auto& child : childrenInOrder(*view)) {

@@ -94,16 +94,16 @@ void LauncherPopoverController::addVolumeButtons(host::ui::TableCellView& cell,
     buttons.push_back(makeVolumeButton("externaldrive", "Erase Disk…", "eraseVolume:", volumeURL));
   std::vector<std::shared_ptr<LayoutConstraint>> constraints = {
       LayoutConstraint::make(label, LayoutAttribute::trailing, buttons.front(), LayoutAttribute::leading, -5)};
+  // Each button is placed against the one after it, the last against the cell's trailing edge.
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     cell.addSubview(buttons[i]);
     constraints.push_back(
         LayoutConstraint::make(buttons[i], LayoutAttribute::centerY, cellView, LayoutAttribute::centerY, 0));
-    if (i > 0)
-      constraints.push_back(
-          LayoutConstraint::make(buttons[i], LayoutAttribute::leading, buttons[i - 1], LayoutAttribute::trailing, 0));
+    constraints.push_back(
+        i + 1 < buttons.size()
+            ? LayoutConstraint::make(buttons[i], LayoutAttribute::trailing, buttons[i + 1], LayoutAttribute::leading, 0)
+            : LayoutConstraint::make(buttons[i], LayoutAttribute::trailing, cellView, LayoutAttribute::trailing, -11));
   }
-  constraints.push_back(
-      LayoutConstraint::make(buttons.back(), LayoutAttribute::trailing, cellView, LayoutAttribute::trailing, -11));
   LayoutConstraint::activate(constraints);
 }
 

@@ -126,13 +126,16 @@ TEST_F(QuickActionsRowTest, FinderLinesFollowTheSelectionAndTheEmptySpaceUnderTh
     std::function<void(VelmoraController&)> setUp;
     std::vector<Line> lines;
     double width;
+    // The menu's width when another row of the level is wider than the quick actions.
+    std::optional<double> levelWidth = std::nullopt;
   } cases[] = {
       {"a selection in a list view",
        finderFixture(),
        kSelectedItem,
        {},
        {{"(Undo)", "(Redo)", "Select All", "Cut files", "Copy files", "(Paste files)"}},
-       185},
+       185,
+       186},
       {"a selection without the file and folder actions",
        finderFixture(),
        kSelectedItem,
@@ -194,7 +197,7 @@ TEST_F(QuickActionsRowTest, FinderLinesFollowTheSelectionAndTheEmptySpaceUnderTh
     ASSERT_TRUE(row);
     EXPECT_EQ(row->lines, c.lines);
     EXPECT_EQ(row->width, c.width);
-    EXPECT_EQ(levelWidth, c.width);
+    EXPECT_EQ(levelWidth, c.levelWidth.value_or(c.width));
   }
 }
 

@@ -81,9 +81,14 @@ TEST(FolderSizeTool, CountsEachFileOnceAndFollowsNoLink) {
 TEST(FolderSizeTool, StopsAtAHundredThousandFilesUnlessToldNot) {
   testing_support::TemporaryFolder root{"velmora-folder-size"};
   std::filesystem::create_directories(root / "big");
-  { std::ofstream(root / "big/f0") << ""; }
-  for (int i = 1; i < 100000; ++i)
-    std::filesystem::create_hard_link(root / "big/f0", root / ("big/f" + std::to_string(i)));
+  // A thousand names per empty file: few inodes, and far below any file system's link limit.
+  for (int i = 0; i < 100000; ++i) {
+    const auto name = root / ("big/f" + std::to_string(i));
+    if (i % 1000 == 0)
+      std::ofstream(name) << "";
+    else
+      std::filesystem::create_hard_link(root / ("big/f" + std::to_string(i - i % 1000)), name);
+  }
   auto ran = folderSize({root.path(), "/big"});
   EXPECT_EQ(ran.output, "files=100000 bytes=0 text=\"Large folder (see More Info\u2026)\"\n");
   std::filesystem::remove(root / "big/f99999");
