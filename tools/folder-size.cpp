@@ -2,14 +2,13 @@
 // Finder row's Info view does, and prints `files=N bytes=B text="TEXT"`: the regular files met, their
 // total with each file counted once however many hard links it has, and the view's text.
 // `--no-limit` lifts the 100,000-file stop, for the benchmark.
-#include <cerrno>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
+#include "ToolRoot.h"
 #include "host/fs/FileSystem.h"
-#include "host/fs/Root.h"
 #include "main/finder/FolderSize.h"
 #include "main/interception/JSONText.h"
 
@@ -31,14 +30,7 @@ int main(int argc, char** argv) {
     if (std::string(argv[3]) != "--no-limit") return usage("unknown option \"" + std::string(argv[3]) + "\"");
     limit.reset();
   }
-  if (path.empty() || path[0] != '/') return usage("the path \"" + path + "\" is not absolute inside the root");
-  auto root = host::fs::Root::open(rootFolder);
-  if (!root) {
-    if (root.error().code() == EPERM)
-      return usage("the root folder \"" + rootFolder + "\" is this machine's own \"/\"");
-    return usage("the root folder \"" + rootFolder + "\" cannot be opened: " + root.error().description());
-  }
-  if (!host::fs::setRoot(rootFolder)) return usage("the root folder \"" + rootFolder + "\" cannot be opened");
+  if (auto refused = tools::useToolRoot(rootFolder, path)) return usage(*refused);
 
   const auto result = velmora::measureFolder(host::fs::URL::fileURL(path), limit);
   std::cout << "files=" << result.files << " bytes=" << result.bytes

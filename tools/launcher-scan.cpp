@@ -1,13 +1,12 @@
 // launcher-scan ROOT PATH: lists one folder as the launcher's scanner does, with ROOT as the file
 // tree's "/", and prints `rows=N subfolders=M first=JSON last=JSON`: the first five row titles and
 // the last one (null when there are no rows).
-#include <cerrno>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "ToolRoot.h"
 #include "host/fs/FileSystem.h"
-#include "host/fs/Root.h"
 #include "main/interception/JSONText.h"
 #include "main/launcher/LauncherFolderListing.h"
 
@@ -24,14 +23,7 @@ int usage(const std::string& why) {
 int main(int argc, char** argv) {
   if (argc != 3) return usage("a root folder and a path are needed");
   const std::string rootFolder = argv[1], path = argv[2];
-  if (path.empty() || path[0] != '/') return usage("the path \"" + path + "\" is not absolute inside the root");
-  auto root = host::fs::Root::open(rootFolder);
-  if (!root) {
-    if (root.error().code() == EPERM)
-      return usage("the root folder \"" + rootFolder + "\" is this machine's own \"/\"");
-    return usage("the root folder \"" + rootFolder + "\" cannot be opened: " + root.error().description());
-  }
-  if (!host::fs::setRoot(rootFolder)) return usage("the root folder \"" + rootFolder + "\" cannot be opened");
+  if (auto refused = tools::useToolRoot(rootFolder, path)) return usage(*refused);
 
   const auto listing = velmora::scanLauncherFolder(host::fs::URL::fileURL(path), {}, false);
   std::vector<std::string> titles;
