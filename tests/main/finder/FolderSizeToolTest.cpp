@@ -1,9 +1,6 @@
 // folder-size as a process: the folder walk of the Info view over a real tree, and what it refuses.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,44 +8,12 @@
 #include <vector>
 
 #include "support/TemporaryFolder.h"
-
-extern char** environ;
+#include "support/ToolRun.h"
 
 namespace {
 
-struct Ran {
-  int status = -1;
-  std::string output;  // standard output and error together
-};
-
-Ran folderSize(const std::vector<std::string>& arguments) {
-  int output[2];
-  EXPECT_EQ(::pipe(output), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, output[1], 2);
-  posix_spawn_file_actions_addclose(&actions, output[0]);
-  posix_spawn_file_actions_addclose(&actions, output[1]);
-  std::vector<std::string> copies{VELMORA_FOLDER_SIZE};
-  copies.insert(copies.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (auto& argument : copies) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  Ran ran;
-  const int started = ::posix_spawn(&pid, VELMORA_FOLDER_SIZE, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(output[1]);
-  char buffer[4096];
-  for (ssize_t count; (count = ::read(output[0], buffer, sizeof buffer)) > 0;)
-    ran.output.append(buffer, static_cast<std::size_t>(count));
-  ::close(output[0]);
-  if (started != 0) return ran;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return ran;
+testing_support::ToolRun folderSize(const std::vector<std::string>& arguments) {
+  return testing_support::runTool(VELMORA_FOLDER_SIZE, arguments);
 }
 
 void write(const std::string& path, std::size_t bytes) { std::ofstream(path) << std::string(bytes, 'x'); }
