@@ -26,6 +26,7 @@
 #include "host/ui/Window.h"
 #include "main/disks/CommandResult.h"
 #include "main/launcher/LauncherFolderScanner.h"
+#include "main/launcher/LauncherPopoverGeometry.h"
 #include "main/launcher/LauncherPopoverItem.h"
 #include "main/launcher/LauncherStore.h"
 #include "main/launcher/LauncherVolumeInventory.h"
@@ -36,14 +37,6 @@ namespace velmora {
 class LauncherVolumeButton : public host::ui::Button {
  public:
   using host::ui::Button::Button;
-};
-
-// What a launcher's popover needs: whether the vertical scroller shows, and the content's size.
-struct LauncherContentSize {
-  bool needsScroller = false;
-  double width = 0;
-  double height = 0;
-  bool operator==(const LauncherContentSize&) const = default;
 };
 
 // One launcher level: the popover at the pointer with its row table, the table's data source and

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "main/Launcher.h"
-
 namespace velmora {
 
 using host::gfx::Point;

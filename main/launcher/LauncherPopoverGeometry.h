@@ -8,7 +8,13 @@
 
 namespace velmora {
 
-struct LauncherContentSize;
+// What a launcher's popover needs: whether the vertical scroller shows, and the content's size.
+struct LauncherContentSize {
+  bool needsScroller = false;
+  double width = 0;
+  double height = 0;
+  bool operator==(const LauncherContentSize&) const = default;
+};
 
 // What sizing needs of one row: its kind, and for item and group rows the width of its title in
 // the 13-point system font. `volumeButtons` is 2 or 3 for a volume row and 0 for any other.
