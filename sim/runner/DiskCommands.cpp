@@ -1,6 +1,9 @@
 // Runner commands over the disk scenario: plugging and unplugging disks, the disk faults, and the
 // prints of the mount table, the tools run and the notifications posted.
+#include <algorithm>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "host/fs/Volumes.h"
 #include "sim/Notation.h"
@@ -88,12 +91,17 @@ void registerDiskCommands(Runner& runner) {
   });
 
   runner.addPrint("tool-runs", [](Runner& r, const auto& words, const auto&) {
-    if (words.size() != 2) return fails(r, "usage: print tool-runs");
+    // "sorted": launches that start together on several threads have no order of their own.
+    const bool sorted = words.size() == 3 && words[2] == "sorted";
+    if (words.size() != 2 && !sorted) return fails(r, "usage: print tool-runs [sorted]");
+    std::vector<std::string> lines;
     for (const auto& run : r.ensureDesktop().takeToolRuns()) {
-      r.out() << "[";
-      for (std::size_t i = 0; i < run.size(); ++i) r.out() << (i ? "," : "") << jsonString(run[i]);
-      r.out() << "]\n";
+      std::string line = "[";
+      for (std::size_t i = 0; i < run.size(); ++i) line += (i ? "," : "") + jsonString(run[i]);
+      lines.push_back(line + "]");
     }
+    if (sorted) std::sort(lines.begin(), lines.end());
+    for (const auto& line : lines) r.out() << line << "\n";
     return true;
   });
 
