@@ -18,10 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "QuietCommand.h"
 #include "host/fs/FileSystem.h"
 #include "main/finder/FolderSize.h"
-
-extern char** environ;
 
 namespace {
 
@@ -76,24 +75,6 @@ class Tree {
   bool ready_ = false;
 };
 
-// Runs a command with its output thrown away; false when it could not run or failed.
-bool run(const std::vector<std::string>& words) {
-  std::vector<char*> argv;
-  for (const auto& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t child = 0;
-  const int started = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return false;
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0)
-    if (errno != EINTR) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // Milliseconds one call takes; negative when it failed.
 double timed(const std::function<bool()>& step) {
   const auto start = std::chrono::steady_clock::now();
@@ -115,7 +96,7 @@ int main() {
     files = result.files;
     return result.files > 0;
   };
-  auto du = [&tree] { return run({"du", "-s", tree.folder()}); };
+  auto du = [&tree] { return bench::runQuietly({"du", "-s", tree.folder()}); };
   if (timed(walk) < 0 || timed(du) < 0) {
     std::cerr << "folder_size_bench: a warm-up run failed\n";
     return 1;

@@ -16,10 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "QuietCommand.h"
 #include "host/fs/FileSystem.h"
 #include "main/launcher/LauncherFolderListing.h"
-
-extern char** environ;
 
 namespace {
 
@@ -70,24 +69,6 @@ class BigFolder {
   bool ready_ = false;
 };
 
-// Runs a command with its output thrown away; false when it could not run or failed.
-bool run(const std::vector<std::string>& words) {
-  std::vector<char*> argv;
-  for (const auto& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t child = 0;
-  const int started = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return false;
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0)
-    if (errno != EINTR) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 void BM_ScanLauncherFolder(benchmark::State& state) {
   auto& big = BigFolder::shared();
   if (!big.ready() || !host::fs::setRoot(big.root())) return state.SkipWithError("the big folder could not be made");
@@ -103,14 +84,14 @@ void BM_Ls(benchmark::State& state) {
   auto& big = BigFolder::shared();
   if (!big.ready()) return state.SkipWithError("the big folder could not be made");
   for (auto _ : state)
-    if (!run({"ls", big.folder()})) return state.SkipWithError("ls failed");
+    if (!bench::runQuietly({"ls", big.folder()})) return state.SkipWithError("ls failed");
 }
 
 void BM_LsF(benchmark::State& state) {
   auto& big = BigFolder::shared();
   if (!big.ready()) return state.SkipWithError("the big folder could not be made");
   for (auto _ : state)
-    if (!run({"ls", "-f", big.folder()})) return state.SkipWithError("ls -f failed");
+    if (!bench::runQuietly({"ls", "-f", big.folder()})) return state.SkipWithError("ls -f failed");
 }
 
 BENCHMARK(BM_ScanLauncherFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
