@@ -137,12 +137,13 @@ std::shared_ptr<Image> launcherItemIcon(const host::fs::URL& url) {
   return std::make_shared<Image>(host::workspace::iconForFile(url.path()));
 }
 
-LauncherItemCell makeLauncherItemCell(const std::string& title, const host::fs::URL& url, bool plain) {
+namespace {
+
+// A cell with an icon at the leading edge and a title after it, both centred vertically.
+LauncherItemCell makeIconAndTitleCell(const std::shared_ptr<Image>& image, const std::string& title) {
   auto cell = std::make_shared<host::ui::TableCellView>();
-  auto icon = rowImageView(launcherItemIcon(url));
+  auto icon = rowImageView(image);
   auto label = rowLabel(title);
-  label->toolTip = title;
-  label->setContentCompressionResistancePriority(250, host::ui::LayoutOrientation::horizontal);
   cell->addSubview(icon);
   cell->addSubview(label);
   cell->textField = label;
@@ -155,29 +156,28 @@ LauncherItemCell makeLauncherItemCell(const std::string& title, const host::fs::
       LayoutConstraint::make(label, LayoutAttribute::leading, icon, LayoutAttribute::trailing, 7),
       LayoutConstraint::make(label, LayoutAttribute::centerY, cell, LayoutAttribute::centerY, 0),
   });
-  if (plain) activate({LayoutConstraint::make(label, LayoutAttribute::trailing, cell, LayoutAttribute::trailing, -11)});
   return {cell, label};
 }
 
+}  // namespace
+
+LauncherItemCell makeLauncherItemCell(const std::string& title, const host::fs::URL& url, bool plain) {
+  auto made = makeIconAndTitleCell(launcherItemIcon(url), title);
+  auto& label = made.label;
+  label->toolTip = title;
+  label->setContentCompressionResistancePriority(250, host::ui::LayoutOrientation::horizontal);
+  if (plain)
+    activate({LayoutConstraint::make(label, LayoutAttribute::trailing, made.cell, LayoutAttribute::trailing, -11)});
+  return made;
+}
+
 std::shared_ptr<host::ui::TableCellView> makeLauncherGroupCell(LauncherItemKind kind) {
-  auto cell = std::make_shared<host::ui::TableCellView>();
-  auto icon = rowImageView(symbol(groupSymbol(kind), title(kind)));
-  auto label = rowLabel(title(kind));
+  auto cell = makeIconAndTitleCell(symbol(groupSymbol(kind), title(kind)), title(kind)).cell;
   auto chevron =
       rowImageView(symbol("chevron.right", "Submenu",
                           host::gfx::SymbolConfiguration{11, FontWeight::semibold, {Color::secondaryLabelColor()}}));
-  cell->addSubview(icon);
-  cell->addSubview(label);
   cell->addSubview(chevron);
-  cell->textField = label;
-  cell->imageView = icon;
   activate({
-      LayoutConstraint::make(icon, LayoutAttribute::leading, cell, LayoutAttribute::leading, 11),
-      LayoutConstraint::make(icon, LayoutAttribute::centerY, cell, LayoutAttribute::centerY, 0),
-      LayoutConstraint::make(icon, LayoutAttribute::width, 20),
-      LayoutConstraint::make(icon, LayoutAttribute::height, 20),
-      LayoutConstraint::make(label, LayoutAttribute::leading, icon, LayoutAttribute::trailing, 7),
-      LayoutConstraint::make(label, LayoutAttribute::centerY, cell, LayoutAttribute::centerY, 0),
       LayoutConstraint::make(chevron, LayoutAttribute::trailing, cell, LayoutAttribute::trailing, -11),
       LayoutConstraint::make(chevron, LayoutAttribute::centerY, cell, LayoutAttribute::centerY, 0),
       LayoutConstraint::make(chevron, LayoutAttribute::width, 9),
