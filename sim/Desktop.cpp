@@ -34,6 +34,8 @@
 namespace sim {
 namespace {
 
+constexpr std::uint64_t kLargestFixtureFile = std::uint64_t{1} << 40;
+
 using host::gfx::Rect;
 
 constexpr int kMenuBarLayer = 24;
@@ -231,7 +233,9 @@ bool readFiles(const nlohmann::json& json, std::vector<Desktop::FileEntry>& file
         if (!value.is_boolean()) return fail(error, path + ".executable must be true or false");
         entry.executable = value.get<bool>();
       } else if (key == "size") {
-        if (!value.is_number_unsigned()) return fail(error, path + ".size must be a number of bytes");
+        // The file is sparse, but its length stays within what any file system takes.
+        if (!value.is_number_unsigned() || value.get<std::uint64_t>() > kLargestFixtureFile)
+          return fail(error, path + ".size must be a number of bytes up to 1 TiB");
         entry.size = value.get<std::uint64_t>();
       } else if (key == "link") {
         if (!value.is_string() || !plainAbsolutePath(value.get<std::string>()))

@@ -83,6 +83,7 @@ TEST_F(FinderRowDesktopTest, FixtureFilesOfEveryKindAndTheirValues) {
 TEST(FinderRowFixture, BadFileKeysAreRefused) {
   const std::pair<const char*, const char*> cases[] = {
       {R"({"files": [{"path": "/a", "size": -1}]})", "files[0].size must be a number of bytes"},
+      {R"({"files": [{"path": "/a", "size": 1099511627777}]})", "files[0].size must be a number of bytes"},
       {R"({"files": [{"path": "/a", "size": 1, "text": "x"}]})", "files[0] is one of"},
       {R"({"files": [{"path": "/a", "link": "/b"}]})", "files[0].link must name a file made earlier"},
       {R"({"files": [{"path": "/b", "dir": true}, {"path": "/a", "link": "/b"}]})", "files[1].link must name"},
