@@ -64,6 +64,9 @@ Color::Components Color::resolved(bool dark) const {
       case NamedColor::windowBackground:
         c = dark ? Components{50 / 255.0, 50 / 255.0, 50 / 255.0, 1} : Components{0.93, 0.93, 0.93, 1};
         break;
+      case NamedColor::controlBackground:
+        c = dark ? Components{30 / 255.0, 30 / 255.0, 30 / 255.0, 1} : Components{1, 1, 1, 1};
+        break;
     }
   }
   if (alpha_) c.alpha = *alpha_;

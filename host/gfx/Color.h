@@ -19,7 +19,8 @@ enum class NamedColor {
   secondaryLabel,
   tertiaryLabel,
   separator,
-  windowBackground
+  windowBackground,
+  controlBackground
 };
 
 // A colour: a named system colour (optionally at a fixed alpha) or plain RGBA components (0…1).
@@ -45,6 +46,8 @@ class Color {
   static Color tertiaryLabelColor() { return Color(NamedColor::tertiaryLabel); }
   static Color separatorColor() { return Color(NamedColor::separator); }
   static Color windowBackgroundColor() { return Color(NamedColor::windowBackground); }
+  // The background of a control's content (a list's, a text view's): white, or a dark grey.
+  static Color controlBackgroundColor() { return Color(NamedColor::controlBackground); }
   static Color rgb(double red, double green, double blue, double alpha = 1.0);
   // A grey: the same value in each component.
   static Color calibratedWhite(double white, double alpha) { return rgb(white, white, white, alpha); }

@@ -137,6 +137,18 @@ std::map<std::string, std::vector<ImagePath>> makeCatalogue() {
                         fill(circle({0.8, 0.35}, 0.045))};
   c["eject"] = {fill(polyline({{0.5, 0.86}, {0.12, 0.44}, {0.88, 0.44}}, true)),
                 fill(Path::rect({{0.12, 0.18}, {0.76, 0.12}}))};
+  {
+    // A wheel with eight teeth round a hole.
+    std::vector<ImagePath> gear{stroke(circle({0.5, 0.5}, 0.3)), stroke(circle({0.5, 0.5}, 0.12))};
+    for (int i = 0; i < 8; ++i) {
+      const double angle = i * std::numbers::pi / 4;
+      auto at = [angle](double radius, double offset) {
+        return Point{0.5 + radius * std::cos(angle + offset), 0.5 + radius * std::sin(angle + offset)};
+      };
+      gear.push_back(fill(polyline({at(0.29, -0.22), at(0.45, -0.15), at(0.45, 0.15), at(0.29, 0.22)}, true)));
+    }
+    c["gearshape"] = gear;
+  }
   c["pencil"] = {stroke(polyline({{0.1, 0.1}, {0.18, 0.36}, {0.7, 0.88}, {0.88, 0.7}, {0.36, 0.18}}, true)),
                  stroke(polyline({{0.6, 0.78}, {0.78, 0.6}}))};
   c["info.circle"] = {stroke(circle({0.5, 0.5}, 0.43)), fill(circle({0.5, 0.72}, 0.055)),

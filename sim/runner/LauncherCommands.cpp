@@ -53,6 +53,8 @@ const char* colourName(host::gfx::NamedColor name) {
       return "separator";
     case NamedColor::windowBackground:
       return "windowBackground";
+    case NamedColor::controlBackground:
+      return "controlBackground";
   }
   return "colour";
 }

@@ -59,6 +59,9 @@ inline std::string colourName(const host::gfx::Color& colour) {
     case host::gfx::NamedColor::windowBackground:
       out << "windowBackground";
       break;
+    case host::gfx::NamedColor::controlBackground:
+      out << "controlBackground";
+      break;
   }
   if (colour.alphaOverride()) out << "@" << *colour.alphaOverride();
   return out.str();
