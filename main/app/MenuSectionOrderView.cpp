@@ -120,6 +120,13 @@ bool takesArrowCursor(const View& view) {
          button->title == "Organise favourites into a folder";
 }
 
+void disableControls(View& view) {
+  for (const auto& sub : view.subviews()) {
+    if (auto control = std::dynamic_pointer_cast<host::ui::Control>(sub)) control->setEnabled(false);
+    disableControls(*sub);
+  }
+}
+
 bool takesClick(const View& view) {
   return dynamic_cast<const Button*>(&view) != nullptr || dynamic_cast<const host::ui::Switch*>(&view) != nullptr;
 }
@@ -449,6 +456,7 @@ std::shared_ptr<View> MenuSectionOrderView::makeRow(MenuSection section) {
       auto customisation = MenuCustomisation::shared();
       customisation->content = content;
       customisation->rebuildContent();
+      if (!isEditingEnabled) disableControls(*content);
       card->addArrangedSubview(content);
       LayoutConstraint::make(content, LayoutAttribute::width, LayoutRelation::lessThanOrEqual, card,
                              LayoutAttribute::width, -16)
