@@ -156,6 +156,8 @@ std::map<std::string, std::vector<ImagePath>> makeCatalogue() {
   c["photo"] = {stroke(roundRect(0.06, 0.14, 0.88, 0.72, 0.08)),
                 stroke(polyline({{0.14, 0.24}, {0.4, 0.54}, {0.58, 0.38}, {0.7, 0.48}, {0.86, 0.24}})),
                 fill(circle({0.72, 0.7}, 0.07))};
+  c["display"] = {stroke(roundRect(0.06, 0.3, 0.88, 0.6, 0.08)), stroke(polyline({{0.5, 0.3}, {0.5, 0.12}})),
+                  stroke(polyline({{0.3, 0.1}, {0.7, 0.1}}))};
   c["macwindow"] = {stroke(roundRect(0.06, 0.12, 0.88, 0.76, 0.08)), stroke(polyline({{0.06, 0.68}, {0.94, 0.68}}))};
   c["arrow.left"] = arrow(false, false);
   c["arrow.right"] = arrow(true, false);
