@@ -10,6 +10,7 @@
 #include "main/USBEraseFlow.h"
 #include "main/actions/SavedCopiesController.h"
 #include "main/app/AppSettings.h"
+#include "main/app/SettingsWindowController.h"
 #include "main/disks/DiskText.h"
 #include "main/disks/VLMTimeMachineVolumes.h"
 #include "main/interception/AXReaders.h"
@@ -217,9 +218,12 @@ void AppDelegate::copySettingsIntoController() {
     if (isPointOverMenuBar(event.x, event.y, true, framework.x, framework.y)) return;
     self->showLauncher(framework);
   };
-  // Only the menu layout editor of the settings window suppresses the trigger, and this program has
-  // no settings window yet.
-  c.shouldSuppressLauncherTriggerAtPointer = [] { return false; };
+  // A press on the layout editor's cards is the editor's: it may start a drag there.
+  c.shouldSuppressLauncherTriggerAtPointer = [weakSelf] {
+    auto self = weakSelf.lock();
+    return self && self->settingsWindowController &&
+           self->settingsWindowController->layoutEditorContainsScreenPoint(host::ui::mouseLocation());
+  };
   // The disk popovers are asked whether the delegate is there or not.
   c.isPointerInsideLauncher = [weakSelf] {
     const auto pointer = host::ui::mouseLocation();

@@ -19,6 +19,7 @@
 namespace velmora {
 
 class LauncherPopoverController;
+class SettingsWindowController;
 
 // Where the program's own behaviour begins: the launch sequence, the hooks on the controller, the
 // status item and its menu (whose items it is the target of), reopen, URLs opened with the program,
@@ -62,10 +63,15 @@ class AppDelegate : public host::ui::ApplicationDelegate,
   void showLauncherDiskAccessSetup();
   // Stops interception and starts it again, so that the permission prompt shows again.
   void retryAccessibility();
-  // The settings window, the launcher's contents window and the support form come with their own
-  // features; until then these status-menu commands do nothing.
-  void showSettings() {}
+  // The launcher's contents window comes with its own feature; until then this status-menu command
+  // does nothing.
   void showLauncherSettings() {}
+  // The settings window: made the first time with the stored settings and its change closures, then
+  // brought up to date from the stored settings and shown in front at every call.
+  void showSettings();
+  // "Launch Velmora at login": registers or unregisters the login item, says so when the system
+  // refuses, and shows the real status in the settings window.
+  void setLaunchAtLogin(bool wanted);
   // The support form: an application-modal alert whose content is posted to the support service;
   // the result is shown when the request completes.
   void openHelpSupport();
@@ -88,6 +94,8 @@ class AppDelegate : public host::ui::ApplicationDelegate,
   std::shared_ptr<host::ui::MenuItem> stateItem;
   std::shared_ptr<host::ui::MenuItem> accessibilityRecoveryMenuItem;
   VelmoraEmergencyQuitHotkey emergencyQuitHotkey;
+  // Made by the first `showSettings` and kept.
+  std::shared_ptr<SettingsWindowController> settingsWindowController;
   // The root launcher while one exists.
   std::shared_ptr<LauncherPopoverController> launcherPopover;
   bool statusIconVisible = true;
@@ -102,6 +110,8 @@ class AppDelegate : public host::ui::ApplicationDelegate,
   void invalidatePermissionTimer();
   // The repeating 0.75 s accessibility re-probe that starts interception once it can.
   void schedulePermissionPoll();
+  void installSettingsClosures(SettingsWindowController& window);
+  void refreshSettingsWindow(SettingsWindowController& window);
 };
 
 // The System Settings panes: Full Disk Access (the older address when the newer one cannot be

@@ -5,6 +5,7 @@
 #include "host/ui/Event.h"
 #include "host/workspace/Bundle.h"
 #include "main/app/AppDelegate.h"
+#include "main/app/SettingsWindowController.h"
 #include "main/interception/AccessibilityTrust.h"
 
 namespace velmora {
@@ -103,6 +104,9 @@ void AppDelegate::setStatusIconVisible(bool visible) {
     installStatusItem();
     updateStatusLine(controller->eventTap != nullptr);
   }
+  if (settingsWindowController)
+    settingsWindowController->showStatusIconCheckbox->state =
+        visible ? host::ui::ControlStateValue::on : host::ui::ControlStateValue::off;
 }
 
 void AppDelegate::installStatusItem() {
