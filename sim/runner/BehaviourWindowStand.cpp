@@ -1,5 +1,5 @@
-// `show behaviour`: the per-application window, shown as the settings window's "Context Menu
-// Priority…" button shows it, until the settings window exists.
+// `show behaviour`: a per-application window of the runner's own, shown as the settings window's
+// "Context Menu Priority…" button shows the window's; its callback is recorded for `print callbacks`.
 #include <memory>
 
 #include "host/core/ProcessGlobals.h"
