@@ -31,12 +31,14 @@ gfx::Size TextView::intrinsicContentSize() const {
 
 void TextView::layout() {
   View::layout();
-  // A text view placed by constraints is sized by them, and by its scroll view.
+  // As a scroll view's document it follows the visible area; placed by constraints, it keeps the
+  // size they give it.
   auto clip = std::dynamic_pointer_cast<ClipView>(superview());
   if (!clip || !translatesAutoresizingMaskIntoConstraints) return;
   const auto visible = clip->bounds().size;
   auto fitted = frame();
   fitted.size.width = visible.width;
+  // The text wraps at the new width before it is measured.
   setFrame(fitted);
   fitted.size.height = std::max(visible.height, intrinsicContentSize().height);
   setFrame(fitted);
