@@ -402,6 +402,7 @@ class Desktop : public host::ui::Backend,
   std::optional<double> statusItemsTrailingEdge() const override;
   // The fixture's `appearance`, light unless it says dark.
   std::optional<host::ui::AppearanceName> systemAppearance() const override { return systemAppearance_; }
+  void setSystemAppearance(host::ui::AppearanceName appearance) { systemAppearance_ = appearance; }
   // host::system::HotKeyBackend
   bool isHotKeyTakenElsewhere(std::uint32_t keyCode, std::uint32_t modifiers) const override;
   // host::windows::Backend

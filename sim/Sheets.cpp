@@ -20,8 +20,11 @@ namespace {
 using host::ui::View;
 
 // The view of an accessory that a TARGET text names, as `move to` matches targets: its name,
-// identifier, tool tip, label or title, or its kind and number ("field 1").
+// identifier, tool tip, label or title, or its kind and number ("field 1"). A label takes no value,
+// so its text names the element it labels ("Subject:" the field after it); the label itself only
+// when nothing else matches.
 std::shared_ptr<View> accessoryTarget(const std::shared_ptr<View>& root, const std::string& text) {
+  std::shared_ptr<View> firstLabel;
   std::shared_ptr<View> found;
   std::map<std::string, int> counts;
   visitElements(root, [&](const std::shared_ptr<View>& view, const std::string& kind, const std::string& label) {
@@ -30,10 +33,14 @@ std::shared_ptr<View> accessoryTarget(const std::shared_ptr<View>& root, const s
                                    kind + " " + std::to_string(++counts[kind])};
     if (auto button = std::dynamic_pointer_cast<host::ui::Button>(view)) texts.push_back(button->title);
     if (std::find(texts.begin(), texts.end(), text) == texts.end()) return false;
+    if (kind == "label") {
+      if (!firstLabel) firstLabel = view;
+      return false;
+    }
     found = view;
     return true;
   });
-  return found;
+  return found ? found : firstLabel;
 }
 
 // Sets one value in an element; false with `why` set when the element cannot take it.

@@ -62,6 +62,12 @@ void scrollIntoView(const View& view, host::gfx::Rect rect) {
 
 }  // namespace
 
+void scrollViewIntoView(const View& view) {
+  scrollIntoView(view, view.bounds());
+  if (auto window = view.window())
+    if (auto content = window->contentView()) content->layoutSubtreeIfNeeded();
+}
+
 std::optional<host::gfx::Point> tableRowPlace(const std::vector<std::shared_ptr<host::ui::Window>>& windows,
                                               const std::string& name, int row, RowPart part, bool scroll) {
   for (const auto& window : windows) {

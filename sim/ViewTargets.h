@@ -36,6 +36,10 @@ enum class RowPart { centre, top, bottom };
 std::optional<host::gfx::Point> tableRowPlace(const std::vector<std::shared_ptr<host::ui::Window>>& windows,
                                               const std::string& table, int row, RowPart part, bool scroll);
 
+// Scrolls a view into sight in every scroll view around it, innermost first, as `move to` does
+// before it moves.
+void scrollViewIntoView(const host::ui::View& view);
+
 // Scrolls the N-th view named TEXT into view in every scroll view around it, innermost first, as
 // `move to` does before it moves; nothing when no view matches.
 void scrollTargetIntoView(const std::vector<std::shared_ptr<host::ui::Window>>& windows, const std::string& text,

@@ -1,6 +1,7 @@
 #include "host/net/Http.h"
 
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
@@ -217,6 +218,10 @@ void send(Request request, std::function<void(Outcome)> completion) {
   core::DispatchQueue::global().async(
       [request = std::move(request), certificates = std::move(certificates), completion = std::move(completion)] {
         auto outcome = perform(request, certificates);
+        // The worker goes on serving other queues' work and lives until the program's static
+        // clean-up, which may tear OpenSSL down first: the thread's OpenSSL state (its error queue,
+        // its random generators) goes now, and is made again by the next request.
+        OPENSSL_thread_stop();
         if (completion) completion(std::move(outcome));
       });
 }

@@ -89,10 +89,24 @@ bool Application::sendAction(std::string_view action, const std::shared_ptr<Acti
   return true;
 }
 
+namespace {
+
+// The views on screen whose appearance comes from the application, each told once.
+void tellViewsInheritingTheApplicationsAppearance() {
+  for (const auto& window : Window::orderedWindows())
+    if (auto view = window->contentView(); view && !window->appearance && !view->appearance())
+      view->setAppearance(std::nullopt);
+}
+
+}  // namespace
+
 void Application::setAppearance(std::optional<AppearanceName> appearance) {
   state().appearance = appearance;
-  for (const auto& window : Window::orderedWindows())
-    if (auto view = window->contentView(); view && !view->appearance()) view->setAppearance(std::nullopt);
+  tellViewsInheritingTheApplicationsAppearance();
+}
+
+void Application::systemAppearanceDidChange() {
+  if (!state().appearance) tellViewsInheritingTheApplicationsAppearance();
 }
 
 }  // namespace host::ui

@@ -76,6 +76,9 @@ class Application {
   std::optional<AppearanceName> appearance() const;
   // Tells every view on screen that inherits it.
   void setAppearance(std::optional<AppearanceName> appearance);
+  // What the desktop does when the system appearance changes: every view on screen that inherits
+  // it hears of it. Views under an appearance of the program's own hear nothing.
+  void systemAppearanceDidChange();
 
  private:
   struct State;

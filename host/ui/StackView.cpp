@@ -1,6 +1,7 @@
 #include "host/ui/StackView.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace host::ui {
@@ -75,6 +76,7 @@ Extent extentOf(const View& view, LayoutOrientation axis, const StackView& stack
 struct Lengths {
   std::vector<double> size;
   std::vector<double> minimum;
+  std::vector<double> maximum;  // infinity without an "at most"
   std::vector<bool> fixed;
   std::vector<std::size_t> group;  // views kept equal share a group
 };
@@ -82,7 +84,9 @@ struct Lengths {
 Lengths measure(const std::vector<std::shared_ptr<View>>& views, LayoutOrientation axis, const StackView& stack,
                 bool fitting) {
   const std::size_t n = views.size();
-  Lengths out{std::vector<double>(n), std::vector<double>(n), std::vector<bool>(n), std::vector<std::size_t>(n)};
+  Lengths out{std::vector<double>(n), std::vector<double>(n),
+              std::vector<double>(n, std::numeric_limits<double>::infinity()), std::vector<bool>(n),
+              std::vector<std::size_t>(n)};
   std::vector<Extent> extents;
   std::vector<std::optional<std::size_t>> parent(n);
   for (std::size_t i = 0; i < n; ++i) {
@@ -98,7 +102,7 @@ Lengths measure(const std::vector<std::shared_ptr<View>>& views, LayoutOrientati
   }
   for (std::size_t g = 0; g < n; ++g) {
     std::optional<double> fixed;
-    double minimum = 0, natural = 0;
+    double minimum = 0, natural = 0, maximum = std::numeric_limits<double>::infinity();
     bool any = false;
     for (std::size_t i = 0; i < n; ++i) {
       if (out.group[i] != g) continue;
@@ -106,12 +110,14 @@ Lengths measure(const std::vector<std::shared_ptr<View>>& views, LayoutOrientati
       if (extents[i].fixed && !fixed) fixed = extents[i].fixed;
       minimum = std::max(minimum, extents[i].minimum);
       natural = std::max(natural, extents[i].natural);
+      if (extents[i].maximum) maximum = std::min(maximum, *extents[i].maximum);
     }
     if (!any) continue;
     for (std::size_t i = 0; i < n; ++i) {
       if (out.group[i] != g) continue;
       out.fixed[i] = fixed.has_value();
       out.minimum[i] = fixed ? *fixed : minimum;
+      out.maximum[i] = fixed ? *fixed : std::max(maximum, minimum);
       out.size[i] = fixed ? *fixed : std::max(natural, minimum);
     }
   }
@@ -126,16 +132,25 @@ void distribute(Lengths& lengths, const std::vector<std::shared_ptr<View>>& view
   double total = 0;
   for (double s : lengths.size) total += s;
   if (available > total + kTolerance) {
-    std::optional<LayoutPriority> lowest;
-    for (std::size_t i = 0; i < n; ++i)
-      if (!lengths.fixed[i])
-        lowest = std::min(lowest.value_or(LayoutPriorities::required), views[i]->contentHuggingPriority(axis));
-    if (lowest) {
+    double spare = available - total;
+    // The least hugging views grow, each up to its "at most"; what they cannot take goes to the
+    // next least hugging. Every round covers the spare or brings one more view up to its cap.
+    for (std::size_t round = 0; round <= n && spare > kTolerance; ++round) {
+      auto canGrow = [&](std::size_t i) {
+        return !lengths.fixed[i] && lengths.size[i] < lengths.maximum[i] - kTolerance;
+      };
+      std::optional<LayoutPriority> lowest;
+      for (std::size_t i = 0; i < n; ++i)
+        if (canGrow(i))
+          lowest = std::min(lowest.value_or(LayoutPriorities::required), views[i]->contentHuggingPriority(axis));
+      if (!lowest) break;
       std::vector<std::size_t> growing;
       for (std::size_t i = 0; i < n; ++i)
-        if (!lengths.fixed[i] && views[i]->contentHuggingPriority(axis) == *lowest) growing.push_back(i);
-      const double share = (available - total) / static_cast<double>(growing.size());
+        if (canGrow(i) && views[i]->contentHuggingPriority(axis) == *lowest) growing.push_back(i);
+      double share = spare / static_cast<double>(growing.size());
+      for (auto i : growing) share = std::min(share, lengths.maximum[i] - lengths.size[i]);
       for (auto i : growing) lengths.size[i] += share;
+      spare -= share * static_cast<double>(growing.size());
     }
   } else if (available < total - kTolerance) {
     double deficit = total - available;

@@ -114,8 +114,15 @@ std::vector<std::string> TextField::lines(double textWidth) const {
 
 gfx::Size TextField::intrinsicContentSize() const {
   if (isBezeled) return {noIntrinsicMetric, font.lineHeight() + 2 * bezelMargin};
-  // Without a preferred width a wrapping label wraps at the width layout last gave it.
-  const double wrapWidth = preferredMaxLayoutWidth > 0 ? preferredMaxLayoutWidth : frame().width();
+  // Without a preferred width a wrapping label wraps at the width layout last gave it, and never
+  // wider than an "at most" width of its own, so it measures right before its first layout.
+  double wrapWidth = preferredMaxLayoutWidth > 0 ? preferredMaxLayoutWidth : frame().width();
+  if (wraps && preferredMaxLayoutWidth <= 0)
+    for (const auto& constraint : constraints())
+      if (constraint->firstAttribute == LayoutAttribute::width &&
+          constraint->relation == LayoutRelation::lessThanOrEqual && !constraint->secondItem.lock() &&
+          constraint->constant > 0)
+        wrapWidth = wrapWidth > 0 ? std::min(wrapWidth, constraint->constant) : constraint->constant;
   const double limit = wraps && wrapWidth > 0 ? wrapWidth - 2 * horizontalMargin : 1e9;
   const auto laidOut = lines(limit);
   double widest = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/gfx/GraphicsContext.h"
+#include "host/ui/ScrollView.h"
 #include "host/ui/TextField.h"
 #include "host/ui/Window.h"
 
@@ -26,6 +27,21 @@ void TextView::insertText(const std::string& text) {
 
 gfx::Size TextView::intrinsicContentSize() const {
   return {noIntrinsicMetric, font.lineHeight() * static_cast<double>(lines().size()) + 2 * textContainerInset.height};
+}
+
+void TextView::layout() {
+  View::layout();
+  // As a scroll view's document it follows the visible area; placed by constraints, it keeps the
+  // size they give it.
+  auto clip = std::dynamic_pointer_cast<ClipView>(superview());
+  if (!clip || !translatesAutoresizingMaskIntoConstraints) return;
+  const auto visible = clip->bounds().size;
+  auto fitted = frame();
+  fitted.size.width = visible.width;
+  // The text wraps at the new width before it is measured.
+  setFrame(fitted);
+  fitted.size.height = std::max(visible.height, intrinsicContentSize().height);
+  setFrame(fitted);
 }
 
 void TextView::drawRect(gfx::Rect) {

@@ -11,8 +11,10 @@
 namespace host::ui {
 
 // A plain-text view: its text in one font and colour, broken at its line breaks and wrapped at
-// spaces to the width inside its inset. It is usually the document view of a scroll view. A click
-// makes it its window's first responder; typed text goes at the end. Main thread only.
+// spaces to the width inside its inset. It is usually the document view of a scroll view, and then
+// sizes itself at every layout: as wide as the visible area and as high as its text, at least the
+// visible height. A click makes it its window's first responder; typed text goes at the end. Main
+// thread only.
 class TextView : public View {
  public:
   using View::View;
@@ -37,6 +39,7 @@ class TextView : public View {
   std::vector<std::string> lines() const;
 
   bool isFlipped() const override { return true; }
+  void layout() override;
   // The text's height at the view's width, with the insets; no width of its own.
   gfx::Size intrinsicContentSize() const override;
   void drawRect(gfx::Rect dirtyRect) override;

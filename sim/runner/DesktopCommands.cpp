@@ -1,10 +1,12 @@
-// Runner commands that look at the simulated desktop through the program's readers, and faults.
+// Runner commands that look at the simulated desktop through the program's readers, the system
+// appearance, and faults.
 #include <ostream>
 #include <set>
 #include <string>
 
 #include "host/ax/Accessibility.h"
 #include "host/events/EventTap.h"
+#include "host/ui/Application.h"
 #include "host/ui/Screen.h"
 #include "host/workspace/Workspace.h"
 #include "main/interception/AXReaders.h"
@@ -201,6 +203,17 @@ void registerDesktopCommands(Runner& runner) {
       return false;
     }
     r.out() << "beeps " << r.ensureDesktop().takeBeeps() << "\n";
+    return true;
+  });
+
+  runner.addCommand("appearance", [](Runner& r, const auto& words, const auto&) {
+    if (words.size() != 2 || (words[1] != "light" && words[1] != "dark")) {
+      r.error("usage: appearance light|dark");
+      return false;
+    }
+    r.ensureDesktop().setSystemAppearance(words[1] == "dark" ? host::ui::AppearanceName::darkAqua
+                                                             : host::ui::AppearanceName::aqua);
+    if (r.programRunning()) host::ui::Application::shared().systemAppearanceDidChange();
     return true;
   });
 

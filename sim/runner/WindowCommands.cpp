@@ -59,8 +59,8 @@ std::shared_ptr<host::ui::PopUpButton> popUpTarget(const std::string& text, int 
   return nullptr;
 }
 
-// `select TARGET "ITEM"`: a click on the pop-up or pull-down opens its menu, where the item is
-// chosen as `choose` chooses it.
+// `select TARGET "ITEM"`: a click on the pop-up or pull-down, scrolled into sight, opens its menu,
+// where the item is chosen as `choose` chooses it.
 bool selectCommand(Runner& r, const std::vector<std::string>& words) {
   int nth = 1;
   if (words.size() == 4) {
@@ -77,6 +77,8 @@ bool selectCommand(Runner& r, const std::vector<std::string>& words) {
     r.error("no view " + jsonString(words[1]));
     return false;
   }
+  // As `push` does, the pop-up first comes into sight in the scroll views around it.
+  scrollViewIntoView(*popUp);
   const auto frame = popUp->window()->convertRectToScreen(popUp->convertRectToView(popUp->bounds(), nullptr));
   const auto centre = host::ui::eventPointFromFrameworkPoint({frame.midX(), frame.midY()});
   auto& desktop = r.ensureDesktop();

@@ -100,6 +100,39 @@ TEST(Fixture, FilesBundlesAndLinksStayInsideTheRoot) {
   sim::resetHost();
 }
 
+// `executable` gives a file its owner's execute permission and nothing else: the others keep
+// theirs, and a file without it (or with false) cannot be run.
+TEST(Fixture, AnExecutableFileIsOneTheOwnerMayRun) {
+  std::string error;
+  auto desktop = sim::Desktop::fromFixture(nlohmann::json::parse(R"({"files": [
+      {"path": "/usr/local/bin/tool", "text": "#!/bin/sh\n", "executable": true},
+      {"path": "/usr/local/bin/off", "text": "#!/bin/sh\n", "executable": false},
+      {"path": "/usr/local/bin/plain", "text": "#!/bin/sh\n"},
+      {"path": "/usr/local/bin/empty", "executable": true}]})"),
+                                           &error);
+  ASSERT_TRUE(desktop) << error;
+  desktop->install();
+  const std::pair<const char*, bool> cases[] = {{"/usr/local/bin/tool", true},
+                                                {"/usr/local/bin/off", false},
+                                                {"/usr/local/bin/plain", false},
+                                                {"/usr/local/bin/empty", true}};
+  for (const auto& [path, runs] : cases) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(host::fs::isExecutableFile(host::fs::URL::fileURL(path)), runs);
+    const auto permissions = std::filesystem::status(desktop->hostPath(path)).permissions();
+    using std::filesystem::perms;
+    EXPECT_EQ((permissions & perms::owner_exec) != perms::none, runs);
+    EXPECT_NE(permissions & perms::owner_read, perms::none);
+    EXPECT_EQ(permissions & (perms::group_write | perms::others_write), perms::none);
+  }
+  sim::resetHost();
+  for (const char* wrong :
+       {R"({"files": [{"path": "/a", "executable": "yes"}]})", R"({"files": [{"path": "/a", "executable": 1}]})"}) {
+    EXPECT_EQ(sim::Desktop::fromFixture(nlohmann::json::parse(wrong), &error), nullptr);
+    EXPECT_EQ(error, "files[0].executable must be true or false");
+  }
+}
+
 // Fixture layouts that reach for a folder outside the root: a folder of its own (mkdtemp) with a
 // file in it, which must be exactly as it was afterwards.
 class FixtureOutsideTheRootTest : public ::testing::Test {

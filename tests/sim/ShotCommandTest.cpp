@@ -8,6 +8,7 @@
 #include "host/gfx/Bitmap.h"
 #include "sim/Desktop.h"
 #include "sim/runner/Runner.h"
+#include "support/ImageCompare.h"
 #include "support/TemporaryFolder.h"
 
 namespace {
@@ -52,6 +53,50 @@ TEST_F(ShotCommandTest, NeedsAPNGNameThatStaysInAFolderItCanWriteTo) {
                 (std::filesystem::path(folder.path()) / "menu.png").string() + "\" leaves the shots folder\n");
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder.path()) / "menu.png"));
   EXPECT_TRUE(std::filesystem::exists(shots / "sub/menu.png"));
+}
+
+// The "Context Menu Priority" window is [460, 114, 520, 648] as the toolkit holds it: its top-left
+// corner lies 460 points in and 138 down on the 1440 × 900 screen.
+TEST_F(ShotCommandTest, AWindowShotIsTheWindowAsTheScreenShotPaintsItWithTitleBarAndSheet) {
+  std::filesystem::create_directories(shots);
+  ASSERT_EQ(run({"launch", "show behaviour", R"(shot window "Context Menu Priority" plain.png)", "shot screen.png",
+                 R"(push "macOS Only")", R"(shot window "Context Menu Priority" sheet.png)", R"(answer sheet "Cancel")",
+                 "appearance dark", R"(shot window "Context Menu Priority" dark.png)"}),
+            0)
+      << out.str();
+  const auto plain = host::gfx::Bitmap::readPNG((shots / "plain.png").string());
+  const auto screen = host::gfx::Bitmap::readPNG((shots / "screen.png").string());
+  const auto sheet = host::gfx::Bitmap::readPNG((shots / "sheet.png").string());
+  const auto dark = host::gfx::Bitmap::readPNG((shots / "dark.png").string());
+  ASSERT_TRUE(plain && screen && sheet && dark);
+  for (const auto* picture : {&*plain, &*sheet, &*dark}) {
+    EXPECT_EQ(picture->width(), 2 * 520);
+    EXPECT_EQ(picture->height(), 2 * 648);
+  }
+  // Every opaque pixel is the screen's at that place, the title bar's included.
+  int sampled = 0, sampledTitleBar = 0, opaque = 0, differing = 0, titleBar = 0;
+  const auto brightness = [](host::gfx::Pixel p) { return p.red + p.green + p.blue; };
+  long plainLight = 0, darkLight = 0;
+  for (int y = 0; y < plain->height(); y += 3)
+    for (int x = 0; x < plain->width(); x += 3) {
+      const auto p = plain->pixel(x, y);
+      ++sampled;
+      if (y < 2 * 28) ++sampledTitleBar;
+      if (p.alpha != 255) continue;
+      ++opaque;
+      if (y < 2 * 28) ++titleBar;
+      const auto s = screen->pixel(2 * 460 + x, 2 * 138 + y);
+      differing += s.red != p.red || s.green != p.green || s.blue != p.blue;
+      plainLight += brightness(p);
+      darkLight += brightness(dark->pixel(x, y));
+    }
+  // Only the rounded corners are not.
+  EXPECT_GT(opaque, sampled * 99 / 100);
+  EXPECT_GT(titleBar, sampledTitleBar * 95 / 100);
+  EXPECT_EQ(differing, 0);
+  // The sheet shows over the window, and the dark appearance darkens it.
+  EXPECT_GT(testing_support::unmatchedPixels(*sheet, *plain), 10000);
+  EXPECT_LT(darkLight, plainLight / 2);
 }
 
 }  // namespace

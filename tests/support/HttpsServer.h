@@ -125,6 +125,8 @@ class HttpsServer {
     body_ = std::move(body);
   }
   void setSilent(bool silent) { silent_ = silent; }
+  // A copy taken under the lock, as the server thread may be adding to it: keep it in a variable
+  // before holding a reference into it (one into the temporary dangles by the next statement).
   std::vector<Request> requests() const {
     std::lock_guard lock(mutex_);
     return requests_;

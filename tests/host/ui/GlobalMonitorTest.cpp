@@ -1,5 +1,6 @@
 // Global event monitors see the mouse events that go to other applications, and only those; the
-// system appearance comes from the desktop unless the program sets its own.
+// system appearance comes from the desktop unless the program sets its own, and its changes reach
+// the views on screen that inherit it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -107,6 +108,57 @@ TEST_F(DarkDesktopTest, TheProgramsOwnAppearanceWinsOverTheSystems) {
   EXPECT_EQ(application.effectiveAppearance(), ui::AppearanceName::darkAqua);
   auto view = std::make_shared<ui::View>();
   EXPECT_EQ(view->effectiveAppearance(), ui::AppearanceName::darkAqua);
+}
+
+// A view that counts the changes of its effective appearance it hears of, and what it was then.
+class ListeningView : public ui::View {
+ public:
+  void viewDidChangeEffectiveAppearance() override { heard.push_back(effectiveAppearance()); }
+  std::vector<ui::AppearanceName> heard;
+};
+
+TEST_F(GlobalMonitorTest, EveryViewOnScreenThatInheritsTheSystemsAppearanceHearsItChange) {
+  using Heard = std::vector<ui::AppearanceName>;
+  const auto dark = ui::AppearanceName::darkAqua, light = ui::AppearanceName::aqua;
+  auto nested = std::make_shared<ListeningView>(), inner = std::make_shared<ListeningView>();
+  auto ownLight = std::make_shared<ListeningView>(), belowOwn = std::make_shared<ListeningView>();
+  window->contentView()->addSubview(nested);
+  nested->addSubview(inner);
+  ownLight->setAppearance(light);
+  ownLight->heard.clear();
+  window->contentView()->addSubview(ownLight);
+  ownLight->addSubview(belowOwn);
+  // A window with an appearance of its own, one that is not on screen, and a view in no window.
+  auto keepsLight = std::make_shared<ui::Panel>(ui::frameworkRectFromEventRect({{400, 100}, {50, 50}}),
+                                                ui::WindowStyleMask::borderless, ui::BackingStoreType::buffered, false);
+  keepsLight->appearance = light;
+  auto inLightWindow = std::make_shared<ListeningView>();
+  keepsLight->setContentView(inLightWindow);
+  keepsLight->orderFront();
+  auto away = std::make_shared<ui::Panel>(ui::frameworkRectFromEventRect({{500, 100}, {50, 50}}),
+                                          ui::WindowStyleMask::borderless, ui::BackingStoreType::buffered, false);
+  auto inAwayWindow = std::make_shared<ListeningView>();
+  away->setContentView(inAwayWindow);
+  auto loose = std::make_shared<ListeningView>();
+
+  desktop->setSystemAppearance(dark);
+  ui::Application::shared().systemAppearanceDidChange();
+  EXPECT_EQ(nested->heard, (Heard{dark}));
+  EXPECT_EQ(inner->heard, (Heard{dark}));
+  for (const auto* quiet : {ownLight.get(), belowOwn.get(), inLightWindow.get(), inAwayWindow.get(), loose.get()})
+    EXPECT_TRUE(quiet->heard.empty());
+  // Views that come on screen later read the new appearance when they draw.
+  EXPECT_EQ(inAwayWindow->effectiveAppearance(), dark);
+
+  // While the program has an appearance of its own, the system's changes reach no view.
+  ui::Application::shared().setAppearance(dark);
+  nested->heard.clear();
+  desktop->setSystemAppearance(light);
+  ui::Application::shared().systemAppearanceDidChange();
+  EXPECT_TRUE(nested->heard.empty());
+  ui::Application::shared().setAppearance(std::nullopt);
+  EXPECT_EQ(nested->heard, (Heard{light}));
+  EXPECT_TRUE(inLightWindow->heard.empty());
 }
 
 TEST(SystemAppearance, LightWithoutADesktopAndTheFixtureKeyTakesOnlyLightOrDark) {

@@ -3,6 +3,7 @@
 #include "host/gfx/GraphicsContext.h"
 #include "host/ui/Control.h"
 #include "host/ui/StackView.h"
+#include "host/ui/TextField.h"
 
 using host::gfx::Rect;
 using host::gfx::Size;
@@ -169,6 +170,94 @@ TEST(Button, ADisabledButtonFadesItsImageUnlessToldNotTo) {
       if (op.kind == host::gfx::DrawOperation::Kind::image) opacity = op.opacity;
     EXPECT_EQ(opacity, c.opacity) << c.enabled << c.dims;
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::shared_ptr<View> atMost(std::shared_ptr<View> view, LayoutAttribute attribute, double most) {
+  LayoutConstraint::make(view, attribute, LayoutRelation::lessThanOrEqual, most)->setActive(true);
+  return view;
+}
+
+std::shared_ptr<View> atLeast(std::shared_ptr<View> view, LayoutAttribute attribute, double least) {
+  LayoutConstraint::make(view, attribute, LayoutRelation::greaterThanOrEqual, least)->setActive(true);
+  return view;
+}
+
+// An "at most" length holds along a stack and across it, whatever the view's content or hugging
+// asks, and the stack's fitting size counts the capped length.
+TEST(StackView, AnAtMostLengthCapsAViewAlongAndAcrossTheStack) {
+  struct Case {
+    const char* name;
+    LayoutOrientation orientation;
+    // The capped view: at least `least` and at most `most` along the stack, hugging as given.
+    double least, most;
+    host::ui::LayoutPriority hugging;
+    double stackLength;
+    double capped, other;  // the two views' lengths along the stack
+  };
+  const Case cases[] = {
+      {"spare length goes past a capped view to the next least hugging", LayoutOrientation::horizontal, 30, 100, 100,
+       300, 100, 190},
+      {"the same, down a column", LayoutOrientation::vertical, 30, 100, 100, 300, 100, 190},
+      {"spare within the cap stays with the least hugging", LayoutOrientation::horizontal, 30, 100, 100, 150, 100, 40},
+      {"short of room, the cap changes nothing", LayoutOrientation::horizontal, 30, 100, 100, 60, 30, 20},
+      {"a view that hugs harder grows only when the other cannot", LayoutOrientation::horizontal, 30, 100, 500, 300, 30,
+       260},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto along =
+        c.orientation == LayoutOrientation::horizontal ? LayoutAttribute::width : LayoutAttribute::height;
+    auto stack = std::make_shared<StackView>();
+    stack->orientation = c.orientation;
+    stack->spacing = 10;
+    auto capped = atMost(atLeast(std::make_shared<View>(), along, c.least), along, c.most);
+    capped->setContentHuggingPriority(c.hugging, c.orientation);
+    auto other = atLeast(std::make_shared<View>(), along, 20);
+    other->setContentHuggingPriority(250, c.orientation);
+    stack->addArrangedSubview(capped);
+    stack->addArrangedSubview(other);
+    stack->setFrame(c.orientation == LayoutOrientation::horizontal ? Rect{{0, 0}, {c.stackLength, 20}}
+                                                                   : Rect{{0, 0}, {20, c.stackLength}});
+    stack->layoutSubtreeIfNeeded();
+    const auto length = [&](const View& view) {
+      return c.orientation == LayoutOrientation::horizontal ? view.frame().width() : view.frame().height();
+    };
+    EXPECT_EQ(length(*capped), c.capped);
+    EXPECT_EQ(length(*other), c.other);
+  }
+}
+
+TEST(StackView, AnAtMostWidthWrapsALabelAcrossAColumnAndCountsInItsFittingSize) {
+  auto column = std::make_shared<StackView>();
+  column->orientation = LayoutOrientation::vertical;
+  column->alignment = host::ui::StackViewAlignment::leading;
+  auto line = host::ui::TextField::labelWithString("A label whose one line runs on well past the cap");
+  auto wrapping = host::ui::TextField::wrappingLabelWithString("A label whose lines wrap at the cap it is given");
+  const double lineWidth = line->fittingSize().width, lineHeight = line->fittingSize().height;
+  ASSERT_GT(lineWidth, 120);
+  column->addArrangedSubview(atMost(line, LayoutAttribute::width, 120));
+  column->addArrangedSubview(atMost(wrapping, LayoutAttribute::width, 120));
+  const auto fitting = column->fittingSize();
+  EXPECT_EQ(fitting.width, 120);
+  // Wider than it needs: the labels keep to the leading edge within their caps.
+  column->setFrame({{0, 0}, {300, fitting.height}});
+  column->layoutSubtreeIfNeeded();
+  EXPECT_EQ(line->frame().width(), 120);
+  EXPECT_EQ(line->frame().height(), lineHeight);
+  EXPECT_LE(wrapping->frame().width(), 120);
+  EXPECT_GT(wrapping->frame().height(), 2 * lineHeight);
+  EXPECT_EQ(fitting.height, lineHeight + column->spacing + wrapping->frame().height());
+  // A cap wider than the content leaves the content's own width.
+  auto narrow = std::make_shared<StackView>();
+  narrow->orientation = LayoutOrientation::vertical;
+  auto word = host::ui::TextField::labelWithString("Word");
+  const double wordWidth = word->fittingSize().width;
+  narrow->addArrangedSubview(atMost(word, LayoutAttribute::width, 500));
+  EXPECT_EQ(narrow->fittingSize().width, wordWidth);
 }
 
 }  // namespace

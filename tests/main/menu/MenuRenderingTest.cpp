@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,16 @@ class MenuRenderingTest : public testing_support::DesktopTest {
     bool dark = false;
     bool highlight = true;
     bool redoEnabled = false;
+    // The program follows the system, which is light when the menu opens and dark after.
+    bool systemTurnsDark = false;
   };
 
   host::gfx::Bitmap render(const Scene& scene) {
-    host::ui::Application::shared().setAppearance(scene.dark ? host::ui::AppearanceName::darkAqua
-                                                             : host::ui::AppearanceName::aqua);
+    if (scene.systemTurnsDark)
+      host::ui::Application::shared().setAppearance(std::nullopt);
+    else
+      host::ui::Application::shared().setAppearance(scene.dark ? host::ui::AppearanceName::darkAqua
+                                                               : host::ui::AppearanceName::aqua);
     auto menu = Menu::make();
     menu->autoenablesItems = false;
     auto copy = MenuItem::make("Copy", "invoke:");
@@ -80,6 +86,10 @@ class MenuRenderingTest : public testing_support::DesktopTest {
     session = std::make_shared<velmora::PersistentMenuSession>(menu, host::ui::frameworkPointFromEventPoint({40, 40}));
     session->show();
     if (scene.highlight) moveTo(centreOf(*session->levels[0]->rows[1]));
+    if (scene.systemTurnsDark) {
+      desktop->setSystemAppearance(host::ui::AppearanceName::darkAqua);
+      host::ui::Application::shared().systemAppearanceDidChange();
+    }
     const auto panel = session->levels[0]->panel->frame();
     return host::ui::renderScreen(panel.insetBy(-20, -20), kScale);
   }
@@ -114,6 +124,12 @@ TEST_F(MenuRenderingTest, LightAppearanceMatchesItsGolden) { expectMatchesGolden
 
 TEST_F(MenuRenderingTest, DarkAppearanceMatchesItsGolden) {
   expectMatchesGolden(render({.dark = true}), "menu-dark.png");
+}
+
+// The open menu's views hear of the change: the symbols take their dark tints and the panel its dark
+// material, as if the menu had opened dark.
+TEST_F(MenuRenderingTest, AMenuOpenWhileTheSystemTurnsDarkMatchesTheDarkGolden) {
+  expectMatchesGolden(render({.systemTurnsDark = true}), "menu-dark.png");
 }
 
 TEST_F(MenuRenderingTest, ComparisonCatchesALostHighlightAndARecolouredSymbol) {
