@@ -63,6 +63,9 @@ class CommandLineReader;
 // `fault tool JSON`, `fault swap-disk DISK` and `fault missing-tool NAME`, the reader past WHAT.
 bool diskFault(Runner& runner, const std::string& what, CommandLineReader& reader);
 
+// `pasteboard JSON` and `drop JSON at X Y|on TARGET`: another application's pasteboard and drags.
+void registerPasteboardCommands(Runner& runner);
+
 // `answer alert|sheet|panel` and `print sheet`.
 void registerSheetCommands(Runner& runner);
 struct AlertRecord;
@@ -109,6 +112,7 @@ inline void registerAllCommands(Runner& runner) {
   registerSheetCommands(runner);
   registerLauncherCommands(runner);
   registerDockCommands(runner);
+  registerPasteboardCommands(runner);
 }
 
 }  // namespace sim
