@@ -16,6 +16,7 @@
 #include "host/ui/StackView.h"
 #include "host/ui/TableView.h"
 #include "host/ui/Window.h"
+#include "main/launcher/LauncherContentsRules.h"
 #include "main/launcher/LauncherStore.h"
 #include "main/launcher/LauncherValues.h"
 
@@ -31,21 +32,6 @@ class LauncherDisplayNameButton : public host::ui::Button {
  public:
   using host::ui::Button::Button;
   std::optional<host::fs::URL> launcherURL;
-};
-
-// One row of the item table: a category's header, or one of the user's items.
-struct LauncherDisplayRow {
-  enum class Type { header, item };
-  Type type = Type::header;
-  // The header's category (unused for items).
-  LauncherItemKind kind = LauncherItemKind::application;
-  // The item's URL (empty for headers).
-  host::fs::URL url;
-
-  static LauncherDisplayRow header(LauncherItemKind kind) { return {Type::header, kind, {}}; }
-  static LauncherDisplayRow item(host::fs::URL url) { return {Type::item, LauncherItemKind::application, std::move(url)}; }
-  bool isItem() const { return type == Type::item; }
-  bool operator==(const LauncherDisplayRow&) const = default;
 };
 
 // The rows of the item table, made afresh from the store: for each category in the section order its
@@ -103,6 +89,14 @@ class LauncherSettingsController : public host::ui::ActionTarget,
   void updateOrganiseDisclosure();
   void updateOrganiseControlsEnabled();
   std::shared_ptr<LauncherDisplayNameButton> makeDisplayNameButton(const host::fs::URL& url);
+
+  // Where the item of a reorder payload goes when dropped above `row`; none outside its category.
+  std::optional<LauncherReorderDestination> reorderDestination(const std::string& payload, int row) const;
+  // Moves the item of a reorder payload dropped above `row` within its category, starting from the
+  // order the table shows; false when the drop has no destination.
+  bool reorderItem(const std::string& payload, int row);
+  // Adds what a pasteboard offers; false when it offers nothing usable.
+  bool addOffered(const LauncherPasteboardOffer& offer);
 
   // Data source and delegate of the item table.
   int numberOfRowsInTableView(host::ui::TableView& table) override;
