@@ -20,6 +20,17 @@ void ScrollView::attachClipView() {
   if (clipView_->superview().get() != this) addSubview(clipView_);
 }
 
+void ScrollView::setContentView(const std::shared_ptr<ClipView>& clipView) {
+  if (!clipView || clipView == clipView_) return;
+  auto moved = clipView_->subviews();
+  if (clipView_->superview().get() == this) clipView_->removeFromSuperview();
+  clipView_ = clipView;
+  clipView_->setFrame(bounds());
+  attachClipView();
+  for (const auto& view : moved) clipView_->addSubview(view);
+  tile();
+}
+
 void ScrollView::setDocumentView(const std::shared_ptr<View>& view) {
   attachClipView();
   if (documentView_ == view) return;

@@ -36,6 +36,9 @@ class ScrollView : public View {
   // The clip view, made with the scroll view; it always fills it, and its other subviews follow its
   // size by their autoresizing masks.
   std::shared_ptr<ClipView> contentView();
+  // Replaces the clip view with one of the program's (a subclass), moving the document view and the
+  // old clip view's other subviews into it.
+  void setContentView(const std::shared_ptr<ClipView>& clipView);
   std::shared_ptr<View> documentView() const { return documentView_; }
   // Replaces the document view, puts it behind the clip view's other subviews, and scrolls back to
   // the top.

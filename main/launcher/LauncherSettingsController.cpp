@@ -22,7 +22,10 @@ using host::gfx::Font;
 using host::gfx::FontWeight;
 using host::gfx::Image;
 using host::gfx::SymbolConfiguration;
+using host::ui::AttributedString;
 using host::ui::Button;
+using host::ui::TextAttachment;
+namespace DragOperation = host::ui::DragOperation;
 using host::ui::LayoutAttribute;
 using host::ui::LayoutConstraint;
 using host::ui::LayoutOrientation;
@@ -301,10 +304,14 @@ void LauncherSettingsController::buildWindow() {
   columnWide(separator());
 
   column->addArrangedSubview(heading("Added applications, folders, files and websites"));
-  auto help = TextField::wrappingLabelWithString(
-      "Drop applications, folders, files or website addresses into the white list area. Use \uFFFC to give it "
-      "a Launcher-only name. For websites, copy the address in the browser and then click Paste Website. Use "
-      "Category order\u2026 to reorder Applications, Folders, Files and Websites.");
+  auto help = TextField::wrappingLabelWithString("");
+  AttributedString helpText("Drop applications, folders, files or website addresses into the white list area. Use ");
+  if (auto pencil = symbol("pencil", kPencilDescription, 11, FontWeight::regular))
+    helpText.append(TextAttachment{*pencil});
+  helpText.append(
+      " to give it a Launcher-only name. For websites, copy the address in the browser and then click Paste "
+      "Website. Use Category order\u2026 to reorder Applications, Folders, Files and Websites.");
+  help->setAttributedStringValue(helpText);
   help->font = Font::systemFont(Font::smallSystemFontSize());
   help->textColor = host::gfx::Color::secondaryLabelColor();
   help->preferredMaxLayoutWidth = kColumnWidth;
@@ -320,6 +327,23 @@ void LauncherSettingsController::buildWindow() {
   tableView->rowHeight = 30;
   tableView->dataSource = std::weak_ptr<TableViewDataSource>(weakSelf);
   tableView->delegate = std::weak_ptr<TableViewDelegate>(weakSelf);
+  tableView->allowsMultipleSelection = true;
+  const std::vector<std::string> offered = {host::system::PasteboardType::fileURL, host::system::PasteboardType::URL,
+                                            host::system::PasteboardType::string};
+  auto draggedTypes = offered;
+  draggedTypes.insert(draggedTypes.begin(), kLauncherReorderPasteboardType);
+  tableView->registerForDraggedTypes(draggedTypes);
+  tableView->setDraggingSourceOperationMask(DragOperation::move, true);
+  auto clip = std::make_shared<LauncherItemsDropClipView>();
+  clip->registerForDraggedTypes(offered);
+  clip->canAcceptExternalDrop = [weakSelf](const host::system::Pasteboard& pasteboard) {
+    return weakSelf.lock() && !launcherURLsFromPasteboard(pasteboard).empty();
+  };
+  clip->acceptExternalDrop = [weakSelf](const host::system::Pasteboard& pasteboard) {
+    auto self = weakSelf.lock();
+    return self && self->addOffered(launcherPasteboardOffer(pasteboard));
+  };
+  list->setContentView(clip);
   list->setDocumentView(tableView);
   columnWide(list);
   LayoutConstraint::make(list, LayoutAttribute::height, LayoutRelation::greaterThanOrEqual, 190)->setActive(true);
@@ -465,8 +489,8 @@ void LauncherSettingsController::updateOrganiseControlsEnabled() {
 }
 
 void LauncherSettingsController::removeItems() {
-  std::set<int> selected;
-  if (auto row = tableView->selectedRow()) selected.insert(*row);
+  const auto indexes = tableView->selectedRowIndexes();
+  const std::set<int> selected(indexes.begin(), indexes.end());
   const auto urls = launcherSelectedItemURLs(displayRows(), selected);
   if (urls.empty()) return;
   store->removeItems(urls);
