@@ -23,7 +23,7 @@ std::vector<host::fs::URL> launcherURLsFromPasteboard(const Pasteboard& pasteboa
 void LauncherItemsDropClipView::drawRect(host::gfx::Rect dirtyRect) {
   host::ui::ClipView::drawRect(dirtyRect);
   if (auto* context = host::gfx::GraphicsContext::current())
-    context->fillRect(bounds(), host::gfx::Color::controlBackgroundColor());
+    context->fillRect(bounds(), host::gfx::Color::controlBackgroundColor(), host::gfx::CompositingOperation::sourceOver);
 }
 
 unsigned LauncherItemsDropClipView::draggingEntered(const host::ui::DraggingInfo& info) {
