@@ -182,18 +182,19 @@ std::vector<LauncherDisplayRow> LauncherSettingsController::displayRows() const 
 void LauncherSettingsController::buildWindow() {
   using namespace host::ui;
   const auto main = Screen::main();
-  const double height = launcherContentsPanelHeight(main ? std::optional<double>(main->visibleFrame.height())
-                                                         : std::nullopt);
-  window = std::make_shared<Panel>(
-      host::gfx::Rect{0, 0, 430, height},
-      WindowStyleMask::titled | WindowStyleMask::closable | WindowStyleMask::miniaturizable,
-      BackingStoreType::buffered, false);
+  const double height =
+      launcherContentsPanelHeight(main ? std::optional<double>(main->visibleFrame.height()) : std::nullopt);
+  window =
+      std::make_shared<Panel>(host::gfx::Rect{0, 0, 430, height},
+                              WindowStyleMask::titled | WindowStyleMask::closable | WindowStyleMask::miniaturizable,
+                              BackingStoreType::buffered, false);
   window->title = "Launcher Contents";
   window->releasedWhenClosed = false;
   window->setFloatingPanel(true);
   window->hidesOnDeactivate = false;
   window->level = 25;
-  window->collectionBehavior = WindowCollectionBehavior::canJoinAllSpaces | WindowCollectionBehavior::fullScreenAuxiliary;
+  window->collectionBehavior =
+      WindowCollectionBehavior::canJoinAllSpaces | WindowCollectionBehavior::fullScreenAuxiliary;
 
   std::weak_ptr<LauncherSettingsController> weakSelf = weak_from_this();
   appResignObserver = host::core::NotificationCenter::defaultCenter().addObserver(
@@ -380,9 +381,9 @@ void LauncherSettingsController::reloadFromStore() {
 
 bool LauncherSettingsController::respondsToAction(std::string_view action) const {
   for (const char* known :
-       {kToggleBuiltIn, kShowPortableDrivesChanged, kHideTimeMachineChanged, kShowPlusChanged, kOrganiseIntoMenusChanged,
-        kToggleOrganiseDisclosure, kOrganisedKindChanged, kOrganisedKindLabelPressed, kRemoveItems, kAddFilesOrFolders,
-        kPasteWebsite, kChangeDisplayName, kShowCategoryOrder, kShowSortOptions}) {
+       {kToggleBuiltIn, kShowPortableDrivesChanged, kHideTimeMachineChanged, kShowPlusChanged,
+        kOrganiseIntoMenusChanged, kToggleOrganiseDisclosure, kOrganisedKindChanged, kOrganisedKindLabelPressed,
+        kRemoveItems, kAddFilesOrFolders, kPasteWebsite, kChangeDisplayName, kShowCategoryOrder, kShowSortOptions}) {
     if (action == known) return true;
   }
   return false;
@@ -498,7 +499,7 @@ void LauncherSettingsController::removeItems() {
 }
 
 std::optional<LauncherReorderDestination> LauncherSettingsController::reorderDestination(const std::string& payload,
-                                                                                        int row) const {
+                                                                                         int row) const {
   const auto url = launcherReorderURL(payload);
   return launcherReorderDestination(displayRows(), row, launcherItemKind(url), launcherItemKind);
 }
@@ -524,8 +525,7 @@ bool LauncherSettingsController::addOffered(const LauncherPasteboardOffer& offer
   return true;
 }
 
-std::shared_ptr<LauncherDisplayNameButton> LauncherSettingsController::makeDisplayNameButton(
-    const host::fs::URL& url) {
+std::shared_ptr<LauncherDisplayNameButton> LauncherSettingsController::makeDisplayNameButton(const host::fs::URL& url) {
   auto button = std::make_shared<LauncherDisplayNameButton>(host::gfx::Rect{0, 0, 22, 22});
   button->title = "";
   button->bezelStyle = host::ui::BezelStyle::inline_;

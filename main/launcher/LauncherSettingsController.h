@@ -127,7 +127,7 @@ class LauncherSettingsController : public host::ui::ActionTarget,
   bool tableViewShouldSelectRow(host::ui::TableView& table, int row) override;
   // An item row carries its URL's absolute string under the reorder type; a header carries nothing.
   std::optional<host::system::PasteboardItem> tableViewPasteboardWriterForRow(host::ui::TableView& table,
-                                                                             int row) override;
+                                                                              int row) override;
   // A reorder is a move within the item's category; anything else is a copy of what it offers.
   unsigned tableViewValidateDrop(host::ui::TableView& table, const host::ui::DraggingInfo& info, int proposedRow,
                                  host::ui::TableViewDropOperation operation) override;

@@ -23,7 +23,8 @@ std::vector<host::fs::URL> launcherURLsFromPasteboard(const Pasteboard& pasteboa
 void LauncherItemsDropClipView::drawRect(host::gfx::Rect dirtyRect) {
   host::ui::ClipView::drawRect(dirtyRect);
   if (auto* context = host::gfx::GraphicsContext::current())
-    context->fillRect(bounds(), host::gfx::Color::controlBackgroundColor(), host::gfx::CompositingOperation::sourceOver);
+    context->fillRect(bounds(), host::gfx::Color::controlBackgroundColor(),
+                      host::gfx::CompositingOperation::sourceOver);
 }
 
 unsigned LauncherItemsDropClipView::draggingEntered(const host::ui::DraggingInfo& info) {
@@ -40,7 +41,7 @@ bool LauncherItemsDropClipView::performDragOperation(const host::ui::DraggingInf
 }
 
 std::optional<PasteboardItem> LauncherSettingsController::tableViewPasteboardWriterForRow(host::ui::TableView&,
-                                                                                           int row) {
+                                                                                          int row) {
   const auto rows = displayRows();
   if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) return std::nullopt;
   const auto& shown = rows[static_cast<std::size_t>(row)];
