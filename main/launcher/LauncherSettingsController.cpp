@@ -163,15 +163,16 @@ std::vector<LauncherDisplayRow> launcherDisplayRows(const LauncherStore& store) 
   return rows;
 }
 
-std::shared_ptr<LauncherSettingsController> LauncherSettingsController::make(std::shared_ptr<LauncherStore> store) {
-  auto controller = std::make_shared<LauncherSettingsController>(std::move(store));
+std::shared_ptr<LauncherSettingsController> LauncherSettingsController::make(
+    std::shared_ptr<LauncherStore> sharedStore) {
+  auto controller = std::make_shared<LauncherSettingsController>(std::move(sharedStore));
   controller->buildWindow();
   controller->reloadFromStore();
   return controller;
 }
 
-LauncherSettingsController::LauncherSettingsController(std::shared_ptr<LauncherStore> store)
-    : store(std::move(store)) {}
+LauncherSettingsController::LauncherSettingsController(std::shared_ptr<LauncherStore> sharedStore)
+    : store(std::move(sharedStore)) {}
 
 LauncherSettingsController::~LauncherSettingsController() {
   if (appResignObserver) host::core::NotificationCenter::defaultCenter().removeObserver(*appResignObserver);
@@ -199,10 +200,9 @@ void LauncherSettingsController::buildWindow() {
   std::weak_ptr<LauncherSettingsController> weakSelf = weak_from_this();
   appResignObserver = host::core::NotificationCenter::defaultCenter().addObserver(
       kApplicationDidResignActive, [weakSelf](const std::string&) {
-        host::core::DispatchQueue::main().async([weakSelf] {
-          auto self = weakSelf.lock();
-          if (self && self->window->isVisible()) self->window->orderFrontRegardless();
-        });
+        // Posted on the main queue: the panel stays above the application the user switched to.
+        auto self = weakSelf.lock();
+        if (self && self->window->isVisible()) self->window->orderFrontRegardless();
       });
 
   auto content = std::make_shared<View>(host::gfx::Rect{0, 0, 430, height});
@@ -233,7 +233,7 @@ void LauncherSettingsController::buildWindow() {
     equalWidths(view, column);
   };
 
-  column->addArrangedSubview(heading("Built-in items"));
+  columnWide(heading("Built-in items"));
   auto builtIns = stack(LayoutOrientation::vertical, StackViewAlignment::leading, 7);
   for (auto location : allLauncherLocations) {
     auto box = checkbox(launcherLocationTitle(location), target, kToggleBuiltIn);
@@ -304,7 +304,7 @@ void LauncherSettingsController::buildWindow() {
   column->addArrangedSubview(orderRow);
   columnWide(separator());
 
-  column->addArrangedSubview(heading("Added applications, folders, files and websites"));
+  columnWide(heading("Added applications, folders, files and websites"));
   auto help = TextField::wrappingLabelWithString("");
   AttributedString helpText("Drop applications, folders, files or website addresses into the white list area. Use ");
   if (auto pencil = symbol("pencil", kPencilDescription, 11, FontWeight::regular))

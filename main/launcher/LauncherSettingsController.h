@@ -70,7 +70,7 @@ class LauncherSettingsController : public host::ui::ActionTarget,
                                    public std::enable_shared_from_this<LauncherSettingsController> {
  public:
   // Builds the panel (not shown) and fills it from the store.
-  static std::shared_ptr<LauncherSettingsController> make(std::shared_ptr<LauncherStore> store);
+  static std::shared_ptr<LauncherSettingsController> make(std::shared_ptr<LauncherStore> sharedStore);
   ~LauncherSettingsController() override;
 
   // Copies every stored value into the controls and reloads the table.
@@ -150,7 +150,7 @@ class LauncherSettingsController : public host::ui::ActionTarget,
   std::map<LauncherItemKind, std::shared_ptr<host::ui::Button>> organiseKindOptionButtons;
   bool organiseKindsExpanded = false;
 
-  explicit LauncherSettingsController(std::shared_ptr<LauncherStore> store);
+  explicit LauncherSettingsController(std::shared_ptr<LauncherStore> sharedStore);
 
  private:
   void buildWindow();

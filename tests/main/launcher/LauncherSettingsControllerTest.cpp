@@ -153,7 +153,8 @@ TEST(LauncherSettingsController, OrganiseControlsFollowTheirSwitchAndTheNameButt
 }
 
 // Stored C, n.txt, A, B with the folders shown "Name A-Z" as A, B, C (rows 2, 3, 4 under the header
-// at row 1): a drag keeps the shown order of the rows that were not dragged.
+// at row 1): a drag keeps the shown order of the rows that were not dragged (B, A, C and B, C, A), the
+// folders taking the places they held among the stored paths.
 TEST(LauncherSettingsController, ReorderingASortedCategoryStartsFromTheShownOrder) {
   const std::string a = "/Users/alex/A", b = "/Users/alex/B", c = "/Users/alex/C", n = "/Users/alex/n.txt";
   struct Case {
@@ -163,9 +164,9 @@ TEST(LauncherSettingsController, ReorderingASortedCategoryStartsFromTheShownOrde
     bool accepted;
     std::vector<std::string> expected;
   } cases[] = {
-      {"A between B and C", "file://" + a, 4, true, {b, n, a, c}},
-      {"A to the end", a, 5, true, {b, n, c, a}},
-      {"C onto the header", c, 1, true, {c, n, a, b}},
+      {"A between B and C", "file://" + a, 4, true, {n, b, a, c}},
+      {"A to the end", a, 5, true, {n, b, c, a}},
+      {"C onto the header", c, 1, true, {c, a, n, b}},
       {"A above the header", a, 0, false, {c, n, a, b}},
       {"A into another category", a, 7, false, {c, n, a, b}},
   };
