@@ -48,7 +48,8 @@ std::vector<std::string> PasteboardItem::types() const {
 std::vector<PasteboardItem> PasteboardBackend::pasteboardItems() const {
   std::vector<PasteboardItem> items;
   for (auto& url : pasteboardFileURLs()) items.push_back(PasteboardItem::withURL(std::move(url)));
-  if (auto text = pasteboardString()) items.push_back(PasteboardItem::withString(std::move(*text), PasteboardType::string));
+  if (auto text = pasteboardString())
+    items.push_back(PasteboardItem::withString(std::move(*text), PasteboardType::string));
   return items;
 }
 
@@ -92,8 +93,7 @@ std::optional<std::string> Pasteboard::string() const {
 }
 
 std::vector<fs::URL> Pasteboard::fileURLs() const {
-  if (general_)
-    return pasteboardBackend() ? pasteboardBackend()->pasteboardFileURLs() : std::vector<fs::URL>{};
+  if (general_) return pasteboardBackend() ? pasteboardBackend()->pasteboardFileURLs() : std::vector<fs::URL>{};
   std::vector<fs::URL> out;
   for (auto& url : readURLs())
     if (url.isFileURL()) out.push_back(std::move(url));

@@ -131,7 +131,8 @@ void TableView::setSelectedRow(std::optional<int> row) {
 
 void TableView::applySelection() {
   selectedRow_ = selection_.empty() ? std::nullopt : std::optional<int>(selection_.back());
-  for (std::size_t index = 0; index < rows_.size(); ++index) rows_[index]->setSelected(isRowSelected(static_cast<int>(index)));
+  for (std::size_t index = 0; index < rows_.size(); ++index)
+    rows_[index]->setSelected(isRowSelected(static_cast<int>(index)));
 }
 
 std::vector<int> TableView::selectedRowIndexes() const {
@@ -323,8 +324,8 @@ unsigned TableView::validateDrop(const DraggingInfo& info) {
   }
   setDropRow(proposed, TableViewDropOperation::above);
   auto source = dataSource.lock();
-  lastValidation_ =
-      source ? source->tableViewValidateDrop(*this, info, proposed, TableViewDropOperation::above) : DragOperation::none;
+  lastValidation_ = source ? source->tableViewValidateDrop(*this, info, proposed, TableViewDropOperation::above)
+                           : DragOperation::none;
   return lastValidation_;
 }
 

@@ -37,7 +37,8 @@ constexpr std::string_view kAttachment = AttributedString::attachmentCharacter;
 
 std::size_t attachmentsIn(std::string_view text) {
   std::size_t count = 0;
-  for (auto at = text.find(kAttachment); at != std::string_view::npos; at = text.find(kAttachment, at + kAttachment.size()))
+  for (auto at = text.find(kAttachment); at != std::string_view::npos;
+       at = text.find(kAttachment, at + kAttachment.size()))
     ++count;
   return count;
 }
@@ -112,8 +113,7 @@ AttributedString TextField::attributedStringValue() const {
   AttributedString out;
   std::size_t start = 0;
   std::size_t index = 0;
-  for (auto at = stringValue.find(kAttachment); at != std::string::npos;
-       at = stringValue.find(kAttachment, start)) {
+  for (auto at = stringValue.find(kAttachment); at != std::string::npos; at = stringValue.find(kAttachment, start)) {
     out.append(stringValue.substr(start, at - start));
     if (index < attachments_.size()) out.append(attachments_[index++]);
     start = at + kAttachment.size();
@@ -183,7 +183,8 @@ std::vector<std::string> TextField::lines(double textWidth) const {
   std::size_t attachmentsBefore = 0;
   for (const auto& paragraph : paragraphs(stringValue)) {
     if (wraps)
-      wrap(paragraph, [&](const std::string& line) { return lineWidth(line, attachmentsBefore); }, textWidth, out);
+      wrap(
+          paragraph, [&](const std::string& line) { return lineWidth(line, attachmentsBefore); }, textWidth, out);
     else
       out.push_back(paragraph);
     attachmentsBefore += attachmentsIn(paragraph);

@@ -56,7 +56,9 @@ std::optional<Clipboard> clipboardFromJSON(const nlohmann::json& json, std::stri
     if (key == "files") {
       auto paths = stringList(
           value, key, "absolute paths",
-          [](const std::string& path) { return !path.empty() && path.front() == '/' && path.find('\0') == std::string::npos; },
+          [](const std::string& path) {
+            return !path.empty() && path.front() == '/' && path.find('\0') == std::string::npos;
+          },
           error);
       if (!paths) return std::nullopt;
       contents.files = std::move(*paths);
@@ -191,8 +193,7 @@ bool dropOnWindow(Runner& r, const std::string& line) {
     return false;
   }
   const auto screenPoint = host::ui::frameworkPointFromEventPoint(*place);
-  host::ui::dropFromOtherApplication(window, window->convertPointFromScreen(screenPoint),
-                                     pasteboardItemsOf(*contents));
+  host::ui::dropFromOtherApplication(window, window->convertPointFromScreen(screenPoint), pasteboardItemsOf(*contents));
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ui/Alert.h"
 #include "host/ui/Dragging.h"
 #include "host/ui/ScrollView.h"
 #include "host/ui/TableView.h"
@@ -52,8 +53,7 @@ class Rows : public ui::TableViewDataSource, public ui::TableViewDelegate {
       table.setDropRow(it->second, ui::TableViewDropOperation::above);
     return refused.count(proposed) ? ui::DragOperation::none : ui::DragOperation::move;
   }
-  bool tableViewAcceptDrop(ui::TableView&, const ui::DraggingInfo& info, int row,
-                           ui::TableViewDropOperation) override {
+  bool tableViewAcceptDrop(ui::TableView&, const ui::DraggingInfo& info, int row, ui::TableViewDropOperation) override {
     log.push_back("accept " + std::to_string(row) + " " +
                   info.draggingPasteboard().stringForType(kRowType).value_or("-"));
     return true;
@@ -124,15 +124,10 @@ TEST_F(TableDragTest, ClicksSelectCommandClicksToggleAndShiftClicksExtend) {
     std::uint64_t flags;
     std::vector<int> selected;
   } steps[] = {
-      {1, 0, {1}},
-      {2, kCommand, {1, 2}},
-      {4, kCommand, {1, 2, 4}},
-      {1, kCommand, {2, 4}},
-      {0, kShift, {0, 1, 2, 3, 4}},  // from the last row selected (4) up to 0
-      {2, 0, {2}},                   // a plain click on a selected row of several selects it alone
-      {3, kShift, {2, 3}},
-      {2, kCommand, {3}},
-      {3, kCommand, {}},
+      {1, 0, {1}},           {2, kCommand, {1, 2}},        {4, kCommand, {1, 2, 4}},
+      {1, kCommand, {2, 4}}, {0, kShift, {0, 1, 2, 3, 4}},  // from the last row selected (4) up to 0
+      {2, 0, {2}},  // a plain click on a selected row of several selects it alone
+      {3, kShift, {2, 3}},   {2, kCommand, {3}},           {3, kCommand, {}},
   };
   for (const auto& step : steps) {
     moveTo(rowPoint(step.row));
@@ -180,10 +175,10 @@ TEST_F(TableDragTest, DragsCarryThePressedRowWhenItWasNotSelected) {
     int pressed;
     std::vector<std::string> dragged;  // empty: no drag starts
   } cases[] = {
-      {{1, 2}, 4, {"c"}},   // selected alone first
-      {{}, 0, {}},          // a header carries nothing
-      {{0, 3}, 3, {}},      // only headers selected
-      {{0, 1}, 0, {"a"}},   // a header among items
+      {{1, 2}, 4, {"c"}},  // selected alone first
+      {{}, 0, {}},         // a header carries nothing
+      {{0, 3}, 3, {}},     // only headers selected
+      {{0, 1}, 0, {"a"}},  // a header among items
   };
   for (const auto& c : cases) {
     table->selectRowIndexes(c.selected, false);
@@ -191,8 +186,9 @@ TEST_F(TableDragTest, DragsCarryThePressedRowWhenItWasNotSelected) {
     press();
     moveTo(rowPoint(c.pressed, 0.9));
     EXPECT_EQ(draggedStrings(), c.dragged) << c.pressed;
-    if (auto* session = table->draggingSession())
+    if (auto* session = table->draggingSession()) {
       EXPECT_EQ(session->info().draggingSourceOperationMask(), ui::DragOperation::move);
+    }
     release();
   }
 }
@@ -207,11 +203,12 @@ TEST_F(TableDragTest, DropProposesTheNearestGapAbove) {
   for (const auto& c : cases) {
     rows->log.clear();
     const auto point = rowPoint(c.row, c.fraction);
-    EXPECT_TRUE(ui::dropFromOtherApplication(window, window->convertPointFromScreen(ui::frameworkPointFromEventPoint(point)),
+    EXPECT_TRUE(ui::dropFromOtherApplication(window,
+                                             window->convertPointFromScreen(ui::frameworkPointFromEventPoint(point)),
                                              {PasteboardItem::withString("x", kRowType)}));
     const auto proposed = std::to_string(c.proposed);
-    EXPECT_EQ(rows->log, (std::vector<std::string>{"validate " + proposed + " above x", "validate " + proposed + " above x",
-                                                   "accept " + proposed + " x"}))
+    EXPECT_EQ(rows->log, (std::vector<std::string>{"validate " + proposed + " above x",
+                                                   "validate " + proposed + " above x", "accept " + proposed + " x"}))
         << c.row << " " << c.fraction;
   }
 }
@@ -257,6 +254,7 @@ TEST_F(TableDragTest, RowsDraggedWithThePointerDropWhereTheLastValidationLeftThe
                            [](const std::string& line) { return line.rfind("accept", 0) == 0; }));
   EXPECT_EQ(counter->actions, 0);
   // A click without a drag sends it.
+  moveTo(rowPoint(1));
   click();
   EXPECT_EQ(counter->actions, 1);
 }
@@ -359,6 +357,52 @@ TEST_F(TableDragTest, AClipViewOfTheProgramsOwnTakesDropsBesideTheTablesRows) {
   const auto lines = testing_support::drawn(*clip);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front(), "rect 0,0 200x200 controlBackground");
+}
+
+TEST_F(TableDragTest, ATableInAnAlertSheetsAccessoryReordersByDragging) {
+  auto parent = std::make_shared<ui::Window>(ui::frameworkRectFromEventRect({{400, 100}, {500, 400}}),
+                                             ui::WindowStyleMask::titled, ui::BackingStoreType::buffered, false);
+  parent->setContentView(std::make_shared<ui::View>());
+  parent->makeKeyAndOrderFront();
+  auto sheetRows = std::make_shared<Rows>();
+  auto sheetTable = std::make_shared<ui::TableView>(Rect{{0, 0}, {300, 0}});
+  sheetTable->rowHeight = 30;
+  sheetTable->addTableColumn({"Category", 290});
+  sheetTable->hasHeaderView = false;
+  sheetTable->allowsEmptySelection = false;
+  sheetTable->dataSource = sheetRows;
+  sheetTable->delegate = sheetRows;
+  sheetTable->registerForDraggedTypes({kRowType});
+  sheetTable->setDraggingSourceOperationMask(ui::DragOperation::move, true);
+  auto accessory = std::make_shared<ui::View>(Rect{{0, 0}, {300, 124}});
+  auto sheetScroll = std::make_shared<ui::ScrollView>(accessory->bounds());
+  sheetScroll->borderType = ui::BorderType::bezelBorder;
+  accessory->addSubview(sheetScroll);
+  sheetScroll->setDocumentView(sheetTable);
+  sheetTable->reloadData();
+  sheetTable->selectRowIndexes({0}, false);
+
+  ui::Alert alert;
+  alert.messageText = "Order";
+  alert.addButton("Apply");
+  alert.addButton("Cancel");
+  alert.accessoryView = accessory;
+  alert.beginSheetModalForWindow(parent, nullptr);
+  ASSERT_TRUE(parent->attachedSheet());
+  ASSERT_EQ(sheetTable->window(), parent->attachedSheet());
+
+  // From the middle of row 1 to the upper quarter of row 2, which the scroll view shows whole.
+  auto place = [&](int row, double fromTop) {
+    const auto r = screenRect(*sheetTable->rowViewAtRow(row));
+    return ui::eventPointFromFrameworkPoint({r.midX(), r.maxY() - r.height() * fromTop});
+  };
+  moveTo(place(1, 0.5));
+  press();
+  moveTo(place(2, 0.25));
+  ASSERT_TRUE(sheetTable->draggingSession());
+  release();
+  EXPECT_EQ(sheetRows->log.back(), "accept 2 a");
+  EXPECT_EQ(sheetTable->selectedRowIndexes(), std::vector<int>{1});
 }
 
 TEST_F(TableDragTest, RowsScrollIntoViewAndViewsKnowTheirRow) {
