@@ -159,10 +159,12 @@ void Button::drawRect(gfx::Rect dirtyRect) {
   gfx::Rect imageBox = b;
   // Left to right, the leading image is the left one.
   const bool imageBefore = imagePosition == ImagePosition::imageLeft || imagePosition == ImagePosition::imageLeading;
-  if (showsImage && showsTitle && imageBefore) {
-    const double start = b.midX() - (image->size.width + 4 + titleWidth) / 2;
-    imageBox = {{start, 0}, {image->size.width, b.height()}};
-  }
+  // The trailing image is the right one, after the title.
+  const bool imageAfter = imagePosition == ImagePosition::imageRight || imagePosition == ImagePosition::imageTrailing;
+  const double groupStart = b.midX() - (image ? image->size.width : 0) / 2 - (4 + titleWidth) / 2;
+  if (showsImage && showsTitle && imageBefore) imageBox = {{groupStart, 0}, {image->size.width, b.height()}};
+  if (showsImage && showsTitle && imageAfter)
+    imageBox = {{groupStart + titleWidth + 4, 0}, {image->size.width, b.height()}};
   // The tint colours the title and a symbol, except on the filled default button, which draws them white.
   const auto onFill = gfx::Color::rgb(1, 1, 1);
   const auto tint = isDefault && isBordered ? std::optional<gfx::Color>(onFill) : contentTintColor;
@@ -180,8 +182,9 @@ void Button::drawRect(gfx::Rect dirtyRect) {
     }
   }
   if (showsTitle) {
-    const double left = showsImage && imageBefore ? imageBox.maxX() + 4 : 0;
-    const gfx::Rect box{{left, (b.height() - font.lineHeight()) / 2}, {b.width() - left, font.lineHeight()}};
+    const double left = showsImage && imageBefore ? imageBox.maxX() + 4 : showsImage && imageAfter ? groupStart : 0;
+    const double right = showsImage && imageAfter ? imageBox.minX() - 4 : b.width();
+    const gfx::Rect box{{left, (b.height() - font.lineHeight()) / 2}, {right - left, font.lineHeight()}};
     const auto colour = !isEnabled() ? gfx::Color::secondaryLabelColor() : tint.value_or(gfx::Color::labelColor());
     const auto alignment = left > 0 ? gfx::TextAlignment::left : gfx::TextAlignment::center;
     context->drawText(title, box, font, colour, {alignment, gfx::LineBreakMode::truncatingTail});
