@@ -464,6 +464,7 @@ void View::displayInContext(gfx::GraphicsContext& context) {
     context.saveState();
     context.translate(sub->frame_.minX(), sub->frame_.minY());
     if (sub->isFlipped() != isFlipped()) context.flipVertically(sub->frame_.height());
+    if (sub->alpha_ < 1) context.setAlpha(context.alpha() * sub->alpha_);
     sub->displayInContext(context);
     context.restoreState();
   }

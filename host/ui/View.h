@@ -160,6 +160,9 @@ class View : public Object {
 
   bool isHidden() const { return hidden_; }
   void setHidden(bool hidden) { hidden_ = hidden; }
+  // The view and its subviews are drawn faded by this opacity, 0 to 1 (1 at first).
+  double alphaValue() const { return alpha_; }
+  void setAlphaValue(double alpha) { alpha_ = alpha < 0 ? 0 : alpha > 1 ? 1 : alpha; }
   bool isHiddenOrHasHiddenAncestor() const;
 
   std::string toolTip;
@@ -304,6 +307,7 @@ class View : public Object {
 
   gfx::Rect frame_;
   bool hidden_ = false;
+  double alpha_ = 1;
   bool needsDisplay_ = true;
   bool needsLayout_ = false;
   std::vector<std::shared_ptr<View>> subviews_;

@@ -17,6 +17,7 @@
 #include "main/interception/AccessibilityTrust.h"
 #include "main/launcher/LauncherFolderScanner.h"
 #include "main/launcher/LauncherItemList.h"
+#include "main/launcher/LauncherSettingsController.h"
 #include "main/launcher/LauncherStore.h"
 #include "main/launcher/LauncherVolumeInventory.h"
 
@@ -316,6 +317,17 @@ void AppDelegate::applicationOpenURLs(const std::vector<host::fs::URL>& urls) {
     if (scheme == "file" || scheme == "http" || scheme == "https") items.push_back(url);
   }
   LauncherStore::shared()->addURLs(items);
+  if (launcherSettingsController) launcherSettingsController->reloadFromStore();
+}
+
+void AppDelegate::showLauncherSettings() {
+  if (!launcherSettingsController) launcherSettingsController = LauncherSettingsController::make(LauncherStore::shared());
+  launcherSettingsController->reloadFromStore();
+  host::ui::Application::shared().activate(true);
+  const auto& window = launcherSettingsController->window;
+  window->center();
+  window->makeKeyAndOrderFront();
+  window->orderFrontRegardless();
 }
 
 void AppDelegate::applicationWillTerminate() {

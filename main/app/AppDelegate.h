@@ -19,6 +19,7 @@
 namespace velmora {
 
 class LauncherPopoverController;
+class LauncherSettingsController;
 class SettingsWindowController;
 
 // Where the program's own behaviour begins: the launch sequence, the hooks on the controller, the
@@ -63,9 +64,9 @@ class AppDelegate : public host::ui::ApplicationDelegate,
   void showLauncherDiskAccessSetup();
   // Stops interception and starts it again, so that the permission prompt shows again.
   void retryAccessibility();
-  // The launcher's contents window comes with its own feature; until then this status-menu command
-  // does nothing.
-  void showLauncherSettings() {}
+  // The "Launcher Contents" window: made the first time and kept, then filled from the store,
+  // centred and shown in front of every application.
+  void showLauncherSettings();
   // The settings window: made the first time with the stored settings and its change closures, then
   // brought up to date from the stored settings and shown in front at every call.
   void showSettings();
@@ -96,6 +97,8 @@ class AppDelegate : public host::ui::ApplicationDelegate,
   VelmoraEmergencyQuitHotkey emergencyQuitHotkey;
   // Made by the first `showSettings` and kept.
   std::shared_ptr<SettingsWindowController> settingsWindowController;
+  // Made by the first `showLauncherSettings` and kept.
+  std::shared_ptr<LauncherSettingsController> launcherSettingsController;
   // The root launcher while one exists.
   std::shared_ptr<LauncherPopoverController> launcherPopover;
   bool statusIconVisible = true;

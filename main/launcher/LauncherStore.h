@@ -102,6 +102,9 @@ class LauncherStore {
   // Drag reordering: the item goes just before the target, or after the last of its kind.
   void moveItem(const host::fs::URL& url, const std::optional<host::fs::URL>& target);
   void moveWebsite(const host::fs::URL& url, const std::optional<host::fs::URL>& target);
+  // Stores a kind's items in the order its sort mode shows them, in the places its entries hold among
+  // the stored paths (websites: the whole website list), so that a move then starts from what is shown.
+  void storeShownOrder(LauncherItemKind kind);
 
   // A website address from typed or pasted text: "https://" put in front when it names no scheme;
   // only http and https with a host.
