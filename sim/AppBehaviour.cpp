@@ -37,6 +37,10 @@ std::vector<host::fs::URL> Desktop::pasteboardFileURLs() const {
   return urls;
 }
 
+std::vector<host::system::PasteboardItem> Desktop::pasteboardItems() const {
+  return pasteboardItemsOf(clipboard);
+}
+
 void Desktop::menuItemState(AppModel& app, const MenuItemModel& item, std::string& title, bool& enabled) {
   title = item.separator ? std::string() : item.title;
   enabled = item.enabled && !item.separator;

@@ -464,6 +464,7 @@ class Desktop : public host::ui::Backend,
   // host::system::PasteboardBackend
   std::optional<std::string> pasteboardString() const override { return clipboard.text; }
   std::vector<host::fs::URL> pasteboardFileURLs() const override;
+  std::vector<host::system::PasteboardItem> pasteboardItems() const override;
   std::optional<std::int64_t> setPasteboardString(std::optional<std::string> text) override {
     if (pasteboardRefusesWrites && text) return std::nullopt;
     return clipboard.write(std::move(text));

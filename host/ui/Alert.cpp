@@ -101,6 +101,7 @@ std::shared_ptr<Window> Alert::makeWindow() const {
   panel->informativeText = informativeText;
   panel->buttonTitles = titles;
   panel->accessoryView = accessoryView;
+  panel->initialFirstResponder = initialFirstResponder;
   for (const auto& view : content->subviews())
     if (std::dynamic_pointer_cast<Button>(view) && view != accessoryView) panel->buttonViews.push_back(view);
   return panel;

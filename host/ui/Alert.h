@@ -23,6 +23,9 @@ class Alert {
   std::string informativeText;
   // A view shown between the texts and the buttons, at its own size.
   std::shared_ptr<View> accessoryView;
+  // The view that has the keyboard focus when the alert's window shows (a text field of the
+  // accessory, its whole text selected); none leaves the focus to the window.
+  std::weak_ptr<View> initialFirstResponder;
 
   void addButton(std::string title) { buttons_.push_back(std::move(title)); }
   const std::vector<std::string>& buttons() const { return buttons_; }

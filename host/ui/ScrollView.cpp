@@ -14,6 +14,25 @@ std::shared_ptr<ClipView> ScrollView::contentView() {
   return clipView_;
 }
 
+void ScrollView::setContentView(const std::shared_ptr<ClipView>& clipView) {
+  if (!clipView || clipView == clipView_) return;
+  auto old = clipView_;
+  auto moved = old->subviews();
+  old->removeFromSuperview();
+  clipView_ = clipView;
+  // Sized first, so the views moved in keep their frames.
+  fitClipView();
+  attachClipView();
+  for (const auto& view : moved) clipView_->addSubview(view);
+  tile();
+}
+
+void ClipView::drawRect(gfx::Rect) {
+  auto* context = gfx::GraphicsContext::current();
+  if (!context || !drawsBackground || backgroundColor == gfx::Color::clear()) return;
+  context->fillRect(bounds(), backgroundColor, context->compositingOperation);
+}
+
 void ScrollView::attachClipView() {
   // A view's own subviews can only be added once it is shared, so the clip view joins the tree the
   // first time it is needed.

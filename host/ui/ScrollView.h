@@ -21,6 +21,12 @@ class ClipView : public View {
   // Lays out the subviews placed by constraints, except the document view, which its scroll view
   // places.
   void layout() override;
+
+  // Whether the clip view paints its background colour behind the document (the text background
+  // colour by default: white, or a dark grey in the dark appearance).
+  bool drawsBackground = false;
+  gfx::Color backgroundColor = gfx::Color::controlBackgroundColor();
+  void drawRect(gfx::Rect dirtyRect) override;
 };
 
 // A view that shows a part of a larger document view through its clip view. The document's
@@ -36,6 +42,9 @@ class ScrollView : public View {
   // The clip view, made with the scroll view; it always fills it, and its other subviews follow its
   // size by their autoresizing masks.
   std::shared_ptr<ClipView> contentView();
+  // Replaces the clip view (a subclass of the program's, one that takes drops) and moves the document
+  // view and the old clip view's other subviews into it; nothing for none.
+  void setContentView(const std::shared_ptr<ClipView>& clipView);
   std::shared_ptr<View> documentView() const { return documentView_; }
   // Replaces the document view, puts it behind the clip view's other subviews, and scrolls back to
   // the top.

@@ -33,8 +33,18 @@ std::vector<std::string> paragraphs(const std::string& text) {
   return out;
 }
 
+constexpr std::string_view kAttachment = AttributedString::attachmentCharacter;
+
+std::size_t attachmentsIn(std::string_view text) {
+  std::size_t count = 0;
+  for (auto at = text.find(kAttachment); at != std::string_view::npos; at = text.find(kAttachment, at + kAttachment.size()))
+    ++count;
+  return count;
+}
+
 // Greedy wrapping at spaces; a word wider than the width keeps a line of its own.
-void wrap(const std::string& paragraph, const gfx::Font& font, double width, std::vector<std::string>& out) {
+template <typename Measure>
+void wrap(const std::string& paragraph, const Measure& widthOf, double width, std::vector<std::string>& out) {
   std::string line;
   bool started = false;
   std::size_t start = 0;
@@ -45,7 +55,7 @@ void wrap(const std::string& paragraph, const gfx::Font& font, double width, std
     if (!started) {
       line = word;
       started = true;
-    } else if (font.widthOfString(line + " " + word) <= width) {
+    } else if (widthOf(line + " " + word) <= width) {
       line += " " + word;
     } else {
       out.push_back(line);
@@ -57,6 +67,75 @@ void wrap(const std::string& paragraph, const gfx::Font& font, double width, std
 }
 
 }  // namespace
+
+void AttributedString::append(std::string text) {
+  if (text.empty()) return;
+  if (!runs_.empty() && !runs_.back().attachment)
+    runs_.back().text += text;
+  else
+    runs_.push_back({std::move(text), std::nullopt});
+}
+
+void AttributedString::append(TextAttachment attachment) { runs_.push_back({{}, std::move(attachment)}); }
+
+void AttributedString::append(const AttributedString& other) {
+  for (const auto& run : other.runs_) {
+    if (run.attachment)
+      append(*run.attachment);
+    else
+      append(run.text);
+  }
+}
+
+std::string AttributedString::string() const {
+  std::string out;
+  for (const auto& run : runs_) out += run.attachment ? std::string(kAttachment) : run.text;
+  return out;
+}
+
+std::vector<TextAttachment> AttributedString::attachments() const {
+  std::vector<TextAttachment> out;
+  for (const auto& run : runs_)
+    if (run.attachment) out.push_back(*run.attachment);
+  return out;
+}
+
+void TextField::setAttributedStringValue(const AttributedString& text) {
+  stringValue = text.string();
+  attributedText_ = stringValue;
+  attachments_ = text.attachments();
+  setNeedsDisplay(true);
+}
+
+AttributedString TextField::attributedStringValue() const {
+  if (attachments_.empty() || attributedText_ != stringValue) return AttributedString(stringValue);
+  AttributedString out;
+  std::size_t start = 0;
+  std::size_t index = 0;
+  for (auto at = stringValue.find(kAttachment); at != std::string::npos;
+       at = stringValue.find(kAttachment, start)) {
+    out.append(stringValue.substr(start, at - start));
+    if (index < attachments_.size()) out.append(attachments_[index++]);
+    start = at + kAttachment.size();
+  }
+  out.append(stringValue.substr(start));
+  return out;
+}
+
+double TextField::lineWidth(const std::string& line, std::size_t firstAttachment) const {
+  // Without attachments (or once the text changed) U+FFFC measures as the font has it.
+  if (attachments_.empty() || attributedText_ != stringValue) return font.widthOfString(line);
+  double width = 0;
+  std::size_t start = 0;
+  std::size_t index = firstAttachment;
+  for (auto at = line.find(kAttachment); at != std::string::npos; at = line.find(kAttachment, start)) {
+    width += font.widthOfString(std::string_view(line).substr(start, at - start));
+    width += index < attachments_.size() ? attachments_[index].image.size.width : 0;
+    ++index;
+    start = at + kAttachment.size();
+  }
+  return width + font.widthOfString(std::string_view(line).substr(start));
+}
 
 std::shared_ptr<TextField> TextField::labelWithString(std::string text) {
   auto label = std::make_shared<TextField>();
@@ -101,11 +180,13 @@ bool TextField::isTextSelected() const {
 
 std::vector<std::string> TextField::lines(double textWidth) const {
   std::vector<std::string> out;
+  std::size_t attachmentsBefore = 0;
   for (const auto& paragraph : paragraphs(stringValue)) {
     if (wraps)
-      wrap(paragraph, font, textWidth, out);
+      wrap(paragraph, [&](const std::string& line) { return lineWidth(line, attachmentsBefore); }, textWidth, out);
     else
       out.push_back(paragraph);
+    attachmentsBefore += attachmentsIn(paragraph);
   }
   if (maximumNumberOfLines > 0 && out.size() > static_cast<std::size_t>(maximumNumberOfLines))
     out.resize(static_cast<std::size_t>(maximumNumberOfLines));
@@ -126,7 +207,11 @@ gfx::Size TextField::intrinsicContentSize() const {
   const double limit = wraps && wrapWidth > 0 ? wrapWidth - 2 * horizontalMargin : 1e9;
   const auto laidOut = lines(limit);
   double widest = 0;
-  for (const auto& line : laidOut) widest = std::max(widest, font.widthOfString(line));
+  std::size_t attachment = 0;
+  for (const auto& line : laidOut) {
+    widest = std::max(widest, lineWidth(line, attachment));
+    attachment += attachmentsIn(line);
+  }
   return {widest + 2 * horizontalMargin, font.lineHeight() * static_cast<double>(laidOut.size())};
 }
 
@@ -149,9 +234,36 @@ void TextField::drawRect(gfx::Rect dirtyRect) {
   // A bezeled field centres its line; a label starts at its top.
   double top = isBezeled ? (b.height() - lineHeight) / 2 : 0;
   const auto colour = isEnabled() ? textColor : gfx::Color::secondaryLabelColor();
+  const bool inlineImages = !attachments_.empty() && attributedText_ == stringValue;
+  std::size_t attachment = 0;
   for (const auto& line : laidOut) {
     const double y = isFlipped() ? top : b.height() - top - lineHeight;
-    context->drawText(line, {{inset, y}, {width, lineHeight}}, font, colour, style);
+    if (!inlineImages || line.find(kAttachment) == std::string::npos) {
+      context->drawText(line, {{inset, y}, {width, lineHeight}}, font, colour, style);
+      attachment += attachmentsIn(line);
+    } else {
+      // Text pieces left-aligned one after another, each image centred on the line.
+      double x = inset;
+      std::size_t start = 0;
+      auto drawPiece = [&](std::string_view piece) {
+        const double pieceWidth = font.widthOfString(piece);
+        if (!piece.empty())
+          context->drawText(std::string(piece), {{x, y}, {std::max(0.0, pieceWidth), lineHeight}}, font, colour,
+                            gfx::TextStyle{});
+        x += pieceWidth;
+      };
+      for (auto at = line.find(kAttachment); at != std::string::npos; at = line.find(kAttachment, start)) {
+        drawPiece(std::string_view(line).substr(start, at - start));
+        if (attachment < attachments_.size()) {
+          const auto& image = attachments_[attachment].image;
+          context->drawImage(image, {{x, y + (lineHeight - image.size.height) / 2}, image.size});
+          x += image.size.width;
+        }
+        ++attachment;
+        start = at + kAttachment.size();
+      }
+      drawPiece(std::string_view(line).substr(start));
+    }
     top += lineHeight;
   }
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/gfx/Color.h"
 #include "host/gfx/Font.h"
+#include "host/gfx/Image.h"
 #include "host/gfx/Text.h"
 #include "host/ui/Control.h"
 
@@ -16,6 +18,42 @@ namespace host::ui {
 // breaks start new lines; a wrapping field also breaks its lines at spaces to keep within its
 // preferred maximum width. Each line is shortened as the style's line-break mode says. Main thread
 // only.
+// An image laid out in a line of text as if it were a character.
+struct TextAttachment {
+  gfx::Image image;
+  bool operator==(const TextAttachment&) const = default;
+};
+
+// Text holding inline images: runs of text and attachments, in order. Its string shows each
+// attachment as U+FFFC, the object replacement character. Any thread (a value).
+class AttributedString {
+ public:
+  static constexpr const char* attachmentCharacter = "\xEF\xBF\xBC";
+
+  AttributedString() = default;
+  explicit AttributedString(std::string text) { append(std::move(text)); }
+  explicit AttributedString(TextAttachment attachment) { append(std::move(attachment)); }
+
+  void append(std::string text);
+  void append(TextAttachment attachment);
+  void append(const AttributedString& other);
+
+  // The text, each attachment as U+FFFC.
+  std::string string() const;
+  // The attachments, in order.
+  std::vector<TextAttachment> attachments() const;
+
+  bool operator==(const AttributedString&) const = default;
+
+ private:
+  struct Run {
+    std::string text;
+    std::optional<TextAttachment> attachment;
+    bool operator==(const Run&) const = default;
+  };
+  std::vector<Run> runs_;
+};
+
 class TextField : public Control {
  public:
   using Control::Control;
@@ -26,6 +64,11 @@ class TextField : public Control {
   static std::shared_ptr<TextField> wrappingLabelWithString(std::string text);
 
   std::string stringValue;
+  // Text with inline images: its string becomes `stringValue`, and each U+FFFC in it shows the
+  // attachment of the same order, laid out at the image's width and drawn centred on the line.
+  void setAttributedStringValue(const AttributedString& text);
+  // The text as set, when `stringValue` still holds its string; otherwise `stringValue` alone.
+  AttributedString attributedStringValue() const;
   gfx::Font font = gfx::Font::systemFont(gfx::Font::systemFontSize());
   gfx::Color textColor = gfx::Color::labelColor();
   gfx::TextStyle style;
@@ -66,6 +109,10 @@ class TextField : public Control {
   static constexpr double bezelMargin = 3;
 
  private:
+  // The width of a line, its first U+FFFC showing attachment `firstAttachment`.
+  double lineWidth(const std::string& line, std::size_t firstAttachment) const;
+  std::string attributedText_;
+  std::vector<TextAttachment> attachments_;
   std::string selectedText_;
   bool selected_ = false;
 };

@@ -6,6 +6,7 @@
 
 #include "host/core/Clock.h"
 #include "host/ui/Application.h"
+#include "host/ui/Dragging.h"
 #include "host/ui/Window.h"
 
 namespace host::ui {
@@ -603,5 +604,12 @@ std::optional<gfx::Image> View::cacheDisplayInRect(gfx::Rect rect) {
     return true;
   });
 }
+
+unsigned View::draggingEntered(const DraggingInfo& info) {
+  (void)info;
+  return DragOperation::none;
+}
+
+unsigned View::draggingUpdated(const DraggingInfo& info) { return draggingEntered(info); }
 
 }  // namespace host::ui

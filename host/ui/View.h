@@ -18,6 +18,7 @@
 
 namespace host::ui {
 
+class DraggingInfo;
 class View;
 class Window;
 
@@ -295,6 +296,30 @@ class View : public Object {
   // Sends an event to the handler its type names.
   void handleMouseEvent(const Event& event);
 
+  // Drag destinations. A view hears a drag (`DraggingSession`) only while the drag's pasteboard
+  // offers a type the view is registered for; the answers are drag operations (`DragOperation`).
+  // Registering replaces the types registered before.
+  void registerForDraggedTypes(std::vector<std::string> types) { draggedTypes_ = std::move(types); }
+  void unregisterDraggedTypes() { draggedTypes_.clear(); }
+  const std::vector<std::string>& registeredDraggedTypes() const { return draggedTypes_; }
+  // A drag came over the view; by default the view takes nothing.
+  virtual unsigned draggingEntered(const DraggingInfo& info);
+  // The drag moved over the view; by default the answer of `draggingEntered`, asked again.
+  virtual unsigned draggingUpdated(const DraggingInfo& info);
+  // The drag left the view, or ended over it without a drop.
+  virtual void draggingExited(const DraggingInfo& info) { (void)info; }
+  // The drag was released over the view: first asked whether to go on, then to perform it, then told
+  // it was done.
+  virtual bool prepareForDragOperation(const DraggingInfo& info) {
+    (void)info;
+    return true;
+  }
+  virtual bool performDragOperation(const DraggingInfo& info) {
+    (void)info;
+    return false;
+  }
+  virtual void concludeDragOperation(const DraggingInfo& info) { (void)info; }
+
  private:
   friend class Window;
   friend class LayoutConstraint;
@@ -316,6 +341,7 @@ class View : public Object {
   std::vector<std::shared_ptr<TrackingArea>> trackingAreas_;
   std::vector<ToolTipArea> toolTipAreas_;
   std::vector<CursorRect> cursorRects_;
+  std::vector<std::string> draggedTypes_;
   long nextToolTipTag_ = 1;
   std::optional<AppearanceName> appearance_;
   std::vector<std::shared_ptr<LayoutConstraint>> constraints_;

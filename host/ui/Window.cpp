@@ -14,6 +14,7 @@
 #include "host/ui/Backend.h"
 #include "host/ui/Control.h"
 #include "host/ui/EventMonitor.h"
+#include "host/ui/TextField.h"
 #include "host/ui/View.h"
 
 namespace host::ui {
@@ -275,6 +276,14 @@ std::shared_ptr<Window> Window::keyWindow() { return state().key.lock(); }
 void Window::makeKeyWindow() {
   if (!canBecomeKeyWindow() || !visible_) return;
   state().key = std::static_pointer_cast<Window>(shared_from_this());
+  if (madeKey_) return;
+  madeKey_ = true;
+  if (auto initial = initialFirstResponder.lock(); initial && initial->window().get() == this) {
+    if (auto field = std::dynamic_pointer_cast<TextField>(initial))
+      field->selectText();
+    else
+      makeFirstResponder(initial);
+  }
 }
 
 void Window::orderFront() { orderFrontRegardless(); }

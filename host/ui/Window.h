@@ -155,6 +155,9 @@ class Window : public Object {
   std::shared_ptr<View> firstResponder() const { return firstResponder_.lock(); }
   // None, or a view of this window. Answers whether the responder changed to it.
   bool makeFirstResponder(const std::shared_ptr<View>& view);
+  // The view that becomes first responder the first time the window is made key (a text field with
+  // its whole text selected, as tabbing into it does); none leaves the responder as it is.
+  std::weak_ptr<View> initialFirstResponder;
 
   bool isVisible() const { return visible_; }
   // Puts the window in front of the others of its level; for the program's windows here this is
@@ -234,6 +237,7 @@ class Window : public Object {
   gfx::Rect frame_;
   std::shared_ptr<View> contentView_;
   std::weak_ptr<View> firstResponder_;
+  bool madeKey_ = false;
   struct PendingSheet {
     std::shared_ptr<Window> sheet;
     std::function<void(long)> completion;

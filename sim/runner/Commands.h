@@ -58,6 +58,9 @@ class CommandLineReader;
 // `fault tool JSON`, `fault swap-disk DISK` and `fault missing-tool NAME`, the reader past WHAT.
 bool diskFault(Runner& runner, const std::string& what, CommandLineReader& reader);
 
+// `pasteboard JSON` and `drop JSON at X Y|on TARGET`: another application's pasteboard and drags.
+void registerPasteboardCommands(Runner& runner);
+
 // `answer alert|sheet|panel` and `print sheet`.
 void registerSheetCommands(Runner& runner);
 struct AlertRecord;
@@ -91,6 +94,7 @@ inline void registerAllCommands(Runner& runner) {
   registerAttributeCommands(runner);
   registerSheetCommands(runner);
   registerLauncherCommands(runner);
+  registerPasteboardCommands(runner);
 }
 
 }  // namespace sim
