@@ -6,12 +6,37 @@
 #include <string_view>
 #include <vector>
 
+#include "host/ui/TableView.h"
 #include "main/launcher/LauncherValues.h"
 
 namespace velmora {
 
-// The pasteboard type of a dragged category row: the row's index as decimal text.
-inline constexpr const char* launcherCategoryOrderPasteboardType = "local.drelbrook.Velmora.category-order";
+// The small table of the category-order sheet: one row per category, reordered by dragging a row
+// within it. It is its own data source and delegate, and keeps its arrangement in `order` until the
+// sheet applies it. Made only with an order (`make`). Main thread only.
+class LauncherCategoryOrderTable : public host::ui::TableView,
+                                   public host::ui::TableViewDataSource,
+                                   public host::ui::TableViewDelegate {
+ public:
+  static std::shared_ptr<LauncherCategoryOrderTable> make(std::vector<LauncherItemKind> order);
+
+  std::vector<LauncherItemKind> order;
+
+  int numberOfRowsInTableView(host::ui::TableView& table) override;
+  // The kind's symbol and title; none for a row outside `order`.
+  std::shared_ptr<host::ui::View> tableViewViewForRow(host::ui::TableView& table, const host::ui::TableColumn& column,
+                                                      int row) override;
+  // The row's index as decimal text under the category-order type; none for a row outside `order`.
+  std::optional<host::system::PasteboardItem> tableViewPasteboardWriterForRow(host::ui::TableView& table,
+                                                                              int row) override;
+  // A category row dropped at a boundary of the rows moves there; anything else is refused.
+  unsigned tableViewValidateDrop(host::ui::TableView& table, const host::ui::DraggingInfo& info, int proposedRow,
+                                 host::ui::TableViewDropOperation operation) override;
+  bool tableViewAcceptDrop(host::ui::TableView& table, const host::ui::DraggingInfo& info, int row,
+                           host::ui::TableViewDropOperation operation) override;
+
+  explicit LauncherCategoryOrderTable(std::vector<LauncherItemKind> kinds);
+};
 
 // A whole decimal number with an optional leading "+" or "-"; none for anything else, empty text,
 // white space and numbers out of range included. Any thread.

@@ -7,14 +7,12 @@ namespace velmora {
 
 using host::fs::URL;
 
-std::optional<URL> websiteURLFromPasteboardContents(const std::vector<URL>& urlObjects,
-                                                    const std::optional<std::string>& publicURLString,
-                                                    const std::optional<std::string>& plainString) {
+std::optional<URL> websiteURLFromPasteboardContents(const LauncherPasteboardOffer& offer) {
   // A URL object is taken as the browser gave it; only text goes through the typed-text rules.
-  for (const auto& url : urlObjects) {
+  for (const auto& url : offer.urls) {
     if (isLauncherWebsite(url)) return url;
   }
-  for (const auto* text : {&publicURLString, &plainString}) {
+  for (const auto* text : {&offer.publicURL, &offer.plainText}) {
     if (!*text) continue;
     if (auto url = LauncherStore::normalisedWebsiteURL(**text)) return url;
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/fs/URL.h"
+#include "main/launcher/LauncherContentsRules.h"
 #include "main/launcher/LauncherValues.h"
 
 namespace velmora {
@@ -14,9 +15,7 @@ namespace velmora {
 // The website address a paste offers: the first http or https URL object as it stands, else the
 // "public.url" text, else the plain text, each of those read as typed website text. None when
 // nothing yields an address. Any thread.
-std::optional<host::fs::URL> websiteURLFromPasteboardContents(const std::vector<host::fs::URL>& urlObjects,
-                                                              const std::optional<std::string>& publicURLString,
-                                                              const std::optional<std::string>& plainString);
+std::optional<host::fs::URL> websiteURLFromPasteboardContents(const LauncherPasteboardOffer& offer);
 
 // The display-name sheet's buttons, in order from the first button's response.
 inline constexpr int displayNameSaveResponse = 1000;

@@ -31,15 +31,17 @@ TEST(LauncherPasteWebsite, ChoosesTheAddressInOrderOfTrust) {
       {"url text that is no address falls to the plain text", {}, "not an address", "e.org", "https://e.org"},
       {"a single word becomes its https address", {}, std::nullopt, "example", "https://example"},
       {"plain text with a scheme kept", {}, std::nullopt, "\nhttp://f.org/a?b=1\t", "http://f.org/a?b=1"},
-      {"other schemes in text refused", {}, "ftp://g.org", "mailto:x@y.z", std::nullopt},
+      {"other schemes in text refused", {}, "ftp://g.org", "file:///etc/hosts", std::nullopt},
       {"blank text refused", {}, "  ", "\n", std::nullopt},
       {"nothing at all", {}, std::nullopt, std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto found = websiteURLFromPasteboardContents(c.objects, c.publicURL, c.plain);
+    const auto found = websiteURLFromPasteboardContents({c.objects, c.publicURL, c.plain});
     ASSERT_EQ(found.has_value(), c.expected.has_value());
-    if (found) EXPECT_EQ(found->absoluteString(), *c.expected);
+    if (found) {
+      EXPECT_EQ(found->absoluteString(), *c.expected);
+    }
   }
 }
 
