@@ -52,7 +52,7 @@ LauncherCategoryOrderTable::LauncherCategoryOrderTable(std::vector<LauncherItemK
 int LauncherCategoryOrderTable::numberOfRowsInTableView(host::ui::TableView&) { return static_cast<int>(order.size()); }
 
 std::shared_ptr<host::ui::View> LauncherCategoryOrderTable::tableViewViewForRow(host::ui::TableView&,
-                                                                               const host::ui::TableColumn&, int row) {
+                                                                                const host::ui::TableColumn&, int row) {
   if (row < 0 || static_cast<std::size_t>(row) >= order.size()) return nullptr;
   const auto kind = order[static_cast<std::size_t>(row)];
   auto cell = std::make_shared<host::ui::TableCellView>();
@@ -128,8 +128,8 @@ unsigned LauncherCategoryOrderTable::tableViewValidateDrop(host::ui::TableView&,
 
 bool LauncherCategoryOrderTable::tableViewAcceptDrop(host::ui::TableView&, const host::ui::DraggingInfo& info, int row,
                                                      host::ui::TableViewDropOperation) {
-  const auto source =
-      categoryOrderSourceRow(info.draggingPasteboard().stringForType(kLauncherCategoryOrderPasteboardType), order.size());
+  const auto source = categoryOrderSourceRow(
+      info.draggingPasteboard().stringForType(kLauncherCategoryOrderPasteboardType), order.size());
   if (!source) return false;
   const auto destination = moveLauncherCategory(order, *source, row);
   if (!destination) return false;

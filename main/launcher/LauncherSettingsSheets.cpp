@@ -134,7 +134,8 @@ void LauncherSettingsController::pasteWebsiteButtonPressed(const std::shared_ptr
   if (!url) {
     host::core::beep();
     if (!window->isVisible()) return;
-    auto alert = informationalAlert("No Website Address Found", "Copy a website address first, then click Paste Website.");
+    auto alert =
+        informationalAlert("No Website Address Found", "Copy a website address first, then click Paste Website.");
     alert->addButton("OK");
     alert->beginSheetModalForWindow(window, [](int) {});
     return;
@@ -192,7 +193,8 @@ void LauncherSettingsController::showSortOptions() {
   stack->spacing = 10;
   stack->translatesAutoresizingMaskIntoConstraints = false;
   std::map<LauncherItemKind, std::shared_ptr<host::ui::PopUpButton>> popUps;
-  for (const auto kind : allLauncherItemKinds) stack->addArrangedSubview(sortRow(kind, store->sortMode(kind), popUps[kind]));
+  for (const auto kind : allLauncherItemKinds)
+    stack->addArrangedSubview(sortRow(kind, store->sortMode(kind), popUps[kind]));
   accessory->addSubview(stack);
   LayoutConstraint::activate(
       {LayoutConstraint::make(stack, LayoutAttribute::leading, accessory, LayoutAttribute::leading, 0),

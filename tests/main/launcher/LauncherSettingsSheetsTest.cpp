@@ -77,14 +77,30 @@ TEST(LauncherSettingsSheets, PasteWebsiteAddsTheOfferedAddressAndSelectsIt) {
     std::optional<std::string> selected;
   };
   const Case cases[] = {
-      {"a URL object as it stands", "other.org", {"HTTP://News.Example.org/a"}, std::nullopt,
-       {"HTTP://News.Example.org/a", "https://Example.com/"}, "HTTP://News.Example.org/a"},
-      {"a single copied word", "  example\n", {}, std::nullopt, {"https://example", "https://Example.com/"},
+      {"a URL object as it stands",
+       "other.org",
+       {"HTTP://News.Example.org/a"},
+       std::nullopt,
+       {"HTTP://News.Example.org/a", "https://Example.com/"},
+       "HTTP://News.Example.org/a"},
+      {"a single copied word",
+       "  example\n",
+       {},
+       std::nullopt,
+       {"https://example", "https://Example.com/"},
        "https://example"},
-      {"the url string before the text", "text.org", {"ftp://x.org"}, "url.org",
-       {"https://url.org", "https://Example.com/"}, "https://url.org"},
-      {"present in another form: nothing new, no selection", "example.com", {}, std::nullopt,
-       {"https://Example.com/"}, std::nullopt},
+      {"the url string before the text",
+       "text.org",
+       {"ftp://x.org"},
+       "url.org",
+       {"https://url.org", "https://Example.com/"},
+       "https://url.org"},
+      {"present in another form: nothing new, no selection",
+       "example.com",
+       {},
+       std::nullopt,
+       {"https://Example.com/"},
+       std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

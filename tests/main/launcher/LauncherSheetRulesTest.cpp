@@ -22,11 +22,16 @@ TEST(LauncherPasteWebsite, ChoosesTheAddressInOrderOfTrust) {
     std::optional<std::string> expected;
   };
   const Case cases[] = {
-      {"an http object as it stands", {url("HTTP://Example.COM/")}, std::nullopt, "other.org",
-       "HTTP://Example.COM/"},
-      {"objects other than websites skipped", {url("mailto:a@b.c"), URL::fileURL("/tmp/x"), url("https://b.org/p")},
-       "c.org", std::nullopt, "https://b.org/p"},
-      {"only unusable objects fall to the url text", {url("ftp://a.org")}, " d.org/page ", "e.org",
+      {"an http object as it stands", {url("HTTP://Example.COM/")}, std::nullopt, "other.org", "HTTP://Example.COM/"},
+      {"objects other than websites skipped",
+       {url("mailto:a@b.c"), URL::fileURL("/tmp/x"), url("https://b.org/p")},
+       "c.org",
+       std::nullopt,
+       "https://b.org/p"},
+      {"only unusable objects fall to the url text",
+       {url("ftp://a.org")},
+       " d.org/page ",
+       "e.org",
        "https://d.org/page"},
       {"url text that is no address falls to the plain text", {}, "not an address", "e.org", "https://e.org"},
       {"a single word becomes its https address", {}, std::nullopt, "example", "https://example"},
@@ -89,10 +94,25 @@ TEST(LauncherCategoryOrder, PayloadsAreWholeDecimalRowIndexes) {
     std::optional<std::size_t> row;
   };
   const Case cases[] = {
-      {"0", 0},           {"3", 3},          {"+2", 2},          {"-0", 0},          {"002", 2},
-      {"4", std::nullopt}, {"-1", std::nullopt}, {"", std::nullopt}, {"+", std::nullopt}, {"-", std::nullopt},
-      {"1 ", std::nullopt}, {" 1", std::nullopt}, {"1.0", std::nullopt}, {"0x1", std::nullopt}, {"+-1", std::nullopt},
-      {"++1", std::nullopt}, {"--1", std::nullopt}, {"99999999999999999999", std::nullopt}, {std::nullopt, std::nullopt},
+      {"0", 0},
+      {"3", 3},
+      {"+2", 2},
+      {"-0", 0},
+      {"002", 2},
+      {"4", std::nullopt},
+      {"-1", std::nullopt},
+      {"", std::nullopt},
+      {"+", std::nullopt},
+      {"-", std::nullopt},
+      {"1 ", std::nullopt},
+      {" 1", std::nullopt},
+      {"1.0", std::nullopt},
+      {"0x1", std::nullopt},
+      {"+-1", std::nullopt},
+      {"++1", std::nullopt},
+      {"--1", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+      {std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.payload.value_or("(none)"));
@@ -128,7 +148,11 @@ TEST(LauncherCategoryOrder, MovesLandAboveTheProposedRow) {
       {"down past one", 0, 2, {Kind::folder, Kind::application, Kind::file, Kind::website}, 1},
       {"up past one", 2, 1, {Kind::application, Kind::file, Kind::folder, Kind::website}, 1},
       {"a row past the end is held to the end", 1, 9, {Kind::application, Kind::file, Kind::website, Kind::folder}, 3},
-      {"a row above the top is held to the top", 2, -3, {Kind::file, Kind::application, Kind::folder, Kind::website}, 0},
+      {"a row above the top is held to the top",
+       2,
+       -3,
+       {Kind::file, Kind::application, Kind::folder, Kind::website},
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
