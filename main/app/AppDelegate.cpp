@@ -321,7 +321,8 @@ void AppDelegate::applicationOpenURLs(const std::vector<host::fs::URL>& urls) {
 }
 
 void AppDelegate::showLauncherSettings() {
-  if (!launcherSettingsController) launcherSettingsController = LauncherSettingsController::make(LauncherStore::shared());
+  if (!launcherSettingsController)
+    launcherSettingsController = LauncherSettingsController::make(LauncherStore::shared());
   launcherSettingsController->reloadFromStore();
   host::ui::Application::shared().activate(true);
   const auto& window = launcherSettingsController->window;

@@ -22,7 +22,10 @@ using host::gfx::Font;
 using host::gfx::FontWeight;
 using host::gfx::Image;
 using host::gfx::SymbolConfiguration;
+using host::ui::AttributedString;
 using host::ui::Button;
+using host::ui::TextAttachment;
+namespace DragOperation = host::ui::DragOperation;
 using host::ui::LayoutAttribute;
 using host::ui::LayoutConstraint;
 using host::ui::LayoutOrientation;
@@ -179,18 +182,19 @@ std::vector<LauncherDisplayRow> LauncherSettingsController::displayRows() const 
 void LauncherSettingsController::buildWindow() {
   using namespace host::ui;
   const auto main = Screen::main();
-  const double height = launcherContentsPanelHeight(main ? std::optional<double>(main->visibleFrame.height())
-                                                         : std::nullopt);
-  window = std::make_shared<Panel>(
-      host::gfx::Rect{0, 0, 430, height},
-      WindowStyleMask::titled | WindowStyleMask::closable | WindowStyleMask::miniaturizable,
-      BackingStoreType::buffered, false);
+  const double height =
+      launcherContentsPanelHeight(main ? std::optional<double>(main->visibleFrame.height()) : std::nullopt);
+  window =
+      std::make_shared<Panel>(host::gfx::Rect{0, 0, 430, height},
+                              WindowStyleMask::titled | WindowStyleMask::closable | WindowStyleMask::miniaturizable,
+                              BackingStoreType::buffered, false);
   window->title = "Launcher Contents";
   window->releasedWhenClosed = false;
   window->setFloatingPanel(true);
   window->hidesOnDeactivate = false;
   window->level = 25;
-  window->collectionBehavior = WindowCollectionBehavior::canJoinAllSpaces | WindowCollectionBehavior::fullScreenAuxiliary;
+  window->collectionBehavior =
+      WindowCollectionBehavior::canJoinAllSpaces | WindowCollectionBehavior::fullScreenAuxiliary;
 
   std::weak_ptr<LauncherSettingsController> weakSelf = weak_from_this();
   appResignObserver = host::core::NotificationCenter::defaultCenter().addObserver(
@@ -301,10 +305,14 @@ void LauncherSettingsController::buildWindow() {
   columnWide(separator());
 
   column->addArrangedSubview(heading("Added applications, folders, files and websites"));
-  auto help = TextField::wrappingLabelWithString(
-      "Drop applications, folders, files or website addresses into the white list area. Use \uFFFC to give it "
-      "a Launcher-only name. For websites, copy the address in the browser and then click Paste Website. Use "
-      "Category order\u2026 to reorder Applications, Folders, Files and Websites.");
+  auto help = TextField::wrappingLabelWithString("");
+  AttributedString helpText("Drop applications, folders, files or website addresses into the white list area. Use ");
+  if (auto pencil = symbol("pencil", kPencilDescription, 11, FontWeight::regular))
+    helpText.append(TextAttachment{*pencil});
+  helpText.append(
+      " to give it a Launcher-only name. For websites, copy the address in the browser and then click Paste "
+      "Website. Use Category order\u2026 to reorder Applications, Folders, Files and Websites.");
+  help->setAttributedStringValue(helpText);
   help->font = Font::systemFont(Font::smallSystemFontSize());
   help->textColor = host::gfx::Color::secondaryLabelColor();
   help->preferredMaxLayoutWidth = kColumnWidth;
@@ -320,6 +328,23 @@ void LauncherSettingsController::buildWindow() {
   tableView->rowHeight = 30;
   tableView->dataSource = std::weak_ptr<TableViewDataSource>(weakSelf);
   tableView->delegate = std::weak_ptr<TableViewDelegate>(weakSelf);
+  tableView->allowsMultipleSelection = true;
+  const std::vector<std::string> offered = {host::system::PasteboardType::fileURL, host::system::PasteboardType::URL,
+                                            host::system::PasteboardType::string};
+  auto draggedTypes = offered;
+  draggedTypes.insert(draggedTypes.begin(), kLauncherReorderPasteboardType);
+  tableView->registerForDraggedTypes(draggedTypes);
+  tableView->setDraggingSourceOperationMask(DragOperation::move, true);
+  auto clip = std::make_shared<LauncherItemsDropClipView>();
+  clip->registerForDraggedTypes(offered);
+  clip->canAcceptExternalDrop = [weakSelf](const host::system::Pasteboard& pasteboard) {
+    return weakSelf.lock() && !launcherURLsFromPasteboard(pasteboard).empty();
+  };
+  clip->acceptExternalDrop = [weakSelf](const host::system::Pasteboard& pasteboard) {
+    auto self = weakSelf.lock();
+    return self && self->addOffered(launcherPasteboardOffer(pasteboard));
+  };
+  list->setContentView(clip);
   list->setDocumentView(tableView);
   columnWide(list);
   LayoutConstraint::make(list, LayoutAttribute::height, LayoutRelation::greaterThanOrEqual, 190)->setActive(true);
@@ -356,9 +381,9 @@ void LauncherSettingsController::reloadFromStore() {
 
 bool LauncherSettingsController::respondsToAction(std::string_view action) const {
   for (const char* known :
-       {kToggleBuiltIn, kShowPortableDrivesChanged, kHideTimeMachineChanged, kShowPlusChanged, kOrganiseIntoMenusChanged,
-        kToggleOrganiseDisclosure, kOrganisedKindChanged, kOrganisedKindLabelPressed, kRemoveItems, kAddFilesOrFolders,
-        kPasteWebsite, kChangeDisplayName, kShowCategoryOrder, kShowSortOptions}) {
+       {kToggleBuiltIn, kShowPortableDrivesChanged, kHideTimeMachineChanged, kShowPlusChanged,
+        kOrganiseIntoMenusChanged, kToggleOrganiseDisclosure, kOrganisedKindChanged, kOrganisedKindLabelPressed,
+        kRemoveItems, kAddFilesOrFolders, kPasteWebsite, kChangeDisplayName, kShowCategoryOrder, kShowSortOptions}) {
     if (action == known) return true;
   }
   return false;
@@ -465,8 +490,8 @@ void LauncherSettingsController::updateOrganiseControlsEnabled() {
 }
 
 void LauncherSettingsController::removeItems() {
-  std::set<int> selected;
-  if (auto row = tableView->selectedRow()) selected.insert(*row);
+  const auto indexes = tableView->selectedRowIndexes();
+  const std::set<int> selected(indexes.begin(), indexes.end());
   const auto urls = launcherSelectedItemURLs(displayRows(), selected);
   if (urls.empty()) return;
   store->removeItems(urls);
@@ -474,7 +499,7 @@ void LauncherSettingsController::removeItems() {
 }
 
 std::optional<LauncherReorderDestination> LauncherSettingsController::reorderDestination(const std::string& payload,
-                                                                                        int row) const {
+                                                                                         int row) const {
   const auto url = launcherReorderURL(payload);
   return launcherReorderDestination(displayRows(), row, launcherItemKind(url), launcherItemKind);
 }
@@ -500,8 +525,7 @@ bool LauncherSettingsController::addOffered(const LauncherPasteboardOffer& offer
   return true;
 }
 
-std::shared_ptr<LauncherDisplayNameButton> LauncherSettingsController::makeDisplayNameButton(
-    const host::fs::URL& url) {
+std::shared_ptr<LauncherDisplayNameButton> LauncherSettingsController::makeDisplayNameButton(const host::fs::URL& url) {
   auto button = std::make_shared<LauncherDisplayNameButton>(host::gfx::Rect{0, 0, 22, 22});
   button->title = "";
   button->bezelStyle = host::ui::BezelStyle::inline_;

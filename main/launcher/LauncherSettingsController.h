@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "host/fs/URL.h"
+#include "host/system/Pasteboard.h"
 #include "host/ui/Control.h"
+#include "host/ui/Dragging.h"
 #include "host/ui/Object.h"
 #include "host/ui/ScrollView.h"
 #include "host/ui/StackView.h"
@@ -33,6 +35,25 @@ class LauncherDisplayNameButton : public host::ui::Button {
   using host::ui::Button::Button;
   std::optional<host::fs::URL> launcherURL;
 };
+
+// The clip view under the item table, which takes drops on the empty part of the list. Its owner
+// installs both functions; without them every drop is refused.
+class LauncherItemsDropClipView : public host::ui::ClipView {
+ public:
+  using host::ui::ClipView::ClipView;
+  std::function<bool(const host::system::Pasteboard&)> canAcceptExternalDrop;
+  std::function<bool(const host::system::Pasteboard&)> acceptExternalDrop;
+
+  void drawRect(host::gfx::Rect dirtyRect) override;
+  unsigned draggingEntered(const host::ui::DraggingInfo& info) override;
+  unsigned draggingUpdated(const host::ui::DraggingInfo& info) override;
+  bool performDragOperation(const host::ui::DraggingInfo& info) override;
+};
+
+// What a pasteboard offers for adding: its URL objects, its "public.url" string and its plain string.
+LauncherPasteboardOffer launcherPasteboardOffer(const host::system::Pasteboard& pasteboard);
+// The URLs a pasteboard offers for adding, files first, each once.
+std::vector<host::fs::URL> launcherURLsFromPasteboard(const host::system::Pasteboard& pasteboard);
 
 // The rows of the item table, made afresh from the store: for each category in the section order its
 // header, then its items in the category's sort order.
@@ -104,6 +125,14 @@ class LauncherSettingsController : public host::ui::ActionTarget,
                                                       int row) override;
   std::optional<double> tableViewHeightOfRow(host::ui::TableView& table, int row) override;
   bool tableViewShouldSelectRow(host::ui::TableView& table, int row) override;
+  // An item row carries its URL's absolute string under the reorder type; a header carries nothing.
+  std::optional<host::system::PasteboardItem> tableViewPasteboardWriterForRow(host::ui::TableView& table,
+                                                                              int row) override;
+  // A reorder is a move within the item's category; anything else is a copy of what it offers.
+  unsigned tableViewValidateDrop(host::ui::TableView& table, const host::ui::DraggingInfo& info, int proposedRow,
+                                 host::ui::TableViewDropOperation operation) override;
+  bool tableViewAcceptDrop(host::ui::TableView& table, const host::ui::DraggingInfo& info, int row,
+                           host::ui::TableViewDropOperation operation) override;
 
   const std::shared_ptr<LauncherStore> store;
   std::shared_ptr<host::ui::Panel> window;

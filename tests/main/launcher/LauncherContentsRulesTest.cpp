@@ -22,11 +22,10 @@ URL web(const std::string& text) { return *URL::fromString(text); }
 
 TEST(LauncherContentsRules, ReorderDestinationsStayInsideTheDraggedItemsCategory) {
   // 0 Applications, 1 Folders, 2 /f1, 3 /f2, 4 /f3, 5 Files, 6 /x1, 7 Websites, 8 a.com
-  const std::vector<Row> rows = {Row::header(Kind::application), Row::header(Kind::folder),
-                                 Row::item(URL::fileURL("/f1")),  Row::item(URL::fileURL("/f2")),
-                                 Row::item(URL::fileURL("/f3")),  Row::header(Kind::file),
-                                 Row::item(URL::fileURL("/x1")),  Row::header(Kind::website),
-                                 Row::item(web("https://a.com"))};
+  const std::vector<Row> rows = {
+      Row::header(Kind::application), Row::header(Kind::folder),      Row::item(URL::fileURL("/f1")),
+      Row::item(URL::fileURL("/f2")), Row::item(URL::fileURL("/f3")), Row::header(Kind::file),
+      Row::item(URL::fileURL("/x1")), Row::header(Kind::website),     Row::item(web("https://a.com"))};
   auto kindOf = [](const URL& url) {
     if (isLauncherWebsite(url)) return Kind::website;
     return url.path()[1] == 'f' ? Kind::folder : Kind::file;
@@ -42,9 +41,9 @@ TEST(LauncherContentsRules, ReorderDestinationsStayInsideTheDraggedItemsCategory
       {Kind::folder, 1, before("/f1")},  // onto the header: the top of the category
       {Kind::folder, 2, before("/f1")},
       {Kind::folder, 4, before("/f3")},
-      {Kind::folder, 5, end},            // just below the last item: the end
-      {Kind::folder, 0, std::nullopt},   // above the header
-      {Kind::folder, 6, std::nullopt},   // inside another category
+      {Kind::folder, 5, end},           // just below the last item: the end
+      {Kind::folder, 0, std::nullopt},  // above the header
+      {Kind::folder, 6, std::nullopt},  // inside another category
       {Kind::file, 5, before("/x1")},
       {Kind::file, 7, end},
       {Kind::file, 8, std::nullopt},
@@ -78,7 +77,9 @@ TEST(LauncherContentsRules, PasteboardOffersGiveFilesFirstAndEachItemOnce) {
       {"websites differing in case and a bare slash are one",
        {{web("HTTPS://Example.COM/"), web("https://example.com")}, std::nullopt, std::nullopt},
        {web("HTTPS://Example.COM/")}},
-      {"the same file twice is one", {{URL::fileURL("/a/./b"), URL::fileURL("/a/b/")}, {}, {}}, {URL::fileURL("/a/./b")}},
+      {"the same file twice is one",
+       {{URL::fileURL("/a/./b"), URL::fileURL("/a/b/")}, {}, {}},
+       {URL::fileURL("/a/./b")}},
       {"other schemes are dropped and the public.url text is typed text",
        {{web("ftp://host/p"), web("mailto:x@y.z")}, "  example.org ", "ignored.com"},
        {web("https://example.org")}},
@@ -109,7 +110,8 @@ TEST(LauncherContentsRules, ShownOrderFillsTheCategorysOwnPlaces) {
 TEST(LauncherContentsRules, SelectedItemURLsSkipHeadersAndStrayIndexes) {
   const std::vector<Row> rows = {Row::header(Kind::folder), Row::item(URL::fileURL("/a")), Row::header(Kind::file),
                                  Row::item(URL::fileURL("/b"))};
-  EXPECT_EQ(launcherSelectedItemURLs(rows, {3, 0, 1, 9, -1}), (std::vector<URL>{URL::fileURL("/a"), URL::fileURL("/b")}));
+  EXPECT_EQ(launcherSelectedItemURLs(rows, {3, 0, 1, 9, -1}),
+            (std::vector<URL>{URL::fileURL("/a"), URL::fileURL("/b")}));
   EXPECT_TRUE(launcherSelectedItemURLs(rows, {0, 2}).empty());
 }
 

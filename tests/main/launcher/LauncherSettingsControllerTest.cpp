@@ -62,10 +62,9 @@ TEST(LauncherSettingsController, RowsFollowTheSectionOrderAndEachKindsSortOrder)
   ProgramHarness harness(kFolders);
   harness.launch([] {
     auto controller = opened();
-    const std::vector<Row> expected = {Row::header(Kind::website), Row::header(Kind::folder),
-                                       Row::item(home("A")),         Row::item(home("B")),
-                                       Row::item(home("C")),         Row::header(Kind::application),
-                                       Row::header(Kind::file),      Row::item(home("n.txt"))};
+    const std::vector<Row> expected = {
+        Row::header(Kind::website), Row::header(Kind::folder),      Row::item(home("A")),    Row::item(home("B")),
+        Row::item(home("C")),       Row::header(Kind::application), Row::header(Kind::file), Row::item(home("n.txt"))};
     EXPECT_EQ(controller->displayRows(), expected);
     EXPECT_EQ(controller->tableView->numberOfRows(), 8);
     EXPECT_EQ(controller->tableView->rectOfRow(0).height(), 25 + controller->tableView->intercellSpacing.height);

@@ -1,0 +1,49 @@
+// Pictures of the "Launcher Contents" window, with the organise options collapsed and expanded, light
+// and dark, against their goldens.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/ui/Application.h"
+#include "host/ui/ScreenRendering.h"
+#include "main/app/AppDelegate.h"
+#include "main/launcher/LauncherSettingsController.h"
+#include "support/Goldens.h"
+#include "support/ProgramHarness.h"
+
+using namespace velmora;
+
+namespace {
+
+constexpr const char* kFixture = R"({
+  "screens": [{"frame": [0, 0, 1440, 940], "menuBarHeight": 40}],
+  "files": [{"path": "/Users/alex/Projects", "dir": true}, {"path": "/Applications/Tools.app", "dir": true},
+            {"path": "/Users/alex/A rather long folder name that has to be shortened in the middle", "dir": true},
+            {"path": "/Users/alex/notes.txt", "text": "n"}],
+  "defaults": {"LauncherCustomPaths": ["/Users/alex/Projects", "/Applications/Tools.app", "/Users/alex/notes.txt",
+                                       "/Users/alex/A rather long folder name that has to be shortened in the middle"],
+               "LauncherCustomWebsites": ["https://www.example.com/docs"],
+               "LauncherDisplayAliases": {"file:/Users/alex/notes.txt": "Notes"},
+               "LauncherBuiltin.music": false, "LauncherOrganiseIntoMenus": true,
+               "LauncherOrganisedMenuKinds": [1, 3]}})";
+
+TEST(LauncherContentsRendering, CollapsedAndExpandedMatchTheirGoldensInBothAppearances) {
+  const std::pair<host::ui::AppearanceName, const char*> appearances[] = {{host::ui::AppearanceName::aqua, "light"},
+                                                                          {host::ui::AppearanceName::darkAqua, "dark"}};
+  for (const auto& [appearance, suffix] : appearances) {
+    testing_support::ProgramHarness harness(kFixture);
+    harness.launch([&, appearance = appearance, suffix = suffix] {
+      host::ui::Application::shared().setAppearance(appearance);
+      sharedAppDelegate()->showLauncherSettings();
+      auto controller = sharedAppDelegate()->launcherSettingsController;
+      ASSERT_TRUE(controller);
+      testing_support::expectMatchesGolden(host::ui::renderWindow(*controller->window, 1),
+                                           std::string("contents-window-collapsed-") + suffix + ".png");
+      controller->organiseDisclosureButton->performClick();
+      testing_support::expectMatchesGolden(host::ui::renderWindow(*controller->window, 1),
+                                           std::string("contents-window-expanded-") + suffix + ".png");
+    });
+  }
+}
+
+}  // namespace
