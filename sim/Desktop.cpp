@@ -743,6 +743,8 @@ bool Desktop::activateIfRunning(std::int32_t pid) {
     for (const auto& entry : zOrder_) (entry.first == pid ? mine : others).push_back(entry);
     mine.insert(mine.end(), others.begin(), others.end());
     zOrder_ = std::move(mine);
+    // The program, when it was active, resigns.
+    host::ui::Application::shared().otherApplicationActivated();
   }
   frontmostPid_ = pid;
   return true;

@@ -2,6 +2,7 @@
 
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
@@ -77,10 +78,12 @@ bool WallClock::isKnownTimeZone(std::string_view identifier) {
   return U_SUCCESS(status) && canonical != icu::UnicodeString(UCAL_UNKNOWN_ZONE_ID);
 }
 
-// The ICU formatter is costly to make, so it is kept while the styles and the time zone stay.
+// The ICU formatter is costly to make, so it is kept while the styles, the pattern and the time
+// zone stay.
 struct DateFormatter::Cache {
   DateFormatterStyle dateStyle = DateFormatterStyle::none;
   DateFormatterStyle timeStyle = DateFormatterStyle::none;
+  std::string dateFormat;
   std::string timeZone;
   std::unique_ptr<icu::DateFormat> format;
 };
@@ -89,16 +92,25 @@ DateFormatter::DateFormatter() : cache_(std::make_unique<Cache>()) {}
 DateFormatter::~DateFormatter() = default;
 
 std::string DateFormatter::string(const Date& date) const {
-  if (dateStyle == DateFormatterStyle::none && timeStyle == DateFormatterStyle::none) return {};
+  if (dateFormat.empty() && dateStyle == DateFormatterStyle::none && timeStyle == DateFormatterStyle::none) return {};
   const auto zone = WallClock::timeZone();
   auto& cache = *cache_;
-  if (!cache.format || cache.dateStyle != dateStyle || cache.timeStyle != timeStyle || cache.timeZone != zone) {
-    cache.format.reset(
-        icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), icu::Locale("en", "GB")));
+  if (!cache.format || cache.dateStyle != dateStyle || cache.timeStyle != timeStyle || cache.dateFormat != dateFormat ||
+      cache.timeZone != zone) {
+    if (dateFormat.empty()) {
+      cache.format.reset(
+          icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), icu::Locale("en", "GB")));
+    } else {
+      UErrorCode status = U_ZERO_ERROR;
+      auto pattern = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(dateFormat),
+                                                             icu::Locale("en", "GB"), status);
+      cache.format.reset(U_SUCCESS(status) ? pattern.release() : nullptr);
+    }
     if (!cache.format) return {};
     cache.format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone)));
     cache.dateStyle = dateStyle;
     cache.timeStyle = timeStyle;
+    cache.dateFormat = dateFormat;
     cache.timeZone = zone;
   }
   icu::UnicodeString text;

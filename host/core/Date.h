@@ -47,7 +47,8 @@ class WallClock {
 enum class DateFormatterStyle { none, shortStyle, mediumStyle, longStyle, fullStyle };
 
 // Dates as text, in the en_GB locale and the host's time zone (as it is when formatting):
-// `timeStyle` short alone gives "09:30". Both styles none give "". Main thread, or one thread at a
+// `timeStyle` short alone gives "09:30". Both styles none give "". A `dateFormat` (an ICU pattern,
+// "HH:mm") takes the place of the styles while it is not empty. Main thread, or one thread at a
 // time.
 class DateFormatter {
  public:
@@ -58,6 +59,7 @@ class DateFormatter {
 
   DateFormatterStyle dateStyle = DateFormatterStyle::none;
   DateFormatterStyle timeStyle = DateFormatterStyle::none;
+  std::string dateFormat;
 
   std::string string(const Date& date) const;
 

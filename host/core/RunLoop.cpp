@@ -28,6 +28,12 @@ std::shared_ptr<Timer> Timer::make(double interval, bool repeats, Block block) {
   return std::shared_ptr<Timer>(new Timer(interval, repeats, std::move(block)));
 }
 
+std::shared_ptr<Timer> Timer::make(Date fireDate, double interval, bool repeats, Block block) {
+  auto timer = make(interval, repeats, std::move(block));
+  timer->firstFireDate_ = fireDate;
+  return timer;
+}
+
 std::shared_ptr<Timer> Timer::scheduled(double interval, bool repeats, Block block) {
   auto timer = make(interval, repeats, std::move(block));
   RunLoop::main().addTimer(timer, RunLoopMode::Default);
@@ -106,6 +112,14 @@ void RunLoop::insertLocked(double due, Modes modes, std::shared_ptr<Timer> timer
 
 void RunLoop::addTimer(const std::shared_ptr<Timer>& timer, Modes modes) {
   if (!timer || !timer->valid_) return;
+  // Read before the lock: the wall clock has a lock of its own.
+  std::optional<double> firstDue;
+  if (timer->firstFireDate_) {
+    const double date = timer->firstFireDate_->timeIntervalSinceReferenceDate();
+    // On the virtual clock the wall clock is a fixed offset from it, so the due time is exact.
+    firstDue = Clock::isVirtual() ? date - WallClock::atVirtualZero().timeIntervalSinceReferenceDate()
+                                  : Clock::now() + (date - Date::now().timeIntervalSinceReferenceDate());
+  }
   std::lock_guard lock(mutex_);
   if (stoppedForGood_) return;
   if (timer->entryID_ != 0) {
@@ -115,7 +129,8 @@ void RunLoop::addTimer(const std::shared_ptr<Timer>& timer, Modes modes) {
     return;
   }
   timer->modes_ = modes;
-  timer->fireDate_ = Clock::now() + std::max(timer->interval_, 0.0);
+  const double now = Clock::now();
+  timer->fireDate_ = firstDue ? std::max(*firstDue, now) : now + std::max(timer->interval_, 0.0);
   insertLocked(timer->fireDate_, modes, timer, nullptr);
 }
 

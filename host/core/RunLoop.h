@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "host/core/Date.h"
+
 namespace host::core {
 
 enum class RunLoopMode : std::uint8_t { Default = 1, EventTracking = 2, ModalPanel = 4 };
@@ -36,6 +38,9 @@ class Timer : public std::enable_shared_from_this<Timer> {
   using Block = std::function<void(Timer&)>;
 
   static std::shared_ptr<Timer> make(double interval, bool repeats, Block block);
+  // A timer first due at a wall-clock date rather than one interval after it is added (at once when
+  // the date has passed by then); a repeating one then keeps that phase.
+  static std::shared_ptr<Timer> make(Date fireDate, double interval, bool repeats, Block block);
   // Makes a timer and adds it to the main run loop in the default mode, as the platform's scheduled
   // timers are.
   static std::shared_ptr<Timer> scheduled(double interval, bool repeats, Block block);
@@ -56,6 +61,7 @@ class Timer : public std::enable_shared_from_this<Timer> {
   Block block_;
   bool valid_ = true;
   double fireDate_ = 0;
+  std::optional<Date> firstFireDate_;
   Modes modes_;
   std::uint64_t entryID_ = 0;
 };
@@ -109,7 +115,8 @@ class RunLoop {
   // How many runs are nested now (0 when the loop is not running).
   int depth() const;
 
-  // Schedules the timer one interval from now in these modes; adding it again widens its modes.
+  // Schedules the timer one interval from now (or at its first fire date) in these modes; adding it
+  // again widens its modes.
   void addTimer(const std::shared_ptr<Timer>& timer, Modes modes);
 
   void addSource(const std::shared_ptr<RunLoopSource>& source, Modes modes);

@@ -460,12 +460,17 @@ struct Rasteriser::Canvas {
   cairo_t* cr = nullptr;
 };
 
-Rasteriser::Rasteriser(Size size, double scale, const Color& background) : canvas_(std::make_unique<Canvas>()) {
+Rasteriser::Rasteriser(Size size, double scale) : canvas_(std::make_unique<Canvas>()) {
   const int width = std::max(1, static_cast<int>(std::lround(size.width * scale)));
   const int height = std::max(1, static_cast<int>(std::lround(size.height * scale)));
+  // A new image surface is cleared to transparent.
   canvas_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   canvas_->cr = cairo_create(canvas_->surface);
   cairo_scale(canvas_->cr, scale, scale);
+}
+
+Rasteriser::Rasteriser(Size size, double scale, const Color& background) : Rasteriser(size, scale) {
+  // Opaque whatever the colour's alpha: the colour's components alone.
   const auto c = background.resolved(false);
   cairo_set_source_rgb(canvas_->cr, c.red, c.green, c.blue);
   cairo_paint(canvas_->cr);

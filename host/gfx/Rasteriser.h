@@ -16,6 +16,9 @@ class Rasteriser {
  public:
   // A canvas of `size` points at `scale` pixels a point, filled with an opaque colour.
   Rasteriser(Size size, double scale, const Color& background);
+  // A canvas of `size` points at `scale` pixels a point, transparent: what is drawn on it keeps its
+  // own alpha, and what is not drawn stays clear.
+  Rasteriser(Size size, double scale);
   ~Rasteriser();
   Rasteriser(const Rasteriser&) = delete;
   Rasteriser& operator=(const Rasteriser&) = delete;

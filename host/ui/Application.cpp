@@ -1,8 +1,11 @@
 #include "host/ui/Application.h"
 
+#include "host/core/NotificationCenter.h"
 #include "host/core/ProcessGlobals.h"
 #include "host/core/RunLoop.h"
 #include "host/ui/Backend.h"
+#include "host/ui/DockTile.h"
+#include "host/ui/Menu.h"
 #include "host/ui/StatusBar.h"
 #include "host/ui/View.h"
 #include "host/ui/Window.h"
@@ -82,6 +85,29 @@ void Application::activate(bool) {
   if (backend()) backend()->applicationActivated();
 }
 
+void Application::otherApplicationActivated() {
+  if (!state().active) return;
+  state().active = false;
+  core::RunLoop::main().post(
+      core::WorkItem::make([] { core::NotificationCenter::defaultCenter().post(didResignActiveNotification); }));
+}
+
+DockTile& Application::dockTile() {
+  static DockTile tile;
+  return tile;
+}
+
+bool Application::hasDockIcon() const { return state().policy == ActivationPolicy::Regular; }
+
+std::shared_ptr<Menu> Application::dockMenu() {
+  if (!hasDockIcon()) return nullptr;
+  auto d = delegate();
+  if (!d) return nullptr;
+  auto menu = d->applicationDockMenu();
+  if (menu) menu->update();
+  return menu;
+}
+
 bool Application::sendAction(std::string_view action, const std::shared_ptr<ActionTarget>& target,
                              const std::shared_ptr<Object>& sender) {
   if (!target || !target->respondsToAction(action)) return false;
@@ -91,11 +117,15 @@ bool Application::sendAction(std::string_view action, const std::shared_ptr<Acti
 
 namespace {
 
-// The views on screen whose appearance comes from the application, each told once.
+// The views on screen whose appearance comes from the application, each told once, and the Dock
+// tile's content view, which is in no window.
 void tellViewsInheritingTheApplicationsAppearance() {
   for (const auto& window : Window::orderedWindows())
     if (auto view = window->contentView(); view && !window->appearance && !view->appearance())
       view->setAppearance(std::nullopt);
+  if (auto tileView = Application::shared().dockTile().contentView();
+      tileView && !tileView->window() && !tileView->appearance())
+    tileView->setAppearance(std::nullopt);
 }
 
 }  // namespace

@@ -11,6 +11,13 @@
 
 namespace host::ui {
 
+class DockTile;
+class Menu;
+
+// Posted on the default notification centre, from the main queue, when the program stops being the
+// active application.
+inline constexpr const char* didResignActiveNotification = "NSApplicationDidResignActiveNotification";
+
 enum class ActivationPolicy { Regular, Accessory, Prohibited };
 
 class ApplicationDelegate {
@@ -27,6 +34,9 @@ class ApplicationDelegate {
   }
   // Another process opened these URLs with the program.
   virtual void applicationOpenURLs(const std::vector<fs::URL>& urls) { (void)urls; }
+  // The menu of the program's Dock icon, asked for each time it opens; none for no menu of the
+  // program's own.
+  virtual std::shared_ptr<Menu> applicationDockMenu() { return nullptr; }
 };
 
 // The program's application object. The object stays; what it holds belongs to the process
@@ -63,6 +73,18 @@ class Application {
   // Makes the program the frontmost application.
   void activate(bool ignoringOtherApps);
   bool isActive() const;
+  // What the desktop does when another application becomes active: an active program is no longer,
+  // and posts `didResignActiveNotification` on the default centre from the main queue.
+  void otherApplicationActivated();
+
+  // The program's tile in the Dock. The program has a Dock icon exactly while its activation policy
+  // is regular.
+  DockTile& dockTile();
+  bool hasDockIcon() const;
+  // What the Dock does when the user right-clicks the program's icon: the delegate's Dock menu,
+  // validated as a menu is when it opens (Menu::update). None without a Dock icon, a delegate or a
+  // menu of its own.
+  std::shared_ptr<Menu> dockMenu();
 
   // Sends an action to a target with a sender. Answers false, doing nothing, when there is no
   // target or it does not respond to the action.
@@ -74,10 +96,11 @@ class Application {
   AppearanceName effectiveAppearance() const;
   // The program's own appearance; none follows the system's.
   std::optional<AppearanceName> appearance() const;
-  // Tells every view on screen that inherits it.
+  // Tells every view on screen that inherits it, and the Dock tile's content view.
   void setAppearance(std::optional<AppearanceName> appearance);
   // What the desktop does when the system appearance changes: every view on screen that inherits
-  // it hears of it. Views under an appearance of the program's own hear nothing.
+  // it hears of it, and so does the Dock tile's content view. Views under an appearance of the
+  // program's own hear nothing.
   void systemAppearanceDidChange();
 
  private:

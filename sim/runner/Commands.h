@@ -4,9 +4,14 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/ProgramWindows.h"
+
+namespace host::gfx {
+class Bitmap;
+}
 
 namespace sim {
 
@@ -73,6 +78,18 @@ bool showBehaviourWindow(Runner& runner);
 // Adds a line for `print callbacks`.
 void recordStandInCallback(std::string line);
 
+// `print dock`, `print dock-displays` and `print dock-menu`.
+void registerDockCommands(Runner& runner);
+// Whether `choose`'s arguments choose in the Dock menu: they begin with the bare word dock-menu.
+bool isDockMenuChoice(std::string_view arguments);
+// `choose dock-menu "A > B"`, given `choose`'s arguments.
+bool chooseDockMenu(Runner& runner, std::string_view arguments);
+// `shot dock FILE.png`.
+bool shotDock(Runner& runner, const std::string& name);
+// Writes a picture of a `shot` command into the shots folder; reports a name outside it, or a file
+// that cannot be written, itself.
+bool writeShot(Runner& runner, const std::string& name, const host::gfx::Bitmap& picture);
+
 inline void registerAllCommands(Runner& runner) {
   registerProgramCommands(runner);
   registerDesktopCommands(runner);
@@ -91,6 +108,7 @@ inline void registerAllCommands(Runner& runner) {
   registerAttributeCommands(runner);
   registerSheetCommands(runner);
   registerLauncherCommands(runner);
+  registerDockCommands(runner);
 }
 
 }  // namespace sim

@@ -582,6 +582,8 @@ void registerMenuCommands(Runner& runner) {
   runner.addCommand(
       "choose",
       [](Runner& r, const auto&, const auto& line) {
+        if (CommandLineReader reader(line); reader.word(nullptr) && isDockMenuChoice(reader.rest()))
+          return chooseDockMenu(r, reader.rest());
         auto path = titlePathOf(r, line, 1, "usage: choose TITLE | choose A > B > C");
         if (!path || !r.requireProgram()) return false;
         if (auto popUp = host::ui::openPopUp()) {

@@ -57,9 +57,24 @@ bool shotWindow(Runner& r, const std::string& title, const std::string& name) {
 
 }  // namespace
 
+bool writeShot(Runner& r, const std::string& name, const host::gfx::Bitmap& picture) {
+  if (!staysInShotsFolder(name)) {
+    r.error("shot " + jsonString(name) + " leaves the shots folder");
+    return false;
+  }
+  std::filesystem::path file(name);
+  if (!r.options().shotsFolder.empty()) file = std::filesystem::path(r.options().shotsFolder) / file;
+  if (!picture.writePNG(file.string())) {
+    r.error("cannot write " + jsonString(name));
+    return false;
+  }
+  return true;
+}
+
 void registerShotCommands(Runner& runner) {
   runner.addCommand("shot", [](Runner& r, const auto& words, const auto&) {
     if (words.size() == 4 && words[1] == "window") return shotWindow(r, words[2], words[3]);
+    if (words.size() == 3 && words[1] == "dock") return shotDock(r, words[2]);
     if (words.size() != 2 || !words[1].ends_with(".png")) {
       r.error("usage: shot FILE.png");
       return false;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/core/Clock.h"
+#include "host/core/Date.h"
 #include "host/core/DispatchQueue.h"
 #include "host/core/RunLoop.h"
 #include "sim/Desktop.h"
@@ -82,6 +83,24 @@ TEST_F(RunLoopTest, TimersRunAtTheirOwnTimeWhileTheClockAdvances) {
   loop.advance(10);
   EXPECT_EQ(times, (std::vector<double>{0.75, 1.5, 2.25}));
   EXPECT_DOUBLE_EQ(Clock::now(), 10);
+}
+
+TEST_F(RunLoopTest, ATimerWithAFirstFireDateKeepsThatPhase) {
+  // Virtual time 0 stands for 10:15:42 wall-clock time.
+  ASSERT_TRUE(host::core::WallClock::set(host::core::Date(803207742), "Europe/London"));
+  loop.advance(0.5);
+  std::vector<double> minutes, late;
+  auto everyMinute =
+      Timer::make(host::core::Date(803207760), 60, true, [&](Timer&) { minutes.push_back(Clock::now()); });
+  // A date already passed falls due at once.
+  auto passed = Timer::make(host::core::Date(803207700), 1, false, [&](Timer&) { late.push_back(Clock::now()); });
+  loop.addTimer(everyMinute, Modes::common());
+  loop.addTimer(passed, RunLoopMode::Default);
+  EXPECT_DOUBLE_EQ(everyMinute->fireDate(), 18);
+  loop.advance(150);
+  EXPECT_EQ(minutes, (std::vector<double>{18, 78, 138}));
+  EXPECT_EQ(late, std::vector<double>{0.5});
+  everyMinute->invalidate();
 }
 
 TEST_F(RunLoopTest, CancelledWorkAndInvalidatedTimersDoNotRun) {
