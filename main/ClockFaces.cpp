@@ -76,13 +76,13 @@ const char* dockMenuTitle(ClockFace face) {
 }
 
 const ClockPalette& clockPalette(bool dark) {
-  static const ClockPalette light{rgb255(25, 189, 255),  rgb255(251, 254, 255),
-                                  rgb255(103, 107, 107), rgb255(95, 98, 98),
-                                  rgb255(95, 98, 98),    Color::rgb(0.22, 0.47, 0.95),
+  static const ClockPalette light{rgb255(25, 189, 255),         rgb255(251, 254, 255),
+                                  rgb255(103, 107, 107),        rgb255(95, 98, 98),
+                                  rgb255(95, 98, 98),           Color::rgb(0.22, 0.47, 0.95),
                                   Color::rgb(0.04, 0.22, 0.38), Color::calibratedWhite(0.36, 0.3)};
-  static const ClockPalette darkPalette{rgb255(29, 29, 28),    rgb255(1, 50, 67),
-                                        rgb255(103, 107, 107), rgb255(160, 160, 160),
-                                        rgb255(184, 184, 184), Color::rgb(0.82, 0.28, 0.25),
+  static const ClockPalette darkPalette{rgb255(29, 29, 28),        rgb255(1, 50, 67),
+                                        rgb255(103, 107, 107),     rgb255(160, 160, 160),
+                                        rgb255(184, 184, 184),     Color::rgb(0.82, 0.28, 0.25),
                                         Color::rgb(0.45, 0.78, 1), Color::calibratedWhite(0.82, 0.42)};
   return dark ? darkPalette : light;
 }

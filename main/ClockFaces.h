@@ -17,9 +17,8 @@ namespace velmora {
 // What the Dock icon shows: three clock faces, then the two launcher faces. Stored by case name.
 enum class ClockFace { digital, analogue, velmora, launcherSolid, launcherGlass };
 
-inline constexpr std::array<ClockFace, 5> kAllClockFaces = {ClockFace::digital, ClockFace::analogue,
-                                                            ClockFace::velmora, ClockFace::launcherSolid,
-                                                            ClockFace::launcherGlass};
+inline constexpr std::array<ClockFace, 5> kAllClockFaces = {ClockFace::digital, ClockFace::analogue, ClockFace::velmora,
+                                                            ClockFace::launcherSolid, ClockFace::launcherGlass};
 
 const char* toString(ClockFace face);
 // An exact match of a case name; anything else gives none.

@@ -1,7 +1,5 @@
 // The Dock icon's faces: names, the geometry of plate, ticks, hands, emblem and tiles, and what each
 // face records when drawn.
-#include "main/ClockFaces.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "host/gfx/GraphicsContext.h"
+#include "main/ClockFaces.h"
 #include "support/Drawing.h"
 
 using host::gfx::Color;
@@ -105,18 +104,10 @@ TEST(ClockFaceGeometry, TwelveTicksLongAndWideAtTheQuarters) {
     double width;
   };
   const Tick expected[12] = {
-      {{64, 105}, {64, 112}, 2.5},
-      {{86, 102.1051}, {88, 105.5692}, 1.4},
-      {{102.1051, 86}, {105.5692, 88}, 1.4},
-      {{105, 64}, {112, 64}, 2.5},
-      {{102.1051, 42}, {105.5692, 40}, 1.4},
-      {{86, 25.8949}, {88, 22.4308}, 1.4},
-      {{64, 23}, {64, 16}, 2.5},
-      {{42, 25.8949}, {40, 22.4308}, 1.4},
-      {{25.8949, 42}, {22.4308, 40}, 1.4},
-      {{23, 64}, {16, 64}, 2.5},
-      {{25.8949, 86}, {22.4308, 88}, 1.4},
-      {{42, 102.1051}, {40, 105.5692}, 1.4},
+      {{64, 105}, {64, 112}, 2.5}, {{86, 102.1051}, {88, 105.5692}, 1.4}, {{102.1051, 86}, {105.5692, 88}, 1.4},
+      {{105, 64}, {112, 64}, 2.5}, {{102.1051, 42}, {105.5692, 40}, 1.4}, {{86, 25.8949}, {88, 22.4308}, 1.4},
+      {{64, 23}, {64, 16}, 2.5},   {{42, 25.8949}, {40, 22.4308}, 1.4},   {{25.8949, 42}, {22.4308, 40}, 1.4},
+      {{23, 64}, {16, 64}, 2.5},   {{25.8949, 86}, {22.4308, 88}, 1.4},   {{42, 102.1051}, {40, 105.5692}, 1.4},
   };
   const auto ticks = velmora::clockTicks(kCentre);
   for (int i = 0; i < 12; ++i) {
