@@ -6,6 +6,7 @@
 #include "host/ui/Screen.h"
 #include "host/workspace/Bundle.h"
 #include "host/workspace/Workspace.h"
+#include "main/ClockView.h"
 #include "main/Launcher.h"
 #include "main/USBEraseFlow.h"
 #include "main/actions/SavedCopiesController.h"
@@ -44,7 +45,7 @@ void AppDelegate::applicationDidFinishLaunching() {
                                                           ? host::ui::ActivationPolicy::Regular
                                                           : host::ui::ActivationPolicy::Accessory);
   copySettingsIntoController();
-  // The Dock presence comes with its own feature; until then the activation policy above stands.
+  applyDockPresence();
   configureUpdater();
   setStatusIconVisible(true);
 

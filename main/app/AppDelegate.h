@@ -18,6 +18,7 @@
 
 namespace velmora {
 
+class ClockView;
 class LauncherPopoverController;
 class LauncherSettingsController;
 class SettingsWindowController;
@@ -80,6 +81,23 @@ class AppDelegate : public host::ui::ApplicationDelegate,
   // usable feed address and public key, or when it cannot start, there is none.
   void configureUpdater();
 
+  // "ShowLauncherInDock": with it on, a Dock icon whose tile shows the clock view (made the first
+  // time and kept); with it off, no icon (the view keeps its face and timer).
+  void applyDockPresence();
+  // Moves the clock view between a clock and a launcher face as "ClockForLauncherIcon" says, leaving a
+  // face of the right kind alone; then the tile redisplays.
+  void applyDockClockFace();
+  // The Dock icon's menu: the faces, the shown one ticked, and "Hide Dock Icon"; none while the
+  // Dock presence is off.
+  std::shared_ptr<host::ui::Menu> applicationDockMenu() override;
+  // A face item of the Dock menu: stores the face's kind and shows the face; an item that names no
+  // face does nothing.
+  void selectDockFace(const host::ui::MenuItem& item);
+  // Turns the Dock presence off and unticks the settings window's Dock checkbox.
+  void hideLauncherDockIcon();
+  static constexpr const char* kSelectDockFaceAction = "selectDockFace:";
+  static constexpr const char* kHideLauncherDockIconAction = "hideLauncherDockIcon";
+
   // The pointer-feature switch: applies `VelmoraEnabled` and `OstrelEnabled` to interception.
   void applyVelmoraFeatures();
   // Asks for accessibility, starts interception, and polls every 0.75 s until it runs.
@@ -102,6 +120,8 @@ class AppDelegate : public host::ui::ApplicationDelegate,
   // The root launcher while one exists.
   std::shared_ptr<LauncherPopoverController> launcherPopover;
   bool statusIconVisible = true;
+  // The Dock tile's view; made the first time the Dock presence is switched on, kept.
+  std::shared_ptr<ClockView> clockView;
 
  private:
   // Another copy of the program is running: says so and ends this one. Answers whether it did.
@@ -113,6 +133,8 @@ class AppDelegate : public host::ui::ApplicationDelegate,
   void invalidatePermissionTimer();
   // The repeating 0.75 s accessibility re-probe that starts interception once it can.
   void schedulePermissionPoll();
+  // Runs a Dock menu action; false for any other action.
+  bool performDockAction(std::string_view action, const std::shared_ptr<host::ui::Object>& sender);
   void installSettingsClosures(SettingsWindowController& window);
   void refreshSettingsWindow(SettingsWindowController& window);
 };

@@ -209,15 +209,15 @@ void AppDelegate::installSettingsClosures(SettingsWindowController& window) {
     self.controller->launcherHoldDelay = seconds;
     SettingsWindowController::selectNearestItem(*w.launcherHoldDelayPopup, launcherHoldDelayItems().seconds, seconds);
   });
-  // The Dock presence and its clock face come with the Dock's own feature; until then the two
-  // checkboxes only store their settings.
   window.onShowLauncherInDockChanged = with([](AppDelegate& self, SettingsWindowController& w, bool on) {
     self.velmoraDefaults->set(kShowLauncherInDock, on);
+    self.applyDockPresence();
     w.showLauncherInDockCheckbox->state = stateFor(on);
     w.updateLauncherControlsEnabled();
   });
   window.onClockForLauncherIconChanged = with([](AppDelegate& self, SettingsWindowController& w, bool on) {
     self.velmoraDefaults->set(kClockForLauncherIcon, on);
+    self.applyDockClockFace();
     w.clockForLauncherIconCheckbox->state = stateFor(on);
   });
   window.onManageLauncher = with([](AppDelegate& self, SettingsWindowController&) { self.showLauncherSettings(); });

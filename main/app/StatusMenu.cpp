@@ -48,11 +48,14 @@ std::optional<StatusCommand> commandNamed(std::string_view action) {
 
 }  // namespace
 
-bool AppDelegate::respondsToAction(std::string_view action) const { return commandNamed(action).has_value(); }
+bool AppDelegate::respondsToAction(std::string_view action) const {
+  return commandNamed(action).has_value() || action == kSelectDockFaceAction || action == kHideLauncherDockIconAction;
+}
 
 bool AppDelegate::validateMenuItem(const std::shared_ptr<host::ui::MenuItem>&) { return true; }
 
-void AppDelegate::performAction(std::string_view action, const std::shared_ptr<host::ui::Object>&) {
+void AppDelegate::performAction(std::string_view action, const std::shared_ptr<host::ui::Object>& sender) {
+  if (performDockAction(action, sender)) return;
   const auto command = commandNamed(action);
   if (!command) return;
   switch (*command) {

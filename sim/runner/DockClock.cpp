@@ -1,11 +1,19 @@
 #include "sim/runner/DockClock.h"
 
+#include "main/ClockView.h"
+#include "main/app/AppDelegate.h"
+
 namespace sim {
 
-// The program has no clock view yet: no content view is its clock, and it has no face.
+// The tile's content is the program's clock exactly when it is the delegate's clock view; the face
+// is that view's, whether or not the tile shows it.
 DockClockInfo programDockClock(const host::ui::View* content) {
-  (void)content;
-  return {};
+  DockClockInfo info;
+  const auto delegate = velmora::sharedAppDelegate();
+  if (!delegate || !delegate->clockView) return info;
+  info.isClock = content == delegate->clockView.get();
+  info.face = velmora::toString(delegate->clockView->face());
+  return info;
 }
 
 }  // namespace sim
