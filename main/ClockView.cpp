@@ -2,8 +2,8 @@
 
 #include "host/core/Calendar.h"
 #include "host/defaults/Defaults.h"
-#include "host/ui/Application.h"
 #include "host/ui/Appearance.h"
+#include "host/ui/Application.h"
 #include "host/ui/DockTile.h"
 
 namespace velmora {

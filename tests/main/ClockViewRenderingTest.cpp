@@ -14,9 +14,7 @@ namespace {
 class ClockViewRenderingTest : public testing_support::DesktopTest {
  protected:
   // 10:15:42 in London (summer time) at virtual time 0.
-  std::string fixtureJSON() const override {
-    return R"({"now": "2026-06-15T09:15:42Z", "timeZone": "Europe/London"})";
-  }
+  std::string fixtureJSON() const override { return R"({"now": "2026-06-15T09:15:42Z", "timeZone": "Europe/London"})"; }
 
   void expectFace(velmora::ClockFace face, bool dark) {
     auto& application = host::ui::Application::shared();

@@ -78,8 +78,8 @@ TEST(DockPresence, AnItemThatNamesNoFaceDoesNothing) {
     auto delegate = sharedAppDelegate();
     const auto defaults = host::defaults::Defaults::standard();
     ASSERT_EQ(delegate->clockView->face(), ClockFace::analogue);
-    const std::any objects[] = {std::any(), std::any(3), std::any(std::string("Digital")),
-                                std::any(std::string("")), std::any("digital")};
+    const std::any objects[] = {std::any(), std::any(3), std::any(std::string("Digital")), std::any(std::string("")),
+                                std::any("digital")};
     for (const auto& object : objects) {
       auto item = host::ui::MenuItem::make("Digital", AppDelegate::kSelectDockFaceAction);
       item->representedObject = object;
@@ -110,9 +110,12 @@ TEST(DockPresence, MenuTicksTheShownFaceAndNoneBeforeTheViewExists) {
     EXPECT_EQ(faceItems(*delegate->applicationDockMenu()),
               (std::vector<std::string>{"Digital", "Analogue [on]", "Velmora", "Glass", "Solid"}));
     const auto shown = delegate->applicationDockMenu();
-    for (const auto& group : shown->itemArray())
-      if (group->hasSubmenu())
-        for (const auto& item : group->submenu()->itemArray()) EXPECT_EQ(item->keyEquivalent, "") << item->title;
+    for (const auto& group : shown->itemArray()) {
+      if (!group->hasSubmenu()) continue;
+      for (const auto& item : group->submenu()->itemArray()) {
+        EXPECT_EQ(item->keyEquivalent, "") << item->title;
+      }
+    }
   });
 }
 
