@@ -14,23 +14,7 @@ namespace velmora {
 using host::ui::LayoutAttribute;
 using host::ui::LayoutConstraint;
 
-namespace {
-
-const char* kindSymbol(LauncherItemKind kind) {
-  switch (kind) {
-    case LauncherItemKind::application:
-      return "square.grid.2x2";
-    case LauncherItemKind::folder:
-      return "folder";
-    case LauncherItemKind::file:
-      return "doc";
-    case LauncherItemKind::website:
-      return "globe";
-  }
-  return "folder";
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::shared_ptr<LauncherCategoryOrderTable> LauncherCategoryOrderTable::make(std::vector<LauncherItemKind> order) {
   auto table = std::make_shared<LauncherCategoryOrderTable>(std::move(order));
@@ -57,7 +41,7 @@ std::shared_ptr<host::ui::View> LauncherCategoryOrderTable::tableViewViewForRow(
   const auto kind = order[static_cast<std::size_t>(row)];
   auto cell = std::make_shared<host::ui::TableCellView>();
   auto image = std::make_shared<host::ui::ImageView>();
-  if (auto symbol = host::gfx::Image::systemSymbol(kindSymbol(kind), title(kind)))
+  if (auto symbol = host::gfx::Image::systemSymbol(symbolName(kind), title(kind)))
     image->image = std::make_shared<host::gfx::Image>(*symbol);
   image->translatesAutoresizingMaskIntoConstraints = false;
   auto label = host::ui::TextField::labelWithString(title(kind));

@@ -49,20 +49,6 @@ std::shared_ptr<host::ui::ImageView> rowImageView(std::shared_ptr<Image> image) 
   return view;
 }
 
-const char* groupSymbol(LauncherItemKind kind) {
-  switch (kind) {
-    case LauncherItemKind::application:
-      return "square.grid.2x2";
-    case LauncherItemKind::folder:
-      return "folder";
-    case LauncherItemKind::file:
-      return "doc";
-    case LauncherItemKind::website:
-      return "globe";
-  }
-  return "folder";
-}
-
 std::shared_ptr<Image> symbol(const std::string& name, const std::string& description,
                               std::optional<host::gfx::SymbolConfiguration> configuration = std::nullopt) {
   auto image = Image::systemSymbol(name, description);
@@ -172,7 +158,7 @@ LauncherItemCell makeLauncherItemCell(const std::string& title, const host::fs::
 }
 
 std::shared_ptr<host::ui::TableCellView> makeLauncherGroupCell(LauncherItemKind kind) {
-  auto cell = makeIconAndTitleCell(symbol(groupSymbol(kind), title(kind)), title(kind)).cell;
+  auto cell = makeIconAndTitleCell(symbol(symbolName(kind), title(kind)), title(kind)).cell;
   auto chevron =
       rowImageView(symbol("chevron.right", "Submenu",
                           host::gfx::SymbolConfiguration{11, FontWeight::semibold, {Color::secondaryLabelColor()}}));

@@ -96,20 +96,6 @@ std::shared_ptr<Image> symbol(const char* name, const std::string& description, 
   return std::make_shared<Image>(image->withSymbolConfiguration(SymbolConfiguration{pointSize, weight, palette}));
 }
 
-const char* kindSymbolName(LauncherItemKind kind) {
-  switch (kind) {
-    case LauncherItemKind::application:
-      return "square.grid.2x2";
-    case LauncherItemKind::folder:
-      return "folder";
-    case LauncherItemKind::file:
-      return "doc";
-    case LauncherItemKind::website:
-      return "globe";
-  }
-  return "doc";
-}
-
 std::shared_ptr<Button> checkbox(std::string title, const std::weak_ptr<host::ui::ActionTarget>& target,
                                  const char* action, std::string toolTip = {}) {
   auto box = Button::checkboxWithTitle(std::move(title), target, action);
@@ -285,7 +271,7 @@ void LauncherSettingsController::buildWindow() {
     name->imagePosition = ImagePosition::imageLeading;
     name->contentTintColor = host::gfx::Color::systemBlue();
     name->font = Font::systemFont(Font::systemFontSize());
-    name->image = symbol(kindSymbolName(kind), kindTitle, 14, FontWeight::regular);
+    name->image = symbol(symbolName(kind), kindTitle, 14, FontWeight::regular);
     row->addArrangedSubview(box);
     row->addArrangedSubview(name);
     organiseKindCheckboxes[kind] = box;
@@ -563,7 +549,7 @@ std::shared_ptr<View> LauncherSettingsController::tableViewViewForRow(host::ui::
   image->imageScaling = host::ui::ImageScaling::proportionallyDown;
   std::shared_ptr<TextField> label;
   if (!shown.isItem()) {
-    image->image = symbol(kindSymbolName(shown.kind), title(shown.kind), 13, FontWeight::medium,
+    image->image = symbol(symbolName(shown.kind), title(shown.kind), 13, FontWeight::medium,
                           {host::gfx::Color::secondaryLabelColor()});
     cell->imageLeading = 14;
     cell->imageSide = 18;

@@ -35,6 +35,20 @@ const char* toString(LauncherItemKind kind) {
   return names[rawValue(kind)];
 }
 
+const char* symbolName(LauncherItemKind kind) {
+  switch (kind) {
+    case LauncherItemKind::application:
+      return "square.grid.2x2";
+    case LauncherItemKind::folder:
+      return "folder";
+    case LauncherItemKind::file:
+      return "doc";
+    case LauncherItemKind::website:
+      return "globe";
+  }
+  return "folder";
+}
+
 const char* title(LauncherItemKind kind) {
   switch (kind) {
     case LauncherItemKind::application:

@@ -19,6 +19,8 @@ int rawValue(LauncherItemKind kind);
 const char* toString(LauncherItemKind kind);
 // The section and group title: "Applications", "Folders", "Files", "Websites".
 const char* title(LauncherItemKind kind);
+// The symbol that stands for the kind in group rows and the contents window.
+const char* symbolName(LauncherItemKind kind);
 
 // The order of a kind's own items.
 enum class LauncherSortMode { manual, nameAscending, nameDescending, newestFirst, oldestFirst };
