@@ -205,6 +205,16 @@ double crossPlacement(StackViewAlignment alignment) {
 
 }  // namespace
 
+std::shared_ptr<StackView> StackView::make(LayoutOrientation orientation, StackViewAlignment alignment,
+                                           double spacing) {
+  auto view = std::make_shared<StackView>();
+  view->orientation = orientation;
+  view->alignment = alignment;
+  view->spacing = spacing;
+  view->translatesAutoresizingMaskIntoConstraints = false;
+  return view;
+}
+
 std::vector<std::shared_ptr<View>> StackView::arrangedSubviews() const {
   std::vector<std::shared_ptr<View>> out;
   for (const auto& view : arranged_)

@@ -46,6 +46,9 @@ class StackView : public View {
   double spacing = 8;
   EdgeInsets edgeInsets;
 
+  // A stack placed by constraints (no autoresizing mask), with its axis, alignment and spacing.
+  static std::shared_ptr<StackView> make(LayoutOrientation orientation, StackViewAlignment alignment, double spacing);
+
   // The arranged views in order; a view taken out of this stack by other means is no longer one.
   std::vector<std::shared_ptr<View>> arrangedSubviews() const;
   // Appends the view to the arranged views and makes it a subview laid out by constraints; a view

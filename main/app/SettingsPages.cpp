@@ -48,17 +48,8 @@ std::shared_ptr<TextField> noteLabel(std::string text) {
   return label;
 }
 
-std::shared_ptr<StackView> stack(LayoutOrientation orientation, StackViewAlignment alignment, double spacing) {
-  auto view = std::make_shared<StackView>();
-  view->orientation = orientation;
-  view->alignment = alignment;
-  view->spacing = spacing;
-  view->translatesAutoresizingMaskIntoConstraints = false;
-  return view;
-}
-
 std::shared_ptr<StackView> row(double spacing, std::initializer_list<std::shared_ptr<View>> views) {
-  auto line = stack(LayoutOrientation::horizontal, StackViewAlignment::centerY, spacing);
+  auto line = StackView::make(LayoutOrientation::horizontal, StackViewAlignment::centerY, spacing);
   for (const auto& view : views) line->addArrangedSubview(view);
   return line;
 }
@@ -168,15 +159,15 @@ void SettingsWindowController::buildPages() {
   using host::ui::LayoutOrientation;
   const auto vertical = LayoutOrientation::vertical;
 
-  generalPage = stack(vertical, StackViewAlignment::leading, 11);
+  generalPage = StackView::make(vertical, StackViewAlignment::leading, 11);
   auto mouseRow = row(10, {mediumLabel("Mouse setup:"), mouseLayoutPopup});
   auto columns = std::make_shared<View>();
   columns->translatesAutoresizingMaskIntoConstraints = false;
-  auto left = stack(vertical, StackViewAlignment::leading, 5);
+  auto left = StackView::make(vertical, StackViewAlignment::leading, 5);
   for (const auto& view : std::initializer_list<std::shared_ptr<View>>{mediumLabel("Ostrel"), launcherEnabledCheckbox,
                                                                        launcherTriggerPopup})
     left->addArrangedSubview(view);
-  auto right = stack(vertical, StackViewAlignment::trailing, 5);
+  auto right = StackView::make(vertical, StackViewAlignment::trailing, 5);
   for (const auto& view :
        std::initializer_list<std::shared_ptr<View>>{mediumLabel("Velmora"), menuEnabledCheckbox, menuTriggerPopup})
     right->addArrangedSubview(view);
@@ -207,7 +198,7 @@ void SettingsWindowController::buildPages() {
   for (const auto& view : {columns, std::shared_ptr<View>(separator), std::shared_ptr<View>(accessRow)})
     sameWidth(view, generalPage);
 
-  launcherPage = stack(vertical, StackViewAlignment::leading, 11);
+  launcherPage = StackView::make(vertical, StackViewAlignment::leading, 11);
   auto indent = std::make_shared<View>();
   indent->translatesAutoresizingMaskIntoConstraints = false;
   LayoutConstraint::make(indent, LayoutAttribute::width, 22)->setActive(true);
@@ -218,7 +209,7 @@ void SettingsWindowController::buildPages() {
            row(8, {indent, launcherSubmenuDelayLabel, launcherSubmenuDelayPopup})})
     launcherPage->addArrangedSubview(view);
 
-  velmoraPage = stack(vertical, StackViewAlignment::leading, 11);
+  velmoraPage = StackView::make(vertical, StackViewAlignment::leading, 11);
   auto hint = noteLabel("Hold and drag a section to rearrange it. Click a button to show or hide it in the menu.");
   hint->preferredMaxLayoutWidth = 480;
   for (const auto& view : std::initializer_list<std::shared_ptr<View>>{
@@ -234,7 +225,7 @@ void SettingsWindowController::buildPages() {
 void SettingsWindowController::buildWindowContent() {
   auto buttons = row(12, {generalPageButton, launcherPageButton, velmoraPageButton});
   buttons->distribution = host::ui::StackViewDistribution::fillEqually;
-  auto layout = stack(LayoutOrientation::vertical, StackViewAlignment::leading, 11);
+  auto layout = StackView::make(LayoutOrientation::vertical, StackViewAlignment::leading, 11);
   for (const auto& view :
        std::initializer_list<std::shared_ptr<View>>{buttons, generalPage, launcherPage, velmoraPage}) {
     layout->addArrangedSubview(view);

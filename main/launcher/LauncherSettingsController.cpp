@@ -55,15 +55,6 @@ constexpr const char* kApplicationDidResignActive = "NSApplicationDidResignActiv
 constexpr double kColumnWidth = 430 - 2 * 24;
 constexpr const char* kPencilDescription = "Change Launcher display name";
 
-std::shared_ptr<StackView> stack(LayoutOrientation orientation, StackViewAlignment alignment, double spacing) {
-  auto view = std::make_shared<StackView>();
-  view->orientation = orientation;
-  view->alignment = alignment;
-  view->spacing = spacing;
-  view->translatesAutoresizingMaskIntoConstraints = false;
-  return view;
-}
-
 void equalWidths(const std::shared_ptr<View>& view, const std::shared_ptr<View>& other) {
   LayoutConstraint::make(view, LayoutAttribute::width, other, LayoutAttribute::width, 0)->setActive(true);
 }
@@ -203,7 +194,7 @@ void LauncherSettingsController::buildWindow() {
 
   auto document = std::make_shared<View>();
   document->translatesAutoresizingMaskIntoConstraints = false;
-  auto column = stack(LayoutOrientation::vertical, StackViewAlignment::leading, 12);
+  auto column = StackView::make(LayoutOrientation::vertical, StackViewAlignment::leading, 12);
   document->addSubview(column);
   LayoutConstraint::activate({
       LayoutConstraint::make(column, LayoutAttribute::leading, document, LayoutAttribute::leading, 24),
@@ -220,7 +211,7 @@ void LauncherSettingsController::buildWindow() {
   };
 
   columnWide(heading("Built-in items"));
-  auto builtIns = stack(LayoutOrientation::vertical, StackViewAlignment::leading, 7);
+  auto builtIns = StackView::make(LayoutOrientation::vertical, StackViewAlignment::leading, 7);
   for (auto location : allLauncherLocations) {
     auto box = checkbox(launcherLocationTitle(location), target, kToggleBuiltIn);
     box->identifier = toString(location);
@@ -241,7 +232,7 @@ void LauncherSettingsController::buildWindow() {
   column->addArrangedSubview(showPlusCheckbox);
   columnWide(separator());
 
-  auto organiseRow = stack(LayoutOrientation::horizontal, StackViewAlignment::centerY, 8);
+  auto organiseRow = StackView::make(LayoutOrientation::horizontal, StackViewAlignment::centerY, 8);
   organiseIntoMenusCheckbox = checkbox("Organise Launcher items into menus", target, kOrganiseIntoMenusChanged);
   organiseDisclosureButton = Button::buttonWithTitle("Choose menus\u2026", target, kToggleOrganiseDisclosure);
   organiseDisclosureButton->bezelStyle = BezelStyle::rounded;
@@ -257,10 +248,10 @@ void LauncherSettingsController::buildWindow() {
   organiseRow->addArrangedSubview(organiseDisclosureButton);
   columnWide(organiseRow);
 
-  organiseKindsStack = stack(LayoutOrientation::vertical, StackViewAlignment::leading, 5);
+  organiseKindsStack = StackView::make(LayoutOrientation::vertical, StackViewAlignment::leading, 5);
   organiseKindsStack->edgeInsets.left = 22;
   for (auto kind : allLauncherItemKinds) {
-    auto row = stack(LayoutOrientation::horizontal, StackViewAlignment::centerY, 5);
+    auto row = StackView::make(LayoutOrientation::horizontal, StackViewAlignment::centerY, 5);
     const std::string kindTitle = title(kind);
     auto box = checkbox("", target, kOrganisedKindChanged, "Show " + kindTitle + " as an organised Launcher menu");
     box->tag = rawValue(kind);
@@ -280,7 +271,7 @@ void LauncherSettingsController::buildWindow() {
   }
   column->addArrangedSubview(organiseKindsStack);
 
-  auto orderRow = stack(LayoutOrientation::horizontal, StackViewAlignment::centerY, 8);
+  auto orderRow = StackView::make(LayoutOrientation::horizontal, StackViewAlignment::centerY, 8);
   auto categoryOrder = Button::buttonWithTitle("Category order\u2026", target, kShowCategoryOrder);
   categoryOrder->toolTip = "Choose the order of Applications, Folders, Files and Websites";
   auto sortBy = Button::buttonWithTitle("Sort by\u2026", target, kShowSortOptions);
@@ -336,7 +327,7 @@ void LauncherSettingsController::buildWindow() {
   LayoutConstraint::make(list, LayoutAttribute::height, LayoutRelation::greaterThanOrEqual, 190)->setActive(true);
   LayoutConstraint::make(list, LayoutAttribute::height, 190)->setActive(true);
 
-  auto buttons = stack(LayoutOrientation::horizontal, StackViewAlignment::centerY, 8);
+  auto buttons = StackView::make(LayoutOrientation::horizontal, StackViewAlignment::centerY, 8);
   auto add = Button::buttonWithTitle("+", target, kAddFilesOrFolders);
   add->toolTip = "Add applications, files or folders\u2026";
   auto remove = Button::buttonWithTitle("\u2212", target, kRemoveItems);
