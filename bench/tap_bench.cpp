@@ -1,8 +1,17 @@
 // The event tap's callback on the path of every mouse event of the session: its cost for events it
-// passes (drags, clicks over an ignored application) and for a trigger press.
+// passes (drags, clicks over an ignored application) and for a trigger press, each beside a floor: a
+// tap with an empty callback, in the same world, given the same event objects through the same
+// dispatch (`dispatch`, the tap's own `call`). The program's cost of an event is the difference.
+//
+// `--iterations=N` runs every benchmark exactly N iterations once (for callgrind, which
+// bench/tap_instructions.sh uses to count instructions inside `dispatch`); the number of events
+// dispatched in all is printed at the end either way.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <iostream>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "host/core/RunLoop.h"
 #include "host/defaults/Defaults.h"
@@ -13,11 +22,27 @@
 namespace {
 
 using host::events::Event;
+using host::events::EventTap;
 using host::events::EventType;
+
+std::int64_t dispatched = 0;
+
+// One event through a tap, as the session's stream calls it, the answer released after. Kept out of
+// line so that callgrind can count exactly what lies inside.
+[[gnu::noinline]] void dispatch(const EventTap& tap, const std::shared_ptr<Event>& event) {
+  ++dispatched;
+  auto answer = tap.call(event->type(), event);
+  benchmark::DoNotOptimize(answer);
+}
+
+std::shared_ptr<Event> passEverything(host::events::TapProxy, EventType, const std::shared_ptr<Event>& event, void*) {
+  return event;
+}
 
 struct World {
   std::unique_ptr<sim::Desktop> desktop;
   std::shared_ptr<velmora::VelmoraController> controller;
+  std::shared_ptr<EventTap> floorTap;
 
   World() {
     std::string error;
@@ -30,62 +55,111 @@ struct World {
     controller = std::make_shared<velmora::VelmoraController>();
     controller->mayUseFeatures = [] { return true; };
     controller->startInterception();
+    floorTap = EventTap::create(host::events::TapPlacement::tailAppend, host::events::TapOptions::defaultTap,
+                                controller->eventTap ? controller->eventTap->mask() : 0, passEverything, nullptr);
   }
   ~World() {
+    if (floorTap) floorTap->invalidate();
     controller->stopInterception();
     controller.reset();
     sim::resetHost();
   }
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  bool ready() const { return controller->eventTap && floorTap; }
   std::shared_ptr<Event> event(EventType type, host::gfx::Point at, int button) {
     auto e = Event::createMouseEvent(nullptr, type, at, button);
     desktop->entered(*e);
     return e;
   }
-  void call(const std::shared_ptr<Event>& e) {
-    benchmark::DoNotOptimize(controller->handleTapEvent(e->type(), e, controller->eventTap.get()));
-  }
+  // The tap a benchmark measures: the program's, or the floor's.
+  const EventTap& tap(bool floor) const { return floor ? *floorTap : *controller->eventTap; }
 };
 
-void TapPassesDrag(benchmark::State& state) {
-  World world;
-  world.call(world.event(EventType::leftMouseDown, {300, 300}, 0));
-  const auto drag = world.event(EventType::leftMouseDragged, {310, 310}, 0);
-  for (auto _ : state) world.call(drag);
-  state.counters["events"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+void countEvents(benchmark::State& state, int perIteration) {
+  state.counters["events"] = benchmark::Counter(perIteration * static_cast<double>(state.iterations()),
+                                                benchmark::Counter::kIsRate);
 }
 
-void TapPassesClickOverIgnoredApplication(benchmark::State& state) {
+// A left drag over the editor, after the press that began it.
+void passedDrag(benchmark::State& state, bool floor) {
   World world;
+  if (!world.ready()) return state.SkipWithError("the taps could not be made");
+  const auto down = world.event(EventType::leftMouseDown, {300, 300}, 0);
+  for (const auto* tap : {&world.tap(false), &world.tap(true)}) tap->call(down->type(), down);
+  const auto drag = world.event(EventType::leftMouseDragged, {310, 310}, 0);
+  const auto& tap = world.tap(floor);
+  for (auto _ : state) dispatch(tap, drag);
+  countEvents(state, 1);
+}
+
+// A right click (press and release) over the application set to be ignored.
+void clickOverIgnoredApplication(benchmark::State& state, bool floor) {
+  World world;
+  if (!world.ready()) return state.SkipWithError("the taps could not be made");
   const auto down = world.event(EventType::rightMouseDown, {1000, 300}, 1);
   const auto up = world.event(EventType::rightMouseUp, {1000, 300}, 1);
+  const auto& tap = world.tap(floor);
   for (auto _ : state) {
-    world.call(down);
-    world.call(up);
+    dispatch(tap, down);
+    dispatch(tap, up);
   }
-  state.counters["events"] =
-      benchmark::Counter(2.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  countEvents(state, 2);
 }
 
-void TapTriggerPress(benchmark::State& state) {
+// A right click over the editor: the press is the trigger and asks for the menu.
+void triggerPress(benchmark::State& state, bool floor) {
   World world;
+  if (!world.ready()) return state.SkipWithError("the taps could not be made");
   const auto down = world.event(EventType::rightMouseDown, {300, 300}, 1);
   const auto up = world.event(EventType::rightMouseUp, {300, 300}, 1);
+  const auto& tap = world.tap(floor);
   for (auto _ : state) {
-    world.call(down);
-    world.call(up);
+    dispatch(tap, down);
+    dispatch(tap, up);
     state.PauseTiming();
     // The menu the press asked for is not shown here: only the callback is measured.
     host::core::RunLoop::main().reset();
     state.ResumeTiming();
   }
-  state.counters["events"] =
-      benchmark::Counter(2.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  countEvents(state, 2);
 }
-
-BENCHMARK(TapPassesDrag)->Unit(benchmark::kMicrosecond);
-BENCHMARK(TapPassesClickOverIgnoredApplication)->Unit(benchmark::kMicrosecond);
-BENCHMARK(TapTriggerPress)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  long iterations = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument.rfind("--iterations=", 0) != 0) continue;
+    char* end = nullptr;
+    iterations = std::strtol(argument.c_str() + 13, &end, 10);
+    if (*end != '\0' || iterations <= 0) {
+      std::cerr << "tap_bench: --iterations needs a positive whole number\n";
+      return 2;
+    }
+    for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+    --argc;
+    --i;
+  }
+  const struct {
+    const char* name;
+    void (*run)(benchmark::State&, bool);
+  } cases[] = {{"TapPassesDrag", passedDrag},
+               {"TapPassesClickOverIgnoredApplication", clickOverIgnoredApplication},
+               {"TapTriggerPress", triggerPress}};
+  for (const auto& c : cases)
+    for (const bool floor : {false, true}) {
+      auto* registered = benchmark::RegisterBenchmark((std::string(c.name) + (floor ? "Floor" : "")).c_str(),
+                                                      [run = c.run, floor](benchmark::State& s) { run(s, floor); });
+      registered->Unit(benchmark::kMicrosecond);
+      if (iterations > 0) registered->Iterations(iterations);
+    }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::cout << "events dispatched: " << dispatched << "\n";
+  return 0;
+}

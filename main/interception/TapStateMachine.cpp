@@ -181,7 +181,8 @@ std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, con
         break;
     }
   };
-  ControllerTapReads reads(*this, *event, pointer, carryOut);
+  // Held by reference: the closure outlives `reads`, and a copy would cost an allocation per event.
+  ControllerTapReads reads(*this, *event, pointer, std::ref(carryOut));
   const TapDecision decision = decideTap(tapEvent, memory, context, reads);
 
   const auto& kept = decision.memory;
