@@ -78,8 +78,8 @@ struct World {
 };
 
 void countEvents(benchmark::State& state, int perIteration) {
-  state.counters["events"] = benchmark::Counter(perIteration * static_cast<double>(state.iterations()),
-                                                benchmark::Counter::kIsRate);
+  state.counters["events"] =
+      benchmark::Counter(perIteration * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // A left drag over the editor, after the press that began it.

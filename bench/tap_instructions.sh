@@ -67,11 +67,15 @@ for case in TapPassesDrag TapPassesClickOverIgnoredApplication TapTriggerPress; 
   declare -A per=()
   for side in "" Floor; do
     name=$case$side
-    valgrind --tool=callgrind --callgrind-out-file="$out/$name.callgrind" --separate-callers=80 \
+    if ! valgrind --tool=callgrind --callgrind-out-file="$out/$name.callgrind" --separate-callers=80 \
       --toggle-collect='*::dispatch(host::events::EventTap const&*' \
-      "$build/tap_bench" --iterations="$iterations" --benchmark_filter="^$name(/|\$)" >"$out/$name.txt" 2>"$out/$name.log"
+      "$build/tap_bench" --iterations="$iterations" --benchmark_filter="^$name(/|\$)" >"$out/$name.txt" 2>"$out/$name.log"; then
+      tail -n 20 "$out/$name.log" >&2
+      echo "tap_instructions.sh: $name failed under callgrind" >&2
+      exit 1
+    fi
     events=$(awk '/^events dispatched:/ {print $3}' "$out/$name.txt")
-    [ "${events:-0}" -gt 0 ] || { echo "tap_instructions.sh: $name dispatched no events (see $out/$name.txt)" >&2; exit 1; }
+    [ "${events:-0}" -gt 0 ] || { echo "tap_instructions.sh: $name dispatched no events" >&2; exit 1; }
     read -r total below < <(split_costs "$out/$name.callgrind")
     per[$side.total]=$((total / events)) per[$side.below]=$((below / events))
   done

@@ -38,8 +38,8 @@ void printTable(const std::vector<tools::Comparison>& comparisons) {
     const double r = tools::ratioOf(c);
     char ratio[32];
     std::snprintf(ratio, sizeof ratio, r >= 100 ? "%.0f" : r >= 10 ? "%.1f" : "%.3g", r);
-    rows.push_back({c.name, tools::figureText(c.program, c.unit), tools::figureText(c.tool, c.unit) + " (" + c.toolName + ")",
-                    ratio, tools::verdictOf(c)});
+    rows.push_back({c.name, tools::figureText(c.program, c.unit),
+                    tools::figureText(c.tool, c.unit) + " (" + c.toolName + ")", ratio, tools::verdictOf(c)});
   }
   std::vector<std::size_t> widths(rows.front().size(), 0);
   for (const auto& row : rows)
@@ -73,7 +73,8 @@ void showText(cairo_t* cr, double x, double baseline, const std::string& text) {
 
 std::string decadeLabel(int decade) {
   if (decade == 0) return "1\u00d7";
-  const std::string power = tools::withThousands(static_cast<long long>(std::llround(std::pow(10.0, std::abs(decade)))));
+  const std::string power =
+      tools::withThousands(static_cast<long long>(std::llround(std::pow(10.0, std::abs(decade)))));
   return decade > 0 ? power + "\u00d7" : "1/" + power + "\u00d7";
 }
 
@@ -163,7 +164,8 @@ int main(int argc, char** argv) {
   for (int number = 1; std::getline(std::cin, line); ++number) {
     if (line.empty()) continue;
     auto comparison = tools::parseComparison(line);
-    if (!comparison) return usage("line " + std::to_string(number) + " is not NAME, two positive figures, UNIT and TOOL");
+    if (!comparison)
+      return usage("line " + std::to_string(number) + " is not NAME, two positive figures, UNIT and TOOL");
     comparisons.push_back(*comparison);
   }
   if (comparisons.empty()) return usage("no comparisons on standard input");

@@ -38,11 +38,11 @@ TEST(Comparison, ParsesOnlyWholeLinesOfPositiveFigures) {
   EXPECT_DOUBLE_EQ(read->tool, 623);
   EXPECT_EQ(read->unit, "ms");
   EXPECT_EQ(read->toolName, "du -s");
-  for (const char* line : {"Folder size\t241.3\t623\tms", "Folder size\t241.3\t623\tms\tdu -s\textra",
-                           "Folder size\t0\t623\tms\tdu -s", "Folder size\t241\t-1\tms\tdu -s",
-                           "Folder size\t241ms\t623\tms\tdu -s", "Folder size\tnan\t623\tms\tdu -s",
-                           "Folder size\tinf\t623\tms\tdu -s", "Folder size\t\t623\tms\tdu -s",
-                           "\t241\t623\tms\tdu -s", "Folder size\t241\t623\tms\t", ""})
+  for (const char* line :
+       {"Folder size\t241.3\t623\tms", "Folder size\t241.3\t623\tms\tdu -s\textra", "Folder size\t0\t623\tms\tdu -s",
+        "Folder size\t241\t-1\tms\tdu -s", "Folder size\t241ms\t623\tms\tdu -s", "Folder size\tnan\t623\tms\tdu -s",
+        "Folder size\tinf\t623\tms\tdu -s", "Folder size\t\t623\tms\tdu -s", "\t241\t623\tms\tdu -s",
+        "Folder size\t241\t623\tms\t", ""})
     EXPECT_FALSE(tools::parseComparison(line)) << line;
 }
 
