@@ -38,6 +38,12 @@ int usage(const std::string& why) {
   return 2;
 }
 
+// A run that could not be made or measured.
+int fail(const std::string& why) {
+  std::cerr << "compare_runs: " << why << "\n";
+  return 1;
+}
+
 // The number of runs: a whole number from 1 to 1,000.
 bool readRuns(const char* text, int& runs) {
   char* end = nullptr;
@@ -79,11 +85,11 @@ bool fillFolder(const std::string& folder, int count, long& n) {
 int make(const std::string& root) {
   constexpr int kFolders = 2000, kPerFolder = 100, kBig = 100000;
   long n = 0;
-  if (::mkdir((root + "/tree").c_str(), 0755) != 0) return usage("cannot make " + root + "/tree");
+  if (::mkdir((root + "/tree").c_str(), 0755) != 0) return fail("cannot make " + root + "/tree");
   for (int f = 0; f < kFolders; ++f)
-    if (!fillFolder(root + "/tree/d" + std::to_string(f), kPerFolder, n)) return usage("cannot fill " + root + "/tree");
+    if (!fillFolder(root + "/tree/d" + std::to_string(f), kPerFolder, n)) return fail("cannot fill " + root + "/tree");
   long m = 0;
-  if (!fillFolder(root + "/big", kBig, m)) return usage("cannot fill " + root + "/big");
+  if (!fillFolder(root + "/big", kBig, m)) return fail("cannot fill " + root + "/big");
   std::cout << "tree: " << n << " entries in " << kFolders << " folders; big: " << m << " entries\n";
   return 0;
 }
@@ -105,7 +111,7 @@ int timeCommands(int runs, int argc, char** argv) {
   for (int round = -1; round < runs; ++round)
     for (std::size_t c = 0; c < commands.size(); ++c) {
       const double ms = timed([&] { return bench::runQuietly(commands[c]); });
-      if (ms < 0) return usage("\"" + commands[c].front() + "\" failed");
+      if (ms < 0) return fail("\"" + commands[c].front() + "\" failed");
       if (round >= 0) best[c] = std::min(best[c], ms);
     }
   for (const double ms : best) std::cout << ms << "\n";
@@ -136,15 +142,15 @@ bool durableWrite(const std::string& folder, const std::string& bytes) {
 
 int save(const std::string& root, int runs) {
   constexpr int kEntries = 1000;
-  if (!host::fs::setRoot(root)) return usage("cannot use " + root + " as the root");
+  if (!host::fs::setRoot(root)) return fail("cannot use " + root + " as the root");
   velmora::SavedCopiesStore store(host::fs::URL::fileURL("/Velmora 1.5/SavedCopies.json"));
   store.entries.clear();
   for (int i = 0; i < kEntries; ++i)
     store.entries.push_back({host::core::UUID::make(), host::core::Date(803205000.0 + i), "Editor",
                              "A copied line of text, number " + std::to_string(i)});
-  if (!store.save()) return usage("the store cannot save under " + root);
+  if (!store.save()) return fail("the store cannot save under " + root);
   const std::string plainFolder = root + "/plain";
-  if (::mkdir(plainFolder.c_str(), 0755) != 0) return usage("cannot make " + plainFolder);
+  if (::mkdir(plainFolder.c_str(), 0755) != 0) return fail("cannot make " + plainFolder);
 
   double bestStore = 1e300, bestPlain = 1e300;
   std::size_t bytes = 0;
@@ -156,7 +162,7 @@ int save(const std::string& root, int runs) {
     const std::string encoded = velmora::encodeSavedCopies(store.entries);
     bytes = encoded.size();
     const double plainMs = timed([&] { return durableWrite(plainFolder, encoded); });
-    if (storeMs < 0 || plainMs < 0) return usage("a save failed");
+    if (storeMs < 0 || plainMs < 0) return fail("a save failed");
     if (round < 0) continue;
     bestStore = std::min(bestStore, storeMs);
     bestPlain = std::min(bestPlain, plainMs);
