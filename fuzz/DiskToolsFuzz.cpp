@@ -1,20 +1,24 @@
 // Feeds arbitrary bytes to the disk readers, the erase checks and the classifiers as the status and
-// output of every tool they run. The input is a sequence of answers, handed out in the order the
-// tools are run: a status byte, a stream byte (standard output, standard error or both), a two-byte
-// length and that many bytes. When the input runs out every further tool fails with status 1.
+// output of every tool they run, and to the checks of the names typed for an erase or a rename. The input is a sequence
+// of answers, handed out in the order the tools are run: a status byte, a stream byte (standard output, standard error
+// or both), a two-byte length and that many bytes. When the input runs out every further tool fails with status 1.
 
 #include <stdlib.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/fs/FileSystem.h"
+#include "main/disks/DiskPopoverRules.h"
 #include "main/disks/DiskReaders.h"
+#include "main/disks/USBEraseFormat.h"
 #include "main/disks/USBEraseTarget.h"
 #include "main/disks/VLMTimeMachineVolumes.h"
+#include "main/disks/VolumePath.h"
 
 namespace {
 
@@ -36,6 +40,12 @@ struct Answers {
     return result;
   }
 };
+
+void check(bool condition, const char* what) {
+  if (condition) return;
+  std::fprintf(stderr, "DiskToolsFuzz: %s\n", what);
+  abort();
+}
 
 velmora::DiskTools toolsOver(Answers& answers) {
   velmora::DiskTools tools;
@@ -80,14 +90,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   each([&](const DiskTools& tools) {
     if (auto gate = validateUSBWholeDisk(tools, volume)) (void)apfsVolumeEntry(tools, *gate);
   });
-  each([&](const DiskTools& tools) { (void)prepareEraseTarget(tools, volume); });
+  // The target shown, then checked again before the erase with the answers that follow.
+  each([&](const DiskTools& tools) {
+    if (auto shown = prepareEraseTarget(tools, volume)) (void)revalidateEraseTarget(tools, *shown);
+  });
+  // Each format in turn, so that every erase's arguments and the search for the remounted disk or
+  // volume after it are reached.
   each([&](const DiskTools& tools) {
     if (auto target = validateEraseTarget(tools, volume))
-      (void)performErase(tools, *target, "NEW", USBEraseFormat::apfs);
+      (void)performErase(tools, *target, "NEW", kAllUSBEraseFormats[size % kAllUSBEraseFormats.size()]);
   });
   each([](const DiskTools& tools) { (void)classifyTimeMachineVolumes(tools); });
   each([](const DiskTools& tools) {
     (void)diskImageMountPoints(tools.run("/usr/bin/hdiutil", {"info", "-plist"}, 2));
   });
+  // The names typed into the erase and rename popovers, which end up among the tools' arguments.
+  const auto name = input.substr(0, 512);
+  if (auto choice = checkEraseChoice(name, rawValue(kAllUSBEraseFormats[size % kAllUSBEraseFormats.size()]))) {
+    const auto& chosen = choice->first;
+    check(!chosen.empty() && chosen.find_first_of("/:\n") == std::string::npos, "an erase name the checks refuse");
+  }
+  (void)usbEraseFormatFromRawValue(name);
+  const auto normalised = normalisedVolumePath(std::string(name));
+  check(!normalised.empty() && normalised[0] == '/', "a volume path that is not absolute");
+  if (auto renamed = checkRenameName(name))
+    check(!renamed->empty() && renamed->find_first_of("/:\n") == std::string::npos, "a new name the checks refuse");
   return 0;
 }

@@ -3,11 +3,14 @@
 // flags byte (bit 0: the tags attribute is there, bit 1: FinderInfo is there, the rest: the label to
 // toggle, taken modulo 9 so that 0 and 8 are tried too), a two-byte length, that many bytes of the tags
 // attribute and the rest as FinderInfo. Whatever happens, the file's contents and every attribute but
-// those two stay as they were.
+// those two stay as they were; a failed toggle writes nothing; a toggle that succeeds writes back what
+// it read with just the one change (every entry it does not understand kept, in its place; FinderInfo
+// changed in its label bits alone), and toggling an added label again gives back what was read.
 
 #include <stdlib.h>
 #include <sys/xattr.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/fs/FileSystem.h"
 #include "main/finder/FinderTagStore.h"
@@ -65,13 +69,116 @@ void check(bool condition, const char* what) {
   abort();
 }
 
-void exercise(const velmora::FinderTagPlatform& platform, const Item& item, std::uint8_t flags, std::string_view tags,
-              std::string_view info) {
+std::optional<std::string> attribute(const Item& item, const char* name) {
+  return host::fs::extendedAttribute(host::fs::URL::fileURL(item.path), name);
+}
+
+// The entries as the store reads them; none when it cannot.
+std::optional<std::vector<std::string>> entriesOf(const velmora::FinderTagPlatform& platform, const Item& item) {
+  auto opened = platform.openForAttributes(host::fs::URL::fileURL(item.path));
+  if (!opened) return std::nullopt;
+  auto entries = velmora::readTagEntries(**opened);
+  if (!entries) return std::nullopt;
+  return *entries;
+}
+
+std::set<int> labelsOf(const std::vector<std::string>& entries) {
+  std::set<int> labels;
+  for (const auto& entry : entries)
+    if (auto label = velmora::tagEntryLabel(entry, false)) labels.insert(*label);
+  return labels;
+}
+
+// A local item's entries after toggling the label: one entry carrying it taken out (the one named like
+// the colour first), or one of the colour added at the end. Every other entry, understood or not, stays
+// as it was, in its place.
+std::vector<std::string> toggledEntries(std::vector<std::string> entries, int label) {
+  const auto colour = std::string(*velmora::finderLabelColourName(label));
+  std::optional<std::size_t> gone;
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (velmora::tagEntryLabel(entries[i], false) == label &&
+        (!gone || (velmora::tagEntryName(entries[i]) == colour && velmora::tagEntryName(entries[*gone]) != colour)))
+      gone = i;
+  if (gone)
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(*gone));
+  else
+    entries.push_back(colour + "\n" + std::to_string(label));
+  return entries;
+}
+
+// An iCloud Drive item's tag names after toggling the label: the first named like the colour (or
+// "Gray" for grey) taken out, or the colour's name added at the end.
+std::vector<std::string> toggledNames(const std::vector<std::string>& entries, int label) {
+  const auto colour = std::string(*velmora::finderLabelColourName(label));
+  std::vector<std::string> names;
+  for (const auto& entry : entries) names.push_back(velmora::tagEntryName(entry));
+  auto named = std::find_if(names.begin(), names.end(),
+                            [&](const std::string& name) { return name == colour || (label == 1 && name == "Gray"); });
+  if (named != names.end())
+    names.erase(named);
+  else
+    names.push_back(colour);
+  return names;
+}
+
+void exercise(const velmora::FinderTagPlatform& platform, const Item& item, bool inCloud, std::uint8_t flags,
+              std::string_view tags, std::string_view info) {
   set(item, velmora::kFinderTagsAttribute, flags & 1, tags);
   set(item, velmora::kFinderInfoAttribute, flags & 2, info);
   const auto url = host::fs::URL::fileURL(item.path);
+  const int label = (flags >> 2) % 9;
   (void)velmora::readFinderTags(platform, url);
-  (void)velmora::toggleTagOnFile(platform, (flags >> 2) % 9, url);
+  const auto tagsBefore = attribute(item, velmora::kFinderTagsAttribute);
+  const auto infoBefore = attribute(item, velmora::kFinderInfoAttribute);
+  const auto before = entriesOf(platform, item);
+
+  const auto toggled = velmora::toggleTagOnFile(platform, label, url);
+  const auto after = entriesOf(platform, item);
+  if (!toggled) {
+    // Nothing is written when the toggle fails.
+    check(attribute(item, velmora::kFinderTagsAttribute) == tagsBefore, "a failed toggle changed the tags");
+    check(attribute(item, velmora::kFinderInfoAttribute) == infoBefore, "a failed toggle changed FinderInfo");
+  } else {
+    // What was understood writes back and reads the same, with the one change asked for.
+    check(before && after, "a toggle succeeded over tags that cannot be read");
+    if (inCloud) {
+      std::vector<std::string> names;
+      for (const auto& entry : *after) names.push_back(velmora::tagEntryName(entry));
+      check(names == toggledNames(*before, label), "the tag names are not the toggled ones");
+    } else {
+      if (*after != toggledEntries(*before, label)) {
+        for (const auto* list : {&*before, &*after}) {
+          std::fprintf(stderr, list == &*before ? "before:" : "after:");
+          for (const auto& entry : *list) std::fprintf(stderr, " \"%s\" (%zu bytes)", entry.c_str(), entry.size());
+          std::fprintf(stderr, "\n");
+        }
+        check(false, "the entries are not the toggled ones");
+      }
+      check(*toggled == labelsOf(*after), "the labels answered are not those written");
+      // FinderInfo keeps every bit but the label's three, which hold the first label carried.
+      const auto infoAfter = attribute(item, velmora::kFinderInfoAttribute);
+      check(infoAfter.has_value() == infoBefore.has_value(), "FinderInfo came or went");
+      if (infoBefore && infoBefore->size() > 9) {
+        check(infoAfter->size() == infoBefore->size(), "FinderInfo changed its length");
+        int first = 0;
+        for (const auto& entry : *after)
+          if (auto carried = velmora::tagEntryLabel(entry, false)) {
+            first = *carried;
+            break;
+          }
+        auto expected = *infoBefore;
+        expected[9] = static_cast<char>((static_cast<unsigned char>(expected[9]) & 0xF1) | (first << 1));
+        check(*infoAfter == expected, "FinderInfo changed beyond its label");
+      } else {
+        check(infoAfter == infoBefore, "a short FinderInfo changed");
+      }
+      // Toggling back an added label gives the entries read before.
+      if (!labelsOf(*before).count(label)) {
+        check(velmora::toggleTagOnFile(platform, label, url).ok(), "toggling an added label back failed");
+        check(entriesOf(platform, item) == before, "toggling an added label back changed the entries");
+      }
+    }
+  }
   (void)velmora::readFinderTags(platform, url);
 
   const auto contents = host::fs::readFile(url);
@@ -109,7 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto tags = rest.substr(0, length);
   const auto info = rest.substr(std::min(length, rest.size()));
   const auto platform = velmora::FinderTagPlatform::platform();
-  exercise(platform, local, flags, tags, info);
-  exercise(platform, cloud, flags, tags, info);
+  exercise(platform, local, false, flags, tags, info);
+  exercise(platform, cloud, true, flags, tags, info);
   return 0;
 }

@@ -159,7 +159,7 @@ bool binaryWithinLimits(std::string_view bytes) {
     return result;
   };
   // libplist aborts on a dictionary key holding a NUL character; such a list is refused.
-  auto isPlainKey = [&](std::uint64_t object) {
+  auto isTextWithoutNUL = [&](std::uint64_t object) {
     const auto key = header(object);
     if (!key || (key->type != 0x5 && key->type != 0x6)) return false;
     const std::size_t unit = key->type == 0x5 ? 1 : 2;
@@ -173,6 +173,9 @@ bool binaryWithinLimits(std::string_view bytes) {
     const auto found = header(object);
     if (!found) return Kind::malformed;
     const int type = found->type;
+    // It reads an ASCII string holding one cut short there, which a list written back would lose: such
+    // a list is refused too, as XML holding one is. (A UTF-16 string is read whole.)
+    if (type == 0x5) return isTextWithoutNUL(object) ? Kind::value : Kind::malformed;
     if (type != 0xA && type != 0xB && type != 0xC && type != 0xD) return Kind::value;
     std::uint64_t count = found->count;
     if (type == 0xD) {
@@ -229,7 +232,7 @@ bool binaryWithinLimits(std::string_view bytes) {
     const std::uint64_t child =
         bigEndian(bytes, container.references + container.next++ * referenceSize, referenceSize);
     if (child >= objects || state[child] == State::onPath) return false;  // out of range, or a cycle
-    if (isKey && !isPlainKey(child)) return false;
+    if (isKey && !isTextWithoutNUL(child)) return false;
     if (state[child] == State::done) {
       finish(depthOf[child], valuesOf[child]);
       continue;

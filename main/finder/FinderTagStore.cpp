@@ -23,6 +23,18 @@ std::set<int> labelsOf(const Entries& entries) {
   return labels;
 }
 
+// The texts as a binary property list, or nothing when they would not read back the same: a property
+// list holds Unicode text, so an entry holding a NUL character or bytes that are not UTF-8 (which
+// reading keeps as they are) would be written cut short or changed.
+std::optional<std::string> encodedExactly(const Entries& texts) {
+  host::defaults::List list(texts.begin(), texts.end());
+  auto encoded = host::coding::encodePropertyList(list, host::coding::PropertyListFormat::Binary);
+  if (encoded.empty()) return std::nullopt;
+  const auto decoded = host::coding::decodePropertyList(encoded);
+  if (!decoded || *decoded != host::defaults::Value(std::move(list))) return std::nullopt;
+  return encoded;
+}
+
 }  // namespace
 
 const std::array<FinderLabelColour, 7>& finderLabelColourNames() {
@@ -162,9 +174,9 @@ FinderTagResult<std::set<int>> writeTagXattrs(FinderTagAttributes& item, int lab
     entries.push_back(std::string(colourName) + "\n" + std::to_string(label));
   }
 
-  host::defaults::List list(entries.begin(), entries.end());
-  const auto encoded = host::coding::encodePropertyList(list, host::coding::PropertyListFormat::Binary);
-  if (encoded.empty()) return FinderTagError::unwritablePropertyList();
+  const auto written = encodedExactly(entries);
+  if (!written) return FinderTagError::unwritablePropertyList();
+  const auto& encoded = *written;
   const auto oldTags = readXattr(item, kFinderTagsAttribute);
   if (!oldTags) return oldTags.error();
   const auto oldInfo = readXattr(item, kFinderInfoAttribute);
@@ -247,6 +259,9 @@ std::optional<FinderTagError> applyFinderTags(const FinderTagPlatform& platform,
     names.erase(named);
   else
     names.emplace_back(*colourName);
+  // Each name is written as an entry of its own: refused, with nothing written, when one would not
+  // survive the writing.
+  if (!encodedExactly(names)) return FinderTagError::unwritablePropertyList();
   return platform.setTagNames(coordinatedURL, names);
 }
 

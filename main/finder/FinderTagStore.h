@@ -131,7 +131,9 @@ std::optional<FinderTagError> writeXattr(FinderTagAttributes& item, const std::s
 // legacy label of FinderInfo as one entry of its colour.
 FinderTagResult<std::vector<std::string>> readTagEntries(FinderTagAttributes& item);
 // Toggles the label on the open item and answers the labels it then carries. Nothing is written when
-// anything before the write fails; a failed FinderInfo write takes the tags attribute back.
+// anything before the write fails, an entry that would not read back the same once written (a NUL
+// character, bytes that are not UTF-8) included; a failed FinderInfo write takes the tags attribute
+// back.
 FinderTagResult<std::set<int>> writeTagXattrs(FinderTagAttributes& item, int label, std::string_view colourName);
 
 FinderTagResult<FinderTagState> readFinderTags(const FinderTagPlatform& platform, const host::fs::URL& url);

@@ -134,9 +134,18 @@ TEST(PropertyListCoding, MarkupInsideCommentsAndCharacterDataIsText) {
 
 TEST(PropertyListCoding, TextHoldingANulCharacterNeverAborts) {
   const std::string utf16Nul("\x62\x00\x61\x00\x00", 5);  // "a" and U+0000
-  // As a value it is text like any other; as a key, or anywhere in XML, the list is refused.
+  // As a value in UTF-16 it is text like any other; as a key, or anywhere in XML, the list is refused.
   EXPECT_EQ(decodePropertyList(binaryList({arrayOf({1}), utf16Nul})), Value(List{std::string("a\0", 2)}));
   EXPECT_EQ(decodePropertyList(binaryList({"\xD1" + reference(1) + reference(2), utf16Nul, "\x09"})), std::nullopt);
+  // An ASCII string holding one would be read cut short at it: refused, as a value too.
+  EXPECT_EQ(decodePropertyList(binaryList({arrayOf({1}), std::string("\x53"
+                                                                     "a\0b",
+                                                                     4)})),
+            std::nullopt);
+  EXPECT_EQ(decodePropertyList(binaryList({arrayOf({1}),
+                                           "\x53"
+                                           "abc"})),
+            Value(List{"abc"}));
   EXPECT_EQ(decodePropertyList(std::string("<plist><string>a\0b</string></plist>", 35)), std::nullopt);
   EXPECT_EQ(decodePropertyList(std::string("<plist><dict><key>a\0b</key><true/></dict></plist>", 50)), std::nullopt);
 }

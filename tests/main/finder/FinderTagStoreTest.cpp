@@ -285,6 +285,63 @@ TEST(FinderTagStore, WritesNothingWhenAnythingBeforeTheWriteFails) {
   EXPECT_EQ(storedAttribute(real, kFinderInfoAttribute), finderInfo(6 << 1));
 }
 
+// A property list holds Unicode text: an entry read with bytes that are not UTF-8, or with a NUL
+// character, cannot be written back as it was. Such an item's tags are never written, here or in
+// iCloud Drive, so nothing it holds is cut short or changed. (An ASCII string holding a NUL character
+// would be read cut short already: the whole attribute is unreadable.)
+TEST(FinderTagStore, EntriesThatCannotBeWrittenBackAreNeverWritten) {
+  TagFiles files;
+  const auto home = host::fs::homeDirectory();
+  host::fs::setHomeDirectory("/Users/u");
+  struct Case {
+    std::string name;
+    std::string tags;
+    bool readable;
+  };
+  const std::vector<Case> cases{
+      // "Red", "Gray\n1", "Work" 0x8A "1" and "Red\n1", the third stored as 6 bytes of an ASCII string.
+      {"not-utf8",
+       std::string("\x62\x70\x6c\x69\x73\x74\x30\x30\xa4\x01\x02\x03\x04\x53\x52\x65\x64\x56\x47\x72\x61\x79\x0a\x31"
+                   "\x56\x57\x6f\x72\x6b\x8a\x31\x55\x52\x65\x64\x0a\x31\x08\x0d\x11\x18\x1f\x00\x00\x00\x00\x00\x00"
+                   "\x01\x01\x00\x00\x00\x00\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+                   "\x00\x25",
+                   74),
+       true},
+      // "Red\n6" and "W\u00f6", NUL, "rk\n0" in UTF-16.
+      {"utf16-nul",
+       std::string("\x62\x70\x6c\x69\x73\x74\x30\x30\xa2\x01\x02\x55\x52\x65\x64\x0a\x36\x67\x00\x57\x00\xf6\x00\x00"
+                   "\x00\x72\x00\x6b\x00\x0a\x00\x30\x08\x0b\x11\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00"
+                   "\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x20",
+                   67),
+       true},
+      // "Red\n6" and "Wo", NUL, "rk\n0" in ASCII.
+      {"ascii-nul",
+       std::string("\x62\x70\x6c\x69\x73\x74\x30\x30\xa2\x01\x02\x55\x52\x65\x64\x0a\x36\x57\x57\x6f\x00\x72\x6b\x0a"
+                   "\x30\x08\x0b\x11\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00"
+                   "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x19",
+                   60),
+       false},
+  };
+  const std::string drive = "/Users/u/Library/Mobile Documents/com~apple~CloudDocs";
+  for (const auto& c : cases) {
+    for (const auto& path : {"/Users/u/" + c.name, drive + "/" + c.name}) {
+      const auto real = files.make(path, std::nullopt, finderInfo(6 << 1));
+      storeAttribute(real, kFinderTagsAttribute, c.tags);
+      EXPECT_EQ(readFinderTags(files.platform, fileURL(path)).ok(), c.readable) << path;
+      for (const int label : {1, 3, 6}) {
+        const auto labels = toggleTagOnFile(files.platform, label, fileURL(path));
+        ASSERT_FALSE(labels) << path << " " << label;
+        EXPECT_EQ(labels.error(),
+                  c.readable ? FinderTagError::unwritablePropertyList() : FinderTagError::unreadablePropertyList())
+            << path << " " << label;
+        EXPECT_EQ(storedAttribute(real, kFinderTagsAttribute), c.tags) << path << " " << label;
+        EXPECT_EQ(storedAttribute(real, kFinderInfoAttribute), finderInfo(6 << 1)) << path << " " << label;
+      }
+    }
+  }
+  host::fs::setHomeDirectory(home);
+}
+
 TEST(FinderTagStore, AFailedFinderInfoWriteTakesTheTagsBack) {
   TagFiles files;
   struct Case {
