@@ -78,8 +78,9 @@ void installProgramWindows(Desktop& desktop) {
     const auto type = static_cast<host::ui::EventType>(event->type());
     // A press outside an open pop-up menu ends its tracking, choosing nothing, and goes no further:
     // the menu takes it, as the platform's menu tracking does.
-    if (auto popUp = host::ui::openPopUp(); popUp && isDown(event->type()) &&
-                                            !host::ui::eventRectFromFrameworkRect(popUp->frame).contains(event->location())) {
+    if (auto popUp = host::ui::openPopUp();
+        popUp && isDown(event->type()) &&
+        !host::ui::eventRectFromFrameworkRect(popUp->frame).contains(event->location())) {
       host::ui::cancelPopUpTracking(nullptr);
       return true;
     }

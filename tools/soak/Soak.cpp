@@ -5,15 +5,17 @@
 // erased. Exits 0 when every check held, 1 at the first violation (naming the step, seed and check, with
 // the last lines run), 2 for a usage error. VELMORA_SOAK_TRACE=1 writes every line and every button
 // event that reached an application to standard error.
+#include "Soak.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <deque>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -44,7 +46,6 @@
 #include "sim/runner/PopoverStage.h"
 #include "sim/runner/RunFolder.h"
 #include "sim/runner/Runner.h"
-#include "Soak.h"
 
 namespace soak {
 namespace {
@@ -59,7 +60,9 @@ constexpr double kTapRecoverySeconds = 1.0;
 constexpr std::uint64_t kOpenStepsBeforeProbe = 400;
 // Steps between the user's closing the program's titled windows: every mouse event lays out the
 // windows it may reach, so they are not left open for the whole run.
-constexpr std::uint64_t kStepsBetweenClosingWindows = 400;
+constexpr std::uint64_t kStepsBetweenClosingWindows = 150;
+// Long runs say how far they have come.
+constexpr std::uint64_t kEventsBetweenProgress = 50000;
 const std::array<const char*, 3> kButtons{"left", "right", "middle"};
 
 // The runner's transcript, kept a line at a time: the soak prints nothing of it, but an error line
@@ -175,7 +178,20 @@ class Soak {
   std::optional<std::string> next() {
     auto line = produce();
     if (line) {
-      if (std::getenv("VELMORA_SOAK_TRACE")) std::cerr << *line << "\n";
+      if (std::getenv("VELMORA_SOAK_TRACE")) {
+        if (auto d = velmora::sharedAppDelegate(); d && d->controller) {
+          const auto& c = *d->controller;
+          std::cerr << "  memory trigger=" << c.pendingTriggerMouseUp << " copy=" << c.pendingSavedCopyOptionMouseUp
+                    << " adjustMenu=" << c.pendingAdjustMenuMouseUp << " swallowAdjust=" << c.swallowAdjustMouseUp
+                    << " macFirst=" << c.suppressMacOSFirstMouseUp
+                    << " launcherOption=" << c.suppressLauncherOptionClickUntilMouseUp
+                    << " native=" << c.nativeContextMenuMayBeOpen << "/" << c.nativeContextSyntheticEventsRemaining
+                    << " showing=" << c.isShowingMenu << " drag=" << (c.adjustWindowDrag != nullptr)
+                    << " discard=" << c.discardCancelledWindowDrag << " hold=" << (c.menuHoldTimer != nullptr) << "/"
+                    << (c.launcherHoldTimer != nullptr) << "\n";
+        }
+        std::cerr << *line << "\n";
+      }
       lastLine_ = *line;
       recent_.push_back(*line);
       if (recent_.size() > 40) recent_.pop_front();
@@ -199,6 +215,13 @@ class Soak {
       return closeEverything();
     }
     ++step_;
+    if (events_ >= nextProgress_) {
+      nextProgress_ += kEventsBetweenProgress;
+      std::cout << "velmora-soak progress events=" << events_ << " steps=" << step_ << " faults=" << faults_
+                << " menus=" << menusOpened_ << " launchers=" << launchersOpened_ << " checks=" << checks_
+                << " virtual=" << numberText(std::round(host::core::Clock::now()))
+                << "s wall=" << numberText(std::round(wallSeconds())) << "s" << std::endl;
+    }
     // A fault whose end has come is undone.
     for (auto it = restores_.begin(); it != restores_.end();)
       if (it->first <= step_) {
@@ -293,9 +316,8 @@ class Soak {
 
   std::string key() {
     static const std::vector<std::string> keys{
-        "a",     "c",   "e",     "f",    "n",    "v",   "x",    "z",    "w",    "1",     "3",     "4",
-        "space", "tab", "delete", "escape", "escape", "return", "left", "right", "up", "down", "f1", ",",
-        ".",     "/",   "[",     "]",    "`",    "-"};
+        "a",      "c",      "e",      "f",    "n",     "v",  "x",    "z",  "w", "1", "3", "4", "space", "tab", "delete",
+        "escape", "escape", "return", "left", "right", "up", "down", "f1", ",", ".", "/", "[", "]",     "`",   "-"};
     std::string mods = modifiers();
     const auto& k = among(keys);
     // Command-Q would quit whatever is in front, the program included.
@@ -360,7 +382,8 @@ class Soak {
       auto& desktop = *runner_.desktop();
       const auto from = desktop.pointer;
       const auto to = sim::pointOnScreens(desktop.screens, somewhere());
-      events_ += 2 + static_cast<std::uint64_t>(std::max(1.0, std::ceil(std::hypot(to.x - from.x, to.y - from.y) / 10)));
+      events_ +=
+          2 + static_cast<std::uint64_t>(std::max(1.0, std::ceil(std::hypot(to.x - from.x, to.y - from.y) / 10)));
       return std::string("drag ") + kButtons[b] + " to " + at(to);
     }
     if (roll < 78) {
@@ -405,6 +428,8 @@ class Soak {
         count("show-launcher");
         return "show launcher at " + at(p);
       case 2: {
+        // The titled windows cost every mouse event a layout: opened less often than the rest.
+        if (chance(0.6)) return count("hit"), "hit escape";
         static const std::vector<std::string> items{"Settings…", "Launcher Items…", "View Copy Clipboard",
                                                     "About Velmora", "Help & Support…"};
         count("status-menu");
@@ -430,12 +455,13 @@ class Soak {
         count("fill");
         return "fill " + jsonString(chance(0.5) ? "NEW" : "x/../y");
       case 6: {
-        static const std::vector<std::string> apps{"com.example.Editor", "com.apple.finder", "com.apple.mail",
+        static const std::vector<std::string> apps{"com.example.Editor", "com.apple.finder",    "com.apple.mail",
                                                    "com.example.Web",    "com.apple.Automator", "com.example.Game"};
         count("activate");
         return "activate " + among(apps);
       }
       case 7:
+        if (chance(0.6)) return count("hit"), "hit return";
         count("saved-copies");
         return chance(0.5) ? "show saved-copies" : "reopen";
       case 8:
@@ -529,20 +555,27 @@ class Soak {
   // A change of the settings as the settings window makes it: the value written, then the features
   // applied again.
   std::string settingsChange() {
-    static const std::vector<std::string> changes{
-        "VelmoraEnabled false",           "OstrelEnabled false",       "MenuHoldDelay 0.3",         "MenuHoldDelay 0.8",
-        "MouseButtonLayout \"threeButton\"", "MouseButtonLayout \"twoButton\"",
-        "MenuTriggerMode \"optionRightClick\"", "MenuTriggerMode \"rightClick\"",
-        "OstrelTriggerMode \"leftHold\"", "MacOSMenuFirst true",       "MacOSMenuFirst false",
-        "ShowQuickActions false",         "ShowQuickActions true"};
+    static const std::vector<std::string> changes{"VelmoraEnabled false",
+                                                  "OstrelEnabled false",
+                                                  "MenuHoldDelay 0.3",
+                                                  "MenuHoldDelay 0.8",
+                                                  "MouseButtonLayout \"threeButton\"",
+                                                  "MouseButtonLayout \"twoButton\"",
+                                                  "MenuTriggerMode \"optionRightClick\"",
+                                                  "MenuTriggerMode \"rightClick\"",
+                                                  "OstrelTriggerMode \"leftHold\"",
+                                                  "MacOSMenuFirst true",
+                                                  "MacOSMenuFirst false",
+                                                  "ShowQuickActions false",
+                                                  "ShowQuickActions true"};
     // A feature turned off comes back on some steps later, so the rest of the run has it.
     const auto& change = among(changes);
     if (change.ends_with(" false") || change.find("\"threeButton\"") != std::string::npos ||
         change.find("optionRightClick") != std::string::npos) {
       const auto key = change.substr(0, change.find(' '));
       const std::string back = key == "MouseButtonLayout" ? "\"twoButton\""
-                               : key == "MenuTriggerMode"   ? "\"rightClick\""
-                                                            : "true";
+                               : key == "MenuTriggerMode" ? "\"rightClick\""
+                                                          : "true";
       restore("soak-settings " + key + " " + back);
     }
     return "soak-settings " + change;
@@ -643,7 +676,7 @@ class Soak {
       std::vector<std::pair<std::string, std::string>> members{{name, ""}};  // device, mount point
       auto mount = [](const nlohmann::json& v) {
         return v.contains("mountPoint") && v["mountPoint"].is_string() ? v["mountPoint"].get<std::string>()
-                                                                        : std::string();
+                                                                       : std::string();
       };
       for (const auto& part : disk.value("partitions", nlohmann::json::array())) {
         if (!part.is_object()) continue;
@@ -719,8 +752,9 @@ class Soak {
       else
         appHeld.erase(b);
       if (std::getenv("VELMORA_SOAK_TRACE"))
-        std::cerr << "    " << event.bundleID << " " << static_cast<int>(event.type) << (event.synthetic ? " synthetic" : "")
-                  << " at " << event.location.x << "," << event.location.y << "\n";
+        std::cerr << "    " << event.bundleID << " " << static_cast<int>(event.type)
+                  << (event.synthetic ? " synthetic" : "") << " at " << event.location.x << "," << event.location.y
+                  << "\n";
       // The user's press is let go by its own release, or by one the program posts in its place (the
       // desktop hands such a release the user's press, as after a hold).
       if (down && !event.synthetic) {
@@ -771,6 +805,7 @@ class Soak {
     bool toolsRan = false;
     for (const auto& run : desktop->takeToolRuns()) {
       toolsRan = true;
+      ++toolRuns_;
       if (run.empty() || run[0].find("diskutil") == std::string::npos) continue;
       std::string target;
       if (run.size() >= 6 && run[1] == "eraseDisk") target = run[5];
@@ -875,17 +910,20 @@ class Soak {
     ++checks_;
   }
 
+  double wallSeconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+  }
+
   void printSummary() {
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    const double wall = wallSeconds();
     std::ostringstream kinds;
     for (const auto& [kind, n] : steps_) kinds << (kinds.tellp() ? "," : "") << kind << "=" << n;
     std::cout << "velmora-soak seed=" << options_.seed << " events=" << events_ << " steps=" << step_ << " ["
               << kinds.str() << "] faults=" << faults_ << " menus=" << menusOpened_ << " launchers=" << launchersOpened_
-              << " popovers=" << popoversOpened_ << " probes=" << probes_ << " erases=" << erases_
-              << " relaunches=" << relaunches_ << " command-errors=" << sink_.errors << " checks=" << checks_
-              << " virtual=" << numberText(std::round(lastNow_)) << "s wall=" << numberText(std::round(wall * 10) / 10)
-              << "s\n";
+              << " popovers=" << popoversOpened_ << " probes=" << probes_ << " tool-runs=" << toolRuns_
+              << " erases=" << erases_ << " relaunches=" << relaunches_ << " command-errors=" << sink_.errors
+              << " checks=" << checks_ << " virtual=" << numberText(std::round(lastNow_))
+              << "s wall=" << numberText(std::round(wall * 10) / 10) << "s\n";
   }
 
   Options options_;
@@ -914,6 +952,8 @@ class Soak {
   std::uint64_t relaunches_ = 0;
   std::uint64_t probes_ = 0;
   std::uint64_t erases_ = 0;
+  std::uint64_t toolRuns_ = 0;
+  std::uint64_t nextProgress_ = kEventsBetweenProgress;
   std::uint64_t menusOpened_ = 0;
   std::uint64_t launchersOpened_ = 0;
   std::uint64_t popoversOpened_ = 0;
