@@ -62,7 +62,7 @@ constexpr std::uint64_t kOpenStepsBeforeProbe = 400;
 // windows it may reach, so they are not left open for the whole run.
 constexpr std::uint64_t kStepsBetweenClosingWindows = 150;
 // Long runs say how far they have come.
-constexpr std::uint64_t kEventsBetweenProgress = 50000;
+constexpr std::uint64_t kEventsBetweenProgress = 10000;
 const std::array<const char*, 3> kButtons{"left", "right", "middle"};
 
 // The runner's transcript, kept a line at a time: the soak prints nothing of it, but an error line
