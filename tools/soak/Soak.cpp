@@ -599,8 +599,17 @@ class Soak {
         r.error(why);
         return false;
       }
-      host::defaults::Defaults::standard()->set(words[1], std::move(*value));
-      if (auto delegate = velmora::sharedAppDelegate()) delegate->applyVelmoraFeatures();
+      auto defaults = host::defaults::Defaults::standard();
+      defaults->set(words[1], std::move(*value));
+      // The settings window keeps the controller's copies of what it changes, then applies the features.
+      if (auto delegate = velmora::sharedAppDelegate(); delegate && delegate->controller) {
+        auto& c = *delegate->controller;
+        c.mouseButtonLayout = velmora::readMouseButtonLayout(*defaults);
+        c.menuTriggerMode = velmora::readMenuTriggerMode(*defaults);
+        c.menuHoldDelay = velmora::readMenuHoldDelay(*defaults);
+        c.showQuickActions = velmora::readShowQuickActions(*defaults);
+        delegate->applyVelmoraFeatures();
+      }
       return true;
     });
   }
