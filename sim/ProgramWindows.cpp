@@ -76,6 +76,14 @@ std::shared_ptr<host::ui::Window> programWindowAt(host::gfx::Point eventPoint) {
 void installProgramWindows(Desktop& desktop) {
   desktop.programWindowDelivery = [&desktop](const std::shared_ptr<host::events::Event>& event) {
     const auto type = static_cast<host::ui::EventType>(event->type());
+    // A press outside an open pop-up menu ends its tracking, choosing nothing, and goes no further:
+    // the menu takes it, as the platform's menu tracking does.
+    if (auto popUp = host::ui::openPopUp();
+        popUp && isDown(event->type()) &&
+        !host::ui::eventRectFromFrameworkRect(popUp->frame).contains(event->location())) {
+      host::ui::cancelPopUpTracking(nullptr);
+      return true;
+    }
     auto window = programWindowAt(event->location());
     // Every press the desktop delivers, in any application, closes the transient popovers it is outside.
     if (isDown(event->type())) host::ui::closeTransientPopoversForMouseDown(window);

@@ -10,6 +10,7 @@
 #include "host/ui/PopUpMenu.h"
 #include "main/interception/AXReaders.h"
 #include "sim/AccessibilityServer.h"
+#include "sim/ProgramWindows.h"
 #include "sim/WindowAnatomy.h"
 #include "support/DesktopFixture.h"
 
@@ -184,6 +185,42 @@ TEST_F(WindowContentTest, TheProgramsPopUpMenuIsAMenuOfItems) {
   // Once it has closed it is gone.
   EXPECT_TRUE(velmora::axChildren(desktop->accessibility().applicationElement(sim::Desktop::kProgramPid)).empty());
   EXPECT_EQ(roleAt(310, 310), "AXTextArea");
+}
+
+// A press outside the pop-up ends its tracking, choosing nothing, and reaches no application; one
+// inside leaves it open.
+TEST_F(WindowContentTest, APressOutsideThePopUpMenuClosesIt) {
+  auto menu = std::make_shared<host::ui::Menu>();
+  menu->addItem(host::ui::MenuItem::make("Open"));
+  auto& loop = host::core::RunLoop::main();
+  int steps = 0;
+  std::vector<bool> open;
+  loop.setDriver([&] {
+    switch (steps++) {
+      case 0:
+        sim::postMouseMove(*desktop, {310, 310});
+        sim::postMousePress(*desktop, sim::MouseButton::left, 0);
+        sim::postMouseRelease(*desktop, sim::MouseButton::left);
+        break;
+      case 1:
+        open.push_back(host::ui::openPopUp().has_value());
+        sim::postMouseMove(*desktop, {200, 350});
+        sim::postMousePress(*desktop, sim::MouseButton::right, 0);
+        break;
+      default:
+        host::ui::cancelPopUpTracking(nullptr);
+        return false;
+    }
+    return true;
+  });
+  const bool chosen = host::ui::popUpMenu(menu, nullptr, host::ui::frameworkPointFromEventPoint({300, 300}), nullptr);
+  loop.setDriver(nullptr);
+  EXPECT_EQ(steps, 2);
+  EXPECT_EQ(open, std::vector<bool>{true});
+  EXPECT_FALSE(chosen);
+  // The editor under both points saw neither press.
+  for (const auto& event : desktop->takeDeliveredEvents()) EXPECT_FALSE(host::events::isMouseDown(event.type));
+  sim::postMouseRelease(*desktop, sim::MouseButton::right);
 }
 
 TEST_F(WindowContentTest, TheCursorAndThePasteboardCountAreTheSystems) {
