@@ -277,8 +277,72 @@ std::optional<double> dateSeconds(plist_t node) {
   return seconds;
 }
 
-plist_t dateNode(double seconds) {
-  if (!std::isfinite(seconds)) return nullptr;
+// XML writes a date as its calendar date with a four-digit year, which reads back only from the start
+// of year 0 to the end of year 9999 (seconds since 2001, the end excluded).
+constexpr double kFirstXMLDate = -63145526400.0;
+constexpr double kEndOfXMLDates = 252423993600.0;
+
+bool isXMLDate(double seconds) { return seconds >= kFirstXMLDate && seconds < kEndOfXMLDates; }
+
+// Well-formed UTF-8: no stray or missing continuation bytes, no overlong forms, surrogates or code
+// points past U+10FFFF. A binary list's text may hold any bytes, which XML cannot carry.
+bool isUTF8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t length = 0;
+    std::uint32_t point = 0;
+    if (lead < 0x80) {
+      ++at;
+      continue;
+    } else if ((lead & 0xE0) == 0xC0) {
+      length = 2;
+      point = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+      length = 3;
+      point = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+      length = 4;
+      point = lead & 0x07;
+    } else {
+      return false;
+    }
+    if (text.size() - at < length) return false;
+    for (std::size_t i = 1; i < length; ++i) {
+      const auto next = static_cast<unsigned char>(text[at + i]);
+      if ((next & 0xC0) != 0x80) return false;
+      point = point << 6 | (next & 0x3F);
+    }
+    static constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (point < kSmallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
+    at += length;
+  }
+  return true;
+}
+
+// Text as a property list keeps it: valid UTF-8 as it is; anything else (a binary list's text may hold
+// any bytes) byte for byte as Latin-1, so that nothing is cut short and distinct texts stay distinct.
+// A NUL character, which neither form can write, becomes U+FFFD, so the text after it stays.
+std::string readableText(std::string text) {
+  if (text.find('\0') == std::string::npos && isUTF8(text)) return text;
+  const bool utf8 = isUTF8(text);
+  std::string converted;
+  for (const unsigned char byte : text) {
+    if (byte == 0) {
+      converted += "\xEF\xBF\xBD";
+    } else if (byte < 0x80 || utf8) {
+      converted += static_cast<char>(byte);
+    } else {
+      converted += static_cast<char>(0xC0 | byte >> 6);
+      converted += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return converted;
+}
+
+// Nothing for a date the format cannot carry: XML only has whole seconds of years 0 to 9999; binary
+// keeps any double.
+plist_t dateNode(double seconds, PropertyListFormat format) {
+  if (format == PropertyListFormat::XML && !isXMLDate(seconds)) return nullptr;
   PlistPtr probe(plist_new_date(0, 0));
   char* bytes = nullptr;
   std::uint32_t length = 0;
@@ -317,7 +381,7 @@ std::optional<Value> fromNode(plist_t node, int depth) {
       // By pointer and length: the copying getter aborts on text that holds a NUL character.
       std::uint64_t length = 0;
       const char* text = plist_get_string_ptr(node, &length);
-      return Value(text ? std::string(text, length) : std::string());
+      return Value(text ? readableText(std::string(text, length)) : std::string());
     }
     case PLIST_DATA: {
       std::uint64_t length = 0;
@@ -356,7 +420,7 @@ std::optional<Value> fromNode(plist_t node, int depth) {
           break;
         }
         auto value = fromNode(item, depth + 1);
-        std::string name = key ? key : "";
+        std::string name = readableText(key ? key : "");
         std::free(key);
         if (!value) {
           std::free(iter);
@@ -373,7 +437,7 @@ std::optional<Value> fromNode(plist_t node, int depth) {
 }
 
 // Nothing for a value nested too deep (or a date that cannot be written).
-plist_t toNode(const Value& value, int depth) {
+plist_t toNode(const Value& value, int depth, PropertyListFormat format) {
   switch (value.kind()) {
     case Value::Kind::boolean:
       return plist_new_bool(*value.asBool() ? 1 : 0);
@@ -382,18 +446,18 @@ plist_t toNode(const Value& value, int depth) {
     case Value::Kind::real:
       return plist_new_real(*value.asReal());
     case Value::Kind::text:
-      return plist_new_string(value.asText()->c_str());
+      return plist_new_string(readableText(*value.asText()).c_str());
     case Value::Kind::data: {
       const auto& bytes = value.asData()->bytes;
       return plist_new_data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
     case Value::Kind::date:
-      return dateNode(value.asDate()->secondsSinceReferenceDate);
+      return dateNode(value.asDate()->secondsSinceReferenceDate, format);
     case Value::Kind::list: {
       if (depth >= kMaximumPropertyListDepth) return nullptr;
       PlistPtr array(plist_new_array());
       for (const auto& item : *value.asList()) {
-        plist_t node = toNode(item, depth + 1);
+        plist_t node = toNode(item, depth + 1, format);
         if (!node) return nullptr;
         plist_array_append_item(array.get(), node);
       }
@@ -403,9 +467,9 @@ plist_t toNode(const Value& value, int depth) {
       if (depth >= kMaximumPropertyListDepth) return nullptr;
       PlistPtr dict(plist_new_dict());
       for (const auto& [key, item] : *value.asDictionary()) {
-        plist_t node = toNode(item, depth + 1);
+        plist_t node = toNode(item, depth + 1, format);
         if (!node) return nullptr;
-        plist_dict_set_item(dict.get(), key.c_str(), node);
+        plist_dict_set_item(dict.get(), readableText(key).c_str(), node);
       }
       return dict.release();
     }
@@ -440,7 +504,7 @@ std::optional<defaults::Value> decodePropertyList(std::string_view bytes) {
 }
 
 std::string encodePropertyList(const defaults::Value& value, PropertyListFormat format) {
-  PlistPtr root(toNode(value, 0));
+  PlistPtr root(toNode(value, 0, format));
   if (!root) return {};
   char* bytes = nullptr;
   std::uint32_t length = 0;
@@ -458,5 +522,15 @@ std::string encodePropertyList(const defaults::Value& value, PropertyListFormat 
 }
 
 bool isWithinDepthLimit(const defaults::Value& value) { return withinDepth(value, 0); }
+
+bool isWritableAsXML(const defaults::Value& value) {
+  if (const auto* date = value.asDate()) return isXMLDate(date->secondsSinceReferenceDate);
+  if (const auto* list = value.asList())
+    return std::all_of(list->begin(), list->end(), [](const Value& item) { return isWritableAsXML(item); });
+  if (const auto* dictionary = value.asDictionary())
+    return std::all_of(dictionary->begin(), dictionary->end(),
+                       [](const auto& entry) { return isWritableAsXML(entry.second); });
+  return true;
+}
 
 }  // namespace host::coding

@@ -19,11 +19,17 @@ inline constexpr std::size_t kMaximumPropertyListValues = std::size_t{1} << 20;
 
 // Decodes an XML or binary property list. Nothing when the bytes are not one, nest deeper than
 // kMaximumPropertyListDepth or hold more than kMaximumPropertyListValues values; such input never
-// reaches a recursive step.
+// reaches a recursive step. Both ways, text and keys that are not valid UTF-8 (a binary list's may
+// hold any bytes) are taken byte for byte as Latin-1, and a NUL character, which neither form can
+// write, as U+FFFD, so nothing is cut short.
 std::optional<defaults::Value> decodePropertyList(std::string_view bytes);
 // Encodes a value as a property list in the given format; empty for a value nested deeper than
-// kMaximumPropertyListDepth. Dates keep their whole range (XML writes whole seconds).
+// kMaximumPropertyListDepth, and for XML holding a date that isWritableAsXML refuses. Binary keeps
+// every date as it is; XML writes whole seconds.
 std::string encodePropertyList(const defaults::Value& value, PropertyListFormat format);
+// Whether XML can carry every date in the value: those from the start of year 0 to the end of year
+// 9999 (a four-digit year). Binary carries any.
+bool isWritableAsXML(const defaults::Value& value);
 // Whether the value nests no deeper than kMaximumPropertyListDepth.
 bool isWithinDepthLimit(const defaults::Value& value);
 

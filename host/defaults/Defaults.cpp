@@ -162,6 +162,15 @@ bool Defaults::set(std::string_view key, Value value) {
   return writeLocked();
 }
 
+bool Defaults::setValues(Dictionary values) {
+  std::lock_guard lock(mutex_);
+  if (readOnly_) return false;
+  for (const auto& [key, value] : values)
+    if (!coding::isWithinDepthLimit(value)) return false;
+  for (auto& [key, value] : values) values_[key] = std::move(value);
+  return writeLocked();
+}
+
 bool Defaults::remove(std::string_view key) {
   std::lock_guard lock(mutex_);
   if (readOnly_) return false;
@@ -188,9 +197,17 @@ bool Defaults::writeLocked() {
     }
     unreadable_ = false;
   }
+  // A date XML cannot carry (past the year 9999, not a number) would not read back: such a domain is
+  // written in the binary form, which keeps every value.
+  const Value all(values_);
+  const std::string bytes = coding::encodePropertyList(
+      all, coding::isWritableAsXML(all) ? coding::PropertyListFormat::XML : coding::PropertyListFormat::Binary);
+  if (bytes.empty()) {
+    core::Log::write("user defaults could not be written to " + path + ": the values cannot be encoded");
+    return false;
+  }
   fs::Status written = fs::createDirectory(file_->deletingLastPathComponent());
-  if (written)
-    written = fs::replaceFile(*file_, coding::encodePropertyList(Value(values_), coding::PropertyListFormat::XML));
+  if (written) written = fs::replaceFile(*file_, bytes);
   if (written) return true;
   core::Log::write("user defaults could not be written to " + path + " (" + written.error().description() + ")");
   return false;

@@ -13,8 +13,8 @@
 namespace host::defaults {
 
 // A user-defaults domain: typed values under keys. A file-backed domain reads its property list
-// once and writes it again, as XML, on every change, through host/fs's durable replacement. Any
-// thread.
+// once and writes it again, as XML (binary while it holds a date XML cannot carry), on every change,
+// through host/fs's durable replacement. Any thread.
 class Defaults {
  public:
   // The program's standard domain; an empty domain in memory until the desktop installs one.
@@ -61,6 +61,9 @@ class Defaults {
   // held in memory for this process), and, storing nothing, for a value nested deeper than a
   // property list may be (host/coding).
   bool set(std::string_view key, Value value);
+  // Stores every value at once, in one write of the file, so that a file never holds part of them.
+  // Storing nothing when any value nests too deeply.
+  bool setValues(Dictionary values);
   bool remove(std::string_view key);
 
   Dictionary dictionaryRepresentation() const;

@@ -35,14 +35,14 @@ std::vector<Record> loadList(const Defaults& defaults, const char* key,
 
 // An unreadable list was read as empty, so as long as it is still empty it has not changed and its
 // stored data stays; the first change keeps that data aside before replacing it.
-void storeList(Defaults& defaults, const char* key, const char* unreadableKey, bool isEmpty, bool& unreadable,
-               const std::string& json) {
+void stageList(const Defaults& defaults, const char* key, const char* unreadableKey, bool isEmpty, bool& unreadable,
+               const std::string& json, host::defaults::Dictionary& changes) {
   if (unreadable) {
     if (isEmpty) return;
-    if (auto stored = defaults.object(key)) defaults.set(unreadableKey, *stored);
+    if (auto stored = defaults.object(key)) changes[unreadableKey] = *stored;
     unreadable = false;
   }
-  defaults.set(key, dataOf(json));
+  changes[key] = dataOf(json);
 }
 
 bool storedTextEquals(const Defaults& defaults, const char* key, std::string_view text) {
@@ -97,12 +97,15 @@ const std::set<std::string>& MenuCustomisation::utilityButtons() {
 }
 
 void MenuCustomisation::save() {
-  storeList(*defaults, kCustomMenuPins, kCustomMenuPinsUnreadable, pins.empty(), pinsUnreadable_,
-            encodeMenuShortcuts(pins));
-  storeList(*defaults, kCustomMenuFolders, kCustomMenuFoldersUnreadable, folders.empty(), foldersUnreadable_,
-            encodeCustomMenuFolders(folders));
+  host::defaults::Dictionary changes;
+  stageList(*defaults, kCustomMenuPins, kCustomMenuPinsUnreadable, pins.empty(), pinsUnreadable_,
+            encodeMenuShortcuts(pins), changes);
+  stageList(*defaults, kCustomMenuFolders, kCustomMenuFoldersUnreadable, folders.empty(), foldersUnreadable_,
+            encodeCustomMenuFolders(folders), changes);
   // The set iterates in ascending byte order, which is the stored order.
-  defaults->set(kDisabledMenuButtons, List(disabled.begin(), disabled.end()));
+  changes[kDisabledMenuButtons] = List(disabled.begin(), disabled.end());
+  // One write, so a save interrupted at any point leaves pins and folders that belong together.
+  defaults->setValues(std::move(changes));
 }
 
 void MenuCustomisation::addPin(std::string_view bundleID, std::vector<MenuPathComponent> path) {

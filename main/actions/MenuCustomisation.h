@@ -56,7 +56,7 @@ class MenuCustomisation : public host::ui::ActionTarget, public std::enable_shar
   // "Get Info", "New Folder", "Screenshot", "Mail Trash", "Show View Options".
   static const std::set<std::string>& utilityButtons();
 
-  // Writes the pins, the folders and the sorted hidden names. A pins or folders key whose stored
+  // Writes the pins, the folders and the sorted hidden names, in one write. A pins or folders key whose stored
   // data could not be read is left alone until that list changes; the unreadable data is then
   // kept under its "…Unreadable" key before the key is overwritten.
   void save();

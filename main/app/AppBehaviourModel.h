@@ -54,7 +54,9 @@ std::vector<ManualVelmoraApplication> removingManualApplication(std::vector<Manu
 bool applyAllAppsBehaviour(AppMenuBehaviour behaviour);
 // One application's choice; answers the stored `VelmoraEnabled` afterwards.
 bool applyAppBehaviour(const std::string& identity, AppMenuBehaviour behaviour);
-// The manual list, stored as JSON; the application starts with the All Apps choice.
+// The manual list, stored as JSON; the application starts with the All Apps choice. Stored data that
+// does not decode is left alone while the list is empty, and kept under
+// `AppMenuManualApplicationsUnreadable` before it is replaced.
 void storeManualApplications(const std::vector<ManualVelmoraApplication>& list);
 // Drops the records and the override of an identity; `VelmoraEnabled` is left as it is.
 void forgetManualApplication(const std::string& identity);

@@ -22,6 +22,8 @@ inline constexpr const char* kMenuSectionOrder = "MenuSectionOrder";
 inline constexpr const char* kAppMenuBehaviourDefault = "AppMenuBehaviourDefault";
 inline constexpr const char* kAppMenuBehaviourOverrides = "AppMenuBehaviourOverrides";
 inline constexpr const char* kAppMenuManualApplications = "AppMenuManualApplications";
+// Where stored manual applications that could not be read go before a new list replaces them.
+inline constexpr const char* kAppMenuManualApplicationsUnreadable = "AppMenuManualApplicationsUnreadable";
 inline constexpr const char* kMacOSMenuFirst = "MacOSMenuFirst";
 inline constexpr const char* kUseMacOSDefaultMenuInFinder = "UseMacOSDefaultMenuInFinder";
 inline constexpr const char* kShowLauncherInDock = "ShowLauncherInDock";

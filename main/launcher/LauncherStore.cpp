@@ -224,14 +224,18 @@ void LauncherStore::setSortMode(LauncherSortMode mode, LauncherItemKind kind) {
   defaults->set(sortModesKey, std::move(modes));
 }
 
-void LauncherStore::recordAddedDate(const URL& url) {
-  const auto key = launcherItemKey(url);
+std::optional<host::defaults::Dictionary> LauncherStore::addedDatesWith(const std::vector<URL>& urls) const {
   auto dates = numberDictionary(addedDatesKey);
-  if (dates.count(key)) return;
-  dates[key] = nowSince1970();
+  bool added = false;
+  for (const auto& url : urls) added |= dates.emplace(launcherItemKey(url), nowSince1970()).second;
+  if (!added) return std::nullopt;
   host::defaults::Dictionary stored;
   for (const auto& [name, date] : dates) stored.emplace(name, date);
-  defaults->set(addedDatesKey, std::move(stored));
+  return stored;
+}
+
+void LauncherStore::recordAddedDate(const URL& url) {
+  if (auto dates = addedDatesWith({url})) defaults->set(addedDatesKey, std::move(*dates));
 }
 
 void LauncherStore::removeAddedDates(const std::vector<URL>& urls) {
@@ -264,15 +268,20 @@ void LauncherStore::removeDisplayAliases(const std::vector<URL>& urls) {
 
 std::vector<std::string> LauncherStore::standardizedStoredPaths() const { return paths(customPaths()); }
 
-void LauncherStore::writePaths(const std::vector<std::string>& stored) {
+void LauncherStore::writePaths(const std::vector<std::string>& stored,
+                               std::optional<host::defaults::Dictionary> dates) {
   host::defaults::List list(stored.begin(), stored.end());
-  defaults->set(customPathsKey, std::move(list));
+  host::defaults::Dictionary changes{{customPathsKey, std::move(list)}};
+  if (dates) changes.emplace(addedDatesKey, std::move(*dates));
+  defaults->setValues(std::move(changes));
 }
 
-void LauncherStore::writeWebsites(const std::vector<URL>& websites) {
+void LauncherStore::writeWebsites(const std::vector<URL>& websites, std::optional<host::defaults::Dictionary> dates) {
   host::defaults::List list;
   for (const auto& url : websites) list.emplace_back(url.absoluteString());
-  defaults->set(customWebsitesKey, std::move(list));
+  host::defaults::Dictionary changes{{customWebsitesKey, std::move(list)}};
+  if (dates) changes.emplace(addedDatesKey, std::move(*dates));
+  defaults->setValues(std::move(changes));
 }
 
 void LauncherStore::addWebsite(const URL& url) {
@@ -283,8 +292,8 @@ void LauncherStore::addWebsite(const URL& url) {
     if (normalisedWebURLString(stored) == normalised) return;
   }
   websites.insert(websites.begin(), url);
-  recordAddedDate(url);
-  writeWebsites(websites);
+  // The item and its added date in one write.
+  writeWebsites(websites, addedDatesWith({url}));
 }
 
 void LauncherStore::addURLs(const std::vector<URL>& urls) {
@@ -292,6 +301,7 @@ void LauncherStore::addURLs(const std::vector<URL>& urls) {
   std::vector<std::string> builtins;
   for (auto location : allLauncherLocations)
     builtins.push_back(launcherStandardizedPath(launcherLocationURL(location)));
+  std::vector<URL> added;
 
   for (const auto& url : urls) {
     if (isLauncherWebsite(url)) {
@@ -312,9 +322,10 @@ void LauncherStore::addURLs(const std::vector<URL>& urls) {
     }
     const std::size_t at = lastBefore ? *lastBefore + 1 : first ? *first : stored.size();
     stored.insert(stored.begin() + static_cast<std::ptrdiff_t>(at), path);
-    recordAddedDate(url);
+    added.push_back(url);
   }
-  writePaths(stored);
+  // The items and their added dates in one write.
+  writePaths(stored, addedDatesWith(added));
 }
 
 void LauncherStore::removeItems(const std::vector<URL>& urls) {

@@ -115,8 +115,11 @@ class LauncherStore {
   std::map<std::string, std::string> textDictionary(const char* key) const;
   std::map<std::string, double> numberDictionary(const char* key) const;
   std::vector<std::string> standardizedStoredPaths() const;
-  void writePaths(const std::vector<std::string>& paths);
-  void writeWebsites(const std::vector<host::fs::URL>& websites);
+  // The stored added dates with one now for each URL that has none; nothing when all have one.
+  std::optional<host::defaults::Dictionary> addedDatesWith(const std::vector<host::fs::URL>& urls) const;
+  // Each writes its list, and the added dates when given, in one write.
+  void writePaths(const std::vector<std::string>& paths, std::optional<host::defaults::Dictionary> dates = {});
+  void writeWebsites(const std::vector<host::fs::URL>& websites, std::optional<host::defaults::Dictionary> dates = {});
 
   BackupAnswer isBackupVolume_;
 };

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "host/coding/PropertyList.h"
 #include "host/defaults/Defaults.h"
@@ -86,6 +88,29 @@ TEST_F(FileDomainTest, EveryKindSurvivesAWriteAndAFreshRead) {
   EXPECT_FALSE(Defaults::atPath(file)->hasObject("real"));
   // Only the target remains in the folder: the write went through a temporary file.
   EXPECT_EQ(namesInFolder(), std::vector<std::string>{"domain.plist"});
+}
+
+TEST_F(FileDomainTest, AFileHoldingADateXMLCannotCarryIsRewrittenWhole) {
+  // A binary file may hold any date; rewriting it as XML lost such a date, or, for one that is not
+  // a number, wrote an empty file.
+  const Dictionary values{
+      {"VelmoraEnabled", false}, {"late", Date{252423993600}}, {"nan", Date{std::numeric_limits<double>::quiet_NaN()}}};
+  {
+    std::ofstream(hostFile, std::ios::binary)
+        << host::coding::encodePropertyList(values, host::coding::PropertyListFormat::Binary);
+  }
+  ASSERT_TRUE(Defaults::atPath(file)->set("HideHelp", true));
+  const auto read = Defaults::atPath(file)->dictionaryRepresentation();
+  ASSERT_EQ(read.size(), 4u);
+  EXPECT_EQ(read.at("VelmoraEnabled"), Value(false));
+  EXPECT_EQ(read.at("late"), Value(Date{252423993600}));
+  EXPECT_TRUE(std::isnan(read.at("nan").asDate()->secondsSinceReferenceDate));
+  EXPECT_EQ(namesInFolder(), std::vector<std::string>{"domain.plist"}) << "nothing was set aside";
+
+  // Once no such date is left, the file is XML again.
+  ASSERT_TRUE(Defaults::atPath(file)->remove("late"));
+  ASSERT_TRUE(Defaults::atPath(file)->remove("nan"));
+  EXPECT_EQ(bytesOf(hostFile).rfind("<?xml", 0), 0u);
 }
 
 TEST_F(FileDomainTest, UnreadableFileIsKeptAsideUntouchedBeforeTheFirstWrite) {

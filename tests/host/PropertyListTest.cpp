@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,46 @@ TEST(PropertyListCoding, DatesKeepTheirWholeRange) {
   EXPECT_EQ(decodePropertyList("<plist><date>1800-01-01T00:00:00Z</date></plist>"), Value(Date{-6342969600}));
 }
 
+TEST(PropertyListCoding, DatesXMLCannotCarryAreRefusedThereAndKeptInBinary) {
+  // Past the year 9999, before the year 0, and not a number: XML wrote these as dates that read back
+  // as others, or not at all.
+  const double dates[] = {252423993600, -63145526401, std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::infinity()};
+  for (double seconds : dates) {
+    SCOPED_TRACE(seconds);
+    const Value value(Dictionary{{"d", List{Date{seconds}}}});
+    EXPECT_FALSE(host::coding::isWritableAsXML(value));
+    EXPECT_EQ(encodePropertyList(value, PropertyListFormat::XML), "");
+    const auto read = decodePropertyList(encodePropertyList(value, PropertyListFormat::Binary));
+    ASSERT_TRUE(read && read->asDictionary());
+    const double back = read->asDictionary()->at("d").asList()->at(0).asDate()->secondsSinceReferenceDate;
+    EXPECT_TRUE(back == seconds || (std::isnan(back) && std::isnan(seconds)));
+  }
+  EXPECT_TRUE(host::coding::isWritableAsXML(Dictionary{{"d", Date{252423993599}}, {"e", Date{-63145526400}}}));
+}
+
+TEST(PropertyListCoding, TextThatIsNotUTF8ReadsAsLatin1AndSurvivesEitherForm) {
+  // A binary list's one-byte text ("\x5N" and N bytes) may hold any byte: 0x92 read as U+0092.
+  const auto list = decodePropertyList(binaryList({"\xD1" + reference(1) + reference(2),
+                                                   "\x53"
+                                                   "K\x92"
+                                                   "y",
+                                                   "\x54"
+                                                   "ab\x92"
+                                                   "c"}));
+  const Value expected(Dictionary{{"K\u0092y", "ab\u0092c"}});
+  EXPECT_EQ(list, expected);
+  for (auto format : kFormats) {
+    EXPECT_EQ(decodePropertyList(encodePropertyList(expected, format)), expected);
+    // Written from the program, such text is taken the same way rather than cut short.
+    EXPECT_EQ(decodePropertyList(encodePropertyList(Dictionary{{"K",
+                                                                "ab\x92"
+                                                                "c"}},
+                                                    format)),
+              Value(Dictionary{{"K", "ab\u0092c"}}));
+  }
+}
+
 TEST(PropertyListCoding, NestingDeeperThanTheLimitIsRefusedWithoutRecursion) {
   for (bool dictionaries : {false, true}) {
     const Value deepest = nestedValue(kMaximumPropertyListDepth, dictionaries);
@@ -134,8 +176,9 @@ TEST(PropertyListCoding, MarkupInsideCommentsAndCharacterDataIsText) {
 
 TEST(PropertyListCoding, TextHoldingANulCharacterNeverAborts) {
   const std::string utf16Nul("\x62\x00\x61\x00\x00", 5);  // "a" and U+0000
-  // As a value in UTF-16 it is text like any other; as a key, or anywhere in XML, the list is refused.
-  EXPECT_EQ(decodePropertyList(binaryList({arrayOf({1}), utf16Nul})), Value(List{std::string("a\0", 2)}));
+  // As a value it reads with U+FFFD in its place (no form can write it); as a key, or anywhere in
+  // XML, the list is refused.
+  EXPECT_EQ(decodePropertyList(binaryList({arrayOf({1}), utf16Nul})), Value(List{"a\uFFFD"}));
   EXPECT_EQ(decodePropertyList(binaryList({"\xD1" + reference(1) + reference(2), utf16Nul, "\x09"})), std::nullopt);
   // An ASCII string holding one would be read cut short at it: refused, as a value too.
   EXPECT_EQ(decodePropertyList(binaryList({arrayOf({1}), std::string("\x53"

@@ -157,4 +157,18 @@ TEST_F(AppBehaviourStoreTest, ForgettingAManualApplicationLeavesTheMasterSwitchA
   EXPECT_EQ(d->object("VelmoraEnabled"), Value(true));
 }
 
+TEST_F(AppBehaviourStoreTest, UnreadableManualApplicationsAreKeptBeforeANewListReplacesThem) {
+  const Value unreadable(host::defaults::Data{{'[', '{'}});
+  auto d = domain({{"AppMenuManualApplications", unreadable}});
+  forgetManualApplication("executable:/bin/tool");
+  EXPECT_EQ(d->object("AppMenuManualApplications"), unreadable) << "an empty list leaves the stored data";
+  EXPECT_FALSE(d->hasObject("AppMenuManualApplicationsUnreadable"));
+
+  storeManualApplications({{"com.example.b", "B", "/B.app"}});
+  EXPECT_EQ(d->object("AppMenuManualApplicationsUnreadable"), unreadable);
+  EXPECT_EQ(loadManualApplications(), (std::vector<ManualVelmoraApplication>{{"com.example.b", "B", "/B.app"}}));
+  storeManualApplications({});
+  EXPECT_EQ(d->object("AppMenuManualApplicationsUnreadable"), unreadable) << "kept once, not overwritten";
+}
+
 }  // namespace
