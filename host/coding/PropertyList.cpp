@@ -359,7 +359,7 @@ plist_t dateNode(double seconds, PropertyListFormat format) {
   return node;
 }
 
-std::optional<Value> fromNode(plist_t node, int depth) {
+std::optional<Value> fromNode(plist_t node, int depth, PropertyListText form) {
   switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
       std::uint8_t value = 0;
@@ -381,7 +381,8 @@ std::optional<Value> fromNode(plist_t node, int depth) {
       // By pointer and length: the copying getter aborts on text that holds a NUL character.
       std::uint64_t length = 0;
       const char* text = plist_get_string_ptr(node, &length);
-      return Value(text ? readableText(std::string(text, length)) : std::string());
+      std::string read = text ? std::string(text, length) : std::string();
+      return Value(form == PropertyListText::Exact ? std::move(read) : readableText(std::move(read)));
     }
     case PLIST_DATA: {
       std::uint64_t length = 0;
@@ -400,7 +401,7 @@ std::optional<Value> fromNode(plist_t node, int depth) {
       defaults::List list;
       const std::uint32_t count = plist_array_get_size(node);
       for (std::uint32_t i = 0; i < count; ++i) {
-        auto item = fromNode(plist_array_get_item(node, i), depth + 1);
+        auto item = fromNode(plist_array_get_item(node, i), depth + 1, form);
         if (!item) return std::nullopt;
         list.push_back(std::move(*item));
       }
@@ -419,8 +420,9 @@ std::optional<Value> fromNode(plist_t node, int depth) {
           std::free(key);
           break;
         }
-        auto value = fromNode(item, depth + 1);
-        std::string name = readableText(key ? key : "");
+        auto value = fromNode(item, depth + 1, form);
+        std::string name = key ? key : "";
+        if (form == PropertyListText::Readable) name = readableText(std::move(name));
         std::free(key);
         if (!value) {
           std::free(iter);
@@ -492,7 +494,7 @@ bool withinDepth(const Value& value, int depth) {
 
 }  // namespace
 
-std::optional<defaults::Value> decodePropertyList(std::string_view bytes) {
+std::optional<defaults::Value> decodePropertyList(std::string_view bytes, PropertyListText form) {
   if (bytes.empty() || bytes.size() > UINT32_MAX) return std::nullopt;
   const bool binary = bytes.size() >= 8 && bytes.compare(0, 8, "bplist00") == 0;
   if (binary ? !binaryWithinLimits(bytes) : !xmlWithinLimits(bytes)) return std::nullopt;
@@ -500,7 +502,7 @@ std::optional<defaults::Value> decodePropertyList(std::string_view bytes) {
   plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
   if (!root) return std::nullopt;
   PlistPtr owner(root);
-  return fromNode(root, 0);
+  return fromNode(root, 0, form);
 }
 
 std::string encodePropertyList(const defaults::Value& value, PropertyListFormat format) {

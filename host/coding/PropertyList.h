@@ -21,8 +21,11 @@ inline constexpr std::size_t kMaximumPropertyListValues = std::size_t{1} << 20;
 // kMaximumPropertyListDepth or hold more than kMaximumPropertyListValues values; such input never
 // reaches a recursive step. Both ways, text and keys that are not valid UTF-8 (a binary list's may
 // hold any bytes) are taken byte for byte as Latin-1, and a NUL character, which neither form can
-// write, as U+FFFD, so nothing is cut short.
-std::optional<defaults::Value> decodePropertyList(std::string_view bytes);
+// write, as U+FFFD, so nothing is cut short. With PropertyListText::Exact text and keys are taken as
+// they are stored, for a reader that must tell whether what it read would be written back unchanged.
+enum class PropertyListText { Readable, Exact };
+std::optional<defaults::Value> decodePropertyList(std::string_view bytes,
+                                                  PropertyListText form = PropertyListText::Readable);
 // Encodes a value as a property list in the given format; empty for a value nested deeper than
 // kMaximumPropertyListDepth, and for XML holding a date that isWritableAsXML refuses. Binary keeps
 // every date as it is; XML writes whole seconds.

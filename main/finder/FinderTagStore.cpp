@@ -30,7 +30,7 @@ std::optional<std::string> encodedExactly(const Entries& texts) {
   host::defaults::List list(texts.begin(), texts.end());
   auto encoded = host::coding::encodePropertyList(list, host::coding::PropertyListFormat::Binary);
   if (encoded.empty()) return std::nullopt;
-  const auto decoded = host::coding::decodePropertyList(encoded);
+  const auto decoded = host::coding::decodePropertyList(encoded, host::coding::PropertyListText::Exact);
   if (!decoded || *decoded != host::defaults::Value(std::move(list))) return std::nullopt;
   return encoded;
 }
@@ -133,7 +133,7 @@ FinderTagResult<Entries> readTagEntries(FinderTagAttributes& item) {
   auto tags = readXattr(item, kFinderTagsAttribute);
   if (!tags) return tags.error();
   if (*tags) {
-    const auto list = host::coding::decodePropertyList(**tags);
+    const auto list = host::coding::decodePropertyList(**tags, host::coding::PropertyListText::Exact);
     if (!list) return FinderTagError::unreadablePropertyList();
     const auto* values = list->asList();
     if (!values) return FinderTagError::posix(EINVAL);
