@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzRoot.h"
 #include "host/fs/FileSystem.h"
 #include "main/disks/DiskPopoverRules.h"
 #include "main/disks/DiskReaders.h"
@@ -63,12 +64,7 @@ velmora::DiskTools toolsOver(Answers& answers) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The readers look for files on the volumes they read about: give them a tree of their own.
-  static std::string root = [] {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/velmora-fuzz-XXXXXX";
-    return mkdtemp(pattern.data()) ? pattern : std::string();
-  }();
-  host::fs::setRoot(root);
+  static std::string root = fuzzing::makeFuzzRoot();
   return 0;
 }
 

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzRoot.h"
 #include "host/fs/FileSystem.h"
 #include "main/finder/FinderTagStore.h"
 
@@ -194,13 +195,7 @@ void exercise(const velmora::FinderTagPlatform& platform, const Item& item, bool
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  root = [] {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/velmora-fuzz-XXXXXX";
-    return mkdtemp(pattern.data()) ? pattern : std::string();
-  }();
-  host::fs::setRoot(root);
-  host::fs::setHomeDirectory("/Users/fuzz");
+  root = fuzzing::makeFuzzRoot();
   local = makeItem("/Users/fuzz/Documents/item");
   cloud = makeItem("/Users/fuzz/Library/Mobile Documents/com~apple~CloudDocs/item");
   return 0;

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzRoot.h"
 #include "host/coding/PropertyList.h"
 #include "host/core/Log.h"
 #include "host/defaults/Defaults.h"
@@ -207,13 +208,7 @@ void checkLauncherWriteBack(const host::defaults::Dictionary& values) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  root = [] {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/velmora-fuzz-XXXXXX";
-    return mkdtemp(pattern.data()) ? pattern : std::string();
-  }();
-  host::fs::setRoot(root);
-  host::fs::setHomeDirectory("/Users/fuzz");
+  root = fuzzing::makeFuzzRoot();
   (void)host::fs::createDirectory(host::fs::URL::fileURL(kDomainFile).deletingLastPathComponent());
   (void)host::fs::createDirectory(host::fs::URL::fileURL("/Users/fuzz/Documents/Tools.app"));
   // Links that would leave the tree if they were followed on this machine.

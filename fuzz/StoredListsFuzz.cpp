@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzRoot.h"
 #include "host/core/Log.h"
 #include "host/defaults/Defaults.h"
 #include "host/fs/FileSystem.h"
@@ -148,13 +149,7 @@ void savedCopies(std::string_view bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  root = [] {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/velmora-fuzz-XXXXXX";
-    return mkdtemp(pattern.data()) ? pattern : std::string();
-  }();
-  host::fs::setRoot(root);
-  host::fs::setHomeDirectory("/Users/fuzz");
+  root = fuzzing::makeFuzzRoot();
   (void)host::fs::createDirectory(host::fs::URL::fileURL(kSavedCopiesFile).deletingLastPathComponent());
   return 0;
 }
