@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolders.h"
 #include "QuietCommand.h"
 #include "host/fs/FileSystem.h"
 #include "main/actions/SavedCopiesStore.h"
@@ -60,36 +61,15 @@ double timed(const std::function<bool()>& step) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Makes `count` entries f0.dat… in the folder `folder`, numbered on from `n`: every tenth file holds
-// up to 64 KiB, and about every 97th entry is a hard link to the one before it in the folder.
-bool fillFolder(const std::string& folder, int count, long& n) {
-  static const std::string bytes(64 * 1024, 'x');
-  if (::mkdir(folder.c_str(), 0755) != 0) return false;
-  for (int i = 0; i < count; ++i, ++n) {
-    const std::string path = folder + "/f" + std::to_string(i) + ".dat";
-    if (i > 0 && n % 97 == 96) {
-      const std::string neighbour = folder + "/f" + std::to_string(i - 1) + ".dat";
-      if (::link(neighbour.c_str(), path.c_str()) != 0) return false;
-      continue;
-    }
-    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (file < 0) return false;
-    const std::size_t size = n % 10 == 0 ? (static_cast<std::size_t>(n) * 2654435761u) % (bytes.size() + 1) : 0;
-    const bool written = size == 0 || ::write(file, bytes.data(), size) == static_cast<ssize_t>(size);
-    ::close(file);
-    if (!written) return false;
-  }
-  return true;
-}
-
 int make(const std::string& root) {
   constexpr int kFolders = 2000, kPerFolder = 100, kBig = 100000;
   long n = 0;
   if (::mkdir((root + "/tree").c_str(), 0755) != 0) return fail("cannot make " + root + "/tree");
   for (int f = 0; f < kFolders; ++f)
-    if (!fillFolder(root + "/tree/d" + std::to_string(f), kPerFolder, n)) return fail("cannot fill " + root + "/tree");
+    if (!bench::fillFolder(root + "/tree/d" + std::to_string(f), kPerFolder, n))
+      return fail("cannot fill " + root + "/tree");
   long m = 0;
-  if (!fillFolder(root + "/big", kBig, m)) return fail("cannot fill " + root + "/big");
+  if (!bench::fillFolder(root + "/big", kBig, m)) return fail("cannot fill " + root + "/big");
   std::cout << "tree: " << n << " entries in " << kFolders << " folders; big: " << m << " entries\n";
   return 0;
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolders.h"
 #include "QuietCommand.h"
 #include "host/fs/FileSystem.h"
 #include "main/finder/FolderSize.h"
@@ -37,26 +38,9 @@ class Tree {
     root_ = pattern;
     const std::string tree = folder();
     if (::mkdir(tree.c_str(), 0755) != 0) return;
-    const std::string bytes(64 * 1024, 'x');
     long n = 0;
-    for (int f = 0; f < kFolders; ++f) {
-      const std::string sub = tree + "/d" + std::to_string(f);
-      if (::mkdir(sub.c_str(), 0755) != 0) return;
-      for (int i = 0; i < kFilesPerFolder; ++i, ++n) {
-        const std::string path = sub + "/f" + std::to_string(i) + ".dat";
-        if (i > 0 && n % 97 == 96) {
-          const std::string neighbour = sub + "/f" + std::to_string(i - 1) + ".dat";
-          if (::link(neighbour.c_str(), path.c_str()) != 0) return;
-          continue;
-        }
-        const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (file < 0) return;
-        const std::size_t size = n % 10 == 0 ? (static_cast<std::size_t>(n) * 2654435761u) % (bytes.size() + 1) : 0;
-        const bool written = size == 0 || ::write(file, bytes.data(), size) == static_cast<ssize_t>(size);
-        ::close(file);
-        if (!written) return;
-      }
-    }
+    for (int f = 0; f < kFolders; ++f)
+      if (!bench::fillFolder(tree + "/d" + std::to_string(f), kFilesPerFolder, n)) return;
     ready_ = true;
   }
   ~Tree() {

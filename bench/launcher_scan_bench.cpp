@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolders.h"
 #include "QuietCommand.h"
 #include "host/fs/FileSystem.h"
 #include "main/launcher/LauncherFolderListing.h"
@@ -45,23 +46,8 @@ class BigFolder {
     std::string pattern = (std::filesystem::temp_directory_path() / "velmora-bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return;
     root_ = pattern;
-    const std::string big = folder();
-    if (::mkdir(big.c_str(), 0755) != 0) return;
-    const std::string bytes(64 * 1024, 'x');
-    for (int i = 0; i < kFiles; ++i) {
-      const std::string path = big + "/f" + std::to_string(i) + ".dat";
-      if (i % 97 == 96) {
-        const std::string neighbour = big + "/f" + std::to_string(i - 1) + ".dat";
-        if (::link(neighbour.c_str(), path.c_str()) != 0) return;
-        continue;
-      }
-      const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      if (file < 0) return;
-      const std::size_t size = i % 10 == 0 ? (static_cast<std::size_t>(i) * 2654435761u) % (bytes.size() + 1) : 0;
-      const bool written = size == 0 || ::write(file, bytes.data(), size) == static_cast<ssize_t>(size);
-      ::close(file);
-      if (!written) return;
-    }
+    long n = 0;
+    if (!bench::fillFolder(folder(), kFiles, n)) return;
     ready_ = true;
   }
 

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "host/coding/Text.h"
+
 namespace host::coding {
 namespace {
 
@@ -284,47 +286,12 @@ constexpr double kEndOfXMLDates = 252423993600.0;
 
 bool isXMLDate(double seconds) { return seconds >= kFirstXMLDate && seconds < kEndOfXMLDates; }
 
-// Well-formed UTF-8: no stray or missing continuation bytes, no overlong forms, surrogates or code
-// points past U+10FFFF. A binary list's text may hold any bytes, which XML cannot carry.
-bool isUTF8(std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = 0;
-    std::uint32_t point = 0;
-    if (lead < 0x80) {
-      ++at;
-      continue;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      point = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      point = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4;
-      point = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (text.size() - at < length) return false;
-    for (std::size_t i = 1; i < length; ++i) {
-      const auto next = static_cast<unsigned char>(text[at + i]);
-      if ((next & 0xC0) != 0x80) return false;
-      point = point << 6 | (next & 0x3F);
-    }
-    static constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (point < kSmallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
-    at += length;
-  }
-  return true;
-}
-
 // Text as a property list keeps it: valid UTF-8 as it is; anything else (a binary list's text may hold
 // any bytes) byte for byte as Latin-1, so that nothing is cut short and distinct texts stay distinct.
 // A NUL character, which neither form can write, becomes U+FFFD, so the text after it stays.
 std::string readableText(std::string text) {
-  if (text.find('\0') == std::string::npos && isUTF8(text)) return text;
-  const bool utf8 = isUTF8(text);
+  const bool utf8 = isValidUTF8(text);
+  if (utf8 && text.find('\0') == std::string::npos) return text;
   std::string converted;
   for (const unsigned char byte : text) {
     if (byte == 0) {

@@ -10,19 +10,6 @@
 namespace host::coding {
 namespace {
 
-bool validUTF8(std::string_view bytes) {
-  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  const auto length = static_cast<std::int32_t>(bytes.size());
-  if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return false;
-  std::int32_t offset = 0;
-  while (offset < length) {
-    UChar32 c = 0;
-    U8_NEXT(data, offset, length, c);
-    if (c < 0) return false;
-  }
-  return true;
-}
-
 bool searchAnchored(const char* pattern, std::string_view text) {
   UErrorCode status = U_ZERO_ERROR;
   const auto subject =
@@ -37,7 +24,20 @@ bool searchAnchored(const char* pattern, std::string_view text) {
 
 }  // namespace
 
-std::string decodeUTF8(std::string_view bytes) { return validUTF8(bytes) ? std::string(bytes) : std::string(); }
+bool isValidUTF8(std::string_view bytes) {
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const auto length = static_cast<std::int32_t>(bytes.size());
+  if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return false;
+  std::int32_t offset = 0;
+  while (offset < length) {
+    UChar32 c = 0;
+    U8_NEXT(data, offset, length, c);
+    if (c < 0) return false;
+  }
+  return true;
+}
+
+std::string decodeUTF8(std::string_view bytes) { return isValidUTF8(bytes) ? std::string(bytes) : std::string(); }
 
 std::string trimmingWhitespaceAndNewlines(std::string_view text) {
   const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());

@@ -5,6 +5,9 @@
 
 namespace host::coding {
 
+// Whether the bytes are well-formed UTF-8: no stray or missing continuation bytes, no overlong forms,
+// surrogates or code points past U+10FFFF (a NUL character is well-formed).
+bool isValidUTF8(std::string_view bytes);
 // The bytes as UTF-8 text; empty when they are not valid UTF-8 (as the platform's decoding answers
 // nothing for them).
 std::string decodeUTF8(std::string_view bytes);

@@ -112,17 +112,19 @@ bool applyAppBehaviour(const std::string& identity, AppMenuBehaviour behaviour) 
 
 void storeManualApplications(const std::vector<ManualVelmoraApplication>& list) {
   const auto defaults = sharedDefaults();
+  const auto json = encodeManualApplications(list);
+  host::defaults::Dictionary changes{{kAppMenuManualApplications, host::defaults::Data{{json.begin(), json.end()}}}};
   // Stored data that does not decode reads as an empty list: while the list stays empty it has not
-  // changed and the data stays; before anything replaces it, it is kept under its own key.
+  // changed and the data stays; before anything replaces it, it is kept under its own key, in the
+  // same write.
   if (const auto stored = defaults->object(kAppMenuManualApplications)) {
     const auto* data = stored->asData();
     if (!data || !decodeManualApplications(std::string(data->bytes.begin(), data->bytes.end()))) {
       if (list.empty()) return;
-      defaults->set(kAppMenuManualApplicationsUnreadable, *stored);
+      changes.emplace(kAppMenuManualApplicationsUnreadable, *stored);
     }
   }
-  const auto json = encodeManualApplications(list);
-  defaults->set(kAppMenuManualApplications, host::defaults::Data{{json.begin(), json.end()}});
+  defaults->setValues(std::move(changes));
 }
 
 void forgetManualApplication(const std::string& identity) {

@@ -43,6 +43,7 @@
 #include "main/interception/VelmoraController.h"
 #include "sim/Desktop.h"
 #include "sim/Notation.h"
+#include "sim/disks/ScenarioFile.h"
 #include "sim/runner/PopoverStage.h"
 #include "sim/runner/RunFolder.h"
 #include "sim/runner/Runner.h"
@@ -178,7 +179,7 @@ class Soak {
   std::optional<std::string> next() {
     auto line = produce();
     if (line) {
-      if (std::getenv("VELMORA_SOAK_TRACE")) {
+      if (trace_) {
         if (auto d = velmora::sharedAppDelegate(); d && d->controller) {
           const auto& c = *d->controller;
           std::cerr << "  memory trigger=" << c.pendingTriggerMouseUp << " copy=" << c.pendingSavedCopyOptionMouseUp
@@ -670,10 +671,9 @@ class Soak {
   void readDevices() {
     devices_.clear();
     mountPoints_.clear();
-    std::ifstream file(runner_.desktop()->scenarioPath());
-    std::string why;
-    auto data = sim::parseJSON(std::string(std::istreambuf_iterator<char>(file), {}), &why);
-    if (!data || !data->is_object()) return;
+    const auto scenario = sim::disks::ScenarioFile(runner_.desktop()->scenarioPath()).read();
+    if (!scenario) return;
+    const auto* data = &scenario->data();
     std::set<std::string> backups;
     if (auto tm = data->find("timeMachine"); tm != data->end() && tm->is_object())
       for (const auto& d : tm->value("destinations", nlohmann::json::array()))
@@ -760,7 +760,7 @@ class Soak {
         appHeld.insert(b);
       else
         appHeld.erase(b);
-      if (std::getenv("VELMORA_SOAK_TRACE"))
+      if (trace_)
         std::cerr << "    " << event.bundleID << " " << static_cast<int>(event.type)
                   << (event.synthetic ? " synthetic" : "") << " at " << event.location.x << "," << event.location.y
                   << "\n";
@@ -978,6 +978,8 @@ class Soak {
   std::size_t popoversOpen_ = 0;
 
   std::map<std::string, DeviceInfo> devices_;
+  // Every line, the tap's memory and each button event go to standard error too.
+  const bool trace_ = std::getenv("VELMORA_SOAK_TRACE") != nullptr;
   std::map<std::string, std::string> mountPoints_;
   std::optional<std::string> preparedDisk_;
   std::set<std::string> swapped_;
