@@ -458,9 +458,29 @@ void Panel::setFloatingPanel(bool floating) {
 
 void dispatchMouseEvent(EventType type, gfx::Point screenPoint, std::uint64_t modifierFlags,
                         const std::shared_ptr<Window>& window, bool buttonsHeld) {
-  // Constraint-based frames are settled before anything is hit-tested or tracked.
-  for (const auto& onScreen : Window::orderedWindows())
-    if (auto content = onScreen->contentView()) content->layoutSubtreeIfNeeded();
+  // Constraint-based frames are settled before anything is hit-tested or tracked: in the windows this
+  // event can reach or be measured in (the one under the pointer, those holding a press or a pressed
+  // view, one tracking the pointer in a nested loop, and the key window, which may take moves). The
+  // others are laid out when they are drawn or reached.
+  {
+    std::vector<Window*> reached;
+    auto reach = [&](const std::shared_ptr<Window>& candidate) {
+      if (candidate && std::find(reached.begin(), reached.end(), candidate.get()) == reached.end())
+        reached.push_back(candidate.get());
+    };
+    reach(window);
+    for (const auto& [button, pressed] : state().pressWindows) reach(pressed.lock());
+    for (const auto& [button, view] : state().mouseDownViews)
+      if (auto pressedView = view.lock()) reach(pressedView->window());
+    for (const auto& onScreen : Window::orderedWindows())
+      if (onScreen->isKeyWindow()) reach(onScreen);
+    for (const auto* tracking : state().eventTracking)
+      for (const auto& onScreen : Window::orderedWindows())
+        if (onScreen.get() == tracking->window) reach(onScreen);
+    for (const auto& onScreen : Window::orderedWindows())
+      if (std::find(reached.begin(), reached.end(), onScreen.get()) != reached.end())
+        if (auto content = onScreen->contentView()) content->layoutSubtreeIfNeeded();
+  }
   Event event;
   event.type = type;
   event.modifierFlags = modifierFlags;

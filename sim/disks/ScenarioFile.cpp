@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <sstream>
 
@@ -34,6 +35,26 @@ class Lock {
   int fd_;
 };
 
+// The scenario last parsed from each file, with the bytes it was parsed from: the desktop reads the
+// file for every lookup of the mounted volumes, and parsing it again is most of that cost. A reading
+// whose bytes are the same answers the parsed copy.
+struct ParsedCopy {
+  std::string path;
+  std::string bytes;
+  std::optional<DiskScenario> scenario;
+};
+
+std::mutex& parsedMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+// One copy: a desktop uses one file.
+ParsedCopy& parsedCopy() {
+  static ParsedCopy copy;
+  return copy;
+}
+
 }  // namespace
 
 std::string ScenarioFile::hungFolder() const {
@@ -52,11 +73,20 @@ std::optional<DiskScenario> ScenarioFile::readUnlocked() const {
   in.seekg(0, std::ios::end);
   if (in.tellg() > kMaximumFileSize) return std::nullopt;
   in.seekg(0);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  auto data = nlohmann::json::parse(bytes.str(), nullptr, false);
+  std::stringstream stream;
+  stream << in.rdbuf();
+  auto bytes = std::move(stream).str();
+  {
+    std::lock_guard lock(parsedMutex());
+    if (auto& copy = parsedCopy(); copy.scenario && copy.path == path_ && copy.bytes == bytes) return copy.scenario;
+  }
+  auto data = nlohmann::json::parse(bytes, nullptr, false);
   if (data.is_discarded()) return std::nullopt;
-  return DiskScenario::fromCompleted(data);
+  auto scenario = DiskScenario::fromCompleted(data);
+  if (!scenario) return std::nullopt;
+  std::lock_guard lock(parsedMutex());
+  parsedCopy() = ParsedCopy{path_, std::move(bytes), scenario};
+  return scenario;
 }
 
 bool ScenarioFile::writeUnlocked(const DiskScenario& scenario, std::string* error) const {
