@@ -239,10 +239,11 @@ void registerInputCommands(Runner& runner) {
 
 void holdButton(Runner& runner, MouseButton button, double seconds, std::uint64_t modifierFlags) {
   auto& desktop = runner.ensureDesktop();
-  runner.queueInput([&desktop, button, seconds] {
-    host::core::RunLoop::main().advance(seconds);
-    postMouseRelease(desktop, button);
-  });
+  // The release is input of its own: when the time held opens a nested loop (a menu shown by the
+  // hold), that loop takes it once the time is up, as it takes the user's next input; the release
+  // never waits behind the lines the loop reads.
+  runner.queueInput([seconds] { host::core::RunLoop::main().advance(seconds); });
+  runner.queueInput([&desktop, button] { postMouseRelease(desktop, button); });
   postMousePress(desktop, button, modifierFlags);
   runner.runQueuedInput();
 }
