@@ -33,6 +33,7 @@
 #include "host/core/RunLoop.h"
 #include "host/defaults/Defaults.h"
 #include "host/fs/Volumes.h"
+#include "host/ui/Control.h"
 #include "host/ui/PopUpMenu.h"
 #include "host/ui/Popover.h"
 #include "main/Launcher.h"
@@ -245,6 +246,14 @@ class Soak {
         return line;
       }
     }
+    // The buttons held are what the desktop holds: a line read inside a nested loop (a menu that a
+    // hold opened) comes while the hold's own release still waits, and no button is pressed twice.
+    if (auto* desktop = runner_.desktop())
+      for (int b = 0; b < 3; ++b)
+        if (desktop->buttonsDown.count(b))
+          held_.insert(b);
+        else
+          held_.erase(b);
     return randomStep();
   }
 
@@ -843,21 +852,36 @@ class Soak {
 
     // Menus, launchers and popovers: counted as they open; one open too long gets the closing probe.
     const bool open = somethingOpen();
+    if (trace_ && (probing_ || open))
+      std::cerr << "  probe=" << probing_ << " cancel=" << probingCancel_ << " pending=" << pending_.size()
+                << " open=" << open << " popovers=" << host::ui::Popover::shownPopovers().size()
+                << " openSteps=" << openSteps_ << "\n";
     if (probing_ && pending_.empty() && open && !probingCancel_ && !host::ui::Popover::shownPopovers().empty()) {
       // A popover that only its own buttons close: the user presses its Cancel.
       probingCancel_ = true;
-      for (std::size_t i = 0; i < host::ui::Popover::shownPopovers().size(); ++i) pending_.push_back("push \"Cancel\"");
+      // The user lets go of what is held first: a push is a click of its own.
+      for (int b : held_) pending_.push_back(std::string("release ") + kButtons[b]);
+      held_.clear();
+      for (const auto& popover : host::ui::Popover::shownPopovers())
+        pending_.push_back("push \"" + closingButtonOf(*popover) + "\"");
       pending_.push_back("wait 1");
       return;
     }
     if (probing_ && pending_.empty()) {
       probing_ = false;
       probingCancel_ = false;
-      if (open) {
-        fail("still open after Escape, Escape to the program's window, a click outside and Cancel: " +
-             openDescription());
+      // A line read inside a nested loop the probe itself began may open something anew: what stays
+      // open through three probes in a row has nothing able to close it.
+      if (open && ++probeRounds_ < kProbeRounds) {
+        pending_.push_back(closeEverything());
         return;
       }
+      if (open) {
+        fail("still open after Escape, Escape to the program's window, a click outside and Cancel, " +
+             std::to_string(kProbeRounds) + " times: " + openDescription());
+        return;
+      }
+      probeRounds_ = 0;
       openSteps_ = 0;
     }
     if (open) {
@@ -891,6 +915,25 @@ class Soak {
     launcherOpen_ = launcher;
     popoversOpen_ = popovers;
     return menu || popUp || launcher || popovers > 0;
+  }
+
+  // The button of a popover that closes it without doing anything: "Cancel", or "Close" where the
+  // popover only tells something.
+  static std::string closingButtonOf(host::ui::Popover& popover) {
+    std::string found = "Cancel";
+    std::function<bool(const std::shared_ptr<host::ui::View>&)> visit = [&](const auto& view) {
+      if (auto button = std::dynamic_pointer_cast<host::ui::Button>(view);
+          button && (button->title == "Cancel" || button->title == "Close")) {
+        found = button->title;
+        return true;
+      }
+      for (const auto& sub : view->subviews())
+        if (visit(sub)) return true;
+      return false;
+    };
+    if (auto& controller = popover.contentViewController; controller && controller->isViewLoaded())
+      visit(controller->view());
+    return found;
   }
 
   std::string openDescription() {
@@ -952,6 +995,8 @@ class Soak {
   bool ending_ = false;
   bool probing_ = false;
   bool probingCancel_ = false;
+  int probeRounds_ = 0;
+  static constexpr int kProbeRounds = 3;
   bool violation_ = false;
   std::set<int> held_;
   std::uint64_t step_ = 0;
@@ -995,6 +1040,11 @@ std::optional<std::uint64_t> parseCount(const char* text) {
 
 }  // namespace
 }  // namespace soak
+
+// Read by AddressSanitizer, when the soak is built with it, before ASAN_OPTIONS (which overrides it):
+// allocation stacks of four frames make a run a third faster and check as much; a finding is run again
+// with its seed and ASAN_OPTIONS=malloc_context_size=30 for the full stacks.
+extern "C" const char* __asan_default_options() { return "malloc_context_size=4"; }
 
 int main(int argc, char** argv) {
   soak::Options options;
