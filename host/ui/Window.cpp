@@ -460,8 +460,8 @@ void dispatchMouseEvent(EventType type, gfx::Point screenPoint, std::uint64_t mo
                         const std::shared_ptr<Window>& window, bool buttonsHeld) {
   // Constraint-based frames are settled before anything is hit-tested or tracked: in the windows this
   // event can reach or be measured in (the one under the pointer, those holding a press or a pressed
-  // view, one tracking the pointer in a nested loop, and the key window, which may take moves). The
-  // others are laid out when they are drawn or reached.
+  // view, one tracking the pointer in a nested loop, and the key window when it takes a move that is
+  // over no window of the program). The others are laid out when they are drawn or reached.
   {
     std::vector<Window*> reached;
     auto reach = [&](const std::shared_ptr<Window>& candidate) {
@@ -472,8 +472,9 @@ void dispatchMouseEvent(EventType type, gfx::Point screenPoint, std::uint64_t mo
     for (const auto& [button, pressed] : state().pressWindows) reach(pressed.lock());
     for (const auto& [button, view] : state().mouseDownViews)
       if (auto pressedView = view.lock()) reach(pressedView->window());
-    for (const auto& onScreen : Window::orderedWindows())
-      if (onScreen->isKeyWindow()) reach(onScreen);
+    if (type == EventType::mouseMoved && !window && Application::shared().isActive())
+      for (const auto& onScreen : Window::orderedWindows())
+        if (onScreen->isKeyWindow() && onScreen->acceptsMouseMovedEvents) reach(onScreen);
     for (const auto* tracking : state().eventTracking)
       for (const auto& onScreen : Window::orderedWindows())
         if (onScreen.get() == tracking->window) reach(onScreen);

@@ -201,16 +201,20 @@ class Soak {
     return line;
   }
 
+  std::string takePending() {
+    auto line = std::move(pending_.front());
+    pending_.erase(pending_.begin());
+    return line;
+  }
+
   std::optional<std::string> produce() {
     if (violation_) return std::nullopt;
-    if (!pending_.empty()) {
-      auto line = pending_.front();
-      pending_.erase(pending_.begin());
-      return line;
-    }
+    if (!pending_.empty()) return takePending();
     if (!launchedOnce_ || !runner_.programRunning()) return startProgram();
     checkStep();
     if (violation_) return std::nullopt;
+    // What the checks asked for (a probe, its closing buttons) comes before anything new.
+    if (!pending_.empty()) return takePending();
     if (ending_) return std::nullopt;
     if (events_ >= options_.events) {
       ending_ = true;
@@ -241,9 +245,7 @@ class Soak {
         if (!window.title.empty()) pending_.push_back("close window " + jsonString(window.title));
       if (!pending_.empty()) {
         ++steps_["close window"];
-        auto line = pending_.front();
-        pending_.erase(pending_.begin());
-        return line;
+        return takePending();
       }
     }
     // The buttons held are what the desktop holds: a line read inside a nested loop (a menu that a
