@@ -1093,9 +1093,7 @@ bool Desktop::makeDiskScenario(const host::fs::Root& root, std::string* error) {
 
 std::optional<std::vector<host::fs::MountedVolume>> Desktop::mountedVolumes() {
   if (scenarioFolder_.empty()) return std::nullopt;
-  auto scenario = disks::ScenarioFile(scenarioPath()).read();
-  if (!scenario) return std::nullopt;
-  return scenario->mountedVolumes();
+  return disks::ScenarioFile(scenarioPath()).mountedVolumes();
 }
 
 void Desktop::lookForDelayedChildren() {

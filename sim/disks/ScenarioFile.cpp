@@ -7,11 +7,24 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <sstream>
 
 namespace sim::disks {
+
+// The scenario last parsed, with the bytes it was parsed from and its table of mounted volumes: the
+// desktop reads the file for every lookup of the mounted volumes, and parsing it again is most of
+// that cost. A reading whose bytes are the same answers the parsed copy. One copy: a desktop uses one
+// file.
+struct ParsedScenario {
+  std::string path;
+  std::string bytes;
+  DiskScenario scenario;
+  std::vector<host::fs::MountedVolume> volumes;
+};
+
 namespace {
 
 // Bounds the file a fake reads: the scenario is small; anything larger is not one.
@@ -35,23 +48,13 @@ class Lock {
   int fd_;
 };
 
-// The scenario last parsed from each file, with the bytes it was parsed from: the desktop reads the
-// file for every lookup of the mounted volumes, and parsing it again is most of that cost. A reading
-// whose bytes are the same answers the parsed copy.
-struct ParsedCopy {
-  std::string path;
-  std::string bytes;
-  std::optional<DiskScenario> scenario;
-};
-
 std::mutex& parsedMutex() {
   static std::mutex mutex;
   return mutex;
 }
 
-// One copy: a desktop uses one file.
-ParsedCopy& parsedCopy() {
-  static ParsedCopy copy;
+std::shared_ptr<const ParsedScenario>& parsedCopy() {
+  static std::shared_ptr<const ParsedScenario> copy;
   return copy;
 }
 
@@ -67,26 +70,35 @@ std::string ScenarioFile::finderWindowsFolder() const {
   return (slash == std::string::npos ? std::string(".") : path_.substr(0, slash)) + "/finder-windows";
 }
 
-std::optional<DiskScenario> ScenarioFile::readUnlocked() const {
+std::shared_ptr<const ParsedScenario> ScenarioFile::parsedUnlocked() const {
   std::ifstream in(path_, std::ios::binary);
-  if (!in) return std::nullopt;
+  if (!in) return nullptr;
   in.seekg(0, std::ios::end);
-  if (in.tellg() > kMaximumFileSize) return std::nullopt;
+  if (in.tellg() > kMaximumFileSize) return nullptr;
   in.seekg(0);
   std::stringstream stream;
   stream << in.rdbuf();
   auto bytes = std::move(stream).str();
   {
     std::lock_guard lock(parsedMutex());
-    if (auto& copy = parsedCopy(); copy.scenario && copy.path == path_ && copy.bytes == bytes) return copy.scenario;
+    if (const auto& copy = parsedCopy(); copy && copy->path == path_ && copy->bytes == bytes) return copy;
   }
   auto data = nlohmann::json::parse(bytes, nullptr, false);
-  if (data.is_discarded()) return std::nullopt;
+  if (data.is_discarded()) return nullptr;
   auto scenario = DiskScenario::fromCompleted(data);
-  if (!scenario) return std::nullopt;
+  if (!scenario) return nullptr;
+  auto volumes = scenario->mountedVolumes();
+  auto parsed = std::make_shared<const ParsedScenario>(
+      ParsedScenario{path_, std::move(bytes), std::move(*scenario), std::move(volumes)});
   std::lock_guard lock(parsedMutex());
-  parsedCopy() = ParsedCopy{path_, std::move(bytes), scenario};
-  return scenario;
+  parsedCopy() = parsed;
+  return parsed;
+}
+
+std::optional<DiskScenario> ScenarioFile::readUnlocked() const {
+  auto parsed = parsedUnlocked();
+  if (!parsed) return std::nullopt;
+  return parsed->scenario;
 }
 
 bool ScenarioFile::writeUnlocked(const DiskScenario& scenario, std::string* error) const {
@@ -114,6 +126,14 @@ std::optional<DiskScenario> ScenarioFile::read() const {
   Lock lock(path_ + ".lock");
   if (!lock.held()) return std::nullopt;
   return readUnlocked();
+}
+
+std::optional<std::vector<host::fs::MountedVolume>> ScenarioFile::mountedVolumes() const {
+  Lock lock(path_ + ".lock");
+  if (!lock.held()) return std::nullopt;
+  auto parsed = parsedUnlocked();
+  if (!parsed) return std::nullopt;
+  return parsed->volumes;
 }
 
 bool ScenarioFile::write(const DiskScenario& scenario, std::string* error) const {

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sim/disks/DiskScenario.h"
 
 namespace sim::disks {
+
+struct ParsedScenario;
 
 // disks.json, in a folder of the desktop's own outside the root. Every read and write holds an
 // exclusive lock (flock) on "disks.json.lock" beside it; a write goes to a temporary file renamed
@@ -22,12 +26,15 @@ class ScenarioFile {
   std::string finderWindowsFolder() const;
 
   std::optional<DiskScenario> read() const;
+  // The volumes the scenario has mounted, as `read()->mountedVolumes()` answers them.
+  std::optional<std::vector<host::fs::MountedVolume>> mountedVolumes() const;
   bool write(const DiskScenario& scenario, std::string* error) const;
   // Reads, changes and writes back under one lock; a change that answers false leaves the file as it
   // was. False when the file cannot be read or written, or the change failed (with `error`).
   bool update(const std::function<bool(DiskScenario&, std::string*)>& change, std::string* error) const;
 
  private:
+  std::shared_ptr<const ParsedScenario> parsedUnlocked() const;
   std::optional<DiskScenario> readUnlocked() const;
   bool writeUnlocked(const DiskScenario& scenario, std::string* error) const;
   std::string path_;

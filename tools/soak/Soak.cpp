@@ -880,7 +880,8 @@ class Soak {
       }
       if (open) {
         fail("still open after Escape, Escape to the program's window, a click outside and Cancel, " +
-             std::to_string(kProbeRounds) + " times: " + openDescription());
+             std::to_string(kProbeRounds) + " times: " + openDescription() +
+             (sink_.lastError.empty() ? std::string() : "; the last error: " + sink_.lastError));
         return;
       }
       probeRounds_ = 0;
@@ -948,6 +949,14 @@ class Soak {
       const auto kind = stage.kindOf ? stage.kindOf(*popover) : std::string();
       what += "popover " + (kind.empty() ? std::string("unknown") : kind) +
               (popover->behavior == host::ui::PopoverBehavior::transient ? " (transient) " : " ");
+      // Where it stands, so a popover out of reach shows as one.
+      if (auto& controller = popover->contentViewController; controller && controller->isViewLoaded())
+        if (auto window = controller->view()->window()) {
+          const auto frame = window->frame();
+          what += "at " + numberText(frame.origin.x) + "," + numberText(frame.origin.y) + " size " +
+                  numberText(frame.size.width) + "x" + numberText(frame.size.height) +
+                  (window->isVisible() ? " " : " (not visible) ");
+        }
     }
     return what;
   }
