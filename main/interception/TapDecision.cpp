@@ -289,6 +289,14 @@ TapDecision Decider::decide() {
     return pass();
   }
 
+  // The program's own counted clicks that hand a press to a native context menu: counted off before
+  // any other rule can pass them uncounted (a hand-off over the menu bar), or the count would take the
+  // user's next right press and release for the program's own.
+  if (m.nativeContextSyntheticEventsRemaining > 0 &&
+      (type == EventType::rightMouseDown || type == EventType::rightMouseUp)) {
+    --m.nativeContextSyntheticEventsRemaining;
+    return pass();
+  }
   // A press that begins over the menu bar passes with its drags and its release.
   if (type == EventType::leftMouseDown) m.nativeContextMenuMayBeOpen = false;
   if (down && reads_.isOverMenuBar(at)) {
@@ -312,12 +320,6 @@ TapDecision Decider::decide() {
       !reads_.isPointerInsideLauncher())
     dismissMenu();
 
-  // The program's own counted clicks that hand a press to a native context menu.
-  if (m.nativeContextSyntheticEventsRemaining > 0 &&
-      (type == EventType::rightMouseDown || type == EventType::rightMouseUp)) {
-    --m.nativeContextSyntheticEventsRemaining;
-    return pass();
-  }
   // The screenshot interface and the Dock keep their own right clicks, and so does an open launcher.
   if (right && (reads_.isScreenshotInterfaceAt(at) || reads_.isDockAt(at))) {
     dismissShownMenu();

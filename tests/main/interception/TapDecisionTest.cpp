@@ -269,8 +269,10 @@ const Row kRows[] = {
     // The program's own counted clicks.
     {"a counted right press passes, is counted off and is no new press", rightDown,
      [](Given& g) { g.memory.nativeContextSyntheticEventsRemaining = 2, g.memory.pendingAdjustMenuMouseUp = true; },
-     pass, "", "ignores menubar gesture",
-     [](TapMemory& m) { m.passthrough = false, m.nativeContextSyntheticEventsRemaining = 1; }},
+     pass, "", "ignores", [](TapMemory& m) { m.passthrough = false, m.nativeContextSyntheticEventsRemaining = 1; }},
+    {"a counted right press over the menu bar is counted off too, and begins no menu bar press", rightDown,
+     [](Given& g) { g.memory.nativeContextSyntheticEventsRemaining = 3, g.reads.menuBar = true; }, pass, "", "ignores",
+     [](TapMemory& m) { m.passthrough = false, m.nativeContextSyntheticEventsRemaining = 2; }},
     {"a counted right release passed for an ignored application is counted off too", rightUp,
      [](Given& g) { g.memory.nativeContextSyntheticEventsRemaining = 1, g.memory.passthrough = true; }, pass, "", "",
      [](TapMemory& m) { m.passthrough.reset(), m.nativeContextSyntheticEventsRemaining = 0; }},
