@@ -463,21 +463,19 @@ void dispatchMouseEvent(EventType type, gfx::Point screenPoint, std::uint64_t mo
   // view, one tracking the pointer in a nested loop, and the key window when it takes a move that is
   // over no window of the program). The others are laid out when they are drawn or reached.
   {
-    std::vector<Window*> reached;
-    auto reach = [&](const std::shared_ptr<Window>& candidate) {
-      if (candidate && std::find(reached.begin(), reached.end(), candidate.get()) == reached.end())
-        reached.push_back(candidate.get());
+    std::vector<const Window*> reached;
+    auto reach = [&](const Window* candidate) {
+      if (candidate && std::find(reached.begin(), reached.end(), candidate) == reached.end())
+        reached.push_back(candidate);
     };
-    reach(window);
-    for (const auto& [button, pressed] : state().pressWindows) reach(pressed.lock());
+    reach(window.get());
+    for (const auto& [button, pressed] : state().pressWindows) reach(pressed.lock().get());
     for (const auto& [button, view] : state().mouseDownViews)
-      if (auto pressedView = view.lock()) reach(pressedView->window());
+      if (auto pressedView = view.lock()) reach(pressedView->window().get());
     if (type == EventType::mouseMoved && !window && Application::shared().isActive())
       for (const auto& onScreen : Window::orderedWindows())
-        if (onScreen->isKeyWindow() && onScreen->acceptsMouseMovedEvents) reach(onScreen);
-    for (const auto* tracking : state().eventTracking)
-      for (const auto& onScreen : Window::orderedWindows())
-        if (onScreen.get() == tracking->window) reach(onScreen);
+        if (onScreen->isKeyWindow() && onScreen->acceptsMouseMovedEvents) reach(onScreen.get());
+    for (const auto* tracking : state().eventTracking) reach(tracking->window);
     for (const auto& onScreen : Window::orderedWindows())
       if (std::find(reached.begin(), reached.end(), onScreen.get()) != reached.end())
         if (auto content = onScreen->contentView()) content->layoutSubtreeIfNeeded();

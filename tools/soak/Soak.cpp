@@ -250,12 +250,14 @@ class Soak {
     }
     // The buttons held are what the desktop holds: a line read inside a nested loop (a menu that a
     // hold opened) comes while the hold's own release still waits, and no button is pressed twice.
-    if (auto* desktop = runner_.desktop())
-      for (int b = 0; b < 3; ++b)
+    if (auto* desktop = runner_.desktop()) {
+      for (int b = 0; b < 3; ++b) {
         if (desktop->buttonsDown.count(b))
           held_.insert(b);
         else
           held_.erase(b);
+      }
+    }
     return randomStep();
   }
 
@@ -627,10 +629,15 @@ class Soak {
   }
 
   // The closing probe: what a user does to get rid of whatever the program shows.
-  std::string closeEverything() {
-    ++probes_;
+  // The releases of every button held, next in line.
+  void releaseHeld() {
     for (int b : held_) pending_.push_back(std::string("release ") + kButtons[b]);
     held_.clear();
+  }
+
+  std::string closeEverything() {
+    ++probes_;
+    releaseHeld();
     pending_.push_back("key escape");
     // Escape to the program's front window, as when one of its popovers is key: its Cancel.
     pending_.push_back("hit escape");
@@ -862,8 +869,7 @@ class Soak {
       // A popover that only its own buttons close: the user presses its Cancel.
       probingCancel_ = true;
       // The user lets go of what is held first: a push is a click of its own.
-      for (int b : held_) pending_.push_back(std::string("release ") + kButtons[b]);
-      held_.clear();
+      releaseHeld();
       for (const auto& popover : host::ui::Popover::shownPopovers())
         pending_.push_back("push \"" + closingButtonOf(*popover) + "\"");
       pending_.push_back("wait 1");
