@@ -43,6 +43,11 @@ std::optional<Screen> screenHolding(gfx::Point point) {
 std::optional<PopoverPlacement> placePopover(gfx::Rect rectOnScreen, gfx::Size size, RectEdge preferredEdge,
                                              const Screen& screen, bool keepSide) {
   const auto visible = screen.visibleFrame;
+  // Slides a frame's origin along one axis into the visible frame, where the frame fits in it.
+  auto slid = [](double origin, double length, double low, double high) {
+    if (length > high - low) return origin;
+    return std::min(std::max(origin, low), high - length);
+  };
   RectEdge edge = preferredEdge;
   if (edge == RectEdge::maxX || edge == RectEdge::minX) {
     double y = rectOnScreen.midY() - size.height / 2;
@@ -50,12 +55,14 @@ std::optional<PopoverPlacement> placePopover(gfx::Rect rectOnScreen, gfx::Size s
     auto xFor = [&](RectEdge side) {
       return side == RectEdge::maxX ? rectOnScreen.maxX() + kArrowGap : rectOnScreen.minX() - kArrowGap - size.width;
     };
-    double x = xFor(edge);
-    const bool crosses = edge == RectEdge::maxX ? x + size.width > screen.frame.maxX() : x < screen.frame.minX();
-    if (crosses && !keepSide) {
-      edge = edge == RectEdge::maxX ? RectEdge::minX : RectEdge::maxX;
-      x = xFor(edge);
-    }
+    auto crossesOn = [&](RectEdge side) {
+      const double at = xFor(side);
+      return side == RectEdge::maxX ? at + size.width > screen.frame.maxX() : at < screen.frame.minX();
+    };
+    const RectEdge other = edge == RectEdge::maxX ? RectEdge::minX : RectEdge::maxX;
+    // Placed again, it keeps its side unless only the other side fits.
+    if (crossesOn(edge) && (!keepSide || !crossesOn(other))) edge = other;
+    const double x = slid(xFor(edge), size.width, visible.minX(), visible.maxX());
     return PopoverPlacement{{{x, y}, size}, edge};
   }
   double x = rectOnScreen.midX() - size.width / 2;
@@ -63,15 +70,16 @@ std::optional<PopoverPlacement> placePopover(gfx::Rect rectOnScreen, gfx::Size s
   auto yFor = [&](RectEdge side) {
     return side == RectEdge::minY ? rectOnScreen.minY() - kArrowGap - size.height : rectOnScreen.maxY() + kArrowGap;
   };
-  double y = yFor(edge);
+  auto crossesOn = [&](RectEdge side) {
+    const double at = yFor(side);
+    return side == RectEdge::minY ? at < visible.minY() : at + size.height > visible.maxY();
+  };
   const double below = rectOnScreen.minY() - visible.minY();
   const double above = visible.maxY() - rectOnScreen.maxY();
-  const bool crosses = edge == RectEdge::minY ? y < visible.minY() : y + size.height > visible.maxY();
+  const RectEdge other = edge == RectEdge::minY ? RectEdge::maxY : RectEdge::minY;
   const bool otherHasMore = edge == RectEdge::minY ? above > below : below > above;
-  if (crosses && otherHasMore && !keepSide) {
-    edge = edge == RectEdge::minY ? RectEdge::maxY : RectEdge::minY;
-    y = yFor(edge);
-  }
+  if (crossesOn(edge) && (keepSide ? !crossesOn(other) : otherHasMore)) edge = other;
+  const double y = slid(yFor(edge), size.height, visible.minY(), visible.maxY());
   return PopoverPlacement{{{x, y}, size}, edge};
 }
 

@@ -41,7 +41,9 @@ struct PopoverPlacement {
 // horizontally on the rectangle and moved horizontally into the visible frame (its left edge kept
 // inside when it is wider). It goes on the other y edge only when it would cross the visible frame
 // on its own side and the other side has more room.
-// With `keepSide` the edge is taken as given, however it fits (a shown popover placed again).
+// With `keepSide` (a shown popover placed again) it keeps its edge unless it crosses there and fits on
+// the other side. Whatever side it takes, content that still crosses the visible frame across that
+// edge is slid back into it where it fits there, so nothing of it is out of reach.
 std::optional<PopoverPlacement> placePopover(gfx::Rect rectOnScreen, gfx::Size size, RectEdge preferredEdge,
                                              const Screen& screen, bool keepSide = false);
 

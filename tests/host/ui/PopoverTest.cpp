@@ -69,14 +69,19 @@ TEST(PopoverPlacement, OnAYEdgeHangsCentredBelowOrAboveAndTurnsOnlyTowardsMoreRo
       {{{990, 400}, {2, 2}}, RectEdge::minY, false, {{800, 288}, {200, 100}}, RectEdge::minY},
       // Crossing the bottom with more room above: above, its bottom 12 points over the rectangle.
       {{{100, 50}, {2, 2}}, RectEdge::minY, false, {{1, 64}, {200, 100}}, RectEdge::maxY},
-      // Crossing the bottom with less room above: stays, crossing.
-      {{{100, 100}, {2, 600}}, RectEdge::minY, false, {{1, -12}, {200, 100}}, RectEdge::minY},
+      // Crossing the bottom with less room above: stays, slid up into the visible frame.
+      {{{100, 100}, {2, 600}}, RectEdge::minY, false, {{1, 0}, {200, 100}}, RectEdge::minY},
       // The maximum-y edge mirrors it.
       {{{100, 400}, {2, 2}}, RectEdge::maxY, false, {{1, 414}, {200, 100}}, RectEdge::maxY},
       {{{100, 700}, {2, 2}}, RectEdge::maxY, false, {{1, 588}, {200, 100}}, RectEdge::minY},
-      // Placed again on the side it took, however it fits.
-      {{{100, 50}, {2, 2}}, RectEdge::minY, true, {{1, -62}, {200, 100}}, RectEdge::minY},
-      {{{790, 400}, {20, 20}}, RectEdge::maxX, true, {{822, 360}, {200, 100}}, RectEdge::maxX},
+      // Placed again: on its side where it fits there, else on the other where that fits.
+      {{{100, 400}, {2, 2}}, RectEdge::maxY, true, {{1, 414}, {200, 100}}, RectEdge::maxY},
+      {{{100, 50}, {2, 2}}, RectEdge::minY, true, {{1, 64}, {200, 100}}, RectEdge::maxY},
+      {{{790, 400}, {20, 20}}, RectEdge::maxX, true, {{578, 360}, {200, 100}}, RectEdge::minX},
+      // Fitting on neither side it keeps its side, slid back into the visible frame.
+      {{{100, 100}, {2, 600}}, RectEdge::minY, true, {{1, 0}, {200, 100}}, RectEdge::minY},
+      {{{100, 400}, {800, 20}}, RectEdge::maxX, true, {{800, 360}, {200, 100}}, RectEdge::maxX},
+      {{{100, 400}, {800, 20}}, RectEdge::minX, false, {{800, 360}, {200, 100}}, RectEdge::maxX},
   };
   for (const auto& c : cases) {
     const auto placed = host::ui::placePopover(c.rect, {200, 100}, c.edge, screen, c.keepSide);
