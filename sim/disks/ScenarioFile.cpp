@@ -122,16 +122,20 @@ bool ScenarioFile::writeUnlocked(const DiskScenario& scenario, std::string* erro
   return true;
 }
 
-std::optional<DiskScenario> ScenarioFile::read() const {
+std::shared_ptr<const ParsedScenario> ScenarioFile::parsedLocked() const {
   Lock lock(path_ + ".lock");
-  if (!lock.held()) return std::nullopt;
-  return readUnlocked();
+  if (!lock.held()) return nullptr;
+  return parsedUnlocked();
+}
+
+std::optional<DiskScenario> ScenarioFile::read() const {
+  auto parsed = parsedLocked();
+  if (!parsed) return std::nullopt;
+  return parsed->scenario;
 }
 
 std::optional<std::vector<host::fs::MountedVolume>> ScenarioFile::mountedVolumes() const {
-  Lock lock(path_ + ".lock");
-  if (!lock.held()) return std::nullopt;
-  auto parsed = parsedUnlocked();
+  auto parsed = parsedLocked();
   if (!parsed) return std::nullopt;
   return parsed->volumes;
 }

@@ -35,6 +35,7 @@ class ScenarioFile {
 
  private:
   std::shared_ptr<const ParsedScenario> parsedUnlocked() const;
+  std::shared_ptr<const ParsedScenario> parsedLocked() const;
   std::optional<DiskScenario> readUnlocked() const;
   bool writeUnlocked(const DiskScenario& scenario, std::string* error) const;
   std::string path_;
