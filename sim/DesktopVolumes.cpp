@@ -38,9 +38,9 @@ void Desktop::childEnded() {
 
 void Desktop::noticeVolumeChanges() {
   if (scenarioFolder_.empty()) return;
-  const auto scenario = disks::ScenarioFile(scenarioPath()).read();
-  if (!scenario) return;
-  auto current = scenario->mountedVolumeIdentities();
+  auto identities = disks::ScenarioFile(scenarioPath()).mountedVolumeIdentities();
+  if (!identities) return;
+  auto current = std::move(*identities);
   auto absent = [](const std::vector<std::string>& from, const std::string& identity) {
     return std::find(from.begin(), from.end(), identity) == from.end();
   };

@@ -23,6 +23,7 @@ struct ParsedScenario {
   std::string bytes;
   DiskScenario scenario;
   std::vector<host::fs::MountedVolume> volumes;
+  std::vector<std::string> volumeIdentities;
 };
 
 namespace {
@@ -88,8 +89,9 @@ std::shared_ptr<const ParsedScenario> ScenarioFile::parsedUnlocked() const {
   auto scenario = DiskScenario::fromCompleted(data);
   if (!scenario) return nullptr;
   auto volumes = scenario->mountedVolumes();
+  auto identities = scenario->mountedVolumeIdentities();
   auto parsed = std::make_shared<const ParsedScenario>(
-      ParsedScenario{path_, std::move(bytes), std::move(*scenario), std::move(volumes)});
+      ParsedScenario{path_, std::move(bytes), std::move(*scenario), std::move(volumes), std::move(identities)});
   std::lock_guard lock(parsedMutex());
   parsedCopy() = parsed;
   return parsed;
@@ -138,6 +140,12 @@ std::optional<std::vector<host::fs::MountedVolume>> ScenarioFile::mountedVolumes
   auto parsed = parsedLocked();
   if (!parsed) return std::nullopt;
   return parsed->volumes;
+}
+
+std::optional<std::vector<std::string>> ScenarioFile::mountedVolumeIdentities() const {
+  auto parsed = parsedLocked();
+  if (!parsed) return std::nullopt;
+  return parsed->volumeIdentities;
 }
 
 bool ScenarioFile::write(const DiskScenario& scenario, std::string* error) const {

@@ -28,6 +28,8 @@ class ScenarioFile {
   std::optional<DiskScenario> read() const;
   // The volumes the scenario has mounted, as `read()->mountedVolumes()` answers them.
   std::optional<std::vector<host::fs::MountedVolume>> mountedVolumes() const;
+  // The identities of the volumes mounted, as `read()->mountedVolumeIdentities()` answers them.
+  std::optional<std::vector<std::string>> mountedVolumeIdentities() const;
   bool write(const DiskScenario& scenario, std::string* error) const;
   // Reads, changes and writes back under one lock; a change that answers false leaves the file as it
   // was. False when the file cannot be read or written, or the change failed (with `error`).

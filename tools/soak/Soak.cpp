@@ -1060,8 +1060,12 @@ std::optional<std::uint64_t> parseCount(const char* text) {
 
 // Read by AddressSanitizer, when the soak is built with it, before ASAN_OPTIONS (which overrides it):
 // allocation stacks of four frames make a run a third faster and check as much; a finding is run again
-// with its seed and ASAN_OPTIONS=malloc_context_size=30 for the full stacks.
-extern "C" const char* __asan_default_options() { return "malloc_context_size=4"; }
+// with its seed and ASAN_OPTIONS=malloc_context_size=30 for the full stacks. Freed memory stays with the
+// allocator instead of going back to the system every few seconds: handing it back flushed the memory
+// maps of all the process's threads, and runs went at half the speed.
+extern "C" const char* __asan_default_options() {
+  return "malloc_context_size=4:allocator_release_to_os_interval_ms=-1";
+}
 
 int main(int argc, char** argv) {
   soak::Options options;
