@@ -558,8 +558,13 @@ class Soak {
         return "disk erase \"ERASED\" " + jsonString(among(formats));
       }
       case 11:
-        count("fault tool-delay");
-        return R"(fault tool {"tool":"diskutil","args":["info","-plist","/Volumes/STICK"],"delay":3,"normal":true,"times":1})";
+        // One delay waits at a time: a rule stays in the scenario until its tool runs, and a pile of them
+        // made every later reading of the scenario slower.
+        if (!toolDelayWaits()) {
+          count("fault tool-delay");
+          return std::string("fault tool ") + kToolDelayRule;
+        }
+        [[fallthrough]];
       default:
         count("settings");
         return settingsChange();
@@ -684,6 +689,19 @@ class Soak {
     DiskClass diskClass = DiskClass::removable;
     bool whole = false;
   };
+
+  static constexpr const char* kToolDelayRule =
+      R"({"tool":"diskutil","args":["info","-plist","/Volumes/STICK"],"delay":3,"normal":true,"times":1})";
+
+  // Whether the scenario still holds the delay rule a fault added, its tool not run since.
+  bool toolDelayWaits() {
+    const auto scenario = sim::disks::ScenarioFile(runner_.desktop()->scenarioPath()).read();
+    if (!scenario) return false;
+    static const auto rule = nlohmann::json::parse(kToolDelayRule);
+    const auto rules = scenario->data().find("toolFaults");
+    return rules != scenario->data().end() && rules->is_array() &&
+           std::find(rules->begin(), rules->end(), rule) != rules->end();
+  }
 
   // What each device of disks.json is, and what class its disk is.
   void readDevices() {
