@@ -38,18 +38,17 @@ void Desktop::childEnded() {
 
 void Desktop::noticeVolumeChanges() {
   if (scenarioFolder_.empty()) return;
-  auto identities = disks::ScenarioFile(scenarioPath()).mountedVolumeIdentities();
-  if (!identities) return;
-  auto current = std::move(*identities);
+  auto current = disks::ScenarioFile(scenarioPath()).mountedVolumeIdentities();
+  if (!current) return;
   auto absent = [](const std::vector<std::string>& from, const std::string& identity) {
     return std::find(from.begin(), from.end(), identity) == from.end();
   };
   std::vector<const char*> posts;
   for (const auto& identity : seenVolumes_)
-    if (absent(current, identity)) posts.push_back(host::workspace::didUnmountNotification);
-  for (const auto& identity : current)
+    if (absent(*current, identity)) posts.push_back(host::workspace::didUnmountNotification);
+  for (const auto& identity : *current)
     if (absent(seenVolumes_, identity)) posts.push_back(host::workspace::didMountNotification);
-  seenVolumes_ = std::move(current);
+  seenVolumes_ = std::move(*current);
   if (posts.empty()) return;
   std::weak_ptr<int> alive = alive_;
   host::core::DispatchQueue::main().async([alive, posts] {

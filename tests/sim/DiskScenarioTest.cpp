@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <variant>
 
 #include "host/coding/PropertyList.h"
@@ -199,6 +200,43 @@ TEST(DiskFixture, ShorthandAndBadShapes) {
     EXPECT_FALSE(DiskScenario::fromFixture(json::parse(fixture), &error)) << fixture;
     EXPECT_EQ(error.rfind(message, 0), 0u) << error;
   }
+}
+
+// disks.json is written by fake tools in other processes: whatever it holds, its readers answer the
+// scenario it holds now or nothing, never the last good reading nor an exception.
+TEST_F(DiskScenarioTest, ScenarioFileReadersAnswerNothingForADamagedFile) {
+  const std::string path = folder / "disks.json";
+  const sim::disks::ScenarioFile file(path);
+  std::string error;
+  ASSERT_TRUE(file.write(*scenario, &error)) << error;
+  auto answers = [&] {
+    return file.read().has_value() + file.mountedVolumes().has_value() + file.mountedVolumeIdentities().has_value();
+  };
+  ASSERT_EQ(answers(), 3);
+  EXPECT_EQ(*file.mountedVolumeIdentities(), scenario->mountedVolumeIdentities());
+  EXPECT_EQ(file.mountedVolumes()->size(), scenario->mountedVolumes().size());
+
+  const std::pair<const char*, std::string> damaged[] = {
+      {"empty", ""},
+      {"cut short", scenario->data().dump().substr(0, 40)},
+      {"not JSON", "\x01\xff{"},
+      {"not a completed scenario", R"({"disks": 3})"},
+      {"deep", std::string(100000, '[') + std::string(100000, ']')},
+  };
+  for (const auto& [what, bytes] : damaged) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    EXPECT_EQ(answers(), 0) << what;
+  }
+  std::filesystem::resize_file(path, (64 << 20) + 1);  // larger than any scenario
+  EXPECT_EQ(answers(), 0);
+  std::filesystem::remove(path);
+  EXPECT_EQ(answers(), 0);
+
+  // A change written after the damage is read, not the copy parsed before it.
+  ASSERT_TRUE(scenario->swap("disk4", &error)) << error;
+  ASSERT_TRUE(file.write(*scenario, &error)) << error;
+  ASSERT_EQ(answers(), 3);
+  EXPECT_EQ(*file.mountedVolumeIdentities(), scenario->mountedVolumeIdentities());
 }
 
 // The scripts in the root run the fake tool over disks.json, as the program runs them.
