@@ -29,6 +29,7 @@
 #include "sim/ProgramWindows.h"
 #include "sim/StatusImage.h"
 #include "sim/SymbolicHotKeys.h"
+#include "sim/disks/FakeToolPath.h"
 #include "sim/disks/ScenarioFile.h"
 
 namespace sim {
@@ -1083,7 +1084,7 @@ bool Desktop::makeDiskScenario(const host::fs::Root& root, std::string* error) {
   if (!diskScenario_.makeMountFolders(root, error)) return false;
   seenVolumes_ = diskScenario_.mountedVolumeIdentities();
   for (const char* tool : kTools) {
-    const std::string script = "#!/bin/sh\nexec " + shellQuoted(VELMORA_FAKE_TOOL) + " " + shellQuoted(tool) + " " +
+    const std::string script = "#!/bin/sh\nexec " + shellQuoted(kFakeToolPath) + " " + shellQuoted(tool) + " " +
                                shellQuoted(scenarioPath()) + " " + shellQuoted(rootPath_) + " \"$@\"\n";
     if (auto written = root.writeFile(toolPath(tool), script, 0755); !written)
       return fail(error, "\"" + toolPath(tool) + "\" cannot be written: " + written.error().description());

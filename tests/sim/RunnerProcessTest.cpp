@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/BuildPaths.h"
 #include "support/TemporaryFolder.h"
 
 extern char** environ;
@@ -33,14 +34,14 @@ class RunnerProcessTest : public ::testing::Test {
     std::vector<std::string> environment{"TMPDIR=" + std::filesystem::path(temporary.path()).string()};
     for (char** entry = environ; *entry; ++entry)
       if (std::string(*entry).rfind("TMPDIR=", 0) != 0) environment.emplace_back(*entry);
-    std::vector<char*> envp, argv{const_cast<char*>(VELMORA_SIM)};
+    std::vector<char*> envp, argv{const_cast<char*>(testing_support::kRunnerPath)};
     for (auto& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
     auto copies = arguments;
     for (auto& argument : copies) argv.push_back(argument.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    EXPECT_EQ(::posix_spawn(&pid, VELMORA_SIM, &actions, nullptr, argv.data(), envp.data()), 0);
+    EXPECT_EQ(::posix_spawn(&pid, testing_support::kRunnerPath, &actions, nullptr, argv.data(), envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
     ::close(input[0]);
     ::close(output[1]);

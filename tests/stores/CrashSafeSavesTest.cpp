@@ -15,6 +15,7 @@
 
 #include "host/fs/FileSystem.h"
 #include "stores/StoreVersions.h"
+#include "support/BuildPaths.h"
 #include "support/TemporaryFolder.h"
 
 extern char** environ;
@@ -38,9 +39,9 @@ struct Saver {
     posix_spawn_file_actions_addclose(&actions, ends[0]);
     posix_spawn_file_actions_addclose(&actions, ends[1]);
     std::string firstText = std::to_string(first);
-    std::vector<char*> argv{const_cast<char*>(VELMORA_STORE_SAVER), const_cast<char*>(root.c_str()),
+    std::vector<char*> argv{const_cast<char*>(testing_support::kStoreSaverPath), const_cast<char*>(root.c_str()),
                             const_cast<char*>(store.c_str()), firstText.data(), nullptr};
-    if (::posix_spawn(&pid, VELMORA_STORE_SAVER, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    if (::posix_spawn(&pid, testing_support::kStoreSaverPath, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(ends[1]);
     output = ends[0];

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/gfx/Bitmap.h"
+#include "support/BuildPaths.h"
 #include "support/ImageCompare.h"
 #include "support/TemporaryFolder.h"
 
@@ -15,9 +16,7 @@ namespace testing_support {
 // rasterisation), while a lost mark or a changed colour leaves hundreds.
 inline constexpr int kMaxUnmatchedGoldenPixels = 24;
 
-inline std::string goldenPath(const std::string& name) {
-  return std::string(VELMORA_SOURCE_DIR) + "/tests/golden/" + name;
-}
+inline std::string goldenPath(const std::string& name) { return std::string(kSourceDir) + "/tests/golden/" + name; }
 
 // Compares a picture with tests/golden/NAME; VELMORA_UPDATE_GOLDENS=1 writes it instead. A picture
 // that differs stays in a folder of its own for whoever looks into the failure.

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "support/BuildPaths.h"
 #include "support/HttpsServer.h"
 #include "support/TemporaryFolder.h"
 
@@ -44,12 +45,12 @@ RunnerRun runRunner(const std::string& script) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, output[1], 1);
   posix_spawn_file_actions_adddup2(&actions, output[1], 2);
-  std::vector<std::string> arguments{VELMORA_SIM, "run", script};
+  std::vector<std::string> arguments{testing_support::kRunnerPath, "run", script};
   std::vector<char*> argv;
   for (auto& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
-  const int started = ::posix_spawn(&pid, VELMORA_SIM, &actions, nullptr, argv.data(), environ);
+  const int started = ::posix_spawn(&pid, testing_support::kRunnerPath, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(output[1]);
   if (started != 0) {

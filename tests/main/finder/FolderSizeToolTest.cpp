@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "support/BuildPaths.h"
 #include "support/TemporaryFolder.h"
 #include "support/ToolRun.h"
 
 namespace {
 
 testing_support::ToolRun folderSize(const std::vector<std::string>& arguments) {
-  return testing_support::runTool(VELMORA_FOLDER_SIZE, arguments);
+  return testing_support::runTool(testing_support::kFolderSizePath, arguments);
 }
 
 void write(const std::string& path, std::size_t bytes) { std::ofstream(path) << std::string(bytes, 'x'); }

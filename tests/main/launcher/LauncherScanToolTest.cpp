@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "support/BuildPaths.h"
 #include "support/TemporaryFolder.h"
 #include "support/ToolRun.h"
 
 namespace {
 
 testing_support::ToolRun launcherScan(const std::vector<std::string>& arguments) {
-  return testing_support::runTool(VELMORA_LAUNCHER_SCAN, arguments);
+  return testing_support::runTool(testing_support::kLauncherScanPath, arguments);
 }
 
 TEST(LauncherScanTool, PrintsTheCountsAndTheFirstAndLastTitles) {

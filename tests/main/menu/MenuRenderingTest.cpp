@@ -11,6 +11,7 @@
 #include "host/ui/ScreenRendering.h"
 #include "main/PersistentMenu.h"
 #include "main/menu/MenuQuickActionButton.h"
+#include "support/BuildPaths.h"
 #include "support/DesktopFixture.h"
 #include "support/ImageCompare.h"
 #include "support/TemporaryFolder.h"
@@ -26,7 +27,9 @@ namespace {
 constexpr int kMaxUnmatchedPixels = 24;
 constexpr double kScale = 2;
 
-std::string goldenPath(const std::string& name) { return std::string(VELMORA_SOURCE_DIR) + "/tests/golden/" + name; }
+std::string goldenPath(const std::string& name) {
+  return std::string(testing_support::kSourceDir) + "/tests/golden/" + name;
+}
 
 // A menu with a mark, an image, a disabled row, a separator, a submenu arrow and a row of symbol
 // buttons, one of them disabled, over the plain desktop; the pointer rests on one row.
