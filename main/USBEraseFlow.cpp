@@ -15,6 +15,7 @@
 #include "host/ui/StackView.h"
 #include "main/disks/DiskPopoverHelpers.h"
 #include "main/disks/DiskPopoverRules.h"
+#include "main/support/Views.h"
 
 namespace velmora {
 
@@ -51,7 +52,7 @@ void spanColumn(const std::shared_ptr<View>& view, const std::shared_ptr<StackVi
 std::shared_ptr<View> rootView(host::gfx::Size size) { return std::make_shared<View>(host::gfx::Rect{{0, 0}, size}); }
 
 // A view that takes whatever room its stack has to spare.
-std::shared_ptr<View> flexibleSpace() {
+std::shared_ptr<View> stretchingSpace() {
   auto space = std::make_shared<View>();
   space->setContentHuggingPriority(1, host::ui::LayoutOrientation::horizontal);
   return space;
@@ -64,7 +65,7 @@ std::shared_ptr<StackView> buttonRow(const std::vector<std::shared_ptr<View>>& b
   auto row = std::make_shared<StackView>();
   row->orientation = host::ui::LayoutOrientation::horizontal;
   row->spacing = 8;
-  auto before = flexibleSpace(), after = flexibleSpace();
+  auto before = stretchingSpace(), after = stretchingSpace();
   row->addArrangedSubview(before);
   for (const auto& button : buttons) row->addArrangedSubview(button);
   row->addArrangedSubview(after);
@@ -289,7 +290,7 @@ void USBEraseMessageViewController::loadView() {
   auto text = wrappingLabel(message);
   column->addArrangedSubview(text);
 
-  auto spacer = flexibleSpace();
+  auto spacer = stretchingSpace();
   auto close = Button::buttonWithTitle("Close", std::dynamic_pointer_cast<host::ui::ActionTarget>(shared_from_this()),
                                        "closePressed");
   auto row = std::make_shared<StackView>();
@@ -488,11 +489,6 @@ std::shared_ptr<host::ui::Popover> presentTrashPopover(const std::shared_ptr<Vie
 // ----- The erase coordinator
 
 namespace {
-
-void closeAndForget(std::shared_ptr<host::ui::Popover>& popover) {
-  if (popover) popover->close();
-  popover.reset();
-}
 
 AdjustEventKind adjustEventKind(host::ui::EventType type) {
   switch (type) {

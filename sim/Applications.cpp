@@ -4,16 +4,12 @@
 #include <cstdint>
 #include <set>
 
+#include "sim/Failure.h"
 #include "sim/Notation.h"
 #include "sim/Spaces.h"
 
 namespace sim {
 namespace {
-
-bool fail(std::string* error, const std::string& message) {
-  if (error) *error = message;
-  return false;
-}
 
 const std::vector<std::pair<AppKind, const char*>>& kindNames() {
   static const std::vector<std::pair<AppKind, const char*>> names{{AppKind::generic, "generic"},

@@ -23,6 +23,7 @@
 #include "host/ui/Window.h"
 #include "sim/AccessibilityServer.h"
 #include "sim/ElementLines.h"
+#include "sim/Failure.h"
 #include "sim/FileItems.h"
 #include "sim/KeyCodes.h"
 #include "sim/Notation.h"
@@ -43,11 +44,6 @@ constexpr int kMenuBarLayer = 24;
 constexpr int kDockLayer = 20;
 constexpr int kDesktopIconLayer = -2147483603;
 constexpr double kMaxScreenCoordinate = 100000;
-
-bool fail(std::string* error, const std::string& message) {
-  if (error) *error = message;
-  return false;
-}
 
 bool readScreens(const nlohmann::json& json, std::vector<Screen>& screens, std::string* error) {
   if (!json.is_array() || json.empty()) return fail(error, "\"screens\" must be a non-empty array");

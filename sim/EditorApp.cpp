@@ -7,13 +7,13 @@
 namespace sim {
 namespace {
 
-WindowModel* frontWindow(AppModel& app) {
+WindowModel* frontEditorWindow(AppModel& app) {
   for (auto& w : app.windows)
     if (!w.minimized) return &w;
   return nullptr;
 }
 
-const WindowModel* frontWindow(const AppModel& app) { return frontWindow(const_cast<AppModel&>(app)); }
+const WindowModel* frontEditorWindow(const AppModel& app) { return frontEditorWindow(const_cast<AppModel&>(app)); }
 
 void replaceSelection(WindowModel& w, const std::string& with, const std::string& actionName) {
   TextEdit edit;
@@ -40,7 +40,7 @@ std::string selected(const WindowModel& w) {
 
 void editorMenuItemState(const AppModel& app, const Clipboard& clipboard, const MenuItemModel& item, std::string& title,
                          bool& enabled) {
-  const WindowModel* w = frontWindow(app);
+  const WindowModel* w = frontEditorWindow(app);
   if (item.title == "Undo" || item.title == "Redo") {
     const bool undo = item.title == "Undo";
     const auto* stack = w ? (undo ? &w->undoStack : &w->redoStack) : nullptr;
@@ -56,7 +56,7 @@ void editorMenuItemState(const AppModel& app, const Clipboard& clipboard, const 
 }
 
 bool editorPerform(AppModel& app, const Clipboard& clipboard, const std::string& title, const TextCopy& copy) {
-  WindowModel* w = frontWindow(app);
+  WindowModel* w = frontEditorWindow(app);
   if (!w) return false;
   if (title == "Select All") {
     w->selectionStart = 0;

@@ -8,6 +8,7 @@
 
 #include "host/coding/PropertyList.h"
 #include "host/fs/URL.h"
+#include "sim/Failure.h"
 #include "sim/Notation.h"
 
 namespace sim {
@@ -58,11 +59,6 @@ std::optional<std::string> fromBase64(const std::string& text) {
     if (padding < 1) bytes += static_cast<char>(value & 0xff);
   }
   return bytes;
-}
-
-bool fail(std::string* error, const std::string& why) {
-  if (error) *error = why;
-  return false;
 }
 
 host::fs::Result<host::fs::Descriptor> openItem(const host::fs::Root& root, const std::string& path) {

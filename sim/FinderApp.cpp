@@ -7,6 +7,7 @@
 #include "host/fs/Root.h"
 #include "sim/AccessibilityServer.h"
 #include "sim/Desktop.h"
+#include "sim/KeyCodes.h"
 
 namespace sim {
 namespace {
@@ -15,12 +16,11 @@ using host::fs::URL;
 
 // Names tried before a paste or a new folder gives up; each costs one look at the folder.
 constexpr int kMostAttempts = 10000;
-constexpr std::uint64_t kModifierMask = 0x1e0000;
 constexpr std::uint64_t kOptionCommand = 0x180000;
 constexpr std::uint16_t kKeyV = 9;
 
 // Its front folder window; information windows show no folder.
-WindowModel* frontWindow(AppModel& finder) {
+WindowModel* frontFolderWindow(AppModel& finder) {
   for (auto& window : finder.windows)
     if (!window.minimized && window.informationOn.empty()) return &window;
   return nullptr;
@@ -40,7 +40,7 @@ struct Place {
 };
 
 Place placeOf(Desktop& desktop, AppModel& finder) {
-  if (auto* window = frontWindow(finder))
+  if (auto* window = frontFolderWindow(finder))
     return {window->folder.empty() ? desktop.homeFolder() : window->folder, &window->selection, window};
   return {desktop.homeFolder() + "/Desktop", &desktop.desktopSelection, nullptr};
 }
@@ -161,7 +161,7 @@ void finderMenuItemState(Desktop& desktop, AppModel& finder, const MenuItemModel
   } else if (command == "Show View Options" || command == "Hide View Options") {
     title = finder.viewOptionsShown ? "Hide View Options" : "Show View Options";
   } else if (command == "as Icons" || command == "as List" || command == "as Columns") {
-    enabled = enabled && frontWindow(finder) != nullptr;
+    enabled = enabled && frontFolderWindow(finder) != nullptr;
   } else if (command == "Enclosing Folder") {
     const auto* window = mainWindow(finder);
     enabled = enabled && window && window->informationOn.empty() && shownFolder(desktop, *window) != "/";
@@ -185,7 +185,7 @@ bool finderPerform(Desktop& desktop, AppModel& finder, const std::string& comman
   } else if (command == "Show View Options" || command == "Hide View Options") {
     finder.viewOptionsShown = !finder.viewOptionsShown;
   } else if (command == "as Icons" || command == "as List" || command == "as Columns") {
-    auto* window = frontWindow(finder);
+    auto* window = frontFolderWindow(finder);
     if (!window) return false;
     window->view = command == "as Icons" ? "icon" : command == "as List" ? "list" : "column";
   } else if (command == "Get Info") {
@@ -217,7 +217,7 @@ bool finderPerform(Desktop& desktop, AppModel& finder, const std::string& comman
 }
 
 bool finderKey(Desktop& desktop, AppModel& finder, std::uint16_t keyCode, std::uint64_t flags) {
-  if (keyCode != kKeyV || (flags & kModifierMask) != kOptionCommand) return false;
+  if (keyCode != kKeyV || (flags & kModifierFlagsMask) != kOptionCommand) return false;
   if (!desktop.clipboard.files.empty()) pasteFiles(desktop, finder, true);
   return true;
 }

@@ -6,6 +6,7 @@
 
 #include "host/fs/FileSystem.h"
 #include "sim/Desktop.h"
+#include "sim/WindowAnatomy.h"
 
 namespace sim {
 namespace {
@@ -13,7 +14,6 @@ namespace {
 using host::fs::URL;
 using host::gfx::Rect;
 
-constexpr double kTitleBar = 28;
 constexpr double kToolbar = 40;
 constexpr double kSidebarWidth = 150;
 
@@ -89,8 +89,9 @@ GenNode nameField(const Shown& shown, std::size_t i, const Rect& frame, std::opt
 }
 
 GenNode toolbar(const Rect& window) {
-  GenNode bar = genNode("AXToolbar", Rect{{window.minX(), window.minY() + kTitleBar}, {window.size.width, kToolbar}});
-  const double y = window.minY() + kTitleBar + 8;
+  GenNode bar =
+      genNode("AXToolbar", Rect{{window.minX(), window.minY() + kWindowTitleBarHeight}, {window.size.width, kToolbar}});
+  const double y = window.minY() + kWindowTitleBarHeight + 8;
   for (const auto& [title, x] : {std::pair{"Back", 80.0}, std::pair{"Forward", 110.0}}) {
     GenNode button = genNode("AXButton", Rect{{window.minX() + x, y}, {28, 24}});
     button.attributes["AXDescription"] = title;
@@ -217,9 +218,10 @@ GenNode columnView(std::shared_ptr<const Shown> shown, const Rect& area) {
 }  // namespace
 
 Rect finderViewArea(const Rect& f) {
-  const double top = f.minY() + kTitleBar + kToolbar;
-  return {{f.minX() + kSidebarWidth, top},
-          {std::max(0.0, f.size.width - kSidebarWidth), std::max(0.0, f.size.height - kTitleBar - kToolbar)}};
+  const double top = f.minY() + kWindowTitleBarHeight + kToolbar;
+  return {
+      {f.minX() + kSidebarWidth, top},
+      {std::max(0.0, f.size.width - kSidebarWidth), std::max(0.0, f.size.height - kWindowTitleBarHeight - kToolbar)}};
 }
 
 FinderItemPlace finderItemPlace(const std::string& view, const Rect& area, std::size_t i, const std::string& name) {
@@ -283,8 +285,8 @@ std::vector<GenNode> finderWindowChildren(const Desktop& desktop, const WindowMo
   const Rect& f = window.frame;
   const std::string folder = window.folder.empty() ? desktop.homeFolder() : window.folder;
   const auto items = std::make_shared<const Shown>(listings.items(folder), window.selection, window.editing);
-  const Rect split{{f.minX(), f.minY() + kTitleBar + kToolbar},
-                   {f.size.width, std::max(0.0, f.size.height - kTitleBar - kToolbar)}};
+  const Rect split{{f.minX(), f.minY() + kWindowTitleBarHeight + kToolbar},
+                   {f.size.width, std::max(0.0, f.size.height - kWindowTitleBarHeight - kToolbar)}};
   GenNode splitGroup = genNode("AXSplitGroup", split);
   splitGroup.add(sidebar(desktop, Rect{split.origin, {kSidebarWidth, split.size.height}}));
   const Rect content = finderViewArea(f);
@@ -324,8 +326,8 @@ GenNode finderDesktop(const Desktop& desktop, FolderListings& listings) {
 
 std::vector<GenNode> plainWindowChildren(const WindowModel& window) {
   const Rect& f = window.frame;
-  return {genNode("AXGroup",
-                  Rect{{f.minX(), f.minY() + kTitleBar}, {f.size.width, std::max(0.0, f.size.height - kTitleBar)}})};
+  return {genNode("AXGroup", Rect{{f.minX(), f.minY() + kWindowTitleBarHeight},
+                                  {f.size.width, std::max(0.0, f.size.height - kWindowTitleBarHeight)}})};
 }
 
 }  // namespace sim

@@ -21,6 +21,9 @@ struct KeyCombination {
   std::uint64_t eventFlags() const;
 };
 
+// The event flags of Shift, Control, Option and Command together.
+inline constexpr std::uint64_t kModifierFlagsMask = 0x1e0000;
+
 // US key codes by name: letters, digits, punctuation, "return", "tab", "space", "delete",
 // "escape", the arrows and "f1" to "f12". Nothing for an unknown name or modifier.
 std::optional<KeyCombination> parseKeyCombination(std::string_view text, std::string* error = nullptr);

@@ -5,13 +5,13 @@
 #include <memory>
 
 #include "sim/FinderViews.h"
+#include "sim/WindowAnatomy.h"
 
 namespace sim {
 namespace {
 
 using host::gfx::Rect;
 
-constexpr double kTitleBar = 28;
 constexpr const char* kInbox = "Inbox";
 constexpr const char* kTrash = "Trash";
 constexpr const char* kCheckMark = "\u2713";
@@ -45,8 +45,8 @@ const WindowModel* mailListWindow(const AppModel& mail) {
 }
 
 Rect mailListFrame(const Rect& f) {
-  return {{f.minX(), f.minY() + kTitleBar},
-          {std::min(kMailListWidth, f.size.width), std::max(0.0, f.size.height - kTitleBar)}};
+  return {{f.minX(), f.minY() + kWindowTitleBarHeight},
+          {std::min(kMailListWidth, f.size.width), std::max(0.0, f.size.height - kWindowTitleBarHeight)}};
 }
 
 MailRowPlace mailRowPlace(const Rect& list, std::size_t row) {

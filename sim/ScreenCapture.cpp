@@ -6,6 +6,8 @@
 #include "host/ui/Screen.h"
 #include "host/ui/ScreenRendering.h"
 #include "host/ui/View.h"
+#include "sim/KeyCodes.h"
+#include "sim/WindowAnatomy.h"
 
 namespace sim {
 namespace {
@@ -14,10 +16,8 @@ using host::gfx::Color;
 using host::gfx::Rect;
 
 constexpr double kScale = 2;
-constexpr std::uint64_t kModifierMask = 0x1e0000;
 constexpr std::uint64_t kShiftCommand = 0x120000;
 constexpr std::uint16_t kKey3 = 20, kKey4 = 21, kSpace = 49, kEscape = 53;
-constexpr double kTitleBar = 28;
 // A window's picture shows at most this much of it on each side: a window can be far larger than
 // any screen, and its picture must stay a bounded size.
 constexpr double kLargestSide = 4000;
@@ -30,7 +30,7 @@ host::gfx::Size pictureSize(host::gfx::Size size) {
 
 CaptureKey screenCaptureKey(CaptureMode mode, std::uint16_t keyCode, std::uint64_t flags) {
   if (mode == CaptureMode::none) {
-    if ((flags & kModifierMask) != kShiftCommand) return {};
+    if ((flags & kModifierFlagsMask) != kShiftCommand) return {};
     if (keyCode == kKey3) return {.taken = true, .next = CaptureMode::none, .captureScreen = true};
     if (keyCode == kKey4) return {.taken = true, .next = CaptureMode::area, .captureScreen = false};
     return {};
@@ -71,14 +71,14 @@ host::gfx::Bitmap renderProgramWindow(const host::ui::Window& window) {
 host::gfx::Bitmap renderApplicationWindow(const AppModel& app, const WindowModel& window) {
   const auto size = pictureSize(window.frame.size);
   host::gfx::GraphicsContext context;
-  context.fillRect(Rect{{0, 0}, {size.width, std::min(kTitleBar, size.height)}}, Color::rgb(0.86, 0.86, 0.86),
-                   host::gfx::CompositingOperation::sourceOver);
+  context.fillRect(Rect{{0, 0}, {size.width, std::min(kWindowTitleBarHeight, size.height)}},
+                   Color::rgb(0.86, 0.86, 0.86), host::gfx::CompositingOperation::sourceOver);
   context.drawText(
       window.title, Rect{{0, 6}, {size.width, 16}}, host::gfx::Font::systemFont(13), Color::labelColor(),
       {.alignment = host::gfx::TextAlignment::center, .lineBreakMode = host::gfx::LineBreakMode::clipping});
   if (app.kind == AppKind::editor) {
     // Laid out as the editor lays it out: 4 points in, lines 16 points high, only those that show.
-    double y = kTitleBar + 4;
+    double y = kWindowTitleBarHeight + 4;
     std::size_t start = 0;
     while (start <= window.text.size() && y + 16 <= size.height) {
       auto end = window.text.find('\n', start);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/gfx/GraphicsContext.h"
+#include "host/gfx/PointText.h"
 #include "host/gfx/Symbols.h"
 
 namespace host::gfx {
@@ -11,15 +12,8 @@ namespace {
 // A symbol's square side for a point size.
 double symbolSide(double pointSize) { return pointSize * 1.25; }
 
-std::string shortest(double value) {
-  if (!std::isfinite(value)) return "0";
-  char text[32];
-  const auto [end, problem] = std::to_chars(text, text + sizeof text, value + 0.0);
-  return problem == std::errc() ? std::string(text, end) : std::string("0");
-}
-
 std::string drawnDescription(Size size, const std::vector<const Image*>& parts) {
-  std::string text = "drawn:" + shortest(size.width) + "\u00d7" + shortest(size.height) + "[";
+  std::string text = "drawn:" + shortestNumberText(size.width) + "\u00d7" + shortestNumberText(size.height) + "[";
   for (std::size_t i = 0; i < parts.size(); ++i) text += (i ? "," : "") + parts[i]->description();
   return text + "]";
 }

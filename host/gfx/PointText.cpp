@@ -6,18 +6,20 @@
 namespace host::gfx {
 namespace {
 
-std::string shortest(double value) {
+bool startsNumber(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.'; }
+
+}  // namespace
+
+std::string shortestNumberText(double value) {
   if (!std::isfinite(value)) return "0";
   char text[32];
   const auto [end, problem] = std::to_chars(text, text + sizeof text, value + 0.0);
   return problem == std::errc() ? std::string(text, end) : std::string("0");
 }
 
-bool startsNumber(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.'; }
-
-}  // namespace
-
-std::string stringFromPoint(Point point) { return "{" + shortest(point.x) + ", " + shortest(point.y) + "}"; }
+std::string stringFromPoint(Point point) {
+  return "{" + shortestNumberText(point.x) + ", " + shortestNumberText(point.y) + "}";
+}
 
 Point pointFromString(std::string_view text) {
   double numbers[2] = {0, 0};

@@ -7,6 +7,10 @@
 
 namespace host::gfx {
 
+// A number in its shortest form ("214", "0.5", "-3"), as the point text writes each coordinate; a
+// number that is not finite is "0". Any thread.
+std::string shortestNumberText(double value);
+
 // A point as text, "{x, y}", each number in its shortest form ("{214, 408}", "{0.5, -3}"), as the
 // platform's point-string function writes it. Any thread.
 std::string stringFromPoint(Point point);

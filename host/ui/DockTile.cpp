@@ -17,7 +17,7 @@ struct DockTileState {
   bool drawing = false;
 };
 
-DockTileState& state() { return core::ProcessGlobals::state<DockTileState>(); }
+DockTileState& dockTileState() { return core::ProcessGlobals::state<DockTileState>(); }
 
 // The view's drawing from its top left, y downwards, as a window's content is placed.
 std::vector<gfx::DrawOperation> drawingOf(View& view) {
@@ -30,10 +30,10 @@ std::vector<gfx::DrawOperation> drawingOf(View& view) {
 
 }  // namespace
 
-std::shared_ptr<View> DockTile::contentView() const { return state().content; }
+std::shared_ptr<View> DockTile::contentView() const { return dockTileState().content; }
 
 void DockTile::setContentView(std::shared_ptr<View> view) {
-  auto& s = state();
+  auto& s = dockTileState();
   if (s.content == view) return;
   // Let go of the old view only after the state no longer holds it.
   auto old = std::move(s.content);
@@ -42,7 +42,7 @@ void DockTile::setContentView(std::shared_ptr<View> view) {
 }
 
 void DockTile::display() {
-  auto& s = state();
+  auto& s = dockTileState();
   const double now = core::Clock::now();
   if (s.displayTimes.empty() || s.displayTimes.back() != now) s.displayTimes.push_back(now);
   if (!s.content || s.drawing) return;
@@ -55,7 +55,7 @@ void DockTile::display() {
 }
 
 std::vector<gfx::DrawOperation> DockTile::drawing() const {
-  auto& s = state();
+  auto& s = dockTileState();
   if (s.shown) return *s.shown;
   if (!s.content || s.drawing) return {};
   auto view = s.content;
@@ -73,7 +73,7 @@ std::optional<gfx::Bitmap> DockTile::render(double scale) const {
 }
 
 std::vector<double> DockTile::takeDisplayTimes() {
-  auto& s = state();
+  auto& s = dockTileState();
   auto times = std::move(s.displayTimes);
   s.displayTimes.clear();
   return times;

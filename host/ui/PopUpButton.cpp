@@ -10,7 +10,7 @@
 namespace host::ui {
 namespace {
 
-constexpr double kHeight = 21;
+constexpr double kPopUpHeight = 21;
 constexpr double kTitleStart = 10;
 constexpr double kArrowRoom = 28;
 constexpr const char* kChooseAction = "popUpButtonChoose:";
@@ -90,7 +90,7 @@ gfx::Size PopUpButton::intrinsicContentSize() const {
   double widest = 0;
   for (const auto& item : menu_->itemArray())
     if (!item->isSeparatorItem()) widest = std::max(widest, font.widthOfString(item->title));
-  return {kTitleStart + widest + kArrowRoom, kHeight};
+  return {kTitleStart + widest + kArrowRoom, kPopUpHeight};
 }
 
 void PopUpButton::drawRect(gfx::Rect) {

@@ -11,13 +11,13 @@ namespace host::ui {
 namespace {
 
 constexpr double kItemPadding = 5;
-constexpr double kImageTitleGap = 4;
+constexpr double kStatusImageTitleGap = 4;
 
 struct StatusBarState {
   std::vector<std::shared_ptr<StatusItem>> items;
 };
 
-StatusBarState& state() { return core::ProcessGlobals::state<StatusBarState>(); }
+StatusBarState& statusBarState() { return core::ProcessGlobals::state<StatusBarState>(); }
 
 }  // namespace
 
@@ -32,7 +32,7 @@ bool StatusBarButton::showsTitle() const {
 double StatusBarButton::contentWidth() const {
   double width = 0;
   if (showsImage()) width += image->size.width;
-  if (showsTitle()) width += font().widthOfString(title) + (showsImage() ? kImageTitleGap : 0);
+  if (showsTitle()) width += font().widthOfString(title) + (showsImage() ? kStatusImageTitleGap : 0);
   return width;
 }
 
@@ -47,7 +47,7 @@ std::optional<gfx::Rect> StatusItem::frame() const {
   if (!trailing) return std::nullopt;
   // The oldest item lies rightmost, each newer one to the left of the one before.
   double right = *trailing;
-  const auto items = state().items;
+  const auto items = statusBarState().items;
   for (const auto& item : items) {
     const double width = item->width();
     if (item.get() == this) return frameworkRectFromEventRect({{right - width, 0}, {width, statusBarThickness()}});
@@ -76,19 +76,19 @@ std::shared_ptr<StatusItem> StatusBar::statusItem(double length) {
   auto item = std::make_shared<StatusItem>();
   item->length = length;
   item->inBar_ = true;
-  state().items.push_back(item);
+  statusBarState().items.push_back(item);
   return item;
 }
 
 void StatusBar::removeStatusItem(const std::shared_ptr<StatusItem>& item) {
-  auto& items = state().items;
+  auto& items = statusBarState().items;
   auto it = std::find(items.begin(), items.end(), item);
   if (it == items.end()) return;
   (*it)->inBar_ = false;
   items.erase(it);
 }
 
-std::vector<std::shared_ptr<StatusItem>> StatusBar::items() const { return state().items; }
+std::vector<std::shared_ptr<StatusItem>> StatusBar::items() const { return statusBarState().items; }
 
 double StatusBar::thickness() const { return statusBarThickness(); }
 

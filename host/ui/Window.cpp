@@ -54,10 +54,10 @@ struct WindowServerState {
   std::vector<EventTracking*> eventTracking;  // innermost last
 };
 
-WindowServerState& state() { return core::ProcessGlobals::state<WindowServerState>(); }
+WindowServerState& windowServerState() { return core::ProcessGlobals::state<WindowServerState>(); }
 
 void removeFromScreen(const Window* window) {
-  auto& list = state().onScreen;
+  auto& list = windowServerState().onScreen;
   list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& w) { return w.get() == window; }), list.end());
 }
 
@@ -99,7 +99,7 @@ struct AreaHit {
 };
 
 bool wasInside(const TrackingArea* area) {
-  for (const auto& weak : state().areasInside)
+  for (const auto& weak : windowServerState().areasInside)
     if (weak.lock().get() == area) return true;
   return false;
 }
@@ -154,7 +154,7 @@ void updateTracking(EventType type, gfx::Point screenPoint, std::uint64_t flags,
     return std::any_of(inside.begin(), inside.end(), [&](const AreaHit& hit) { return hit.area.get() == area; });
   };
   std::vector<AreaHit> exited;
-  for (const auto& weak : state().areasInside) {
+  for (const auto& weak : windowServerState().areasInside) {
     auto area = weak.lock();
     if (!area || contains(area.get())) continue;
     auto owner = area->owner();
@@ -167,8 +167,8 @@ void updateTracking(EventType type, gfx::Point screenPoint, std::uint64_t flags,
   for (const auto& hit : inside)
     if (!wasInside(hit.area.get())) entered.push_back(hit);
 
-  state().areasInside.clear();
-  for (const auto& hit : inside) state().areasInside.push_back(hit.area);
+  windowServerState().areasInside.clear();
+  for (const auto& hit : inside) windowServerState().areasInside.push_back(hit.area);
 
   for (const auto& hit : exited)
     if (hit.area->options() & TrackingAreaOptions::mouseEnteredAndExited)
@@ -269,13 +269,13 @@ std::optional<Screen> Window::screen() const {
   return best;
 }
 
-bool Window::isKeyWindow() const { return state().key.lock().get() == this; }
+bool Window::isKeyWindow() const { return windowServerState().key.lock().get() == this; }
 
-std::shared_ptr<Window> Window::keyWindow() { return state().key.lock(); }
+std::shared_ptr<Window> Window::keyWindow() { return windowServerState().key.lock(); }
 
 void Window::makeKeyWindow() {
   if (!canBecomeKeyWindow() || !visible_) return;
-  state().key = std::static_pointer_cast<Window>(shared_from_this());
+  windowServerState().key = std::static_pointer_cast<Window>(shared_from_this());
   if (madeKey_) return;
   madeKey_ = true;
   if (auto initial = initialFirstResponder.lock(); initial && initial->window().get() == this) {
@@ -292,7 +292,7 @@ void Window::orderFrontRegardless() {
   if (closed_) return;
   auto self = std::static_pointer_cast<Window>(shared_from_this());
   removeFromScreen(this);
-  auto& list = state().onScreen;
+  auto& list = windowServerState().onScreen;
   auto position = std::find_if(list.begin(), list.end(), [&](const auto& w) { return w->level <= level; });
   list.insert(position, self);
   visible_ = true;
@@ -309,7 +309,7 @@ void Window::orderOut() {
   // The list may hold the last reference; the window must outlive this call.
   auto self = std::static_pointer_cast<Window>(shared_from_this());
   visible_ = false;
-  if (isKeyWindow()) state().key.reset();
+  if (isKeyWindow()) windowServerState().key.reset();
   removeFromScreen(this);
   if (!sheets_.empty()) sheets_.front().sheet->orderOut();
 }
@@ -334,7 +334,7 @@ void Window::sendEvent(const Event& event) {
   // A window with a sheet takes no presses until the sheet ends.
   if (attachedSheet()) return;
   auto startBackgroundDrag = [&] {
-    state().backgroundDrag =
+    windowServerState().backgroundDrag =
         WindowServerState::BackgroundDrag{std::static_pointer_cast<Window>(shared_from_this()),
                                           convertPointToScreen(event.locationInWindow), frame_.origin};
   };
@@ -356,11 +356,11 @@ void Window::sendEvent(const Event& event) {
     return startBackgroundDrag();
   // Recorded before the view handles the press: a control may track it in a nested loop that
   // receives the matching release.
-  state().mouseDownViews[event.buttonNumber] = view;
+  windowServerState().mouseDownViews[event.buttonNumber] = view;
   view->handleMouseEvent(event);
 }
 
-std::vector<std::shared_ptr<Window>> Window::orderedWindows() { return state().onScreen; }
+std::vector<std::shared_ptr<Window>> Window::orderedWindows() { return windowServerState().onScreen; }
 
 namespace {
 
@@ -435,7 +435,7 @@ std::optional<Event> Window::nextEventMatchingMask(std::uint64_t mask, std::opti
   auto& loop = core::RunLoop::main();
   if (loop.isStoppedForGood()) return std::nullopt;
   WindowServerState::EventTracking tracking{this, mask, std::nullopt};
-  state().eventTracking.push_back(&tracking);
+  windowServerState().eventTracking.push_back(&tracking);
   auto timedOut = std::make_shared<bool>(false);
   std::shared_ptr<core::Timer> timer;
   if (deadline) {
@@ -446,7 +446,7 @@ std::optional<Event> Window::nextEventMatchingMask(std::uint64_t mask, std::opti
   loop.run(core::RunLoopMode::EventTracking,
            [&] { return tracking.event || *timedOut || (deadline && core::Clock::now() >= *deadline); });
   if (timer) timer->invalidate();
-  auto& stack = state().eventTracking;
+  auto& stack = windowServerState().eventTracking;
   stack.erase(std::remove(stack.begin(), stack.end(), &tracking), stack.end());
   return tracking.event;
 }
@@ -469,13 +469,13 @@ void dispatchMouseEvent(EventType type, gfx::Point screenPoint, std::uint64_t mo
         reached.push_back(candidate);
     };
     reach(window.get());
-    for (const auto& [button, pressed] : state().pressWindows) reach(pressed.lock().get());
-    for (const auto& [button, view] : state().mouseDownViews)
+    for (const auto& [button, pressed] : windowServerState().pressWindows) reach(pressed.lock().get());
+    for (const auto& [button, view] : windowServerState().mouseDownViews)
       if (auto pressedView = view.lock()) reach(pressedView->window().get());
     if (type == EventType::mouseMoved && !window && Application::shared().isActive())
       for (const auto& onScreen : Window::orderedWindows())
         if (onScreen->isKeyWindow() && onScreen->acceptsMouseMovedEvents) reach(onScreen.get());
-    for (const auto* tracking : state().eventTracking) reach(tracking->window);
+    for (const auto* tracking : windowServerState().eventTracking) reach(tracking->window);
     for (const auto& onScreen : Window::orderedWindows())
       if (std::find(reached.begin(), reached.end(), onScreen.get()) != reached.end())
         if (auto content = onScreen->contentView()) content->layoutSubtreeIfNeeded();
@@ -486,7 +486,7 @@ void dispatchMouseEvent(EventType type, gfx::Point screenPoint, std::uint64_t mo
   event.buttonNumber = buttonOf(type);
   event.clickCount = isDown(type) || isUp(type) ? 1 : 0;
   event.timestamp = core::Clock::now();
-  auto& presses = state().pressWindows;
+  auto& presses = windowServerState().pressWindows;
   // The window that receives the event when the program does: a press's window, the window a press
   // went to for its drags and release, the window under a move (or the key window, which may take
   // every move while the program is active).
@@ -512,15 +512,15 @@ void dispatchMouseEvent(EventType type, gfx::Point screenPoint, std::uint64_t mo
   }
   // A view tracking its own press in a nested loop takes the drags and the release it asked for off
   // the queue; nothing else sees them.
-  if (received && (isUp(type) || isDragged(type)) && !state().eventTracking.empty()) {
-    auto* tracking = state().eventTracking.back();
+  if (received && (isUp(type) || isDragged(type)) && !windowServerState().eventTracking.empty()) {
+    auto* tracking = windowServerState().eventTracking.back();
     if (receiver && receiver.get() == tracking->window && !tracking->event &&
         (tracking->mask & eventMaskFromType(type))) {
       Event taken = event;
       taken.window = receiver;
       taken.locationInWindow = receiver->convertPointFromScreen(screenPoint);
       tracking->event = taken;
-      if (isUp(type)) state().mouseDownViews.erase(event.buttonNumber);
+      if (isUp(type)) windowServerState().mouseDownViews.erase(event.buttonNumber);
       updateTracking(type, screenPoint, modifierFlags, window, buttonsHeld);
       return;
     }
@@ -537,7 +537,7 @@ void dispatchMouseEvent(EventType type, gfx::Point screenPoint, std::uint64_t mo
     shown.locationInWindow = shown.window ? shown.window->convertPointFromScreen(screenPoint) : screenPoint;
     if (!runLocalMonitors(shown)) {
       // A swallowed release still ends its press.
-      if (isUp(type)) state().mouseDownViews.erase(event.buttonNumber);
+      if (isUp(type)) windowServerState().mouseDownViews.erase(event.buttonNumber);
       if (!isDown(type)) updateTracking(type, screenPoint, modifierFlags, window, buttonsHeld);
       return;
     }
@@ -550,7 +550,8 @@ void dispatchMouseEvent(EventType type, gfx::Point screenPoint, std::uint64_t mo
     }
     return;
   }
-  if (auto& drag = state().backgroundDrag; drag && event.buttonNumber == 0 && (isUp(type) || isDragged(type))) {
+  if (auto& drag = windowServerState().backgroundDrag;
+      drag && event.buttonNumber == 0 && (isUp(type) || isDragged(type))) {
     auto moving = drag->window.lock();
     const auto origin =
         gfx::Point{drag->origin.x + screenPoint.x - drag->start.x, drag->origin.y + screenPoint.y - drag->start.y};
@@ -563,7 +564,7 @@ void dispatchMouseEvent(EventType type, gfx::Point screenPoint, std::uint64_t mo
     return;
   }
   if (isUp(type) || isDragged(type)) {
-    auto& downViews = state().mouseDownViews;
+    auto& downViews = windowServerState().mouseDownViews;
     std::shared_ptr<View> view;
     if (auto it = downViews.find(event.buttonNumber); it != downViews.end()) {
       view = it->second.lock();

@@ -14,7 +14,7 @@ using host::defaults::Data;
 using host::defaults::Defaults;
 using host::defaults::List;
 
-constexpr const char* kDesktopNumber = "Desktop number";
+constexpr const char* kDesktopNumberName = "Desktop number";
 
 Data dataOf(const std::string& text) { return Data{{text.begin(), text.end()}}; }
 
@@ -78,7 +78,7 @@ MenuCustomisation::MenuCustomisation(std::shared_ptr<Defaults> store) : defaults
   folders = loadList(*defaults, kCustomMenuFolders, decodeCustomMenuFolders, foldersUnreadable_);
 
   std::vector<std::string> hidden{"Trash", "Screenshot"};
-  if (!defaults->hasObject(kShowDesktopIdentifier)) hidden.push_back(kDesktopNumber);
+  if (!defaults->hasObject(kShowDesktopIdentifier)) hidden.push_back(kDesktopNumberName);
   // Taken as stored, without canonicalising.
   if (auto stored = defaults->stringArrayForKey(kDisabledMenuButtons)) hidden = std::move(*stored);
   disabled = {hidden.begin(), hidden.end()};
@@ -155,7 +155,7 @@ void MenuCustomisation::setApplicationMenusFolderEnabled(bool enabled) {
 bool MenuCustomisation::isButtonShown(std::string_view name) const {
   const std::string canonical = canonicalMenuButtonName(name);
   // A stored true does not override `disabled`; a stored false hides the number regardless.
-  if (canonical == kDesktopNumber && defaults->hasObject(kShowDesktopIdentifier) &&
+  if (canonical == kDesktopNumberName && defaults->hasObject(kShowDesktopIdentifier) &&
       !defaults->boolForKey(kShowDesktopIdentifier))
     return false;
   return !disabled.contains(canonical);
@@ -179,7 +179,7 @@ void MenuCustomisation::setButtonShown(std::string_view name, bool shown) {
     disabled.erase(canonical);
   else
     disabled.insert(canonical);
-  if (canonical == kDesktopNumber) defaults->set(kShowDesktopIdentifier, shown);
+  if (canonical == kDesktopNumberName) defaults->set(kShowDesktopIdentifier, shown);
   save();
 }
 

@@ -13,6 +13,7 @@
 #include "host/ui/TextField.h"
 #include "main/actions/MenuCustomisation.h"
 #include "main/interception/SettingsModel.h"
+#include "main/support/Views.h"
 
 namespace velmora {
 namespace {
@@ -31,12 +32,6 @@ constexpr double kPinLabelWidth = 185;
 constexpr double kPinLabelFontSize = 11;
 constexpr double kPromptFieldWidth = 280;
 constexpr double kPromptFieldHeight = 24;
-
-// The sender's user-interface identifier; empty when it has none.
-std::string identifierOf(const std::shared_ptr<host::ui::Object>& sender) {
-  auto view = std::dynamic_pointer_cast<host::ui::View>(sender);
-  return view ? view->identifier : std::string();
-}
 
 // The text without Unicode white space (line breaks among it) at either end.
 std::string trimmingWhiteSpaceAndLineBreaks(const std::string& text) {

@@ -5,6 +5,7 @@
 
 #include "host/ui/LayoutConstraint.h"
 #include "main/actions/MenuCustomisation.h"
+#include "main/support/Views.h"
 
 namespace velmora {
 namespace {
@@ -31,14 +32,6 @@ void sortByOrder(std::vector<std::size_t>& list, const std::vector<QuickActionSl
 double lineWidth(std::size_t n) {
   const double count = static_cast<double>(n);
   return 28 * count + std::max(count - 1, 0.0) + 12;
-}
-
-std::shared_ptr<host::ui::View> makeSpacer() {
-  auto spacer = std::make_shared<host::ui::View>();
-  spacer->translatesAutoresizingMaskIntoConstraints = false;
-  spacer->setContentHuggingPriority(250, LayoutOrientation::horizontal);
-  spacer->setContentCompressionResistancePriority(250, LayoutOrientation::horizontal);
-  return spacer;
 }
 
 }  // namespace
@@ -83,12 +76,12 @@ std::shared_ptr<host::ui::StackView> quickActionRowStack(const std::vector<std::
   std::vector<std::shared_ptr<host::ui::View>> views;
   std::vector<std::shared_ptr<host::ui::View>> spacers;
   if (buttons.size() == 1) {
-    spacers = {makeSpacer(), makeSpacer()};
+    spacers = {flexibleSpacer(), flexibleSpacer()};
     views = {spacers[0], buttons[0], spacers[1]};
   } else {
     for (std::size_t i = 0; i < buttons.size(); ++i) {
       if (i > 0) {
-        auto spacer = makeSpacer();
+        auto spacer = flexibleSpacer();
         LayoutConstraint::make(spacer, LayoutAttribute::width, host::ui::LayoutRelation::greaterThanOrEqual, 1)
             ->setActive(true);
         spacers.push_back(spacer);

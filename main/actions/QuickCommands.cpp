@@ -12,6 +12,7 @@
 #include "host/workspace/Workspace.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/VelmoraController.h"
+#include "main/support/KnownApplications.h"
 
 namespace velmora {
 namespace {
@@ -20,8 +21,6 @@ using host::events::Event;
 using host::events::EventSource;
 using host::events::EventSourceStateID;
 using host::events::EventType;
-
-constexpr const char* kFinderBundleID = "com.apple.finder";
 
 FinderCutState cutStateOf(const VelmoraController& controller) {
   return {controller.finderCutPending, controller.finderCutPasteboardChangeCount};

@@ -13,6 +13,7 @@
 #include "host/workspace/Bundle.h"
 #include "main/app/AppBehaviourApplications.h"
 #include "main/interception/AppClassification.h"
+#include "main/support/Views.h"
 
 namespace velmora {
 namespace {
@@ -43,10 +44,6 @@ void pinToEdges(const std::shared_ptr<host::ui::View>& view, const std::shared_p
       LayoutConstraint::make(view, LayoutAttribute::top, container, LayoutAttribute::top, inset),
       LayoutConstraint::make(view, LayoutAttribute::bottom, container, LayoutAttribute::bottom, -inset),
   });
-}
-
-void equalWidths(const std::shared_ptr<host::ui::View>& view, const std::shared_ptr<host::ui::View>& other) {
-  LayoutConstraint::make(view, LayoutAttribute::width, other, LayoutAttribute::width, 0)->setActive(true);
 }
 
 }  // namespace

@@ -9,16 +9,13 @@
 #include "main/app/AppDelegate.h"
 #include "main/app/AppSettings.h"
 #include "main/app/SettingsWindowController.h"
+#include "main/support/Views.h"
 
 namespace velmora {
 
 namespace {
 
 host::ui::DockTile& dockTile() { return host::ui::Application::shared().dockTile(); }
-
-host::ui::ControlStateValue stateFor(bool on) {
-  return on ? host::ui::ControlStateValue::on : host::ui::ControlStateValue::off;
-}
 
 // The face a Dock menu item names, when it names one.
 std::optional<ClockFace> faceOfItem(const host::ui::MenuItem& item) {

@@ -14,6 +14,7 @@
 #include "main/actions/MenuCustomisation.h"
 #include "main/actions/TopAlignedCustomisationStackView.h"
 #include "main/menu/CustomisationIconButton.h"
+#include "main/support/Views.h"
 
 namespace velmora {
 namespace {
@@ -60,19 +61,6 @@ SectionLook lookOf(MenuSection section) {
       return {"Customised Folders & Shortcuts", "Customised Folders"};
   }
   return {"", nullptr};
-}
-
-ControlStateValue stateFor(bool on) { return on ? ControlStateValue::on : ControlStateValue::off; }
-
-bool isOn(const std::shared_ptr<host::ui::Object>& sender) {
-  if (auto button = std::dynamic_pointer_cast<Button>(sender)) return button->state == ControlStateValue::on;
-  if (auto toggle = std::dynamic_pointer_cast<host::ui::Switch>(sender)) return toggle->state == ControlStateValue::on;
-  return false;
-}
-
-std::string identifierOf(const std::shared_ptr<host::ui::Object>& sender) {
-  auto view = std::dynamic_pointer_cast<View>(sender);
-  return view ? view->identifier : std::string();
 }
 
 std::shared_ptr<StackView> makeStack(LayoutOrientation orientation, StackViewAlignment alignment, double spacing) {

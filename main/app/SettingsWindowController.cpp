@@ -11,6 +11,7 @@
 #include "main/app/SettingsWindowRules.h"
 #include "main/launcher/LauncherStore.h"
 #include "main/launcher/LauncherValues.h"
+#include "main/support/Views.h"
 
 namespace velmora {
 namespace {
@@ -71,7 +72,6 @@ const std::array<std::pair<LauncherWidthMode, const char*>, 6> kWidthTitles = {
      {LauncherWidthMode::extraWide, "Extra wide"},
      {LauncherWidthMode::veryWide, "Very wide"}}};
 
-ControlStateValue stateFor(bool on) { return on ? ControlStateValue::on : ControlStateValue::off; }
 bool isOn(const host::ui::Button& button) { return button.state == ControlStateValue::on; }
 
 void colourLabel(host::ui::TextField& label, bool enabled) {

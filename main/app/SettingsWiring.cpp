@@ -7,13 +7,12 @@
 #include "main/app/SettingsWindowController.h"
 #include "main/app/SettingsWindowRules.h"
 #include "main/launcher/LauncherStore.h"
+#include "main/support/Views.h"
 
 namespace velmora {
 namespace {
 
 using host::ui::ControlStateValue;
-
-ControlStateValue stateFor(bool on) { return on ? ControlStateValue::on : ControlStateValue::off; }
 
 // Requiring approval counts as on: the item is registered and the system only waits for the user.
 bool isLaunchAtLoginOn() {

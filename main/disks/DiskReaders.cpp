@@ -16,8 +16,6 @@ constexpr double kInspectionTimeout = 15;
 constexpr const char* kNoDestinationsPhrase = "no destinations configured";
 constexpr int kResolveStepBudget = 10;
 
-USBEraseSafetyError refusal(std::string message) { return USBEraseSafetyError{std::move(message)}; }
-
 const host::defaults::List* listAt(const PlistDictionary& dictionary, const std::string& key) {
   const auto found = dictionary.find(key);
   return found == dictionary.end() ? nullptr : found->second.asList();
@@ -35,11 +33,6 @@ std::optional<std::vector<const PlistDictionary*>> dictionariesOf(const host::de
   return dictionaries;
 }
 
-std::string textOr(const PlistDictionary& dictionary, const std::string& key, std::string fallback = {}) {
-  const auto* text = plistText(dictionary, key);
-  return text ? *text : fallback;
-}
-
 bool containsNoDestinationsPhrase(const std::string& text) {
   return lowercased(text).find(kNoDestinationsPhrase) != std::string::npos;
 }
@@ -49,6 +42,11 @@ bool containsNoDestinationsPhrase(const std::string& text) {
 const std::string* plistText(const PlistDictionary& dictionary, const std::string& key) {
   const auto found = dictionary.find(key);
   return found == dictionary.end() ? nullptr : found->second.asText();
+}
+
+std::string plistTextOr(const PlistDictionary& dictionary, const std::string& key, std::string fallback) {
+  const auto* text = plistText(dictionary, key);
+  return text ? *text : fallback;
 }
 
 std::optional<bool> plistBool(const PlistDictionary& dictionary, const std::string& key) {
@@ -152,7 +150,7 @@ SafetyResult<std::string> resolvePhysicalWholeDisk(const DiskTools& tools, const
   std::set<std::string> visited;
   int budget = kResolveStepBudget;
   while (true) {
-    const auto identifier = textOr(current, "DeviceIdentifier");
+    const auto identifier = plistTextOr(current, "DeviceIdentifier");
     if (!identifier.empty() && !visited.insert(identifier).second) return unresolved;
 
     std::optional<PlistDictionary> next;
@@ -164,7 +162,7 @@ SafetyResult<std::string> resolvePhysicalWholeDisk(const DiskTools& tools, const
                parent && host::coding::matchesWholeDiskIdentifier(*parent) && *parent != identifier) {
       auto info = diskutilInfo(tools, *parent);
       if (!info) return info.error();
-      if (!apfsPhysicalStoreIdentifier(*info) && lowercased(textOr(*info, "VirtualOrPhysical")) != "virtual")
+      if (!apfsPhysicalStoreIdentifier(*info) && lowercased(plistTextOr(*info, "VirtualOrPhysical")) != "virtual")
         return std::string(*parent);
       next = std::move(*info);
     } else if (const auto* container = plistText(current, "APFSContainerReference");
@@ -253,10 +251,10 @@ SafetyResult<bool> diskHasProtectedVolume(const DiskTools& tools, const std::str
     auto value = runDiskutilPlist(tools, {"info", "-plist", identifier});
     if (!value) return value.error();
     const auto* info = (*value).asDictionary();
-    if (!info || textOr(*info, "DeviceIdentifier") != identifier)
+    if (!info || plistTextOr(*info, "DeviceIdentifier") != identifier)
       return refusal("Disk protection information is invalid. Erasing is blocked.");
 
-    const auto mountPoint = textOr(*info, "MountPoint");
+    const auto mountPoint = plistTextOr(*info, "MountPoint");
     if (mountPoint == "/") return true;
     if (!mountPoint.empty() &&
         host::fs::fileExists(host::fs::URL::fileURL(mountPoint).appendingPathComponent("Backups.backupdb")))
@@ -274,7 +272,7 @@ SafetyResult<bool> diskHasProtectedVolume(const DiskTools& tools, const std::str
     if (!containers) return invalid;
     const host::defaults::List* volumes = nullptr;
     for (const auto* candidate : *containers) {
-      if (textOr(*candidate, "ContainerReference") != *container) continue;
+      if (plistTextOr(*candidate, "ContainerReference") != *container) continue;
       volumes = listAt(*candidate, "Volumes");
       if (volumes) break;
     }
@@ -343,9 +341,9 @@ SafetyResult<ValidatedUSBVolume> validateUSBWholeDisk(const DiskTools& tools, co
 
   if (plistBool(*diskInfo, "WholeDisk") != true) return refusal("The selected device is not a whole physical disk.");
   if (plistBool(*diskInfo, "Internal") != false) return refusal("Internal disks can never be erased from Velmora.");
-  if (lowercased(textOr(*diskInfo, "BusProtocol")) != "usb")
+  if (lowercased(plistTextOr(*diskInfo, "BusProtocol")) != "usb")
     return refusal("Only physical USB disks can be erased from Velmora.");
-  if (lowercased(textOr(*diskInfo, "VirtualOrPhysical")) == "virtual")
+  if (lowercased(plistTextOr(*diskInfo, "VirtualOrPhysical")) == "virtual")
     return refusal("Virtual disks cannot be erased from Velmora.");
   return ValidatedUSBVolume{url, std::move(*volumeInfo), std::move(*wholeDisk), std::move(*diskInfo)};
 }
@@ -365,11 +363,11 @@ SafetyResult<APFSVolumeEntry> apfsVolumeEntry(const DiskTools& tools, const Vali
   const auto containers = root ? dictionariesOf(listAt(*root, "Containers")) : std::nullopt;
   if (!containers) return incomplete;
   for (const auto* candidate : *containers) {
-    if (textOr(*candidate, "ContainerReference") != *container) continue;
+    if (plistTextOr(*candidate, "ContainerReference") != *container) continue;
     const auto volumes = dictionariesOf(listAt(*candidate, "Volumes"));
     if (!volumes) return incomplete;
     for (const auto* entry : *volumes)
-      if (textOr(*entry, "DeviceIdentifier") == *device) return APFSVolumeEntry{*entry, volumes->size()};
+      if (plistTextOr(*entry, "DeviceIdentifier") == *device) return APFSVolumeEntry{*entry, volumes->size()};
     return incomplete;
   }
   return incomplete;

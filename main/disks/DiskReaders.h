@@ -73,5 +73,7 @@ std::optional<USBEraseFormat> detectEraseFormat(const PlistDictionary& info);
 
 // A text value of a dictionary; nothing when the key is missing or holds something else.
 const std::string* plistText(const PlistDictionary& dictionary, const std::string& key);
+// The same text, or `fallback` when there is none.
+std::string plistTextOr(const PlistDictionary& dictionary, const std::string& key, std::string fallback = {});
 
 }  // namespace velmora

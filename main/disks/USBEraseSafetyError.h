@@ -13,6 +13,8 @@ struct USBEraseSafetyError {
   bool operator==(const USBEraseSafetyError&) const = default;
 };
 
+inline USBEraseSafetyError refusal(std::string message) { return USBEraseSafetyError{std::move(message)}; }
+
 // A value, or the refusal that stopped the check that gives it.
 template <typename T>
 class [[nodiscard]] SafetyResult {

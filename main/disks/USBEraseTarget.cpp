@@ -13,13 +13,6 @@ namespace {
 constexpr int kRemountPasses = 30;
 constexpr double kRemountPause = 0.1;
 
-USBEraseSafetyError refusal(std::string message) { return USBEraseSafetyError{std::move(message)}; }
-
-std::string textOr(const PlistDictionary& dictionary, const std::string& key) {
-  const auto* text = plistText(dictionary, key);
-  return text ? *text : std::string();
-}
-
 bool isWholeDiskText(const PlistDictionary& dictionary, const std::string& key) {
   const auto* text = plistText(dictionary, key);
   return text && host::coding::matchesWholeDiskIdentifier(*text);
@@ -150,9 +143,9 @@ SafetyResult<USBEraseTarget> makeEraseTarget(const DiskTools& tools, const Valid
   target.volumeDevice = *device;
   if (const auto* container = plistText(info, "APFSContainerReference")) target.apfsContainer = *container;
   target.scope = scope;
-  target.originalName = textOr(info, "VolumeName");
+  target.originalName = plistTextOr(info, "VolumeName");
   if (target.originalName.empty()) target.originalName = volume.volumeURL.lastPathComponent();
-  target.mediaName = textOr(volume.diskInfo, "MediaName");
+  target.mediaName = plistTextOr(volume.diskInfo, "MediaName");
   if (target.mediaName.empty()) target.mediaName = "USB Disk";
   auto size = plistUInt64(volume.diskInfo, "TotalSize");
   if (!size) size = plistUInt64(volume.diskInfo, "Size");
@@ -244,7 +237,7 @@ std::optional<host::fs::URL> findRemountedAPFSVolume(const DiskTools& tools, con
         const auto* mountPoint = plistText(*info, "MountPoint");
         const auto* container = plistText(*info, "APFSContainerReference");
         const auto* volumeName = plistText(*info, "VolumeName");
-        if (textOr(*info, "DeviceIdentifier") == target.volumeDevice && volumeName && *volumeName == name &&
+        if (plistTextOr(*info, "DeviceIdentifier") == target.volumeDevice && volumeName && *volumeName == name &&
             mountPoint && container && target.apfsContainer && *container == *target.apfsContainer) {
           const auto url = host::fs::URL::fileURL(*mountPoint).standardized();
           if (isDirectlyInVolumes(url)) return url;

@@ -4,15 +4,11 @@
 #include "main/disks/DiskPopoverHelpers.h"
 #include "main/disks/DiskPopoverRules.h"
 #include "main/disks/USBRightClickableButton.h"
+#include "main/support/Views.h"
 
 namespace velmora {
 
 namespace {
-
-void closeAndForget(std::shared_ptr<host::ui::Popover>& popover) {
-  if (popover) popover->close();
-  popover.reset();
-}
 
 // Reads the right click and the keep flag before closing, since closing clears the flag.
 bool finishKeeping(USBVolumeActionCoordinator& coordinator, VolumeActionWrapper wrapper) {

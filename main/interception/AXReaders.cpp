@@ -18,11 +18,6 @@ std::optional<host::ax::Value> copy(const host::ax::Element& element, const std:
   return result.value;
 }
 
-std::optional<std::string> bundleIdentifierOf(std::int32_t pid) {
-  auto running = host::workspace::runningApplication(pid);
-  return running ? running->bundleIdentifier : std::nullopt;
-}
-
 bool applicationAtPointIs(double x, double y, const char* bundleIdentifier) {
   auto found = axElementAtPoint(x, y);
   return found && bundleIdentifierOf(found->second) == bundleIdentifier;
@@ -227,6 +222,18 @@ std::optional<double> axNumberIn(const host::defaults::Dictionary& dictionary, c
   if (auto i = it->second.asInteger()) return static_cast<double>(*i);
   if (auto r = it->second.asReal()) return *r;
   return std::nullopt;
+}
+
+std::optional<std::string> bundleIdentifierOf(std::int32_t pid) {
+  auto running = host::workspace::runningApplication(pid);
+  return running ? running->bundleIdentifier : std::nullopt;
+}
+
+std::vector<host::ax::Element> axElementList(const host::ax::Element& element, const char* attribute) {
+  auto value = host::ax::copyAttributeValue(element, attribute);
+  if (!value.ok()) return {};
+  auto list = value.value->as<std::vector<host::ax::Element>>();
+  return list ? *list : std::vector<host::ax::Element>{};
 }
 
 std::optional<host::ax::Element> axElementAttribute(const host::ax::Element& element, const char* name) {

@@ -6,6 +6,7 @@
 #include "host/fs/FileSystem.h"
 #include "host/process/Process.h"
 #include "main/interception/IgnoredApplications.h"
+#include "main/support/Text.h"
 
 namespace velmora {
 namespace {
@@ -13,15 +14,6 @@ namespace {
 constexpr const char* kExecutablePrefix = "executable:";
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
-bool endsWith(const std::string& text, const std::string& suffix) {
-  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-std::string lowercased(std::string text) {
-  for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 host::fs::URL resolved(const host::fs::URL& url) { return host::fs::resolvingSymlinksInPath(url.standardized()); }
 
 }  // namespace
@@ -66,9 +58,9 @@ bool isSystemAgentLike(const host::fs::URL& url, const host::workspace::Bundle& 
   if (!startsWith(url.standardized().path(), "/System/Library/")) return false;
   if (infoPlistBool("LSUIElement", bundle) || infoPlistBool("LSBackgroundOnly", bundle)) return true;
   if (running && running->activationPolicy != host::ui::ActivationPolicy::Regular) return true;
-  const std::string name = lowercased(applicationDisplayName(bundle, url));
-  return endsWith(name, "agent") || name.find("uiagent") != std::string::npos || endsWith(name, "helper") ||
-         endsWith(name, "daemon") || endsWith(name, "service");
+  const std::string name = asciiLowercased(applicationDisplayName(bundle, url));
+  return name.ends_with("agent") || name.find("uiagent") != std::string::npos || name.ends_with("helper") ||
+         name.ends_with("daemon") || name.ends_with("service");
 }
 
 bool isNonMenuApplication(const host::fs::URL& url, const host::workspace::Bundle& bundle,
@@ -78,7 +70,7 @@ bool isNonMenuApplication(const host::fs::URL& url, const host::workspace::Bundl
   if (*identifier == "com.apple.finder") return false;
   if (ignoredBundleIdentifiers().count(*identifier)) return true;
   if (ignoredNormalisedNames().count(normalisedApplicationName(applicationDisplayName(bundle, url)))) return true;
-  if (lowercased(url.standardized().path()).find(".app/contents/") != std::string::npos) return true;
+  if (asciiLowercased(url.standardized().path()).find(".app/contents/") != std::string::npos) return true;
   if (infoPlistBool("LSUIElement", bundle) || infoPlistBool("LSBackgroundOnly", bundle)) return true;
   if (running && running->activationPolicy == host::ui::ActivationPolicy::Prohibited) return true;
   return isSystemAgentLike(url, bundle, running);
@@ -107,7 +99,7 @@ std::optional<ManualVelmoraApplication> manualApplicationFromURL(
     const host::fs::URL& url, const std::optional<std::string>& ownBundleIdentifier) {
   if (!url.isFileURL()) return std::nullopt;
   const auto location = resolved(url);
-  if (lowercased(location.pathExtension()) == "app") {
+  if (asciiLowercased(location.pathExtension()) == "app") {
     auto bundle = host::workspace::Bundle::at(location);
     if (!bundle) return std::nullopt;
     auto identifier = bundle->bundleIdentifier();

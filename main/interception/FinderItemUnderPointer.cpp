@@ -8,6 +8,7 @@
 #include "host/workspace/Workspace.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/FinderElementURLs.h"
+#include "main/support/Text.h"
 
 namespace velmora {
 namespace {
@@ -50,13 +51,6 @@ bool frameContains(const Element& e, double x, double y) {
   return frame && frame->contains({x, y});
 }
 
-std::vector<Element> elementList(const Element& e, const char* attribute) {
-  auto result = host::ax::copyAttributeValue(e, attribute);
-  if (!result.ok()) return {};
-  auto list = result.value->as<std::vector<Element>>();
-  return list ? *list : std::vector<Element>{};
-}
-
 bool chainHasColumnBrowser(const Chain& chain) {
   return std::any_of(chain.begin(), chain.end(), [](const Element& e) {
     return role(e) == "AXBrowser" && axStringAttribute(e, "AXIdentifier") == "ColumnView";
@@ -68,16 +62,11 @@ bool isFinder(std::int32_t pid) {
   return running && running->bundleIdentifier == "com.apple.finder";
 }
 
-std::string lowercased(std::string s) {
-  for (auto& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return s;
-}
-
 bool mentionsSidebar(const Element& e) {
   for (const char* attribute : {"AXIdentifier", "AXDescription"}) {
     auto text = axStringAttribute(e, attribute);
     if (!text) continue;
-    const auto lower = lowercased(*text);
+    const auto lower = asciiLowercased(*text);
     if (lower.find("sidebar") != std::string::npos || lower.find("source list") != std::string::npos) return true;
   }
   return false;
@@ -131,7 +120,7 @@ std::vector<std::vector<Element>> finderCandidateLists(const std::vector<Element
   std::vector<std::vector<Element>> lists;
   for (const auto& element : elements)
     for (const char* attribute : {"AXSelectedRows", "AXSelectedChildren"}) {
-      auto list = elementList(element, attribute);
+      auto list = axElementList(element, attribute);
       if (!list.empty()) lists.push_back(std::move(list));
     }
   std::stable_sort(lists.begin(), lists.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
@@ -172,7 +161,7 @@ std::optional<FinderColumnSelectionTarget> findFinderColumnTarget(const Chain& c
   if (first != "AXList" && first != "AXGroup") return std::nullopt;
   auto list = std::find_if(chain.begin(), chain.end(), [](const Element& e) { return role(e) == "AXList"; });
   if (list == chain.end()) return std::nullopt;
-  auto rows = elementList(*list, "AXVisibleChildren");
+  auto rows = axElementList(*list, "AXVisibleChildren");
   if (rows.empty()) rows = axChildren(*list);
   if (rows.size() > kColumnRowLimit) rows.resize(kColumnRowLimit);
   for (const auto& row : rows)

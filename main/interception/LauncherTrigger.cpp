@@ -16,28 +16,13 @@
 #include "main/interception/AXReaders.h"
 #include "main/interception/AppClassification.h"
 #include "main/interception/VelmoraController.h"
+#include "main/support/Text.h"
 
 namespace velmora {
 namespace {
 
 using host::gfx::Point;
 using host::gfx::Rect;
-
-std::string lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
-bool beginsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
-bool endsWith(const std::string& text, const std::string& suffix) {
-  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-std::optional<host::ax::Element> parentOf(const host::ax::Element& element) {
-  auto value = host::ax::copyAttributeValue(element, "AXParent");
-  auto parent = value.ok() ? value.value->as<host::ax::Element>() : nullptr;
-  return parent && *parent ? std::optional<host::ax::Element>(*parent) : std::nullopt;
-}
 
 bool offersPressLikeAction(const host::ax::Element& element) {
   auto names = host::ax::copyActionNames(element);
@@ -48,11 +33,6 @@ bool offersPressLikeAction(const host::ax::Element& element) {
 
 bool isInteractive(const host::ax::Element& element, const std::string& role) {
   return interactiveRoles().count(role) > 0 || offersPressLikeAction(element);
-}
-
-std::optional<std::string> bundleIdentifierOf(std::int32_t pid) {
-  auto running = host::workspace::runningApplication(pid);
-  return running ? running->bundleIdentifier : std::nullopt;
 }
 
 // The window under the point in the window server's list, front to back, and whether the point lies
@@ -103,11 +83,11 @@ bool isGameBundle(const std::optional<host::workspace::Bundle>& bundle) {
   if (!bundle) return false;
   if (auto category = bundle->infoValue("LSApplicationCategoryType"); category && category->asText()) {
     const auto& text = *category->asText();
-    if (text == "public.app-category.games" || (beginsWith(text, "public.app-category.") && endsWith(text, "-games")))
+    if (text == "public.app-category.games" || (text.starts_with("public.app-category.") && text.ends_with("-games")))
       return true;
   }
   if (infoPlistBool("LSSupportsGameMode", *bundle) || infoPlistBool("GCSupportsGameMode", *bundle)) return true;
-  return lowered(bundle->bundleURL().path()).find("/steamapps/common/") != std::string::npos;
+  return asciiLowercased(bundle->bundleURL().path()).find("/steamapps/common/") != std::string::npos;
 }
 
 bool VelmoraController::isFrontmostApplicationGame() {
@@ -162,18 +142,18 @@ bool isLauncherTriggerSpot(Point point) {
   if (!found) {
     auto owner = windowOwnerPidAtPoint(false, point.x, point.y);
     auto bundleID = owner ? bundleIdentifierOf(*owner) : std::nullopt;
-    return bundleID && lowered(*bundleID).find("libreoffice") != std::string::npos;
+    return bundleID && asciiLowercased(*bundleID).find("libreoffice") != std::string::npos;
   }
   const auto& element = found->first;
   const auto role = axStringAttribute(element, "AXRole").value_or("");
   if (auto bundleID = bundleIdentifierOf(found->second)) {
     if (*bundleID == "com.apple.Pages" && role == "AXScrollArea")
       return isPagesEmptyCanvasCursor(host::ui::Cursor::currentSystemCursor());
-    if (beginsWith(*bundleID, "com.apple.logic")) {
+    if (bundleID->starts_with("com.apple.logic")) {
       std::optional<host::ax::Element> current = element;
       for (int i = 0; i < 10 && current; ++i) {
         if (axStringAttribute(*current, "AXDescription") == "Tracks contents") return role == "AXLayoutArea";
-        current = parentOf(*current);
+        current = axElementAttribute(*current, "AXParent");
       }
     }
     if (*bundleID == "com.apple.finder" && (role == "AXList" || role == "AXOutline" || role == "AXTable")) return true;
@@ -193,7 +173,7 @@ bool isLauncherTriggerSpot(Point point) {
         if (webAreaHasInteractiveContent(*current, 1024, point)) return false;
         break;
       }
-      current = parentOf(*current);
+      current = axElementAttribute(*current, "AXParent");
     }
   }
   std::optional<host::ax::Element> current = element;
@@ -201,7 +181,7 @@ bool isLauncherTriggerSpot(Point point) {
     const auto currentRole = axStringAttribute(*current, "AXRole").value_or("");
     if (isInteractive(*current, currentRole)) return false;
     if (currentRole == "AXWindow" || currentRole == "AXApplication") return true;
-    current = parentOf(*current);
+    current = axElementAttribute(*current, "AXParent");
   }
   return true;
 }

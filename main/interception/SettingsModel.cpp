@@ -1,16 +1,10 @@
 #include "main/interception/SettingsModel.h"
 
 #include "host/defaults/Defaults.h"
+#include "main/support/Text.h"
 
 namespace velmora {
 namespace {
-
-template <typename Enum, std::size_t N>
-std::optional<Enum> fromName(std::string_view text, const std::array<const char*, N>& names) {
-  for (std::size_t i = 0; i < N; ++i)
-    if (text == names[i]) return static_cast<Enum>(i);
-  return std::nullopt;
-}
 
 constexpr std::array<const char*, 6> kSectionNames{"fileFolderActions", "quickActions",    "applicationMenus",
                                                    "quickTagsFlags",    "desktopControls", "customisedFolders"};
@@ -31,16 +25,16 @@ bool readBoolSetting(const host::defaults::Defaults& defaults, const char* key, 
 }
 
 std::optional<MenuSection> menuSectionFromString(std::string_view text) {
-  return fromName<MenuSection>(text, kSectionNames);
+  return enumFromName<MenuSection>(text, kSectionNames);
 }
 std::optional<AppMenuBehaviour> appMenuBehaviourFromString(std::string_view text) {
-  return fromName<AppMenuBehaviour>(text, kBehaviourNames);
+  return enumFromName<AppMenuBehaviour>(text, kBehaviourNames);
 }
 std::optional<MouseButtonLayout> mouseButtonLayoutFromString(std::string_view text) {
-  return fromName<MouseButtonLayout>(text, kLayoutNames);
+  return enumFromName<MouseButtonLayout>(text, kLayoutNames);
 }
 std::optional<MenuTriggerMode> menuTriggerModeFromString(std::string_view text) {
-  return fromName<MenuTriggerMode>(text, kTriggerNames);
+  return enumFromName<MenuTriggerMode>(text, kTriggerNames);
 }
 
 const char* toString(MenuSection section) { return kSectionNames[static_cast<std::size_t>(section)]; }

@@ -16,6 +16,7 @@
 #include "main/interception/AppClassification.h"
 #include "main/interception/FinderItemUnderPointer.h"
 #include "main/interception/VelmoraController.h"
+#include "main/support/Text.h"
 
 namespace velmora {
 namespace {
@@ -27,11 +28,6 @@ using host::gfx::Point;
 using host::gfx::Rect;
 
 constexpr const char* kFinder = "com.apple.finder";
-
-std::optional<std::string> bundleIdentifierOf(std::int32_t pid) {
-  auto running = host::workspace::runningApplication(pid);
-  return running ? running->bundleIdentifier : std::nullopt;
-}
 
 bool grownBy3Contains(const host::ax::Element& element, Point point) {
   auto frame = axFrame(element);
@@ -52,11 +48,6 @@ bool pressIfEnabled(const std::optional<host::ax::Element>& item) {
 void focusWindow(std::int32_t pid, const host::ax::Element& window) {
   host::ax::setAttributeValue(host::ax::applicationElement(pid), "AXFocusedWindow", window);
   host::ax::setAttributeValue(window, "AXMain", true);
-}
-
-std::string lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
 }
 
 }  // namespace
@@ -110,7 +101,7 @@ bool isSafariAddressField(Point point) {
     while (words >> word) text += (text.empty() ? "" : " ") + word;
     for (const char* attribute : {"AXDescription", "AXIdentifier", "AXSubrole"})
       text += " " + axStringAttribute(*element, attribute).value_or("");
-    text = lowered(text);
+    text = asciiLowercased(text);
     for (const char* mark : {"address", "smart search", "search field", "browser_address", "address_and_search"})
       if (text.find(mark) != std::string::npos) return true;
     if (axStringAttribute(*element, "AXRole") == "AXWindow") return false;

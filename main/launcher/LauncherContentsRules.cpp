@@ -5,17 +5,13 @@
 #include <cstddef>
 
 #include "main/launcher/LauncherStore.h"
+#include "main/support/Text.h"
 
 namespace velmora {
 
 using host::fs::URL;
 
 namespace {
-
-std::string lowercased(std::string text) {
-  for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // The collection of one pasteboard: one key set, files and websites apart.
 struct UniqueURLs {
@@ -28,7 +24,7 @@ struct UniqueURLs {
     if (url.isFileURL()) {
       key = url.standardized().path();
     } else {
-      const auto scheme = lowercased(url.scheme());
+      const auto scheme = asciiLowercased(url.scheme());
       if (scheme != "http" && scheme != "https") return;
       key = normalisedWebURLString(url);
     }

@@ -14,6 +14,7 @@
 #include "host/ui/Screen.h"
 #include "host/ui/TextField.h"
 #include "main/launcher/LauncherRows.h"
+#include "main/support/Views.h"
 
 namespace velmora {
 namespace {
@@ -55,10 +56,6 @@ constexpr const char* kApplicationDidResignActive = "NSApplicationDidResignActiv
 constexpr double kColumnWidth = 430 - 2 * 24;
 constexpr const char* kPencilDescription = "Change Launcher display name";
 
-void equalWidths(const std::shared_ptr<View>& view, const std::shared_ptr<View>& other) {
-  LayoutConstraint::make(view, LayoutAttribute::width, other, LayoutAttribute::width, 0)->setActive(true);
-}
-
 std::shared_ptr<View> separator() {
   auto box = std::make_shared<host::ui::Box>();
   box->boxType = host::ui::BoxType::separator;
@@ -70,14 +67,6 @@ std::shared_ptr<TextField> heading(std::string text) {
   auto label = TextField::labelWithString(std::move(text));
   label->font = Font::systemFont(15, FontWeight::bold);
   return label;
-}
-
-std::shared_ptr<View> flexibleSpace() {
-  auto view = std::make_shared<View>();
-  view->translatesAutoresizingMaskIntoConstraints = false;
-  view->setContentHuggingPriority(250, LayoutOrientation::horizontal);
-  view->setContentCompressionResistancePriority(250, LayoutOrientation::horizontal);
-  return view;
 }
 
 std::shared_ptr<Image> symbol(const char* name, const std::string& description, double pointSize, FontWeight weight,
@@ -244,7 +233,7 @@ void LauncherSettingsController::buildWindow() {
   LayoutConstraint::make(organiseDisclosureButton, LayoutAttribute::height, LayoutRelation::greaterThanOrEqual, 24)
       ->setActive(true);
   organiseRow->addArrangedSubview(organiseIntoMenusCheckbox);
-  organiseRow->addArrangedSubview(flexibleSpace());
+  organiseRow->addArrangedSubview(flexibleSpacer());
   organiseRow->addArrangedSubview(organiseDisclosureButton);
   columnWide(organiseRow);
 
@@ -336,7 +325,7 @@ void LauncherSettingsController::buildWindow() {
   paste->toolTip = "Add the website address currently on the clipboard";
   buttons->addArrangedSubview(add);
   buttons->addArrangedSubview(remove);
-  buttons->addArrangedSubview(flexibleSpace());
+  buttons->addArrangedSubview(flexibleSpacer());
   buttons->addArrangedSubview(paste);
   columnWide(buttons);
 }
@@ -384,14 +373,7 @@ void LauncherSettingsController::performAction(std::string_view action,
   if (action == kShowSortOptions) return showSortOptions();
 }
 
-namespace {
-
-bool isOn(const std::shared_ptr<host::ui::Object>& sender) {
-  auto button = std::dynamic_pointer_cast<Button>(sender);
-  return button && button->state == host::ui::ControlStateValue::on;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void LauncherSettingsController::toggleBuiltIn(const std::shared_ptr<host::ui::Object>& sender) {
   auto button = std::dynamic_pointer_cast<Button>(sender);

@@ -1,18 +1,11 @@
 #include "main/launcher/LauncherValues.h"
 
 #include "host/fs/FileSystem.h"
+#include "main/support/Text.h"
 
 namespace velmora {
 
 namespace {
-
-template <typename Enum, std::size_t N>
-std::optional<Enum> fromName(std::string_view text, const std::array<const char*, N>& names) {
-  for (std::size_t i = 0; i < N; ++i) {
-    if (text == names[i]) return static_cast<Enum>(i);
-  }
-  return std::nullopt;
-}
 
 constexpr std::array<const char*, 5> sortModeNames = {"manual", "nameAscending", "nameDescending", "newestFirst",
                                                       "oldestFirst"};
@@ -64,17 +57,17 @@ const char* title(LauncherItemKind kind) {
 }
 
 std::optional<LauncherSortMode> launcherSortModeFromString(std::string_view text) {
-  return fromName<LauncherSortMode>(text, sortModeNames);
+  return enumFromName<LauncherSortMode>(text, sortModeNames);
 }
 const char* toString(LauncherSortMode mode) { return sortModeNames[static_cast<std::size_t>(mode)]; }
 
 std::optional<LauncherWidthMode> launcherWidthModeFromString(std::string_view text) {
-  return fromName<LauncherWidthMode>(text, widthModeNames);
+  return enumFromName<LauncherWidthMode>(text, widthModeNames);
 }
 const char* toString(LauncherWidthMode mode) { return widthModeNames[static_cast<std::size_t>(mode)]; }
 
 std::optional<LauncherLocation> launcherLocationFromString(std::string_view text) {
-  return fromName<LauncherLocation>(text, locationNames);
+  return enumFromName<LauncherLocation>(text, locationNames);
 }
 const char* toString(LauncherLocation location) { return locationNames[static_cast<std::size_t>(location)]; }
 

@@ -14,6 +14,7 @@
 #include "main/interception/AXMenuSearch.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/VelmoraController.h"
+#include "main/support/Views.h"
 
 namespace velmora {
 namespace {
@@ -27,7 +28,7 @@ std::string normalisedTitle(const std::string& title) {
   return result;
 }
 
-std::string lowered(const std::string& text) {
+std::string lowercasedTitle(const std::string& text) {
   icu::UnicodeString s = icu::UnicodeString::fromUTF8(text);
   s.toLower(icu::Locale::getDefault());
   std::string out;
@@ -38,12 +39,12 @@ std::string lowered(const std::string& text) {
 // Titles the system left unlocalised ("<<… unlocalized>>") are never shown.
 bool isUnlocalisedTitle(const std::string& title) {
   return title.size() >= 4 && title.rfind("<<", 0) == 0 && title.compare(title.size() - 2, 2, ">>") == 0 &&
-         lowered(title).find("unlocalized") != std::string::npos;
+         lowercasedTitle(title).find("unlocalized") != std::string::npos;
 }
 
 std::string mirrorKey(std::string title) {
   for (std::size_t at; (at = title.find("...")) != std::string::npos;) title.replace(at, 3, "\u2026");
-  return lowered(title);
+  return lowercasedTitle(title);
 }
 
 std::string shortcutSignature(const Element& element) {
@@ -68,10 +69,6 @@ struct Remembered {
   std::string key;
   std::string signature;
 };
-
-bool lastIsSeparator(const host::ui::Menu& menu) {
-  return menu.numberOfItems() > 0 && menu.itemArray().back()->isSeparatorItem();
-}
 
 bool inBranch(const std::shared_ptr<host::ui::Menu>& menu, const std::shared_ptr<host::ui::Menu>& branch) {
   for (auto at = menu; at; at = at->supermenu())

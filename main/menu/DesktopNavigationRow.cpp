@@ -19,6 +19,7 @@
 #include "main/menu/MenuQuickActionButton.h"
 #include "main/menu/QuickActionsRow.h"
 #include "main/spaces/DesktopBridge.h"
+#include "main/support/Views.h"
 
 namespace velmora {
 namespace {
@@ -45,14 +46,6 @@ constexpr DesktopButtonLook kLooks[] = {
     {kMoveWindowToNextDesktop, "arrow.right.to.line", "\u2192|", "macwindow", "arrow.right", false},
     {kNextDesktop, "rectangle.and.arrow.right", "\u25AD\u2192", "photo", "arrow.right", false},
 };
-
-std::shared_ptr<host::ui::View> makeSpacer() {
-  auto spacer = std::make_shared<host::ui::View>();
-  spacer->translatesAutoresizingMaskIntoConstraints = false;
-  spacer->setContentHuggingPriority(250, LayoutOrientation::horizontal);
-  spacer->setContentCompressionResistancePriority(250, LayoutOrientation::horizontal);
-  return spacer;
-}
 
 std::shared_ptr<host::ui::StackView> makeGroup(const std::shared_ptr<host::ui::View>& a,
                                                const std::shared_ptr<host::ui::View>& b) {
@@ -235,10 +228,10 @@ void VelmoraController::addDesktopNavigationRow(const std::shared_ptr<host::ui::
   row->spacing = kRowSpacing;
   row->edgeInsets = {4, 6, 4, 6};
   row->addArrangedSubview(makeGroup(buttons[0], buttons[1]));
-  auto leading = makeSpacer();
+  auto leading = flexibleSpacer();
   row->addArrangedSubview(leading);
   if (numberShown) {
-    auto trailing = makeSpacer();
+    auto trailing = flexibleSpacer();
     row->addArrangedSubview(number);
     row->addArrangedSubview(trailing);
     LayoutConstraint::make(trailing, LayoutAttribute::width, leading, LayoutAttribute::width, 0)->setActive(true);

@@ -21,6 +21,7 @@
 #include "main/menu/FinderContextRowView.h"
 #include "main/menu/FinderRowActions.h"
 #include "main/menu/MenuBuilder.h"
+#include "main/support/Text.h"
 
 namespace velmora {
 
@@ -32,10 +33,6 @@ using host::ui::LayoutConstraint;
 namespace {
 
 constexpr double kRowWidth = 186;
-
-bool equalsIgnoringCase(const std::string& a, const std::string& b) {
-  return icu::UnicodeString::fromUTF8(a).caseCompare(icu::UnicodeString::fromUTF8(b), U_FOLD_CASE_DEFAULT) == 0;
-}
 
 // Finder's File > Get Info, when it is there and enabled; the search ends at the first "File" menu.
 std::optional<Element> enabledGetInfoElement(const std::vector<Element>& menuBarItems) {

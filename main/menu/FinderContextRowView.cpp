@@ -6,6 +6,7 @@
 #include "host/gfx/Font.h"
 #include "host/ui/Screen.h"
 #include "host/ui/Window.h"
+#include "main/support/Views.h"
 
 namespace velmora {
 
@@ -24,10 +25,6 @@ void replaceTrackingArea(host::ui::View& view, std::shared_ptr<host::ui::Trackin
   view.addTrackingArea(area);
 }
 
-bool isDark(host::ui::AppearanceName appearance) {
-  using host::ui::AppearanceName;
-  return host::ui::bestMatch(appearance, {AppearanceName::darkAqua, AppearanceName::aqua}) == AppearanceName::darkAqua;
-}
 }  // namespace
 
 // The Open area.

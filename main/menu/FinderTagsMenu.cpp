@@ -15,6 +15,7 @@
 #include "main/interception/SettingsModel.h"
 #include "main/interception/VelmoraController.h"
 #include "main/menu/ClosureMenuActionTarget.h"
+#include "main/support/KnownApplications.h"
 
 namespace velmora {
 namespace {
@@ -22,7 +23,6 @@ namespace {
 using host::ui::Menu;
 using host::ui::MenuItem;
 
-constexpr const char* kFinderBundleID = "com.apple.finder";
 // Menus the program builds are shallow; a deeper chain is not followed.
 constexpr int kMenuDepthLimit = 16;
 

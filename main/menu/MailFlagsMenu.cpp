@@ -19,6 +19,7 @@
 #include "main/interception/SettingsModel.h"
 #include "main/interception/VelmoraController.h"
 #include "main/menu/ClosureMenuActionTarget.h"
+#include "main/support/Text.h"
 
 namespace velmora {
 namespace {
@@ -32,10 +33,6 @@ bool isOnlyWhiteSpace(const std::string& text) {
   for (int32_t i = 0; i < unicode.length(); i = unicode.moveIndex32(i, 1))
     if (!u_isUWhiteSpace(unicode.char32At(i))) return false;
   return true;
-}
-
-bool equalsIgnoringCase(const std::string& a, const std::string& b) {
-  return icu::UnicodeString::fromUTF8(a).caseCompare(icu::UnicodeString::fromUTF8(b), U_FOLD_CASE_DEFAULT) == 0;
 }
 
 // Where the flag command is looked for: the Message menu's items, or the whole menu bar when the

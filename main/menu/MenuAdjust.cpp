@@ -51,12 +51,6 @@ bool findSelectingView(const std::shared_ptr<Menu>& menu, Point mouse, MenuAdjus
 
 bool canSendAction(const host::ui::Button& button) { return button.isEnabled() && !button.action.empty(); }
 
-std::optional<host::ax::Element> parentOf(const host::ax::Element& element) {
-  auto value = host::ax::copyAttributeValue(element, "AXParent");
-  auto parent = value.ok() ? value.value->as<host::ax::Element>() : nullptr;
-  return parent && *parent ? std::optional<host::ax::Element>(*parent) : std::nullopt;
-}
-
 bool isRunnable(const MenuItem& item) {
   return item.enabled && !item.isSeparatorItem() && !item.hasSubmenu() && !item.action.empty();
 }
@@ -116,7 +110,7 @@ std::shared_ptr<MenuItem> VelmoraController::ownMenuItemForAdjust(double x, doub
       if (!title.empty())
         if (auto match = menuItemWithTitle(title, currentMenu)) return isRunnable(*match) ? match : nullptr;
     }
-    element = parentOf(*element);
+    element = axElementAttribute(*element, "AXParent");
   }
   return nullptr;
 }

@@ -20,6 +20,8 @@
 #include "main/interception/VelmoraController.h"
 #include "main/menu/DesktopNavigationRow.h"
 #include "main/menu/MenuButtons.h"
+#include "main/support/Text.h"
+#include "main/support/Views.h"
 
 namespace velmora {
 namespace {
@@ -29,15 +31,6 @@ using host::ui::Menu;
 using host::ui::MenuItem;
 
 bool sectionShown(const char* key) { return readBoolSetting(*host::defaults::Defaults::standard(), key, true); }
-
-bool equalsIgnoringCase(const std::string& a, const std::string& b) {
-  icu::UnicodeString x = icu::UnicodeString::fromUTF8(a), y = icu::UnicodeString::fromUTF8(b);
-  return x.caseCompare(y, U_FOLD_CASE_DEFAULT) == 0;
-}
-
-bool lastIsSeparator(const Menu& menu) {
-  return menu.numberOfItems() > 0 && menu.itemArray().back()->isSeparatorItem();
-}
 
 bool applicationIsFullScreen(std::int32_t pid) {
   const auto app = host::ax::applicationElement(pid);

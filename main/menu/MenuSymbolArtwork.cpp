@@ -1,16 +1,13 @@
 #include "main/menu/MenuSymbolArtwork.h"
 
 #include "host/gfx/Path.h"
+#include "main/support/Views.h"
 
 namespace velmora {
 
 using host::ui::AppearanceName;
 
-namespace {
-bool isDark(AppearanceName appearance) {
-  return host::ui::bestMatch(appearance, {AppearanceName::darkAqua, AppearanceName::aqua}) == AppearanceName::darkAqua;
-}
-}  // namespace
+namespace {}  // namespace
 
 host::gfx::Color symbolTintColour(AppearanceName appearance, const host::gfx::Color& dark, double red, double green,
                                   double blue) {

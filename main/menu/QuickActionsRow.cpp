@@ -19,6 +19,8 @@
 #include "main/interception/VelmoraController.h"
 #include "main/menu/ClosureMenuActionTarget.h"
 #include "main/menu/MenuQuickActionButton.h"
+#include "main/support/KnownApplications.h"
+#include "main/support/Text.h"
 
 namespace velmora {
 
@@ -43,8 +45,6 @@ using host::ui::Button;
 using host::ui::LayoutAttribute;
 using host::ui::LayoutConstraint;
 
-constexpr const char* kFinderBundleID = "com.apple.finder";
-
 struct ButtonLook {
   const char* symbol;
   const char* fallback;
@@ -62,10 +62,6 @@ ButtonLook lookFor(const std::string& canonicalName) {
   for (const auto& [name, look] : kLooks)
     if (canonicalName == name) return look;
   return {"", ""};
-}
-
-bool equalsIgnoringCase(const std::string& a, const std::string& b) {
-  return icu::UnicodeString::fromUTF8(a).caseCompare(icu::UnicodeString::fromUTF8(b), U_FOLD_CASE_DEFAULT) == 0;
 }
 
 // The items of the menu under the menu-bar item with that title (ignoring case); none without one.

@@ -12,6 +12,7 @@
 #include "main/interception/FinderElementURLs.h"
 #include "main/interception/FinderItemUnderPointer.h"
 #include "main/interception/VelmoraController.h"
+#include "main/support/KnownApplications.h"
 
 namespace velmora {
 namespace {
@@ -19,19 +20,11 @@ namespace {
 using host::ax::Element;
 
 constexpr const char* kMailBundleID = "com.apple.mail";
-constexpr const char* kFinderBundleID = "com.apple.finder";
 // The row and its message list lie within this many elements of the element under the pointer.
 constexpr int kMailAncestorLimit = 18;
 
 bool contains(const std::vector<Element>& list, const Element& element) {
   return std::find(list.begin(), list.end(), element) != list.end();
-}
-
-std::vector<Element> elementList(const Element& element, const char* attribute) {
-  auto value = host::ax::copyAttributeValue(element, attribute);
-  if (!value.ok()) return {};
-  auto list = value.value->as<std::vector<Element>>();
-  return list ? *list : std::vector<Element>{};
 }
 
 bool hasBundleIdentifier(std::int32_t pid, const char* bundleID) {
@@ -82,8 +75,8 @@ bool VelmoraController::mailRowNeedsSelection(std::int32_t pid, double x, double
   for (int looked = 1;; ++looked) {
     if (!row && axStringAttribute(current, "AXRole") == "AXRow") row = current;
     if (row && axStringAttribute(current, "AXIdentifier") == "Mail.messageList")
-      return mailListRowNeedsSelection(axBoolAttribute(*row, "AXSelected"), elementList(current, "AXSelectedRows"),
-                                       elementList(current, "AXSelectedChildren"), *row);
+      return mailListRowNeedsSelection(axBoolAttribute(*row, "AXSelected"), axElementList(current, "AXSelectedRows"),
+                                       axElementList(current, "AXSelectedChildren"), *row);
     if (looked == kMailAncestorLimit) return false;
     auto parent = host::ax::copyAttributeValue(current, "AXParent");
     const auto* next = parent.ok() ? parent.value->as<Element>() : nullptr;
@@ -168,7 +161,7 @@ bool VelmoraController::isFinderColumnTargetSelected(const FinderColumnSelection
     if (axBoolAttribute(child, "AXSelected") == true) return true;
   const auto path = standardizedFilePath(target.url);
   for (const char* attribute : {"AXSelectedChildren", "AXSelectedRows"})
-    for (const auto& element : elementList(target.list, attribute)) {
+    for (const auto& element : axElementList(target.list, attribute)) {
       if (element == target.row || sameFilePath(axURL(element), path)) return true;
       for (const auto& child : axChildren(element)) {
         auto value = host::ax::copyAttributeValue(child, "AXURL");

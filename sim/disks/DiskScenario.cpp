@@ -9,6 +9,7 @@
 
 #include "host/coding/PropertyList.h"
 #include "host/fs/URL.h"
+#include "sim/Failure.h"
 
 namespace sim::disks {
 namespace {
@@ -23,11 +24,6 @@ constexpr const char* kAPFSVolumeContent = "41504653-0000-11AA-AA11-00306543ECAC
 // Bounds on what a fixture or a plug may describe.
 constexpr std::size_t kMaximumDisks = 256;
 constexpr std::size_t kMaximumPartitions = 128;
-
-bool fail(std::string* error, const std::string& message) {
-  if (error) *error = message;
-  return false;
-}
 
 // "disk12s3" → 12; nothing for what is not an identifier.
 std::optional<long> diskNumber(const std::string& identifier) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,10 +13,15 @@
 namespace host::gfx {
 class Bitmap;
 }
+namespace host::ui {
+class Menu;
+class MenuItem;
+}  // namespace host::ui
 
 namespace sim {
 
 class Runner;
+struct TitleStep;
 
 // The longest time one `wait` or `hold` may pass: a day.
 inline constexpr double kMaxWaitSeconds = 86400;
@@ -28,6 +34,9 @@ std::optional<double> parseSeconds(Runner& runner, const std::string& text, cons
 void clickButton(Runner& runner, MouseButton button, std::uint64_t modifierFlags);
 // Presses, lets the time pass, and releases.
 void holdButton(Runner& runner, MouseButton button, double seconds, std::uint64_t modifierFlags);
+
+// The `number`-th visible item of the menu with the step's title; separators are never found.
+std::shared_ptr<host::ui::MenuItem> findStep(const host::ui::Menu& menu, const TitleStep& step);
 
 // Each group of runner commands lives beside what it drives and registers itself here.
 void registerProgramCommands(Runner& runner);

@@ -19,11 +19,6 @@ std::string flag(const std::optional<bool>& value) {
   return *value ? "true" : "false";
 }
 
-bool fails(Runner& r, const std::string& why) {
-  r.error(why);
-  return false;
-}
-
 bool commandDisk(Runner& r, const std::string& line) {
   CommandLineReader reader(line);
   std::string why;
@@ -32,27 +27,27 @@ bool commandDisk(Runner& r, const std::string& line) {
   const std::string usage =
       "usage: disk plug JSON | disk unplug DISK | disk prepare PATH | disk validate PATH | disk erase \"NAME\" "
       "\"FORMAT\"";
-  if (!what) return fails(r, why.empty() ? usage : why);
+  if (!what) return r.fail(why.empty() ? usage : why);
   auto& desktop = r.ensureDesktop();
   if (*what == "plug") {
     auto entry = parseJSON(reader.rest(), &why);
-    if (!entry) return fails(r, why);
-    if (!desktop.plugDisk(*entry, &why)) return fails(r, why);
+    if (!entry) return r.fail(why);
+    if (!desktop.plugDisk(*entry, &why)) return r.fail(why);
     return true;
   }
   if (*what == "unplug") {
     auto words = reader.words(&why);
-    if (!words || words->size() != 1) return fails(r, why.empty() ? usage : why);
-    if (!desktop.unplugDisk(words->front(), &why)) return fails(r, why);
+    if (!words || words->size() != 1) return r.fail(why.empty() ? usage : why);
+    if (!desktop.unplugDisk(words->front(), &why)) return r.fail(why);
     return true;
   }
   if (*what == "prepare" || *what == "validate" || *what == "erase") {
     auto words = reader.words(&why);
-    if (!words) return fails(r, why);
+    if (!words) return r.fail(why);
     words->insert(words->begin(), {"disk", *what});
     return diskOperation(r, *words);
   }
-  return fails(r, usage);
+  return r.fail(usage);
 }
 
 }  // namespace
@@ -62,16 +57,16 @@ bool diskFault(Runner& r, const std::string& what, CommandLineReader& reader) {
   std::string why;
   if (what == "tool") {
     auto rule = parseJSON(reader.rest(), &why);
-    if (!rule) return fails(r, why);
-    if (!desktop.addToolFault(*rule, &why)) return fails(r, why);
+    if (!rule) return r.fail(why);
+    if (!desktop.addToolFault(*rule, &why)) return r.fail(why);
     return true;
   }
   auto words = reader.words(&why);
-  if (!words) return fails(r, why);
-  if (words->size() != 1) return fails(r, "usage: fault " + what + (what == "swap-disk" ? " DISK" : " NAME"));
+  if (!words) return r.fail(why);
+  if (words->size() != 1) return r.fail("usage: fault " + what + (what == "swap-disk" ? " DISK" : " NAME"));
   const bool done =
       what == "swap-disk" ? desktop.swapDisk(words->front(), &why) : desktop.removeToolScript(words->front(), &why);
-  if (!done) return fails(r, why);
+  if (!done) return r.fail(why);
   return true;
 }
 
@@ -81,7 +76,7 @@ void registerDiskCommands(Runner& runner) {
       Runner::Arguments::restOfLine);
 
   runner.addPrint("volumes", [](Runner& r, const auto& words, const auto&) {
-    if (words.size() != 2) return fails(r, "usage: print volumes");
+    if (words.size() != 2) return r.fail("usage: print volumes");
     r.ensureDesktop();
     for (const auto& volume : host::fs::mountedVolumes().value_or(std::vector<host::fs::MountedVolume>{}))
       r.out() << jsonString(volume.mountPoint) << " hidden=" << (volume.hidden ? "true" : "false")
@@ -93,7 +88,7 @@ void registerDiskCommands(Runner& runner) {
   runner.addPrint("tool-runs", [](Runner& r, const auto& words, const auto&) {
     // "sorted": launches that start together on several threads have no order of their own.
     const bool sorted = words.size() == 3 && words[2] == "sorted";
-    if (words.size() != 2 && !sorted) return fails(r, "usage: print tool-runs [sorted]");
+    if (words.size() != 2 && !sorted) return r.fail("usage: print tool-runs [sorted]");
     std::vector<std::string> lines;
     for (const auto& run : r.ensureDesktop().takeToolRuns()) {
       std::string line = "[";
@@ -106,7 +101,7 @@ void registerDiskCommands(Runner& runner) {
   });
 
   runner.addPrint("notifications", [](Runner& r, const auto& words, const auto&) {
-    if (words.size() != 2) return fails(r, "usage: print notifications");
+    if (words.size() != 2) return r.fail("usage: print notifications");
     for (const auto& name : r.ensureDesktop().takeNotifications()) r.out() << lineText(name) << "\n";
     return true;
   });

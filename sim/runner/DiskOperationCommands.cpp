@@ -37,17 +37,12 @@ std::string targetLine(const velmora::USBEraseTarget& t) {
          " currentFormat=" + (t.currentFormat ? velmora::caseName(*t.currentFormat) : std::string("-"));
 }
 
-bool fails(Runner& r, const std::string& why) {
-  r.error(why);
-  return false;
-}
-
 // Starts the operation on a worker unless one runs; `work` answers the line to show.
 bool startOperation(Runner& r, std::function<std::string(DiskOperations&)> work) {
   auto& operations = host::core::ProcessGlobals::state<DiskOperations>();
   {
     std::lock_guard lock(operations.mutex);
-    if (operations.running) return fails(r, "disk operation pending");
+    if (operations.running) return r.fail("disk operation pending");
     operations.running = true;
     operations.result = "pending";
   }
@@ -62,7 +57,7 @@ bool startOperation(Runner& r, std::function<std::string(DiskOperations&)> work)
 }
 
 bool checkTarget(Runner& r, const std::vector<std::string>& words, bool full) {
-  if (words.size() != 3) return fails(r, std::string("usage: disk ") + (full ? "validate" : "prepare") + " PATH");
+  if (words.size() != 3) return r.fail(std::string("usage: disk ") + (full ? "validate" : "prepare") + " PATH");
   const auto url = host::fs::URL::fileURL(words[2]);
   return startOperation(r, [url, full](DiskOperations& operations) {
     const auto tools = velmora::DiskTools::platform();
@@ -75,16 +70,16 @@ bool checkTarget(Runner& r, const std::vector<std::string>& words, bool full) {
 }
 
 bool erase(Runner& r, const std::vector<std::string>& words) {
-  if (words.size() != 4) return fails(r, "usage: disk erase \"NAME\" \"FORMAT\"");
+  if (words.size() != 4) return r.fail("usage: disk erase \"NAME\" \"FORMAT\"");
   auto& operations = host::core::ProcessGlobals::state<DiskOperations>();
   std::optional<velmora::USBEraseTarget> target;
   {
     std::lock_guard lock(operations.mutex);
     target = operations.target;
   }
-  if (!target) return fails(r, "no erase target");
+  if (!target) return r.fail("no erase target");
   const auto format = velmora::usbEraseFormatFromRawValue(words[3]);
-  if (!format) return fails(r, "no format " + jsonString(words[3]));
+  if (!format) return r.fail("no format " + jsonString(words[3]));
   return startOperation(r, [target = *target, name = words[2], format = *format](DiskOperations&) {
     auto erased = velmora::performErase(velmora::DiskTools::platform(), target, name, format);
     if (!erased) return "failed " + jsonString(erased.error().message);
@@ -102,7 +97,7 @@ bool diskOperation(Runner& r, const std::vector<std::string>& words) {
 
 void registerDiskOperationCommands(Runner& runner) {
   runner.addPrint("disk-result", [](Runner& r, const auto& words, const auto&) {
-    if (words.size() != 2) return fails(r, "usage: print disk-result");
+    if (words.size() != 2) return r.fail("usage: print disk-result");
     if (!r.requireProgram()) return false;
     auto& operations = host::core::ProcessGlobals::state<DiskOperations>();
     std::lock_guard lock(operations.mutex);
@@ -111,7 +106,7 @@ void registerDiskOperationCommands(Runner& runner) {
   });
 
   runner.addPrint("backup", [](Runner& r, const auto& words, const auto&) {
-    if (words.size() != 3) return fails(r, "usage: print backup PATH");
+    if (words.size() != 3) return r.fail("usage: print backup PATH");
     if (!r.requireProgram()) return false;
     const auto answer = velmora::VLMTimeMachineVolumes::shared()->isBackupVolume(host::fs::URL::fileURL(words[2]));
     r.out() << lineText(words[2]) << " = " << (answer ? (*answer ? "true" : "false") : "none") << "\n";
@@ -119,7 +114,7 @@ void registerDiskOperationCommands(Runner& runner) {
   });
 
   runner.addPrint("disk-images", [](Runner& r, const auto& words, const auto&) {
-    if (words.size() != 2) return fails(r, "usage: print disk-images");
+    if (words.size() != 2) return r.fail("usage: print disk-images");
     if (!r.requireProgram()) return false;
     nlohmann::json paths = nlohmann::json::array();
     for (const auto& path : velmora::mountedDiskImagePaths()) paths.push_back(path);

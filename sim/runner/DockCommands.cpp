@@ -20,7 +20,7 @@ using host::ui::Menu;
 using host::ui::MenuItem;
 
 // Pixels a point, as `shot` renders.
-constexpr double kShotScale = 2;
+constexpr double kDockShotScale = 2;
 // Submenus printed below this depth are left out; no Dock menu nests that deep.
 constexpr int kMaxMenuDepth = 16;
 
@@ -72,14 +72,6 @@ bool printDockMenuCommand(Runner& r) {
   }
   printDockMenu(r.out(), *menu, 0);
   return true;
-}
-
-// The `number`-th visible item with the step's title; separators are never found.
-std::shared_ptr<MenuItem> findStep(const Menu& menu, const TitleStep& step) {
-  std::size_t seen = 0;
-  for (const auto& item : menu.itemArray())
-    if (!item->hidden && !item->isSeparatorItem() && item->title == step.title && ++seen == step.number) return item;
-  return nullptr;
 }
 
 // `choose dock-menu "A > B"`: the path is one quoted text, or written out as `choose` takes it.
@@ -164,7 +156,7 @@ bool shotDock(Runner& r, const std::string& name) {
     return false;
   }
   if (!r.requireProgram()) return false;
-  auto picture = host::ui::Application::shared().dockTile().render(kShotScale);
+  auto picture = host::ui::Application::shared().dockTile().render(kDockShotScale);
   if (!picture) {
     r.error("no dock tile content");
     return false;

@@ -352,14 +352,6 @@ void printPopUp(std::ostream& out, const host::ui::OpenPopUp& popUp) {
     if (!item->hidden) printItem(out, item, item == popUp.highlighted);
 }
 
-// The `number`-th visible item of the menu with the step's title; separators are never found.
-std::shared_ptr<MenuItem> findStep(const Menu& menu, const TitleStep& step) {
-  std::size_t seen = 0;
-  for (const auto& item : menu.itemArray())
-    if (!item->hidden && !item->isSeparatorItem() && item->title == step.title && ++seen == step.number) return item;
-  return nullptr;
-}
-
 // The item at the end of a path in a menu model as it stands, following submenus; reports the step
 // it could not find.
 std::shared_ptr<MenuItem> findPath(
@@ -497,6 +489,13 @@ void printMenuItem(std::ostream& out, const MenuItem& item) {
 }
 
 }  // namespace
+
+std::shared_ptr<MenuItem> findStep(const Menu& menu, const TitleStep& step) {
+  std::size_t seen = 0;
+  for (const auto& item : menu.itemArray())
+    if (!item->hidden && !item->isSeparatorItem() && item->title == step.title && ++seen == step.number) return item;
+  return nullptr;
+}
 
 void registerMenuCommands(Runner& runner) {
   menuEvents().clear();

@@ -43,7 +43,9 @@ std::shared_ptr<host::ui::TextField> fieldToFill(const host::ui::Window& window)
   return responder ? responder : first;
 }
 
-std::string pointText(host::gfx::Point point) { return coordinateText(point.x) + "," + coordinateText(point.y); }
+std::string coordinatePointText(host::gfx::Point point) {
+  return coordinateText(point.x) + "," + coordinateText(point.y);
+}
 
 bool fill(Runner& r, const std::string& line) {
   CommandLineReader reader(line);
@@ -86,7 +88,8 @@ void printPopovers(std::ostream& out) {
   }
   for (std::size_t i = 0; i < stage.standIns.size(); ++i)
     out << "stand-in " << i + 1 << (stage.standIns[i]->isEnabled() ? " enabled" : " disabled") << "\n";
-  if (anchor) out << "anchor at " << pointText(host::ui::eventRectFromFrameworkRect(anchor->frame()).origin) << "\n";
+  if (anchor)
+    out << "anchor at " << coordinatePointText(host::ui::eventRectFromFrameworkRect(anchor->frame()).origin) << "\n";
   for (const auto& popover : shown) {
     auto view = popover->contentViewController ? popover->contentViewController->view() : nullptr;
     auto window = view ? view->window() : nullptr;
@@ -95,7 +98,7 @@ void printPopovers(std::ostream& out) {
     const auto rect = host::ui::eventRectFromFrameworkRect(
         window->convertRectToScreen(view->convertRectToView(view->bounds(), nullptr)));
     std::string kind = stage.kindOf ? stage.kindOf(*popover) : std::string();
-    out << "popover " << (kind.empty() ? "unknown" : kind) << " at " << pointText(rect.origin) << " size "
+    out << "popover " << (kind.empty() ? "unknown" : kind) << " at " << coordinatePointText(rect.origin) << " size "
         << coordinateText(rect.width()) << "\u00d7" << coordinateText(rect.height()) << "\n";
     std::vector<ElementDescription> elements;
     for (auto& element : describeElements(view))

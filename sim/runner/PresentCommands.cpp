@@ -35,11 +35,6 @@ void recordStandInCallback(std::string line) { records().lines.push_back(std::mo
 
 namespace {
 
-bool fails(Runner& r, const std::string& why) {
-  r.error(why);
-  return false;
-}
-
 // Tells `print popovers` which popover is which, and where the erase flow's anchor is.
 void describeStage() {
   auto& stage = popoverStage();
@@ -65,7 +60,7 @@ bool present(Runner& r, const std::vector<std::string>& words) {
   const bool shaped = (words.size() == 6 || keep) && words[3] == "at" && x && y;
   const auto& kind = words.size() >= 2 ? words[1] : std::string();
   if (!shaped || (kind != "erase" && kind != "rename" && kind != "eject" && kind != "trash"))
-    return fails(r, "usage: present erase PATH at X Y [keep], or present rename|eject|trash \"TEXT\" at X Y [keep]");
+    return r.fail("usage: present erase PATH at X Y [keep], or present rename|eject|trash \"TEXT\" at X Y [keep]");
   if (!r.requireProgram()) return false;
   describeStage();
   auto button = addPopoverStandIn({*x, *y});
@@ -108,14 +103,14 @@ void followPopoverTracking(Runner& runner) {
 void registerPresentCommands(Runner& runner) {
   runner.addCommand("present", [](Runner& r, const auto& words, const auto&) { return present(r, words); });
   runner.addCommand("track", [](Runner& r, const auto& words, const auto&) {
-    if (words.size() != 2 || words[1] != "popovers") return fails(r, "usage: track popovers");
+    if (words.size() != 2 || words[1] != "popovers") return r.fail("usage: track popovers");
     if (!r.requireProgram()) return false;
     records().trackPopovers = true;
     r.ensureDesktop().afterMouseEvent = [&r] { followPopoverTracking(r); };
     return true;
   });
   runner.addPrint("callbacks", [](Runner& r, const auto& words, const auto&) {
-    if (words.size() != 2) return fails(r, "usage: print callbacks");
+    if (words.size() != 2) return r.fail("usage: print callbacks");
     if (!r.requireProgram()) return false;
     for (const auto& line : records().lines) r.out() << line << "\n";
     records().lines.clear();

@@ -51,6 +51,11 @@ class Runner {
   // For handlers.
   std::ostream& out() { return out_; }
   void error(const std::string& reason);
+  // Reports the error and answers false, for handlers that end with it.
+  bool fail(const std::string& reason) {
+    error(reason);
+    return false;
+  }
   // The desktop, loading the plain one when none is loaded.
   Desktop& ensureDesktop();
   bool programRunning() const;

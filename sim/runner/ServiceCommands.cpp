@@ -20,11 +20,6 @@ namespace {
 // A certificate file is small; anything larger is not one.
 constexpr std::uintmax_t kMaxCertificateBytes = 1 << 20;
 
-bool fails(Runner& r, const std::string& reason) {
-  r.error(reason);
-  return false;
-}
-
 // The PEM text of FILE, a file of this machine; relative paths are taken from the script's folder.
 std::optional<std::string> readCertificateFile(Runner& r, const std::string& given) {
   std::string path = given;
@@ -69,25 +64,25 @@ bool serviceFault(Runner& r, const std::vector<std::string>& words) {
   if (what == "update-check") {
     const bool scheduled = words.size() == 3 && words[2] == "scheduled";
     if (words.size() != 3 || (!scheduled && words[2] != "probe"))
-      return fails(r, "usage: fault update-check scheduled|probe");
+      return r.fail("usage: fault update-check scheduled|probe");
     r.ensureDesktop();
     auto updater = host::system::Updater::current();
-    if (!updater) return fails(r, "no updater");
+    if (!updater) return r.fail("no updater");
     updater->checkForUpdates(scheduled ? host::system::UpdateCheck::scheduled : host::system::UpdateCheck::probe);
     return true;
   }
   if (what == "updater-start") {
-    if (words.size() != 2) return fails(r, "usage: fault updater-start");
-    if (r.programRunning()) return fails(r, "the program is running; fault updater-start comes before launch");
+    if (words.size() != 2) return r.fail("usage: fault updater-start");
+    if (r.programRunning()) return r.fail("the program is running; fault updater-start comes before launch");
     r.ensureDesktop().updaterStartFails = true;
     return true;
   }
   if (what == "login-item-refuse") {
-    if (words.size() != 3 || words[2].empty()) return fails(r, "usage: fault login-item-refuse \"TEXT\"");
+    if (words.size() != 3 || words[2].empty()) return r.fail("usage: fault login-item-refuse \"TEXT\"");
     r.ensureDesktop().loginItem.refusal = words[2];
     return true;
   }
-  if (words.size() != 2) return fails(r, "usage: fault login-item-approval");
+  if (words.size() != 2) return r.fail("usage: fault login-item-approval");
   r.ensureDesktop().loginItem.approvalRequired = true;
   return true;
 }
@@ -99,8 +94,8 @@ void registerServiceCommands(Runner& runner) {
     for (const auto& pem : *trusted) desktop.trustCertificate(pem);
   });
   runner.addCommand("trust", [trusted](Runner& r, const auto& words, const auto&) {
-    if (words.size() != 3 || words[1] != "certificate") return fails(r, "usage: trust certificate \"FILE\"");
-    if (r.programRunning()) return fails(r, "the program is running; a certificate is trusted before launch");
+    if (words.size() != 3 || words[1] != "certificate") return r.fail("usage: trust certificate \"FILE\"");
+    if (r.programRunning()) return r.fail("the program is running; a certificate is trusted before launch");
     auto pem = readCertificateFile(r, words[2]);
     if (!pem) return false;
     r.ensureDesktop().trustCertificate(*pem);
@@ -109,13 +104,13 @@ void registerServiceCommands(Runner& runner) {
   });
 
   runner.addPrint("login-item", [](Runner& r, const auto& words, const auto&) {
-    if (words.size() != 2) return fails(r, "usage: print login-item");
+    if (words.size() != 2) return r.fail("usage: print login-item");
     r.out() << "login item " << loginItemStatusName(r.ensureDesktop().loginItem.status) << "\n";
     return true;
   });
 
   runner.addPrint("updater", [](Runner& r, const auto& words, const auto&) {
-    if (words.size() != 2) return fails(r, "usage: print updater");
+    if (words.size() != 2) return r.fail("usage: print updater");
     if (!r.requireProgram()) return false;
     auto updater = host::system::Updater::current();
     if (!updater) {
@@ -131,7 +126,7 @@ void registerServiceCommands(Runner& runner) {
   });
 
   runner.addPrint("update-checks", [](Runner& r, const auto& words, const auto&) {
-    if (words.size() != 2) return fails(r, "usage: print update-checks");
+    if (words.size() != 2) return r.fail("usage: print update-checks");
     if (!r.requireProgram()) return false;
     for (const auto& line : r.ensureDesktop().takeUpdateChecks()) r.out() << line << "\n";
     return true;

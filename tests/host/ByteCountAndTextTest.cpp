@@ -9,6 +9,8 @@
 #include "host/coding/Text.h"
 #include "host/gfx/Text.h"
 
+namespace byte_count_and_text_test {
+
 namespace {
 
 TEST(ByteCount, WritesDecimalUnitsWithTheirFractionDigits) {
@@ -57,3 +59,5 @@ TEST(NameText, LineBreaksAndUserPerceivedCharacters) {
 }
 
 }  // namespace
+
+}  // namespace byte_count_and_text_test

@@ -7,6 +7,8 @@
 #include "host/core/Date.h"
 #include "host/core/ProcessGlobals.h"
 
+namespace calendar_test {
+
 using host::core::Calendar;
 using host::core::CalendarComponent;
 using host::core::Date;
@@ -88,3 +90,5 @@ TEST_F(CalendarTest, APatternTakesThePlaceOfTheStyles) {
 }
 
 }  // namespace
+
+}  // namespace calendar_test

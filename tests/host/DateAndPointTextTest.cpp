@@ -6,6 +6,8 @@
 #include "host/core/ProcessGlobals.h"
 #include "host/gfx/PointText.h"
 
+namespace date_and_point_text_test {
+
 using host::core::Date;
 using host::core::WallClock;
 using host::gfx::Point;
@@ -58,3 +60,5 @@ TEST_F(WallClockTest, DatesFollowTheVirtualClockAndShowInTheHostTimeZone) {
 }
 
 }  // namespace
+
+}  // namespace date_and_point_text_test

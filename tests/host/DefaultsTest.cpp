@@ -13,6 +13,8 @@
 #include "support/Printers.h"
 #include "support/TemporaryFolder.h"
 
+namespace defaults_test {
+
 using namespace host::defaults;
 
 namespace {
@@ -179,3 +181,5 @@ TEST(TypedReadings, TextListsAndTextOfOtherKinds) {
 }
 
 }  // namespace
+
+}  // namespace defaults_test

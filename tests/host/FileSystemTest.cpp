@@ -13,6 +13,8 @@
 #include "host/fs/Root.h"
 #include "support/TemporaryFolder.h"
 
+namespace file_system_test {
+
 using host::fs::Error;
 using host::fs::Resolution;
 using host::fs::Root;
@@ -272,3 +274,5 @@ TEST(FileSystem, TheProgramsCallsGoThroughTheRoot) {
 }
 
 }  // namespace
+
+}  // namespace file_system_test

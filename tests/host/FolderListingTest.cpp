@@ -16,6 +16,8 @@
 #include "support/DesktopFixture.h"
 #include "support/TemporaryFolder.h"
 
+namespace folder_listing_test {
+
 using host::fs::ItemValues;
 using host::fs::URL;
 using testing_support::TemporaryFolder;
@@ -153,3 +155,5 @@ TEST_F(SlowFolderTest, ASlowFolderIsReadAfterItsDelayWhileTheWorkerCountsAsSettl
 }
 
 }  // namespace
+
+}  // namespace folder_listing_test

@@ -10,6 +10,8 @@
 #include "host/net/Http.h"
 #include "support/HttpsServer.h"
 
+namespace net_test {
+
 using host::net::Outcome;
 using host::net::Request;
 
@@ -135,3 +137,5 @@ TEST_F(NetTest, RefusesATrustedCertificateMadeForAnotherHostName) {
 }
 
 }  // namespace
+
+}  // namespace net_test

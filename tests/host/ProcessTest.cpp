@@ -18,6 +18,8 @@
 #include "host/process/Process.h"
 #include "support/TemporaryFolder.h"
 
+namespace process_test {
+
 using host::fs::URL;
 
 namespace {
@@ -246,3 +248,5 @@ TEST(TextHelpers, DecodingTrimmingAndIdentifiers) {
 }
 
 }  // namespace
+
+}  // namespace process_test

@@ -9,6 +9,8 @@
 #include "host/coding/PropertyList.h"
 #include "support/Printers.h"
 
+namespace property_list_test {
+
 using namespace host::defaults;
 using host::coding::decodePropertyList;
 using host::coding::encodePropertyList;
@@ -213,3 +215,5 @@ TEST(PropertyListCoding, SharedAndCircularReferencesAreBounded) {
 }
 
 }  // namespace
+
+}  // namespace property_list_test

@@ -10,6 +10,8 @@
 #include "host/core/RunLoop.h"
 #include "sim/Desktop.h"
 
+namespace run_loop_test {
+
 using host::core::Clock;
 using host::core::DispatchQueue;
 using host::core::Modes;
@@ -171,3 +173,5 @@ TEST_F(RunLoopTest, AWaitGoesOnInsideAModalLoopItOpens) {
 }
 
 }  // namespace
+
+}  // namespace run_loop_test

@@ -2,6 +2,8 @@
 
 #include "host/fs/URL.h"
 
+namespace url_test {
+
 namespace {
 
 using host::fs::URL;
@@ -135,3 +137,5 @@ TEST(URL, FromStringRefuses) {
 }
 
 }  // namespace
+
+}  // namespace url_test

@@ -14,6 +14,8 @@
 #include "sim/Desktop.h"
 #include "support/HttpsServer.h"
 
+namespace updater_test {
+
 using host::system::UpdateCheck;
 using host::system::Updater;
 
@@ -208,3 +210,5 @@ TEST_F(UpdaterTest, NothingChecksBeforeTheUpdaterHasStarted) {
 }
 
 }  // namespace
+
+}  // namespace updater_test

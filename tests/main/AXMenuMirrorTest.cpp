@@ -10,6 +10,8 @@
 #include "sim/AccessibilityServer.h"
 #include "support/ProgramHarness.h"
 
+namespace ax_menu_mirror_test {
+
 using testing_support::ProgramHarness;
 using namespace velmora;
 using host::ui::Menu;
@@ -167,3 +169,5 @@ TEST_F(MirrorShapesTest, WhiteSpaceSeparatorsAndMarks) {
 }
 
 }  // namespace
+
+}  // namespace ax_menu_mirror_test

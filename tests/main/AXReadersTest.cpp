@@ -11,6 +11,8 @@
 #include "sim/AccessibilityServer.h"
 #include "support/ProgramHarness.h"
 
+namespace ax_readers_test {
+
 using testing_support::ProgramHarness;
 using namespace velmora;
 
@@ -187,3 +189,5 @@ TEST(Candidates, KeepFirstAppearanceWithoutOwnOrAbsentProcesses) {
 }
 
 }  // namespace
+
+}  // namespace ax_readers_test

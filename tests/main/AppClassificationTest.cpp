@@ -9,6 +9,8 @@
 #include "support/Printers.h"
 #include "support/ProgramHarness.h"
 
+namespace app_classification_test {
+
 using host::defaults::Defaults;
 using host::defaults::Dictionary;
 using host::defaults::Value;
@@ -199,3 +201,5 @@ TEST(MailApplications, MailAndOutlookAlike) {
 }
 
 }  // namespace
+
+}  // namespace app_classification_test

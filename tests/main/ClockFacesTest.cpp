@@ -12,6 +12,8 @@
 #include "main/ClockFaces.h"
 #include "support/Drawing.h"
 
+namespace clock_faces_test {
+
 using host::gfx::Color;
 using host::gfx::DrawOperation;
 using host::gfx::LineCap;
@@ -328,3 +330,5 @@ TEST(ClockFaceDrawing, LauncherFacesDrawTilesGlassWithoutPlate) {
 }
 
 }  // namespace
+
+}  // namespace clock_faces_test

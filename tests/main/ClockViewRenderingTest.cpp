@@ -9,6 +9,8 @@
 #include "support/DesktopFixture.h"
 #include "support/Goldens.h"
 
+namespace clock_view_rendering_test {
+
 namespace {
 
 class ClockViewRenderingTest : public testing_support::DesktopTest {
@@ -37,3 +39,5 @@ TEST_F(ClockViewRenderingTest, EveryFaceLightAndDark) {
 }
 
 }  // namespace
+
+}  // namespace clock_view_rendering_test

@@ -12,6 +12,8 @@
 #include "support/Goldens.h"
 #include "support/ProgramHarness.h"
 
+namespace disk_popovers_rendering_test {
+
 using testing_support::ProgramHarness;
 using namespace velmora;
 
@@ -81,3 +83,5 @@ TEST(DiskPopoversRendering, TheSixPopoversMatchTheirGoldens) {
 }
 
 }  // namespace
+
+}  // namespace disk_popovers_rendering_test

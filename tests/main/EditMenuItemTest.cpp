@@ -10,6 +10,8 @@
 #include "host/core/ProcessGlobals.h"
 #include "main/menu/QuickActionsRow.h"
 
+namespace edit_menu_item_test {
+
 using host::ax::Element;
 using host::ax::Value;
 using namespace velmora;
@@ -203,3 +205,5 @@ TEST_F(EditMenuItemTest, CopyAndPastePressTheirItemUnlessItReadsDisabled) {
 }
 
 }  // namespace
+
+}  // namespace edit_menu_item_test

@@ -8,6 +8,8 @@
 #include "sim/AccessibilityServer.h"
 #include "support/ProgramHarness.h"
 
+namespace finder_item_test {
+
 using host::fs::URL;
 using testing_support::ProgramHarness;
 using namespace velmora;
@@ -242,3 +244,5 @@ TEST(FinderURLs, WindowFoldersInEveryForm) {
 }
 
 }  // namespace
+
+}  // namespace finder_item_test

@@ -10,6 +10,8 @@
 #include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"
 
+namespace menu_builder_test {
+
 using host::ui::Menu;
 using host::ui::MenuItem;
 using testing_support::ProgramHarness;
@@ -306,3 +308,5 @@ TEST_F(FullScreenTest, APopUpOverAFullScreenApplicationOpensFromACarrierPanel) {
 }
 
 }  // namespace
+
+}  // namespace menu_builder_test

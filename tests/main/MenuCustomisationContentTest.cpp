@@ -10,6 +10,8 @@
 #include "sim/ElementLines.h"
 #include "support/DesktopFixture.h"
 
+namespace menu_customisation_content_test {
+
 using host::defaults::Data;
 using host::defaults::Defaults;
 using host::defaults::Dictionary;
@@ -266,3 +268,5 @@ TEST_F(ContentTest, ThePromptAnswersTheTrimmedNameOrNothing) {
 }
 
 }  // namespace
+
+}  // namespace menu_customisation_content_test

@@ -6,6 +6,8 @@
 #include "main/actions/MenuCustomisation.h"
 #include "support/Printers.h"
 
+namespace menu_customisation_test {
+
 using host::defaults::Data;
 using host::defaults::Defaults;
 using host::defaults::Dictionary;
@@ -367,3 +369,5 @@ INSTANTIATE_TEST_SUITE_P(
                                      R"([{"id":"F","name":"Work"}])"}));
 
 }  // namespace
+
+}  // namespace menu_customisation_test

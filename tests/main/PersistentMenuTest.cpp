@@ -11,6 +11,8 @@
 #include "main/PersistentMenu.h"
 #include "support/DesktopFixture.h"
 
+namespace persistent_menu_test {
+
 using host::gfx::Point;
 using host::gfx::Rect;
 using host::gfx::Size;
@@ -581,3 +583,5 @@ TEST_F(PersistentMenuTest, HoveringNeverRunsAnEventTrackingLoop) {
 }
 
 }  // namespace
+
+}  // namespace persistent_menu_test

@@ -9,6 +9,8 @@
 #include "main/PersistentMenu.h"
 #include "support/Drawing.h"
 
+namespace persistent_menu_views_test {
+
 using host::gfx::DrawOperation;
 using host::gfx::Rect;
 using host::ui::MenuItem;
@@ -114,3 +116,5 @@ TEST(PersistentMenuContent, RowsDrawTopDownInTheFlippedContent) {
 }
 
 }  // namespace
+
+}  // namespace persistent_menu_views_test

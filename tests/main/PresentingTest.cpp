@@ -6,6 +6,8 @@
 #include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"
 
+namespace presenting_test {
+
 using testing_support::ProgramHarness;
 using namespace velmora;
 
@@ -73,3 +75,5 @@ TEST(Presenting, TheNativeHandOffWaitsForABackgroundApplicationToComeForward) {
 }
 
 }  // namespace
+
+}  // namespace presenting_test

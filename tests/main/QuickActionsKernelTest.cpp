@@ -6,6 +6,8 @@
 #include "main/actions/QuickActionsLayout.h"
 #include "main/actions/QuickCommands.h"
 
+namespace quick_actions_kernel_test {
+
 using namespace velmora;
 
 namespace {
@@ -156,3 +158,5 @@ TEST(FinderCutState, CutCopyRecordAndPaste) {
 }
 
 }  // namespace
+
+}  // namespace quick_actions_kernel_test

@@ -14,6 +14,8 @@
 #include "support/ProgramHarness.h"
 #include "support/QuickActionsFixtures.h"
 
+namespace quick_actions_row_test {
+
 using host::ui::Menu;
 using testing_support::finderFixture;
 using testing_support::kEditor;
@@ -285,3 +287,5 @@ TEST_F(QuickActionsRowTest, ButtonsSpreadEvenlyAndCentredOverTheLevel) {
 }
 
 }  // namespace
+
+}  // namespace quick_actions_row_test

@@ -23,6 +23,8 @@
 #include "support/ProgramHarness.h"
 #include "support/QuickActionsFixtures.h"
 
+namespace quick_commands_test {
+
 using testing_support::finderFixture;
 using testing_support::kEditor;
 using testing_support::kEditorBehind;
@@ -411,3 +413,5 @@ TEST_F(QuickCommandsTest, APressReleasedOutsideTheButtonStillClosesTheMenu) {
 }
 
 }  // namespace
+
+}  // namespace quick_commands_test

@@ -10,6 +10,8 @@
 #include "main/interception/SettingsModel.h"
 #include "sim/Desktop.h"
 
+namespace settings_model_test {
+
 using host::defaults::Data;
 using host::defaults::Defaults;
 using host::defaults::List;
@@ -229,3 +231,5 @@ TEST(IgnoredApplications, SetsAndNameNormalisation) {
 }
 
 }  // namespace
+
+}  // namespace settings_model_test

@@ -7,6 +7,8 @@
 #include "main/interception/EmergencyQuit.h"
 #include "support/ProgramHarness.h"
 
+namespace startup_test {
+
 using testing_support::ProgramHarness;
 using namespace velmora;
 namespace hs = host::system;
@@ -183,3 +185,5 @@ TEST(SingleCopy, ARelatedButDifferentIdentifierIsNoCopy) {
 }
 
 }  // namespace
+
+}  // namespace startup_test

@@ -17,6 +17,8 @@
 #include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"
 
+namespace tap_property_test {
+
 using testing_support::ProgramHarness;
 
 namespace {
@@ -222,3 +224,5 @@ TEST(TapFlags, AReleasePassedElsewhereDoesNotCostTheNextClickItsRelease) {
 }
 
 }  // namespace
+
+}  // namespace tap_property_test

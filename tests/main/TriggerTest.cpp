@@ -5,6 +5,8 @@
 #include "main/interception/VelmoraController.h"
 #include "sim/Desktop.h"
 
+namespace trigger_test {
+
 using host::events::Event;
 using host::events::EventType;
 using namespace velmora;
@@ -81,3 +83,5 @@ TEST(TriggerPredicates, ByLayoutModeModifiersAndBehaviour) {
 }
 
 }  // namespace
+
+}  // namespace trigger_test

@@ -9,6 +9,8 @@
 #include "host/ui/TextField.h"
 #include "main/USBEraseFlow.h"
 
+namespace usb_erase_flow_test {
+
 using namespace velmora;
 
 namespace {
@@ -71,3 +73,5 @@ TEST_F(EraseFlowViews, TheSetupPreselectsTheCurrentFormatAndExFATOtherwise) {
 }
 
 }  // namespace
+
+}  // namespace usb_erase_flow_test

@@ -13,6 +13,8 @@
 #include "sim/Desktop.h"
 #include "support/DesktopFixture.h"
 
+namespace accessory_fields_test {
+
 namespace {
 
 using host::ui::TextField;
@@ -118,3 +120,5 @@ TEST_F(AccessoryFieldsTest, ALabelNamesTheElementItLabelsAndOnlyItselfWhenNothin
 }
 
 }  // namespace
+
+}  // namespace accessory_fields_test

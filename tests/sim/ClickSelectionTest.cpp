@@ -17,6 +17,8 @@
 #include "sim/MailApp.h"
 #include "support/DesktopFixture.h"
 
+namespace click_selection_test {
+
 namespace {
 
 using host::events::kFlagCommand;
@@ -307,3 +309,5 @@ TEST_F(ClickSelectionTest, TheSelectionChangesTheApplicationsTurnsAfterTheClick)
 }
 
 }  // namespace
+
+}  // namespace click_selection_test

@@ -5,6 +5,8 @@
 
 #include "sim/runner/CommandLine.h"
 
+namespace command_line_test {
+
 namespace {
 
 using Words = std::vector<std::string>;
@@ -135,3 +137,5 @@ TEST(TitlePath, ANumberedStepNamesTheNthItemWithItsTitle) {
 }
 
 }  // namespace
+
+}  // namespace command_line_test

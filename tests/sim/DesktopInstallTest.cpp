@@ -22,6 +22,8 @@
 #include "host/workspace/Workspace.h"
 #include "sim/Desktop.h"
 
+namespace desktop_install_test {
+
 using host::core::ProcessGlobals;
 using host::core::RunLoop;
 
@@ -182,3 +184,5 @@ TEST(DesktopInstall, StartingAnewLeavesNothingOfTheEarlierProcess) {
 }
 
 }  // namespace
+
+}  // namespace desktop_install_test

@@ -16,6 +16,8 @@
 #include "support/DesktopFixture.h"
 #include "support/TemporaryFolder.h"
 
+namespace desktop_shell_test {
+
 namespace {
 
 using host::fs::URL;
@@ -246,3 +248,5 @@ TEST_F(DesktopShellTest, ATapFaultRefusesTheTapOfATrustedProgram) {
 }
 
 }  // namespace
+
+}  // namespace desktop_shell_test

@@ -16,6 +16,8 @@
 #include "sim/disks/ScenarioFile.h"
 #include "support/TemporaryFolder.h"
 
+namespace disk_scenario_test {
+
 using host::defaults::Dictionary;
 using host::defaults::List;
 using host::defaults::Value;
@@ -354,3 +356,5 @@ TEST_F(FakeToolTest, FaultRulesReplaceAnswersAndDelaysWaitForTheClock) {
 }
 
 }  // namespace
+
+}  // namespace disk_scenario_test

@@ -18,6 +18,8 @@
 #include "sim/runner/Runner.h"
 #include "support/TemporaryFolder.h"
 
+namespace dock_commands_test {
+
 namespace {
 
 namespace ui = host::ui;
@@ -183,3 +185,5 @@ TEST_F(DockCommandsTest, DisplaysAndThePictureOfTheTile) {
 }
 
 }  // namespace
+
+}  // namespace dock_commands_test

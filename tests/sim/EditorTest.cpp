@@ -74,6 +74,8 @@ TEST_F(EditorTest, TheTextAreaShowsTextAndSelection) {
 
 #include "main/interception/AXMenuSearch.h"
 
+namespace editor_test {
+
 namespace {
 
 TEST_F(EditorTest, MenuItemsFoundByTitleAcrossTheBar) {
@@ -97,3 +99,5 @@ TEST_F(EditorTest, MenuItemsFoundByTitleAcrossTheBar) {
 }
 
 }  // namespace
+
+}  // namespace editor_test

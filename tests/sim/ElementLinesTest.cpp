@@ -11,6 +11,8 @@
 #include "sim/ElementLines.h"
 #include "support/DesktopFixture.h"
 
+namespace element_lines_test {
+
 namespace {
 
 using host::gfx::Rect;
@@ -273,3 +275,5 @@ TEST_F(ElementViewsTest, AnAlertsAccessoryPrintsAsItAppearedAndItsFieldTakesTheA
 }
 
 }  // namespace
+
+}  // namespace element_lines_test

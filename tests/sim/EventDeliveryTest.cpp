@@ -12,6 +12,8 @@
 #include "support/DesktopFixture.h"
 #include "support/ProgramHarness.h"
 
+namespace event_delivery_test {
+
 namespace {
 
 using host::events::EventType;
@@ -194,3 +196,5 @@ TEST(EventDeliveryWithProgram, AMiddleClickHandedToFinderLeavesTheEditorItsRight
 }
 
 }  // namespace
+
+}  // namespace event_delivery_test

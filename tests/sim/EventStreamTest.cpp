@@ -9,6 +9,8 @@
 #include "sim/Desktop.h"
 #include "support/DesktopFixture.h"
 
+namespace event_stream_test {
+
 using host::events::Event;
 using host::events::EventTap;
 using host::events::EventType;
@@ -163,3 +165,5 @@ TEST_F(EventStreamTest, TheSystemDisablesATapOnceAndATapNeedsItsSourceAndTrust) 
 }
 
 }  // namespace
+
+}  // namespace event_stream_test

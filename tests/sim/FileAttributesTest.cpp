@@ -14,6 +14,8 @@
 #include "sim/runner/Runner.h"
 #include "support/TemporaryFolder.h"
 
+namespace file_attributes_test {
+
 namespace {
 
 using host::fs::URL;
@@ -149,3 +151,5 @@ TEST_F(XattrCommandTest, ChangesAnAttributeAsAnotherProcessAndTheWatcherHearsOfI
 }
 
 }  // namespace
+
+}  // namespace file_attributes_test

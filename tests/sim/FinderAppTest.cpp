@@ -16,6 +16,8 @@
 #include "sim/KeyCodes.h"
 #include "support/DesktopFixture.h"
 
+namespace finder_app_test {
+
 namespace {
 
 TEST(FinderNames, CopiesAndNewFoldersTakeTheNextFreeName) {
@@ -246,3 +248,5 @@ TEST_F(FinderAppTest, ViewOptionsAndViewsByTheirMenuItems) {
 }
 
 }  // namespace
+
+}  // namespace finder_app_test

@@ -18,6 +18,8 @@
 #include "sim/disks/FakeTool.h"
 #include "support/DesktopFixture.h"
 
+namespace finder_row_desktop_test {
+
 namespace {
 
 using host::fs::URL;
@@ -192,3 +194,5 @@ TEST_F(FinderRowDesktopTest, OsascriptOpensAFinderWindowOnlyForTheOneScript) {
 }
 
 }  // namespace
+
+}  // namespace finder_row_desktop_test

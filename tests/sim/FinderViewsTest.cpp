@@ -13,6 +13,8 @@
 #include "sim/FinderViews.h"
 #include "support/DesktopFixture.h"
 
+namespace finder_views_test {
+
 namespace {
 
 using host::gfx::Point;
@@ -186,3 +188,5 @@ TEST_F(FinderViewsTest, ListingsHandedOutNeverChangeUnderTheirHolders) {
 }
 
 }  // namespace
+
+}  // namespace finder_views_test

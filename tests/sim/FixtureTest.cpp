@@ -13,6 +13,8 @@
 #include "sim/runner/Runner.h"
 #include "support/TemporaryFolder.h"
 
+namespace fixture_test {
+
 namespace {
 
 TEST(Fixture, ErrorsNameTheKeyPath) {
@@ -250,3 +252,5 @@ TEST(Fixture, TheRunnerReportsALayoutThatCannotBeMadeAndKeepsTheDesktopItHad) {
 }
 
 }  // namespace
+
+}  // namespace fixture_test

@@ -7,6 +7,8 @@
 #include "sim/runner/Invocation.h"
 #include "support/TemporaryFolder.h"
 
+namespace invocation_test {
+
 namespace {
 
 using sim::Invocation;
@@ -77,3 +79,5 @@ TEST(Invocation, TheRootFolderIsMadeAndNeverTheMachinesOwnRoot) {
 }
 
 }  // namespace
+
+}  // namespace invocation_test

@@ -11,6 +11,8 @@
 #include "sim/MailApp.h"
 #include "support/DesktopFixture.h"
 
+namespace mail_app_test {
+
 namespace {
 
 using host::ax::Element;
@@ -415,3 +417,5 @@ TEST(MailPlaces, RowsAreFoundAndShownOnlyInTheListWindow) {
 }
 
 }  // namespace
+
+}  // namespace mail_app_test

@@ -4,6 +4,8 @@
 
 #include "sim/Notation.h"
 
+namespace notation_test {
+
 namespace {
 
 std::string nestedArrays(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
@@ -49,3 +51,5 @@ TEST(ISO8601, ALongTextIsNoDate) {
 }
 
 }  // namespace
+
+}  // namespace notation_test

@@ -11,6 +11,8 @@
 #include "main/interception/AXReaders.h"
 #include "support/DesktopFixture.h"
 
+namespace program_view_elements_test {
+
 namespace {
 
 using host::gfx::Rect;
@@ -73,3 +75,5 @@ TEST_F(ProgramViewElementsTest, ControlsOfTheProgramsWindowsCarryTheirRoles) {
 }
 
 }  // namespace
+
+}  // namespace program_view_elements_test

@@ -16,6 +16,8 @@
 #include "sim/runner/Runner.h"
 #include "support/TemporaryFolder.h"
 
+namespace runner_popovers_test {
+
 using host::ui::LayoutAttribute;
 using host::ui::LayoutConstraint;
 
@@ -180,3 +182,5 @@ TEST_F(RunnerPopoversTest, APopoversButtonIsFoundBeforeAMenuRowsButtonOfTheSameN
 }
 
 }  // namespace
+
+}  // namespace runner_popovers_test

@@ -16,6 +16,8 @@
 
 extern char** environ;
 
+namespace runner_process_test {
+
 namespace {
 
 class RunnerProcessTest : public ::testing::Test {
@@ -168,3 +170,5 @@ TEST_F(RunnerProcessTest, AReaderThatGoesAwayEndsTheRunAndItsRoot) {
 }
 
 }  // namespace
+
+}  // namespace runner_process_test

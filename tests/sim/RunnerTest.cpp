@@ -14,6 +14,8 @@
 #include "sim/runner/Runner.h"
 #include "support/TemporaryFolder.h"
 
+namespace runner_test {
+
 namespace {
 
 std::string nestedArrays(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
@@ -279,3 +281,5 @@ TEST_F(RunnerTest, WindowAndAlertCommandsCheckWhatTheyAreGiven) {
                 "terminated",
             }));
 }
+
+}  // namespace runner_test

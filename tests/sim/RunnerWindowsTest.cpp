@@ -12,6 +12,8 @@
 #include "sim/runner/Runner.h"
 #include "support/TemporaryFolder.h"
 
+namespace runner_windows_test {
+
 namespace {
 
 class RunnerWindowsTest : public ::testing::Test {
@@ -93,3 +95,5 @@ TEST_F(RunnerWindowsTest, LauncherRequestsAreRecordedWhoeverInstalledTheHook) {
 }
 
 }  // namespace
+
+}  // namespace runner_windows_test

@@ -10,6 +10,8 @@
 #include "sim/ScreenCapture.h"
 #include "support/DesktopFixture.h"
 
+namespace screen_capture_test {
+
 namespace {
 
 using sim::CaptureKey;
@@ -150,3 +152,5 @@ TEST_F(ScreenCaptureTest, AnAreaSelectionWritesWhatLiesBetweenPressAndRelease) {
 }
 
 }  // namespace
+
+}  // namespace screen_capture_test

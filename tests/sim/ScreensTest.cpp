@@ -10,6 +10,8 @@
 #include "sim/ProgramWindows.h"
 #include "support/DesktopFixture.h"
 
+namespace screens_test {
+
 namespace {
 
 using host::gfx::Point;
@@ -68,3 +70,5 @@ TEST(ScreenFixture, AFrameLiesNearTheOrigin) {
 }
 
 }  // namespace
+
+}  // namespace screens_test

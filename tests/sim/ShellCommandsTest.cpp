@@ -13,6 +13,8 @@
 #include "sim/Desktop.h"
 #include "sim/runner/Runner.h"
 
+namespace shell_commands_test {
+
 namespace {
 
 class RecordingTarget : public host::ui::ActionTarget {
@@ -115,3 +117,5 @@ TEST_F(ShellCommandsTest, ATitledItemAndTheWorkspacesRecord) {
 }
 
 }  // namespace
+
+}  // namespace shell_commands_test

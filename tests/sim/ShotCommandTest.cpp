@@ -11,6 +11,8 @@
 #include "support/ImageCompare.h"
 #include "support/TemporaryFolder.h"
 
+namespace shot_command_test {
+
 namespace {
 
 class ShotCommandTest : public ::testing::Test {
@@ -100,3 +102,5 @@ TEST_F(ShotCommandTest, AWindowShotIsTheWindowAsTheScreenShotPaintsItWithTitleBa
 }
 
 }  // namespace
+
+}  // namespace shot_command_test

@@ -16,6 +16,8 @@
 #include "sim/SymbolicHotKeys.h"
 #include "support/DesktopFixture.h"
 
+namespace spaces_test {
+
 namespace {
 
 namespace windows = host::windows;
@@ -319,3 +321,5 @@ TEST(SymbolicHotKeys, TheSystemDomainIsReadAgainAtEverySynchronise) {
 }
 
 }  // namespace
+
+}  // namespace spaces_test

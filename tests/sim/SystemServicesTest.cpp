@@ -22,6 +22,8 @@
 #include "support/HttpsServer.h"
 #include "support/TemporaryFolder.h"
 
+namespace system_services_test {
+
 using host::system::LoginItemStatus;
 
 namespace {
@@ -229,3 +231,5 @@ TEST_F(ServiceCommandsTest, TheUpdaterTheProgramHoldsPrintsAndTakesFaults) {
 }
 
 }  // namespace
+
+}  // namespace system_services_test

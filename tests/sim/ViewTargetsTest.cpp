@@ -10,6 +10,8 @@
 #include "sim/ViewTargets.h"
 #include "support/DesktopFixture.h"
 
+namespace view_targets_test {
+
 namespace {
 
 using host::gfx::Point;
@@ -181,3 +183,5 @@ TEST_F(ViewTargetsTest, NewKindsMatchByIdentifierSelectedTitleAndTheirKindInPrin
 }
 
 }  // namespace
+
+}  // namespace view_targets_test

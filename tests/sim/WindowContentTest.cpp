@@ -14,6 +14,8 @@
 #include "sim/WindowAnatomy.h"
 #include "support/DesktopFixture.h"
 
+namespace window_content_test {
+
 namespace {
 
 using host::ax::Element;
@@ -258,3 +260,5 @@ TEST(CursorFixture, DefaultsAndErrors) {
 }
 
 }  // namespace
+
+}  // namespace window_content_test

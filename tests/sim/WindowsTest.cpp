@@ -9,6 +9,8 @@
 #include "sim/AccessibilityServer.h"
 #include "support/DesktopFixture.h"
 
+namespace windows_test {
+
 namespace {
 
 using host::ax::Element;
@@ -251,3 +253,5 @@ TEST_F(WindowsTest, TheMouseReportsHowFarItWent) {
 }
 
 }  // namespace
+
+}  // namespace windows_test

@@ -20,6 +20,8 @@
 
 extern char** environ;
 
+namespace crash_safe_saves_test {
+
 namespace {
 
 constexpr int kSavesPerStore = 200;
@@ -142,3 +144,5 @@ INSTANTIATE_TEST_SUITE_P(EveryStore, CrashSafeSavesTest, ::testing::ValuesIn(sto
                          });
 
 }  // namespace
+
+}  // namespace crash_safe_saves_test

@@ -3,6 +3,8 @@
 
 #include "../../tools/Comparison.h"
 
+namespace comparison_test {
+
 using tools::Comparison;
 
 TEST(Comparison, VerdictNamesTheFasterSide) {
@@ -92,3 +94,5 @@ TEST(ChartAxis, LabelsGoBeyondTheBarThenInsideThenAcrossOne) {
   EXPECT_DOUBLE_EQ(across.x, 194);
   EXPECT_FALSE(across.inside);
 }
+
+}  // namespace comparison_test

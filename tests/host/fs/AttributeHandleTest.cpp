@@ -12,6 +12,8 @@
 #include "host/fs/FileSystem.h"
 #include "support/TemporaryFolder.h"
 
+namespace attribute_handle_test {
+
 using host::fs::AttributeHandle;
 using host::fs::URL;
 using testing_support::TemporaryFolder;
@@ -146,3 +148,5 @@ TEST_F(AttributeHandleTest, SubstituteAnswersInPlaceOfTheFileSystemWhileInstalle
 }
 
 }  // namespace
+
+}  // namespace attribute_handle_test

@@ -12,6 +12,8 @@
 #include "sim/Desktop.h"
 #include "support/TemporaryFolder.h"
 
+namespace file_watcher_test {
+
 using host::core::RunLoop;
 using host::core::RunLoopMode;
 using host::fs::FileWatcher;
@@ -154,3 +156,5 @@ TEST_F(FileWatcherTest, AWatchThatCannotBeMadeGivesNoWatcher) {
 }
 
 }  // namespace
+
+}  // namespace file_watcher_test

@@ -18,6 +18,8 @@
 #include "host/fs/ResourceValues.h"
 #include "support/TemporaryFolder.h"
 
+namespace resource_values_test {
+
 using host::fs::DirectoryEnumerator;
 using host::fs::ResourceKeys;
 using host::fs::URL;
@@ -267,3 +269,5 @@ TEST_F(DirectoryEnumeratorTest, AWideTreeGivesWhatAWalkOneItemAtATimeGives) {
 }
 
 }  // namespace
+
+}  // namespace resource_values_test

@@ -13,6 +13,8 @@
 #include "host/fs/UbiquitousItems.h"
 #include "support/TemporaryFolder.h"
 
+namespace ubiquitous_items_test {
+
 using host::fs::URL;
 using testing_support::TemporaryFolder;
 
@@ -125,3 +127,5 @@ TEST_F(UbiquitousItemsTest, CoordinatedWriteRunsAtOnceUnlessATestMakesItFail) {
 }
 
 }  // namespace
+
+}  // namespace ubiquitous_items_test

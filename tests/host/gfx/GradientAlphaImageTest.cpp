@@ -6,6 +6,8 @@
 #include "host/gfx/Image.h"
 #include "host/gfx/Rasteriser.h"
 
+namespace gradient_alpha_image_test {
+
 namespace {
 
 using host::gfx::Color;
@@ -136,3 +138,5 @@ TEST(HandlerImage, DrawsWhenDrawnInTheAppearanceOfTheDrawing) {
 }
 
 }  // namespace
+
+}  // namespace gradient_alpha_image_test

@@ -5,6 +5,8 @@
 #include "host/gfx/Rasteriser.h"
 #include "host/gfx/Symbols.h"
 
+namespace image_test {
+
 namespace {
 
 using host::gfx::Color;
@@ -125,3 +127,5 @@ TEST(SystemSymbols, LauncherSymbolsArePainted) {
 }
 
 }  // namespace
+
+}  // namespace image_test

@@ -4,6 +4,8 @@
 
 #include "host/gfx/Text.h"
 
+namespace text_test {
+
 using host::gfx::fittedText;
 using host::gfx::Font;
 using host::gfx::LineBreakMode;
@@ -37,3 +39,5 @@ TEST(FittedText, ShortensOnlyWhatDoesNotFit) {
 }
 
 }  // namespace
+
+}  // namespace text_test

@@ -8,6 +8,8 @@
 #include "host/system/Pasteboard.h"
 #include "support/DesktopFixture.h"
 
+namespace pasteboard_test {
+
 using host::fs::URL;
 using host::system::Pasteboard;
 using host::system::PasteboardItem;
@@ -81,3 +83,5 @@ TEST_F(GeneralPasteboardTest, HoldsURLObjectsAWebAddressStringAndTextAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace pasteboard_test

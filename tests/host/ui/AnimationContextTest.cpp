@@ -13,6 +13,8 @@
 #include "host/ui/Window.h"
 #include "support/DesktopFixture.h"
 
+namespace animation_context_test {
+
 using host::core::Clock;
 using host::core::RunLoop;
 using host::gfx::Rect;
@@ -126,3 +128,5 @@ TEST_F(AnimationContextTest, AnEasedResizeOfAShownPopoverRunsOnTheVirtualClock) 
 }
 
 }  // namespace
+
+}  // namespace animation_context_test

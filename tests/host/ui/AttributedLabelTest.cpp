@@ -13,6 +13,8 @@
 #include "support/DesktopFixture.h"
 #include "support/Drawing.h"
 
+namespace attributed_label_test {
+
 using host::gfx::Image;
 using host::gfx::Rect;
 namespace ui = host::ui;
@@ -102,3 +104,5 @@ TEST_F(AlertFocusTest, TheAccessoryFieldHasTheFocusWhenTheSheetShows) {
 }
 
 }  // namespace
+
+}  // namespace attributed_label_test

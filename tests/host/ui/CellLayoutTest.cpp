@@ -11,6 +11,8 @@
 #include "host/ui/TableView.h"
 #include "host/ui/TextField.h"
 
+namespace cell_layout_test {
+
 using host::gfx::Rect;
 using host::ui::LayoutAttribute;
 using host::ui::LayoutConstraint;
@@ -96,3 +98,5 @@ TEST(CellLayout, ACentredLabelMovesByItsConstantAndKeepsItsLeastWidth) {
 }
 
 }  // namespace
+
+}  // namespace cell_layout_test

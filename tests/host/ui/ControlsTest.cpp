@@ -16,6 +16,8 @@
 #include "host/ui/Window.h"
 #include "support/DesktopFixture.h"
 
+namespace controls_test {
+
 using host::gfx::Rect;
 using host::gfx::Size;
 using host::ui::ButtonType;
@@ -260,3 +262,5 @@ TEST_F(ControlsTest, AScrollViewShowsItsDocumentFromTheTopAndClipsIt) {
 }
 
 }  // namespace
+
+}  // namespace controls_test

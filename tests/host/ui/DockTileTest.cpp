@@ -13,6 +13,8 @@
 #include "host/ui/View.h"
 #include "support/DesktopFixture.h"
 
+namespace dock_tile_test {
+
 namespace {
 
 namespace ui = host::ui;
@@ -182,3 +184,5 @@ TEST_F(DockTileTest, AnActiveProgramResignsOnTheMainQueueWhenAnotherApplicationB
 }
 
 }  // namespace
+
+}  // namespace dock_tile_test

@@ -15,6 +15,8 @@
 #include "host/ui/Window.h"
 #include "support/DesktopFixture.h"
 
+namespace form_layout_test {
+
 using host::gfx::Rect;
 using host::gfx::Size;
 using host::ui::LayoutAttribute;
@@ -182,3 +184,5 @@ TEST(FormLayout, AContentTintColoursTheTitleAndTheSymbolExceptOnTheDefaultButton
 }
 
 }  // namespace
+
+}  // namespace form_layout_test

@@ -13,6 +13,8 @@
 #include "host/ui/Window.h"
 #include "support/DesktopFixture.h"
 
+namespace global_monitor_test {
+
 using host::gfx::Point;
 using host::gfx::Rect;
 namespace ui = host::ui;
@@ -176,3 +178,5 @@ TEST(SystemAppearance, LightWithoutADesktopAndTheFixtureKeyTakesOnlyLightOrDark)
 }
 
 }  // namespace
+
+}  // namespace global_monitor_test

@@ -8,6 +8,8 @@
 #include "host/ui/Window.h"
 #include "support/DesktopFixture.h"
 
+namespace mouse_delivery_test {
+
 using host::gfx::Point;
 using host::gfx::Rect;
 using host::ui::Event;
@@ -186,3 +188,5 @@ TEST_F(MouseDeliveryTest, ButtonTracksAPressInANestedEventTrackingLoop) {
 }
 
 }  // namespace
+
+}  // namespace mouse_delivery_test

@@ -11,6 +11,8 @@
 #include "host/ui/Window.h"
 #include "support/DesktopFixture.h"
 
+namespace popover_test {
+
 using host::gfx::Point;
 using host::gfx::Rect;
 using host::gfx::Size;
@@ -307,3 +309,5 @@ TEST_F(MonitorTest, MonitorsSeeTheProgramsEventsInOrderAndMaySwallowThem) {
 }
 
 }  // namespace
+
+}  // namespace popover_test

@@ -9,6 +9,8 @@
 #include "host/ui/ScrollView.h"
 #include "host/ui/TextView.h"
 
+namespace scroll_view_document_test {
+
 using host::gfx::Rect;
 
 namespace {
@@ -117,3 +119,5 @@ TEST(TextViewInAScrollView, IsAsWideAsTheVisibleAreaAndAsHighAsItsTextAtLeastThe
 }
 
 }  // namespace
+
+}  // namespace scroll_view_document_test

@@ -5,6 +5,8 @@
 #include "host/ui/StackView.h"
 #include "host/ui/TextField.h"
 
+namespace stack_view_test {
+
 using host::gfx::Rect;
 using host::gfx::Size;
 using host::ui::LayoutAttribute;
@@ -261,3 +263,5 @@ TEST(StackView, AnAtMostWidthWrapsALabelAcrossAColumnAndCountsInItsFittingSize) 
 }
 
 }  // namespace
+
+}  // namespace stack_view_test

@@ -9,6 +9,8 @@
 #include "host/ui/Application.h"
 #include "host/ui/StatusBar.h"
 
+namespace status_bar_test {
+
 namespace {
 
 using host::ui::Menu;
@@ -156,3 +158,5 @@ TEST_F(StatusBarTest, ItemsAreSizedByTheirButtonAndRemoved) {
 }
 
 }  // namespace
+
+}  // namespace status_bar_test

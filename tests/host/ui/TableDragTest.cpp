@@ -17,6 +17,8 @@
 #include "support/DesktopFixture.h"
 #include "support/Drawing.h"
 
+namespace table_drag_test {
+
 using host::gfx::Point;
 using host::gfx::Rect;
 using host::system::PasteboardItem;
@@ -423,3 +425,5 @@ TEST_F(TableDragTest, RowsScrollIntoViewAndViewsKnowTheirRow) {
 }
 
 }  // namespace
+
+}  // namespace table_drag_test

@@ -12,6 +12,8 @@
 #include "support/DesktopFixture.h"
 #include "support/Drawing.h"
 
+namespace table_view_test {
+
 using host::gfx::Point;
 using host::gfx::Rect;
 namespace ui = host::ui;
@@ -159,3 +161,5 @@ TEST_F(TableViewTest, APlainRowViewDrawsItsSelectionOnlyWhenTheTableHighlights) 
 }
 
 }  // namespace
+
+}  // namespace table_view_test

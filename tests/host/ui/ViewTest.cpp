@@ -4,6 +4,8 @@
 #include "host/ui/Window.h"
 #include "sim/Desktop.h"
 
+namespace view_test {
+
 using host::gfx::Point;
 using host::gfx::Rect;
 using host::ui::View;
@@ -105,3 +107,5 @@ TEST_F(ViewTest, CursorRectsAreAskedAgainAndTheFrontmostHoldingThePointWins) {
 }
 
 }  // namespace
+
+}  // namespace view_test

@@ -16,6 +16,8 @@
 #include "host/ui/Window.h"
 #include "support/DesktopFixture.h"
 
+namespace window_sheets_test {
+
 using host::gfx::Point;
 using host::gfx::Rect;
 using host::gfx::Size;
@@ -328,3 +330,5 @@ TEST_F(WindowSheetsTest, ACachedDisplayKeepsTheDrawingOfItsMoment) {
 }
 
 }  // namespace
+
+}  // namespace window_sheets_test

@@ -6,6 +6,8 @@
 #include "host/ui/Window.h"
 #include "support/DesktopFixture.h"
 
+namespace windows_and_tables_test {
+
 using host::gfx::Point;
 using host::gfx::Rect;
 namespace ui = host::ui;
@@ -164,3 +166,5 @@ TEST_F(WindowsAndTablesTest, TablesMakeEveryRowAndAskBeforeSelectingAClickedOne)
 }
 
 }  // namespace
+
+}  // namespace windows_and_tables_test

@@ -15,6 +15,8 @@
 #include "host/workspace/WorkspaceVolumes.h"
 #include "support/DesktopFixture.h"
 
+namespace workspace_volumes_test {
+
 namespace {
 
 using host::fs::URL;
@@ -177,3 +179,5 @@ TEST_F(WorkspaceVolumesTest, PlugsAndToolsArePostedUnmountsFirstAndRenamesNotAtA
 }
 
 }  // namespace
+
+}  // namespace workspace_volumes_test

@@ -8,6 +8,8 @@
 #include "main/actions/SavedCopiesController.h"
 #include "support/DesktopFixture.h"
 
+namespace saved_copies_controller_test {
+
 using namespace velmora;
 using host::gfx::Point;
 using host::gfx::Rect;
@@ -192,3 +194,5 @@ TEST_F(SavedCopiesControllerTest, CollapsingKeepsTheTopEdgeAndOnlyExpandedMovesA
 }
 
 }  // namespace
+
+}  // namespace saved_copies_controller_test

@@ -13,6 +13,8 @@
 #include "support/ProgramHarness.h"
 #include "support/TemporaryFolder.h"
 
+namespace saved_copies_program_test {
+
 using namespace velmora;
 
 namespace {
@@ -94,3 +96,5 @@ TEST(SavedCopiesProgram, TheNextLaunchOpensThePanelWhereTheUserLeftIt) {
 }
 
 }  // namespace
+
+}  // namespace saved_copies_program_test

@@ -15,6 +15,8 @@
 #include "main/actions/SavedCopiesStore.h"
 #include "support/DesktopFixture.h"
 
+namespace saved_copies_store_test {
+
 using namespace velmora;
 
 namespace {
@@ -198,3 +200,5 @@ TEST_F(SavedCopiesStoreTest, AProcessKilledWhileSavingLeavesAWholeFile) {
 }
 
 }  // namespace
+
+}  // namespace saved_copies_store_test

@@ -10,6 +10,8 @@
 #include "main/interception/IgnoredApplications.h"
 #include "support/ProgramHarness.h"
 
+namespace app_behaviour_applications_test {
+
 using namespace velmora;
 
 namespace {
@@ -67,3 +69,5 @@ TEST(AppBehaviourApplications, ListsFinderThenAdmittedApplicationsByName) {
 }
 
 }  // namespace
+
+}  // namespace app_behaviour_applications_test

@@ -10,6 +10,8 @@
 #include "main/interception/IgnoredApplications.h"
 #include "sim/Desktop.h"
 
+namespace app_behaviour_model_test {
+
 using host::defaults::Defaults;
 using host::defaults::Dictionary;
 using host::defaults::Value;
@@ -172,3 +174,5 @@ TEST_F(AppBehaviourStoreTest, UnreadableManualApplicationsAreKeptBeforeANewListR
 }
 
 }  // namespace
+
+}  // namespace app_behaviour_model_test

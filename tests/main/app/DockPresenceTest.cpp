@@ -14,6 +14,8 @@
 #include "main/app/AppDelegate.h"
 #include "support/ProgramHarness.h"
 
+namespace dock_presence_test {
+
 using testing_support::ProgramHarness;
 using namespace velmora;
 
@@ -120,3 +122,5 @@ TEST(DockPresence, MenuTicksTheShownFaceAndNoneBeforeTheViewExists) {
 }
 
 }  // namespace
+
+}  // namespace dock_presence_test

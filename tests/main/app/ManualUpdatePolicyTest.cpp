@@ -4,6 +4,8 @@
 
 #include "main/app/ManualUpdatePolicy.h"
 
+namespace manual_update_policy_test {
+
 using host::system::UpdateCheck;
 
 namespace {
@@ -52,3 +54,5 @@ TEST(ManualUpdatePolicy, NeedsAnHttpsFeedWithAHostAndAPublicKey) {
 }
 
 }  // namespace
+
+}  // namespace manual_update_policy_test

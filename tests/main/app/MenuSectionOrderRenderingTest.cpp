@@ -14,6 +14,8 @@
 #include "support/DesktopFixture.h"
 #include "support/Goldens.h"
 
+namespace menu_section_order_rendering_test {
+
 using host::gfx::Rect;
 using velmora::MenuSection;
 using velmora::MenuSectionOrderView;
@@ -76,3 +78,5 @@ TEST_F(MenuSectionOrderRenderingTest, DragDark) {
 }
 
 }  // namespace
+
+}  // namespace menu_section_order_rendering_test

@@ -7,6 +7,8 @@
 #include "main/actions/MenuCustomisation.h"
 #include "main/app/MenuSectionOrderRules.h"
 
+namespace menu_section_order_rules_test {
+
 using host::gfx::Point;
 using host::gfx::Rect;
 using namespace velmora;
@@ -152,3 +154,5 @@ TEST(SectionCursors, ArrowsOverCheckboxesAndTheOpenHandAroundThem) {
 }
 
 }  // namespace
+
+}  // namespace menu_section_order_rules_test

@@ -18,6 +18,8 @@
 #include "main/menu/CustomisationIconButton.h"
 #include "support/DesktopFixture.h"
 
+namespace menu_section_order_view_test {
+
 using host::gfx::Point;
 using host::gfx::Rect;
 using host::ui::View;
@@ -391,3 +393,5 @@ TEST_F(MenuSectionOrderViewTest, ArrowOverCheckboxesAndTheSwitchOpenHandElsewher
 }
 
 }  // namespace
+
+}  // namespace menu_section_order_view_test

@@ -14,6 +14,8 @@
 #include "support/HttpsServer.h"
 #include "support/TemporaryFolder.h"
 
+namespace settings_services_flow_test {
+
 namespace {
 
 class SettingsServicesFlowTest : public ::testing::Test {
@@ -73,3 +75,5 @@ TEST_F(SettingsServicesFlowTest, AnUntrustedFeedIsAnUpdateError) {
 }
 
 }  // namespace
+
+}  // namespace settings_services_flow_test

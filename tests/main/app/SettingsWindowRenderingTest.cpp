@@ -14,6 +14,8 @@
 #include "support/Goldens.h"
 #include "support/ProgramHarness.h"
 
+namespace settings_window_rendering_test {
+
 using testing_support::ProgramHarness;
 using namespace velmora;
 
@@ -69,3 +71,5 @@ TEST(SettingsWindowRendering, TheMousePicturesMatchTheirGoldens) {
 }
 
 }  // namespace
+
+}  // namespace settings_window_rendering_test

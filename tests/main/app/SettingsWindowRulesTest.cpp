@@ -5,6 +5,8 @@
 #include "main/app/MouseSetupImage.h"
 #include "main/app/SettingsWindowRules.h"
 
+namespace settings_window_rules_test {
+
 using namespace velmora;
 using host::gfx::Rect;
 
@@ -82,3 +84,5 @@ TEST(MouseSetupImage, MarkedButtonsStayInsideTheRoundedBody) {
 }
 
 }  // namespace
+
+}  // namespace settings_window_rules_test

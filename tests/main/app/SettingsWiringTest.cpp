@@ -10,6 +10,8 @@
 #include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"
 
+namespace settings_wiring_test {
+
 using testing_support::ProgramHarness;
 using namespace velmora;
 
@@ -65,3 +67,5 @@ TEST(SettingsWiring, MakingTheWindowWritesOnlyTheQuickSubgroupSwitchesNotStoredY
 }
 
 }  // namespace
+
+}  // namespace settings_wiring_test

@@ -24,6 +24,8 @@
 
 extern char** environ;
 
+namespace support_form_process_test {
+
 namespace {
 
 // Real seconds a runner may take: the network is real, so its limit is too. A run takes well under
@@ -194,3 +196,5 @@ TEST_F(SupportFormProcessTest, OnlyA2xxAnswerFromATrustedServerCountsAndAnHttpEn
 }
 
 }  // namespace
+
+}  // namespace support_form_process_test

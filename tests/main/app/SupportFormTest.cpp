@@ -6,6 +6,8 @@
 #include "host/defaults/Defaults.h"
 #include "main/app/SupportForm.h"
 
+namespace support_form_test {
+
 using host::defaults::Defaults;
 using host::defaults::Value;
 using namespace velmora;
@@ -97,3 +99,5 @@ TEST(SupportForm, OnlyA2xxAnswerWithoutAnErrorArrived) {
 }
 
 }  // namespace
+
+}  // namespace support_form_test

@@ -15,6 +15,8 @@
 #include "sim/Desktop.h"
 #include "support/TemporaryFolder.h"
 
+namespace command_runner_test {
+
 using velmora::CommandResult;
 using velmora::runCommand;
 
@@ -154,3 +156,5 @@ TEST_F(CommandRunnerTest, CallsOnTwoThreadsDoNotMeet) {
 }
 
 }  // namespace
+
+}  // namespace command_runner_test

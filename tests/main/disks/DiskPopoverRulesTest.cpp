@@ -4,6 +4,8 @@
 
 #include "main/disks/DiskPopoverRules.h"
 
+namespace disk_popover_rules_test {
+
 using namespace velmora;
 using host::gfx::Point;
 using host::gfx::Rect;
@@ -167,3 +169,5 @@ TEST(AdjustEvent, SwallowsTheRestOfATakenGestureAndLooksOnlyAtRightPresses) {
 }
 
 }  // namespace
+
+}  // namespace disk_popover_rules_test

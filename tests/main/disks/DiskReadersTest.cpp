@@ -3,6 +3,8 @@
 #include "main/disks/CannedDisks.h"
 #include "main/disks/DiskReaders.h"
 
+namespace disk_readers_test {
+
 using namespace velmora;
 using namespace disk_testing;
 using host::fs::URL;
@@ -407,3 +409,5 @@ TEST(APFSVolumeEntry, CountsTheContainersVolumes) {
 }
 
 }  // namespace
+
+}  // namespace disk_readers_test

@@ -16,6 +16,8 @@
 #include "main/disks/VLMTimeMachineVolumes.h"
 #include "sim/Desktop.h"
 
+namespace disk_tools_over_fakes_test {
+
 using namespace velmora;
 using host::fs::URL;
 
@@ -272,3 +274,5 @@ TEST_F(DiskToolsOverFakes, TheClassifierAndTheDiskImages) {
 }
 
 }  // namespace
+
+}  // namespace disk_tools_over_fakes_test

@@ -3,6 +3,8 @@
 #include "main/disks/CannedDisks.h"
 #include "main/disks/USBEraseTarget.h"
 
+namespace usb_erase_target_test {
+
 using namespace velmora;
 using namespace disk_testing;
 using host::fs::URL;
@@ -335,3 +337,5 @@ TEST(FindRemounted, SearchesThirtyPassesAndAcceptsOnlyTheMatchingVolume) {
 }
 
 }  // namespace
+
+}  // namespace usb_erase_target_test

@@ -6,6 +6,8 @@
 #include "host/core/ProcessGlobals.h"
 #include "main/disks/USBRightClickableButton.h"
 
+namespace usb_right_clickable_button_test {
+
 using velmora::USBRightClickableButton;
 
 namespace {
@@ -62,3 +64,5 @@ TEST_F(RightClickableButton, ADisabledButtonOrOneWithoutAnActionDoesNothing) {
 }
 
 }  // namespace
+
+}  // namespace usb_right_clickable_button_test

@@ -10,6 +10,8 @@
 #include "main/disks/VLMTimeMachineVolumes.h"
 #include "sim/Desktop.h"
 
+namespace vlm_time_machine_volumes_test {
+
 using namespace velmora;
 using namespace disk_testing;
 using host::fs::URL;
@@ -336,3 +338,5 @@ TEST(DiskImageMountPoints, CachedForTwoSecondsFailuresToo) {
 }
 
 }  // namespace
+
+}  // namespace vlm_time_machine_volumes_test

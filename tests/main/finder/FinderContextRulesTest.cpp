@@ -5,6 +5,8 @@
 
 #include "main/finder/FinderContextRules.h"
 
+namespace finder_context_rules_test {
+
 using velmora::FinderRowButton;
 using velmora::FinderRowFacts;
 using velmora::FinderRowPlan;
@@ -114,3 +116,5 @@ TEST(FinderTrashQuestion, NamesOneItemAndCountsSeveral) {
 }
 
 }  // namespace
+
+}  // namespace finder_context_rules_test

@@ -5,6 +5,8 @@
 
 #include "main/finder/FinderInfoFields.h"
 
+namespace finder_info_fields_test {
+
 using velmora::FinderInfoField;
 using velmora::FinderItemFacts;
 using velmora::FinderVolumeFacts;
@@ -92,3 +94,5 @@ TEST(FinderInfoFields, ViewSizeFollowsTheTextsWithinItsBounds) {
 }
 
 }  // namespace
+
+}  // namespace finder_info_fields_test

@@ -5,6 +5,8 @@
 
 #include "main/finder/FinderOpenRules.h"
 
+namespace finder_open_rules_test {
+
 using host::fs::URL;
 using velmora::OpenWithCandidate;
 using velmora::OpenWithChoice;
@@ -53,3 +55,5 @@ TEST(FinderOpenRules, OpenWithListsEachApplicationOnceTitledByWhatItsBundleSays)
 }
 
 }  // namespace
+
+}  // namespace finder_open_rules_test

@@ -14,6 +14,8 @@
 #include "main/menu/FinderTagsMenu.h"
 #include "support/Drawing.h"
 
+namespace finder_tag_colour_views_test {
+
 using host::gfx::Color;
 using host::gfx::DrawOperation;
 using host::gfx::Point;
@@ -294,3 +296,5 @@ TEST(FinderTagColourRowView, ShowsThePointingHandOverTheRow) {
 }
 
 }  // namespace
+
+}  // namespace finder_tag_colour_views_test

@@ -14,6 +14,8 @@
 #include "support/FinderTagFiles.h"
 #include "support/TemporaryFolder.h"
 
+namespace finder_tag_store_test {
+
 using host::defaults::List;
 using host::fs::URL;
 using namespace velmora;
@@ -445,3 +447,5 @@ TEST(FinderTagStore, ICloudDriveItemsGoByColourNameAndThroughTheirTagNames) {
 }
 
 }  // namespace
+
+}  // namespace finder_tag_store_test

@@ -20,6 +20,8 @@
 #include "support/ProgramHarness.h"
 #include "support/TemporaryFolder.h"
 
+namespace finder_tags_menu_test {
+
 using host::fs::URL;
 using host::ui::Menu;
 using host::ui::MenuItem;
@@ -299,3 +301,5 @@ TEST(FinderTagsPinning, ATagsItemInTheMenuPinsThroughItsSubmenuAndANestedOneNoth
 }
 
 }  // namespace
+
+}  // namespace finder_tags_menu_test

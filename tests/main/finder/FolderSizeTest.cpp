@@ -5,6 +5,8 @@
 
 #include "main/finder/FolderSize.h"
 
+namespace folder_size_test {
+
 using velmora::FolderSizeEntry;
 using velmora::FolderSizeTally;
 
@@ -51,3 +53,5 @@ TEST(FolderSizeTally, StopsAtTheLimitWhereLinksCountToo) {
 }
 
 }  // namespace
+
+}  // namespace folder_size_test

@@ -11,6 +11,8 @@
 #include "support/TemporaryFolder.h"
 #include "support/ToolRun.h"
 
+namespace folder_size_tool_test {
+
 namespace {
 
 testing_support::ToolRun folderSize(const std::vector<std::string>& arguments) {
@@ -87,3 +89,5 @@ TEST(FolderSizeTool, RefusesTheMachinesOwnRootAndBadArguments) {
 }
 
 }  // namespace
+
+}  // namespace folder_size_tool_test

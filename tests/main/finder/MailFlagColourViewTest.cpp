@@ -11,6 +11,8 @@
 #include "main/finder/MailFlagColourView.h"
 #include "support/Drawing.h"
 
+namespace mail_flag_colour_view_test {
+
 using host::gfx::Point;
 using host::gfx::Rect;
 using host::ui::ControlStateValue;
@@ -207,3 +209,5 @@ TEST(ColourItems, DotsForColourTitlesExceptMailFlagCommands) {
 }
 
 }  // namespace
+
+}  // namespace mail_flag_colour_view_test

@@ -15,6 +15,8 @@
 #include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"
 
+namespace launcher_trigger_test {
+
 using host::gfx::Point;
 using host::gfx::Rect;
 using testing_support::ProgramHarness;
@@ -286,3 +288,5 @@ TEST(LauncherGestures, AnOptionClickOnAnEmptySpotIsTheLaunchersAloneAndOnAButton
 }
 
 }  // namespace
+
+}  // namespace launcher_trigger_test

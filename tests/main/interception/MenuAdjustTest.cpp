@@ -19,6 +19,8 @@
 #include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"
 
+namespace menu_adjust_test {
+
 using host::gfx::Point;
 using host::gfx::Rect;
 using testing_support::ProgramHarness;
@@ -281,3 +283,5 @@ TEST(MenuAdjust, AMiddlePressOnCopyKeepsItsReleaseFromTheApplicationInTheTwoButt
 }
 
 }  // namespace
+
+}  // namespace menu_adjust_test

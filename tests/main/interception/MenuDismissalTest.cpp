@@ -6,6 +6,8 @@
 #include "main/interception/VelmoraController.h"
 #include "support/DesktopFixture.h"
 
+namespace menu_dismissal_test {
+
 using velmora::VelmoraController;
 
 namespace {
@@ -92,3 +94,5 @@ TEST_F(MenuDismissalTest, WithNoMenuOpenStillClearsAndRenews) {
 }
 
 }  // namespace
+
+}  // namespace menu_dismissal_test

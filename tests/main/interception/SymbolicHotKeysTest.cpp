@@ -2,6 +2,8 @@
 
 #include "main/interception/SymbolicHotKeys.h"
 
+namespace symbolic_hot_keys_test {
+
 using namespace velmora;
 using host::defaults::Dictionary;
 using host::defaults::List;
@@ -53,3 +55,5 @@ TEST(SymbolicHotKeys, ReadsEntriesAndFallsBackToTheDefaults) {
 }
 
 }  // namespace
+
+}  // namespace symbolic_hot_keys_test

@@ -10,6 +10,8 @@
 
 #include "main/interception/TapDecision.h"
 
+namespace tap_decision_test {
+
 using namespace velmora;
 using host::events::EventType;
 using host::gfx::Point;
@@ -630,3 +632,5 @@ TEST(TapDecision, Rules) {
 }
 
 }  // namespace
+
+}  // namespace tap_decision_test

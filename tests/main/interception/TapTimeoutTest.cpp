@@ -8,6 +8,8 @@
 #include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"
 
+namespace tap_timeout_test {
+
 using testing_support::ProgramHarness;
 
 namespace {
@@ -55,3 +57,5 @@ TEST(TapTimeout, ASlowCallbackCostsTheTapNothingButItsPerButtonDecisions) {
 }
 
 }  // namespace
+
+}  // namespace tap_timeout_test

@@ -18,6 +18,8 @@
 #include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"
 
+namespace window_adjust_test {
+
 using host::events::Event;
 using host::events::EventField;
 using host::events::EventType;
@@ -313,3 +315,5 @@ TEST(WindowAdjust, ZoomPressesTheZoomItemElseOptionClicksTheButtonAndRestoreGive
 }
 
 }  // namespace
+
+}  // namespace window_adjust_test

@@ -3,7 +3,7 @@
 #include "main/launcher/LauncherClickRules.h"
 
 namespace velmora {
-namespace {
+namespace launcher_click_rules_test {
 
 using Action = LauncherClickAction;
 using Row = LauncherRowKind;
@@ -81,5 +81,5 @@ TEST(LauncherClickRules, TableAction) {
   EXPECT_EQ(launcherTableAction(Row::manage), Action::closeChainThenManage);
 }
 
-}  // namespace
+}  // namespace launcher_click_rules_test
 }  // namespace velmora

@@ -11,6 +11,8 @@
 #include "support/Goldens.h"
 #include "support/ProgramHarness.h"
 
+namespace launcher_contents_rendering_test {
+
 using namespace velmora;
 
 namespace {
@@ -47,3 +49,5 @@ TEST(LauncherContentsRendering, CollapsedAndExpandedMatchTheirGoldensInBothAppea
 }
 
 }  // namespace
+
+}  // namespace launcher_contents_rendering_test

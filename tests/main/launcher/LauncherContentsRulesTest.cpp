@@ -9,6 +9,8 @@
 #include "main/launcher/LauncherStore.h"
 #include "support/DesktopFixture.h"
 
+namespace launcher_contents_rules_test {
+
 using namespace velmora;
 using host::defaults::List;
 using host::fs::URL;
@@ -155,3 +157,5 @@ TEST_F(LauncherShownOrder, StoringTheShownOrderKeepsOtherKindsInPlace) {
 }
 
 }  // namespace
+
+}  // namespace launcher_contents_rules_test

@@ -11,6 +11,8 @@
 #include "main/launcher/LauncherFolderListing.h"
 #include "support/TemporaryFolder.h"
 
+namespace launcher_folder_listing_test {
+
 using host::fs::URL;
 using velmora::scanLauncherFolder;
 
@@ -123,3 +125,5 @@ TEST(FinderNameOrder, IgnoresCaseComparesNumbersAndNeverTies) {
 }
 
 }  // namespace
+
+}  // namespace launcher_folder_listing_test

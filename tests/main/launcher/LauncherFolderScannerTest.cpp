@@ -13,6 +13,8 @@
 #include "main/launcher/LauncherValues.h"
 #include "support/TemporaryFolder.h"
 
+namespace launcher_folder_scanner_test {
+
 using host::fs::URL;
 using velmora::LauncherFolderListing;
 using velmora::LauncherFolderScanner;
@@ -229,3 +231,5 @@ TEST(LauncherFolderScannerBackground, ListsOffTheMainThreadAndAnswersOnTheMainQu
 }
 
 }  // namespace
+
+}  // namespace launcher_folder_scanner_test

@@ -9,6 +9,8 @@
 #include "main/launcher/DescendantViewAtScreenPoint.h"
 #include "main/launcher/LauncherPointerRules.h"
 
+namespace launcher_pointer_rules_test {
+
 using namespace velmora;
 using host::fs::URL;
 using host::gfx::Point;
@@ -154,3 +156,5 @@ TEST(DescendantViewAtScreenPoint, FrontmostOfTheClassAndOnlyInAWindow) {
 }
 
 }  // namespace
+
+}  // namespace launcher_pointer_rules_test

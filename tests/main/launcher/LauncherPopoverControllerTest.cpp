@@ -7,6 +7,8 @@
 #include "main/launcher/LauncherRows.h"
 #include "support/ProgramHarness.h"
 
+namespace launcher_popover_controller_test {
+
 using testing_support::ProgramHarness;
 using namespace velmora;
 
@@ -197,3 +199,5 @@ TEST(LauncherRows, HoverColoursPerKindAndAppearance) {
 }
 
 }  // namespace
+
+}  // namespace launcher_popover_controller_test

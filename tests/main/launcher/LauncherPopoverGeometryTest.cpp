@@ -4,7 +4,7 @@
 #include "main/launcher/LauncherPopoverGeometry.h"
 
 namespace velmora {
-namespace {
+namespace launcher_popover_geometry_test {
 
 using host::gfx::Point;
 using host::gfx::Rect;
@@ -102,5 +102,5 @@ TEST(LauncherResize, SixteenSmoothstepTicksEndingExactlyOnTheTarget) {
   EXPECT_LT(launcherResizeStep(start, target, 1).width - 100, 160.0 / 16);
 }
 
-}  // namespace
+}  // namespace launcher_popover_geometry_test
 }  // namespace velmora

@@ -9,6 +9,8 @@
 #include "support/Goldens.h"
 #include "support/ProgramHarness.h"
 
+namespace launcher_rendering_test {
+
 using testing_support::ProgramHarness;
 using namespace velmora;
 
@@ -41,3 +43,5 @@ TEST(LauncherRendering, TheRootMatchesItsGoldensInBothAppearances) {
 }
 
 }  // namespace
+
+}  // namespace launcher_rendering_test

@@ -10,6 +10,8 @@
 #include "support/TemporaryFolder.h"
 #include "support/ToolRun.h"
 
+namespace launcher_scan_tool_test {
+
 namespace {
 
 testing_support::ToolRun launcherScan(const std::vector<std::string>& arguments) {
@@ -60,3 +62,5 @@ TEST(LauncherScanTool, RefusesTheMachinesOwnRootAndBadArguments) {
 }
 
 }  // namespace
+
+}  // namespace launcher_scan_tool_test

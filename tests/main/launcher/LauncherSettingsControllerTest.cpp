@@ -8,6 +8,8 @@
 #include "main/launcher/LauncherSettingsController.h"
 #include "support/ProgramHarness.h"
 
+namespace launcher_settings_controller_test {
+
 using namespace velmora;
 using host::fs::URL;
 using host::ui::ControlStateValue;
@@ -196,3 +198,5 @@ TEST(LauncherSettingsController, OfferedItemsAreAddedOnceAndShownAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace launcher_settings_controller_test

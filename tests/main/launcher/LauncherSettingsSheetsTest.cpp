@@ -13,6 +13,8 @@
 #include "main/launcher/LauncherSettingsController.h"
 #include "support/ProgramHarness.h"
 
+namespace launcher_settings_sheets_test {
+
 using namespace velmora;
 using host::fs::URL;
 using testing_support::ProgramHarness;
@@ -333,3 +335,5 @@ TEST(LauncherSettingsSheets, OpenPanelAddsWhatItReturns) {
 }
 
 }  // namespace
+
+}  // namespace launcher_settings_sheets_test

@@ -6,7 +6,7 @@
 #include "main/launcher/LauncherSheetRules.h"
 
 namespace velmora {
-namespace {
+namespace launcher_sheet_rules_test {
 
 using host::fs::URL;
 using Kind = LauncherItemKind;
@@ -165,5 +165,5 @@ TEST(LauncherCategoryOrder, MovesLandAboveTheProposedRow) {
   EXPECT_EQ(order, start);
 }
 
-}  // namespace
+}  // namespace launcher_sheet_rules_test
 }  // namespace velmora

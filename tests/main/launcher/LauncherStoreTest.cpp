@@ -7,6 +7,8 @@
 #include "main/launcher/LauncherStore.h"
 #include "support/DesktopFixture.h"
 
+namespace launcher_store_test {
+
 using namespace velmora;
 using host::defaults::Data;
 using host::defaults::Dictionary;
@@ -339,3 +341,5 @@ TEST_F(LauncherItems, SortModesKeepStoredOrderForTies) {
 }
 
 }  // namespace
+
+}  // namespace launcher_store_test

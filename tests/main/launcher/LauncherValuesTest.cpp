@@ -6,6 +6,8 @@
 #include "main/launcher/LauncherValues.h"
 #include "support/DesktopFixture.h"
 
+namespace launcher_values_test {
+
 using namespace velmora;
 
 namespace {
@@ -50,3 +52,5 @@ TEST(LauncherPopoverItem, IsAValueWhoseGroupHoldsItsOwnRows) {
 }
 
 }  // namespace
+
+}  // namespace launcher_values_test

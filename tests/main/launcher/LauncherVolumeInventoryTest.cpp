@@ -3,6 +3,8 @@
 
 #include "main/launcher/LauncherVolumeInventory.h"
 
+namespace launcher_volume_inventory_test {
+
 using namespace velmora;
 using host::fs::URL;
 
@@ -45,3 +47,5 @@ TEST(LauncherVolumeInventory, PathsCollapseRepeats) {
 }
 
 }  // namespace
+
+}  // namespace launcher_volume_inventory_test

@@ -4,6 +4,8 @@
 
 #include "main/launcher/LauncherVolumeRowRules.h"
 
+namespace launcher_volume_row_rules_test {
+
 using namespace velmora;
 using host::fs::URL;
 
@@ -121,3 +123,5 @@ TEST(LauncherVolumeRows, RenamedVolumeURL) {
 }
 
 }  // namespace
+
+}  // namespace launcher_volume_row_rules_test

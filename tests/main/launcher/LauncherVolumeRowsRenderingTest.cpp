@@ -15,6 +15,8 @@
 #include "support/Goldens.h"
 #include "support/ProgramHarness.h"
 
+namespace launcher_volume_rows_rendering_test {
+
 using testing_support::ProgramHarness;
 using namespace velmora;
 
@@ -81,3 +83,5 @@ TEST(LauncherVolumeRowsRendering, VolumeRowsAndAnEmptyChildMatchTheirGoldens) {
 }
 
 }  // namespace
+
+}  // namespace launcher_volume_rows_rendering_test

@@ -7,6 +7,8 @@
 #include "main/menu/CustomisationIconButton.h"
 #include "support/DesktopFixture.h"
 
+namespace customisation_icon_button_test {
+
 using host::gfx::Color;
 using host::gfx::Rect;
 using host::ui::AppearanceName;
@@ -129,3 +131,5 @@ TEST_F(IconButtonTest, HoverAndAppearanceRecolourItAndClicksGoThroughTheIcon) {
 }
 
 }  // namespace
+
+}  // namespace customisation_icon_button_test

@@ -11,6 +11,8 @@
 #include "support/DesktopFixture.h"
 #include "support/Goldens.h"
 
+namespace customisation_rendering_test {
+
 using host::gfx::Rect;
 
 namespace {
@@ -104,3 +106,5 @@ TEST_F(CustomisationRenderingTest, ComparisonCatchesARecolouredIcon) {
 }
 
 }  // namespace
+
+}  // namespace customisation_rendering_test

@@ -11,6 +11,8 @@
 #include "sim/AccessibilityServer.h"
 #include "support/ProgramHarness.h"
 
+namespace customised_folders_test {
+
 using host::ui::Menu;
 using host::ui::MenuItem;
 using testing_support::ProgramHarness;
@@ -324,3 +326,5 @@ TEST_F(CustomisedFoldersTest, WithoutAPlaceholderTheSectionEndsTheMenuAndReplace
 }
 
 }  // namespace
+
+}  // namespace customised_folders_test

@@ -2,6 +2,8 @@
 
 #include "main/menu/DesktopNavigationRow.h"
 
+namespace desktop_row_kernel_test {
+
 using namespace velmora;
 
 namespace {
@@ -64,3 +66,5 @@ TEST(DesktopRowImages, CompositeImageOfTheTwoConfiguredSymbols) {
 }
 
 }  // namespace
+
+}  // namespace desktop_row_kernel_test

@@ -13,6 +13,8 @@
 #include "support/DesktopFixture.h"
 #include "support/Drawing.h"
 
+namespace finder_context_row_views_test {
+
 using host::fs::URL;
 using host::gfx::Color;
 using host::gfx::Rect;
@@ -314,3 +316,5 @@ TEST_F(FinderContextRowHoverTest, AButtonHighlightsTheOpenAreaUntilThePointerLea
 }
 
 }  // namespace
+
+}  // namespace finder_context_row_views_test

@@ -15,6 +15,8 @@
 #include "main/menu/MenuFinderCompactInfoView.h"
 #include "support/DesktopFixture.h"
 
+namespace finder_row_actions_test {
+
 using host::fs::URL;
 using velmora::VelmoraController;
 
@@ -162,3 +164,5 @@ TEST_F(FinderOpenScriptTest, AScriptThatWritesMoreThanAPipeHoldsStillEndsAndIsLo
 }
 
 }  // namespace
+
+}  // namespace finder_row_actions_test

@@ -23,6 +23,8 @@
 #include "support/MailFixtures.h"
 #include "support/ProgramHarness.h"
 
+namespace mail_menu_test {
+
 using host::ui::ControlStateValue;
 using host::ui::Menu;
 using host::ui::MenuItem;
@@ -408,3 +410,5 @@ TEST(InlineFirstSubmenu, MovesTheFirstSubmenusItemsAfterASeparator) {
 }
 
 }  // namespace
+
+}  // namespace mail_menu_test

@@ -12,6 +12,8 @@
 #include "main/menu/MenuQuickActionButton.h"
 #include "support/DesktopFixture.h"
 
+namespace menu_action_targets_test {
+
 using host::gfx::Rect;
 using velmora::ButtonClosureActionTarget;
 using velmora::ClosureMenuActionTarget;
@@ -101,3 +103,5 @@ TEST(MenuActionTargets, ButtonTargetIgnoresSendersThatAreNotButtons) {
 }
 
 }  // namespace
+
+}  // namespace menu_action_targets_test

@@ -8,6 +8,8 @@
 #include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"
 
+namespace menu_buttons_test {
+
 using testing_support::ProgramHarness;
 using namespace velmora;
 
@@ -88,3 +90,5 @@ TEST(MenuButtons, AnOptionPressOnCopyIsKeptFromTheApplicationWithItsRelease) {
 }
 
 }  // namespace
+
+}  // namespace menu_buttons_test

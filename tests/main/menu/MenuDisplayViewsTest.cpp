@@ -9,6 +9,8 @@
 #include "main/menu/MenuFinderCompactInfoView.h"
 #include "support/Drawing.h"
 
+namespace menu_display_views_test {
+
 using host::gfx::Rect;
 using testing_support::drawn;
 
@@ -77,3 +79,5 @@ TEST(MenuFinderCompactInfoView, LongValueKeepsItsBeginningAndEnd) {
 }
 
 }  // namespace
+
+}  // namespace menu_display_views_test

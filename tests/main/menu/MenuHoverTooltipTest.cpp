@@ -13,6 +13,8 @@
 #include "main/menu/MenuHoverTooltipController.h"
 #include "support/DesktopFixture.h"
 
+namespace menu_hover_tooltip_test {
+
 using host::gfx::Point;
 using host::gfx::Rect;
 using velmora::MenuHoverTooltipButton;
@@ -180,3 +182,5 @@ TEST_F(MenuHoverTooltipTest, StaysInsideTheVisibleFrame) {
 }
 
 }  // namespace
+
+}  // namespace menu_hover_tooltip_test

@@ -6,6 +6,8 @@
 
 #include "main/menu/MenuPaths.h"
 
+namespace menu_paths_test {
+
 using host::ui::Menu;
 using host::ui::MenuItem;
 using velmora::MenuPathComponent;
@@ -151,3 +153,5 @@ TEST(MenuPaths, PinIdentifiers) {
 }
 
 }  // namespace
+
+}  // namespace menu_paths_test

@@ -11,6 +11,8 @@
 #include "support/DesktopFixture.h"
 #include "support/Drawing.h"
 
+namespace menu_quick_action_button_test {
+
 using host::gfx::Color;
 using host::gfx::Rect;
 using host::ui::AppearanceName;
@@ -287,3 +289,5 @@ TEST_F(QuickButtonPressTest, HoverTintsUntilThePointerLeavesButNotWhenDisabled) 
 }
 
 }  // namespace
+
+}  // namespace menu_quick_action_button_test

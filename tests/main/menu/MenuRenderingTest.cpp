@@ -16,6 +16,8 @@
 #include "support/ImageCompare.h"
 #include "support/TemporaryFolder.h"
 
+namespace menu_rendering_test {
+
 using host::gfx::Rect;
 using host::ui::Menu;
 using host::ui::MenuItem;
@@ -144,3 +146,5 @@ TEST_F(MenuRenderingTest, ComparisonCatchesALostHighlightAndARecolouredSymbol) {
 }
 
 }  // namespace
+
+}  // namespace menu_rendering_test

@@ -17,6 +17,8 @@
 #include "support/MailFixtures.h"
 #include "support/ProgramHarness.h"
 
+namespace selection_before_menu_test {
+
 using host::ax::Element;
 using host::events::EventType;
 using testing_support::mailFixture;
@@ -307,3 +309,5 @@ TEST(SelectingAFinderColumnRow, ClicksAtThePointerOrTheIconsCentreThenConfirmsOn
 }
 
 }  // namespace
+
+}  // namespace selection_before_menu_test

@@ -11,6 +11,8 @@
 #include "main/spaces/DisplaySpaces.h"
 #include "support/NumberedElements.h"
 
+namespace desktop_bridge_test {
+
 using namespace velmora;
 using host::defaults::Dictionary;
 using host::defaults::List;
@@ -271,3 +273,5 @@ TEST_F(DesktopBridgeTest, DesktopIndexOfTheMainDisplay) {
 }
 
 }  // namespace
+
+}  // namespace desktop_bridge_test

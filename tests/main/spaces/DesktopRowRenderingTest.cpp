@@ -9,6 +9,8 @@
 #include "support/Goldens.h"
 #include "support/ProgramHarness.h"
 
+namespace desktop_row_rendering_test {
+
 using testing_support::ProgramHarness;
 using namespace velmora;
 
@@ -48,3 +50,5 @@ TEST(DesktopRowRendering, LightAndDarkMatchTheirGoldens) {
 }
 
 }  // namespace
+
+}  // namespace desktop_row_rendering_test

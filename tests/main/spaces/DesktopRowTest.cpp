@@ -11,6 +11,8 @@
 #include "main/menu/MenuQuickActionButton.h"
 #include "support/ProgramHarness.h"
 
+namespace desktop_row_test {
+
 using testing_support::ProgramHarness;
 using namespace velmora;
 
@@ -124,3 +126,5 @@ TEST(DesktopRow, TheMoveButtonsNeedAWindowThatCanMove) {
 }
 
 }  // namespace
+
+}  // namespace desktop_row_test

@@ -7,6 +7,8 @@
 #include "main/spaces/DesktopSwitching.h"
 #include "support/NumberedElements.h"
 
+namespace desktop_switching_kernel_test {
+
 using namespace velmora;
 using testing_support::numberedElement;
 using testing_support::numberOf;
@@ -132,3 +134,5 @@ TEST(ScreenUnderPointer, TheScreenHoldingThePointElseTheMainOne) {
 }
 
 }  // namespace
+
+}  // namespace desktop_switching_kernel_test

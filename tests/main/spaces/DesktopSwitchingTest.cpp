@@ -13,6 +13,8 @@
 #include "main/interception/VelmoraController.h"
 #include "support/ProgramHarness.h"
 
+namespace desktop_switching_test {
+
 using testing_support::ProgramHarness;
 using namespace velmora;
 
@@ -158,3 +160,5 @@ TEST_F(DesktopSwitchingTest, WithoutTheWindowServersInterfacesMovesAndAddingADes
 }
 
 }  // namespace
+
+}  // namespace desktop_switching_test
