@@ -1,5 +1,6 @@
 #include "host/core/UUID.h"
 
+#include <sys/random.h>
 #include <uuid/uuid.h>
 
 #include <cctype>
@@ -8,6 +9,12 @@ namespace host::core {
 
 UUID UUID::make() {
   UUID uuid;
+  // One read of the kernel's random source, where the library makes several system calls a UUID.
+  if (::getrandom(uuid.bytes_.data(), uuid.bytes_.size(), GRND_NONBLOCK) == static_cast<ssize_t>(uuid.bytes_.size())) {
+    uuid.bytes_[6] = static_cast<std::uint8_t>((uuid.bytes_[6] & 0x0F) | 0x40);  // version 4: random
+    uuid.bytes_[8] = static_cast<std::uint8_t>((uuid.bytes_[8] & 0x3F) | 0x80);  // the RFC 4122 variant
+    return uuid;
+  }
   uuid_generate_random(uuid.bytes_.data());
   return uuid;
 }

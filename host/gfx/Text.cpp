@@ -11,13 +11,24 @@ namespace {
 
 const std::string kEllipsis = "\u2026";
 
+// One grapheme iterator per thread, made on first use: making one reads ICU's rules afresh, which
+// costs far more than cutting a short text. None when ICU cannot make it.
+icu::BreakIterator* characterIterator() {
+  thread_local const std::unique_ptr<icu::BreakIterator> iterator = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> made(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    return U_FAILURE(status) ? nullptr : std::move(made);
+  }();
+  return iterator.get();
+}
+
 // The text cut into grapheme clusters; each byte on its own when ICU cannot say.
 std::vector<std::string> graphemes(const std::string& text) {
   std::vector<std::string> pieces;
   const auto unicode = icu::UnicodeString::fromUTF8(text);
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-  if (U_FAILURE(status) || !it) {
+  auto* it = characterIterator();
+  if (!it) {
     for (char c : text) pieces.emplace_back(1, c);
     return pieces;
   }
@@ -61,10 +72,12 @@ std::string fittedText(const std::string& text, const Font& font, double width, 
 }
 
 std::string prefixOfCharacters(const std::string& text, std::size_t count) {
+  // Each character takes at least one byte, a malformed byte included: fewer bytes than `count`
+  // are fewer characters.
+  if (text.size() < count) return text;
   const auto unicode = icu::UnicodeString::fromUTF8(text);
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-  if (U_FAILURE(status) || !it) return text.substr(0, count);
+  auto* it = characterIterator();
+  if (!it) return text.substr(0, count);
   it->setText(unicode);
   int32_t end = it->first();
   for (std::size_t taken = 0; taken < count; ++taken) {
@@ -79,9 +92,8 @@ std::string prefixOfCharacters(const std::string& text, std::size_t count) {
 
 std::size_t countOfCharacters(const std::string& text) {
   const auto unicode = icu::UnicodeString::fromUTF8(text);
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-  if (U_FAILURE(status) || !it) return static_cast<std::size_t>(unicode.countChar32());
+  auto* it = characterIterator();
+  if (!it) return static_cast<std::size_t>(unicode.countChar32());
   it->setText(unicode);
   std::size_t count = 0;
   it->first();

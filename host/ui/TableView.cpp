@@ -34,7 +34,8 @@ void TableRowView::drawRect(gfx::Rect dirtyRect) {
 }
 
 void TableView::reloadData() {
-  for (const auto& row : rows_) row->removeFromSuperview();
+  // Last first: each row then leaves from the end of the table's subviews.
+  for (auto row = rows_.rbegin(); row != rows_.rend(); ++row) (*row)->removeFromSuperview();
   rows_.clear();
   cells_.clear();
   rowTops_.clear();

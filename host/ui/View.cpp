@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <tuple>
 
 #include "host/core/Clock.h"
@@ -113,8 +114,11 @@ void View::removeFromSuperview() {
   if (!parent) return;
   // Keeps this view alive while it leaves, whoever else holds it.
   auto self = std::static_pointer_cast<View>(shared_from_this());
+  // A view is among its siblings once (adding takes it out first); looking from the end makes
+  // taking a container's subviews away last first linear.
   auto& siblings = parent->subviews_;
-  siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
+  if (const auto found = std::find(siblings.rbegin(), siblings.rend(), self); found != siblings.rend())
+    siblings.erase(std::next(found).base());
   superview_.reset();
   setWindowInTree(nullptr);
 }
@@ -409,6 +413,7 @@ void View::layoutSubtreeIfNeeded() {
   // moves, at most once per subview, so every chain of constraints settles.
   for (std::size_t pass = 0; pass <= subviews_.size(); ++pass) {
     std::vector<gfx::Rect> before;
+    before.reserve(subviews_.size());
     for (const auto& sub : subviews_) before.push_back(sub->frame_);
     layout();
     bool moved = before.size() != subviews_.size();

@@ -1,6 +1,7 @@
 #include "main/actions/SavedCopiesController.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "host/core/Beep.h"
 #include "host/core/DispatchQueue.h"
@@ -224,16 +225,15 @@ void SavedCopiesController::emptyBin() {
 void SavedCopiesController::changeBinState(const std::shared_ptr<host::ui::Object>& sender) {
   auto button = std::dynamic_pointer_cast<host::ui::Control>(sender);
   if (!button) return;
-  const auto visible = visibleEntries();
-  const long row = button->tag;
-  if (row < 0 || row >= static_cast<long>(visible.size())) return;
-  const auto id = visible[static_cast<std::size_t>(row)].id;
+  const auto row = entryIndexOfRow(button->tag);
+  if (!row) return;
+  // The entry is found again by its id: a file may hold two entries with one id, and the first
+  // of them is the one that moves.
+  const auto id = store.entries[*row].id;
   auto entry = std::find_if(store.entries.begin(), store.entries.end(),
                             [&](const SavedCopyEntry& candidate) { return candidate.id == id; });
-  if (entry != store.entries.end()) {
-    entry->inBin = !showingBin;
-    store.save();
-  }
+  entry->inBin = !showingBin;
+  store.save();
   refresh();
 }
 
@@ -262,22 +262,47 @@ std::vector<SavedCopyEntry> SavedCopiesController::visibleEntries() const {
   return visible;
 }
 
+std::optional<std::size_t> SavedCopiesController::entryIndexOfRow(long row) const {
+  if (row < 0) return std::nullopt;
+  for (std::size_t index = 0; index < store.entries.size(); ++index)
+    if (store.entries[index].inBin == showingBin && row-- == 0) return index;
+  return std::nullopt;
+}
+
 bool SavedCopiesController::panelContainsPoint(Point point) const {
   return panel && panel->isVisible() && panel->frame().contains(point);
 }
 
 int SavedCopiesController::numberOfRowsInTableView(host::ui::TableView&) {
-  return static_cast<int>(visibleEntries().size());
+  // The table asks for the count once at each reload and then for every row's view: the rows are
+  // found here once, not again for each row.
+  tableRows_.clear();
+  for (std::size_t index = 0; index < store.entries.size(); ++index)
+    if (store.entries[index].inBin == showingBin) tableRows_.push_back(index);
+  // Times of entries long gone are let go now and then.
+  if (const auto zone = host::core::WallClock::timeZone();
+      zone != timeTextsZone_ || timeTexts_.size() > 2 * store.entries.size() + 64) {
+    timeTexts_.clear();
+    timeTextsZone_ = zone;
+  }
+  return static_cast<int>(tableRows_.size());
+}
+
+const std::string& SavedCopiesController::timeText(host::core::Date date) {
+  auto [text, made] = timeTexts_.try_emplace(std::bit_cast<std::uint64_t>(date.timeIntervalSinceReferenceDate()));
+  if (made) text->second = timeFormatter_.string(date);
+  return text->second;
 }
 
 std::shared_ptr<host::ui::View> SavedCopiesController::tableViewViewForRow(host::ui::TableView&,
                                                                            const host::ui::TableColumn&, int row) {
-  const auto visible = visibleEntries();
-  if (row < 0 || row >= static_cast<int>(visible.size())) return nullptr;
-  const auto& entry = visible[static_cast<std::size_t>(row)];
+  if (row < 0 || row >= static_cast<int>(tableRows_.size())) return nullptr;
+  const auto index = tableRows_[static_cast<std::size_t>(row)];
+  if (index >= store.entries.size()) return nullptr;
+  const auto& entry = store.entries[index];
   auto cell = std::make_shared<host::ui::TableCellView>(Rect{{0, 0}, {314, 50}});
 
-  auto title = makeLabel(entry.sourceApplication + " \u00b7 " + timeFormatter_.string(entry.date),
+  auto title = makeLabel(entry.sourceApplication + " \u00b7 " + timeText(entry.date),
                          Font::systemFont(11, FontWeight::semibold), host::gfx::LineBreakMode::truncatingTail);
   title->setFrame({{8, 27}, {218, 16}});
   cell->addSubview(title);
@@ -300,8 +325,7 @@ std::shared_ptr<host::ui::View> SavedCopiesController::tableViewViewForRow(host:
 
 bool SavedCopiesController::tableViewShouldSelectRow(host::ui::TableView&, int row) {
   if (showingBin) return false;
-  const auto visible = visibleEntries();
-  if (row >= 0 && row < static_cast<int>(visible.size())) pasteEntry(visible[static_cast<std::size_t>(row)].text);
+  if (const auto index = entryIndexOfRow(row)) pasteEntry(store.entries[*index].text);
   return false;
 }
 

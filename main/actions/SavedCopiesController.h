@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/core/Date.h"
@@ -104,7 +105,19 @@ class SavedCopiesController : public host::ui::ActionTarget,
 
  private:
   std::shared_ptr<SavedCopiesButton> makeButton(const std::string& title, const std::string& action);
+  // The index in the store's entries of a visible row, as the entries are now; none for a row
+  // outside the visible entries.
+  std::optional<std::size_t> entryIndexOfRow(long row) const;
+  // An entry's time as its row shows it.
+  const std::string& timeText(host::core::Date date);
+
   host::core::DateFormatter timeFormatter_;
+  // The entries' indices of the table's rows, found when the table last asked for its row count.
+  std::vector<std::size_t> tableRows_;
+  // The times shown, by the date's bits, in the time zone they were made in: the table makes every
+  // row again at each reload, and formatting a time costs more than the rest of a row.
+  std::unordered_map<std::uint64_t, std::string> timeTexts_;
+  std::string timeTextsZone_;
 };
 
 // The panel's origin: the stored one when it lies in a screen's frame, otherwise 14 points in from

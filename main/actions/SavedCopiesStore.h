@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,9 +54,44 @@ class SavedCopiesStore {
   const std::optional<host::fs::URL> url;
 
  private:
+  // Where one entry's element lies in `written_`, with the values it was written from that are not
+  // read back from the text itself. The parts' places count from the element's beginning; nothing
+  // is written for the entry while `inBinAt` is 0. A string written without escapes holds its text
+  // as it is.
+  struct WrittenEntry {
+    host::core::UUID id;
+    std::uint64_t dateBits = 0;
+    std::size_t begin = 0;
+    std::uint32_t sourceAt = 0, sourceLength = 0, textAt = 0, textLength = 0, inBinAt = 0;
+    bool inBin = false;
+    bool sourceUnescaped = false, textUnescaped = false;
+
+    std::size_t end() const { return begin + inBinAt + (inBin ? 5 : 6); }
+  };
+
+  // How much of an entry's element the text before holds as the entry is now.
+  enum class Kept : std::uint8_t { nothing, upToInBin, whole };
+
+  friend std::string encodeSavedCopies(const std::vector<SavedCopyEntry>& entries);
+  // Writes the entry's element of the file's array at the end of `out`: the compact object of the
+  // five keys in order, byte for byte as the JSON coder writes the whole object.
+  static WrittenEntry appendEntry(std::string& out, const SavedCopyEntry& entry);
+  Kept keptOf(std::size_t index, std::string_view before) const;
+  // Appends the element of an entry not kept whole, from what is kept of it in `before`.
+  void appendChanged(std::string& out, std::size_t index, Kept kept, std::string_view before);
+  // Encodes `entries` into `written_`, taking every element whose entry is still written as it was
+  // from the text before, and encoding only the others, however they changed.
+  void encodeEntries();
+
   // The file was there at start but could not be read or decoded: its first replacement keeps it
   // aside instead of overwriting it.
   bool keepUnreadableFile_ = false;
+  // The file's text as last encoded, from `front_` on (the room before it takes the next entries),
+  // and the elements in it by index of `entries` (the store's own changes move them along with the
+  // entries).
+  std::string written_;
+  std::size_t front_ = 0;
+  std::vector<WrittenEntry> writtenEntries_;
 };
 
 }  // namespace velmora

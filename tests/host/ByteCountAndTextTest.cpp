@@ -56,6 +56,29 @@ TEST(NameText, LineBreaksAndUserPerceivedCharacters) {
   EXPECT_EQ(host::gfx::countOfCharacters("\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7x"),
             2u);
   EXPECT_EQ(host::gfx::countOfCharacters("\r\n"), 1u);
+
+  const std::string accented =
+      "e\xcc\x81"
+      "e\xcc\x81"
+      "e\xcc\x81";
+  struct Case {
+    std::string text;
+    std::size_t count;
+    std::string prefix;
+  } cases[] = {
+      {"abc", 5, "abc"},
+      {"abcde", 5, "abcde"},
+      {"abcdef", 5, "abcde"},
+      // Nine bytes, three characters.
+      {accented, 4, accented},
+      {accented, 2, accented.substr(0, 6)},
+      // A malformed byte is kept while the text is whole, and is a replacement character in a prefix.
+      {"a\xff", 3, "a\xff"},
+      {"a\xff"
+       "b",
+       2, "a\xef\xbf\xbd"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(host::gfx::prefixOfCharacters(c.text, c.count), c.prefix) << c.text;
 }
 
 }  // namespace

@@ -178,6 +178,31 @@ TEST_F(SavedCopiesControllerTest, BinStateFollowsTheRowAndAStaleRowChangesNothin
   EXPECT_EQ(SavedCopiesStore(controller->store.url).entries, controller->store.entries);
 }
 
+TEST_F(SavedCopiesControllerTest, RowsAreTheEntriesOfTheViewInStoreOrder) {
+  for (const char* text : {"one", "two", "three", "four"}) ASSERT_TRUE(controller->store.add(text, "Editor"));
+  // Newest first: four, three, two, one; three and one are in the bin.
+  controller->store.entries[1].inBin = controller->store.entries[3].inBin = true;
+  controller->show();
+  auto cellSubview = [&](int row, std::size_t index) {
+    return controller->list->viewAtColumn(0, row)->subviews().at(index);
+  };
+  auto previews = [&] {
+    std::vector<std::string> texts;
+    for (int row = 0; row < controller->list->numberOfRows(); ++row)
+      texts.push_back(std::dynamic_pointer_cast<host::ui::TextField>(cellSubview(row, 1))->stringValue);
+    return texts;
+  };
+  EXPECT_EQ(previews(), (std::vector<std::string>{"four", "two"}));
+  controller->tableViewShouldSelectRow(*controller->list, 1);
+  EXPECT_EQ(host::system::Pasteboard::general().string(), "two");
+
+  controller->toggleBin();
+  EXPECT_EQ(previews(), (std::vector<std::string>{"three", "one"}));
+  controller->changeBinState(cellSubview(1, 2));
+  EXPECT_FALSE(controller->store.entries[3].inBin);
+  EXPECT_EQ(previews(), (std::vector<std::string>{"three"}));
+}
+
 TEST_F(SavedCopiesControllerTest, CollapsingKeepsTheTopEdgeAndOnlyExpandedMovesAreRemembered) {
   controller->show();
   controller->panel->setFrameOrigin({100, 900 - 382});

@@ -7,12 +7,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 
 #include "host/core/Log.h"
 #include "host/core/RunLoop.h"
 #include "main/actions/SavedCopiesStore.h"
+#include "main/interception/JSONText.h"
 #include "support/DesktopFixture.h"
 
 namespace saved_copies_store_test {
@@ -148,6 +150,78 @@ TEST_F(SavedCopiesStoreTest, MakesItsFolderAgainAndReportsASaveThatFails) {
   EXPECT_EQ(store.entries.size(), 3u);
   EXPECT_EQ(desktop->takeBeeps(), 1);
   EXPECT_EQ(host::core::Log::lines().back(), "Saved Copies could not save: Not a directory");
+}
+
+// The whole array as the JSON coder writes it in one go: what every save must write, byte for byte.
+std::string wholeArray(const std::vector<SavedCopyEntry>& entries) {
+  auto array = nlohmann::ordered_json::array();
+  for (const auto& e : entries)
+    array.push_back({{"id", e.id.string()},
+                     {"date", e.date.timeIntervalSinceReferenceDate()},
+                     {"sourceApplication", e.sourceApplication},
+                     {"text", e.text},
+                     {"inBin", e.inBin}});
+  return compactJSONText(array);
+}
+
+TEST_F(SavedCopiesStoreTest, EverySaveWritesWhatAFreshEncodingWrites) {
+  SavedCopiesStore store;
+  auto add = [&](const std::string& text) { ASSERT_TRUE(store.add(text, "Editor")); };
+  auto save = [&] { ASSERT_TRUE(store.save()); };
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  } steps[] = {
+      {"adds", [&] { add("plain"), add("line\nwith \"quotes\", a \\ and a\ttab"), add("caf\u00e9 \x01\x1f\x7f"); }},
+      {"texts that are not UTF-8",
+       [&] {
+         add("bad \xff"
+             " byte"),
+             add("cut short \xe2\x82");
+       }},
+      {"a bin move", [&] { store.entries[1].inBin = true, save(); }},
+      {"a restore", [&] { store.entries[1].inBin = false, save(); }},
+      {"bin moves of the first and the last",
+       [&] { store.entries.front().inBin = store.entries.back().inBin = true, save(); }},
+      // Each text now reads as another text's written form.
+      {"a quote turned into its escape",
+       [&] { store.entries[3].text = R"(line\nwith \"quotes\", a \\ and a\ttab)", save(); }},
+      {"a replaced byte turned into the replacement", [&] { store.entries[1].text = "bad \uFFFD byte", save(); }},
+      {"and back",
+       [&] {
+         store.entries[1].text =
+             "bad \xff"
+             " byte",
+         save();
+       }},
+      {"a text changed in place", [&] { store.entries[2].text[0] = 'X', save(); }},
+      {"a source changed", [&] { store.entries[3].sourceApplication = "Mail", save(); }},
+      {"an id changed", [&] { store.entries[4].id = host::core::UUID::make(), save(); }},
+      {"a date changed only in its sign",
+       [&] {
+         store.entries[2].date = host::core::Date(0.0), save();
+         store.entries[2].date = host::core::Date(-0.0), save();
+       }},
+      {"emptying the bin", [&] { store.emptyBin(); }},
+      {"the oldest dropped as one is added", [&] { store.entries.pop_back(), add("newest"); }},
+      {"entries added behind the store's back",
+       [&] {
+         store.entries.push_back(store.entries.front()),
+             store.entries.insert(store.entries.begin() + 1, store.entries.back()), save();
+       }},
+      {"adds past the room kept for them",
+       [&] {
+         for (int i = 0; i < 60; ++i) add("a copied line of text, number " + std::to_string(i));
+       }},
+      {"a bin move in the middle", [&] { store.entries[30].inBin = true, save(); }},
+      {"every entry removed", [&] { store.entries.clear(), save(); }},
+      {"an add to none", [&] { add("alone"); }},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    EXPECT_EQ(read(hostFile()), wholeArray(store.entries)) << step.name;
+    EXPECT_EQ(encodeSavedCopies(store.entries), wholeArray(store.entries)) << step.name;
+  }
 }
 
 class UnreadableSavedCopiesTest : public SavedCopiesStoreTest {
