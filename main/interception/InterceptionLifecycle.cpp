@@ -51,24 +51,24 @@ void VelmoraController::stopInterception() {
   eventTap.reset();
   runLoopSource.reset();
   finishAdjustWindowDrag(nullptr, nullptr);
-  discardCancelledWindowDrag = false;
+  tapMemory.discardCancelledWindowDrag = false;
   for (auto* timer : {&menuHoldTimer, &launcherHoldTimer}) {
     if (*timer) (*timer)->invalidate();
     timer->reset();
   }
   if (isShowingMenu) dismissMenu();
-  menuBarPassthroughButtons.clear();
-  pointerGesturePassthrough.removeAll();
-  pendingTriggerMouseUp = false;
-  pendingSavedCopyOptionMouseUp = false;
+  tapMemory.menuBarPassthroughButtons.clear();
+  tapMemory.pointerGesturePassthrough.removeAll();
+  tapMemory.pendingTriggerMouseUp = false;
+  tapMemory.pendingSavedCopyOptionMouseUp = false;
   pendingMailFlagRelease = nullptr;
-  pendingAdjustMenuMouseUp = false;
-  suppressMacOSFirstMouseUp = false;
-  nativeContextSyntheticEventsRemaining = 0;
+  tapMemory.pendingAdjustMenuMouseUp = false;
+  tapMemory.suppressMacOSFirstMouseUp = false;
+  tapMemory.nativeContextSyntheticEventsRemaining = 0;
   quickActionProbeToken = host::core::UUID::make();
   menuBuildGeneration = host::core::UUID::make();
-  swallowAdjustMouseUp = false;
-  suppressLauncherOptionClickUntilMouseUp = false;
+  tapMemory.swallowAdjustMouseUp = false;
+  tapMemory.suppressLauncherOptionClickUntilMouseUp = false;
   if (onRunningStateChanged) onRunningStateChanged(false);
 }
 
@@ -104,7 +104,7 @@ std::shared_ptr<Event> VelmoraController::handleTapEvent(EventType type, const s
   // Disabled for a slow callback: forget the per-button decisions and go on at once.
   if (type == EventType::tapDisabledByTimeout) {
     finishAdjustWindowDrag(nullptr, nullptr);
-    pointerGesturePassthrough.removeAll();
+    tapMemory.pointerGesturePassthrough.removeAll();
     if (eventTap) eventTap->enable(true);
     return event;
   }

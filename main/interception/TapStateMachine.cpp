@@ -71,22 +71,7 @@ class ControllerTapReads final : public TapReads {
 std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, const std::shared_ptr<Event>& event,
                                                              host::events::TapProxy proxy) {
   const TapEvent tapEvent{type, host::events::mouseButtonOf(*event), event->location(), event->flags()};
-  const auto b = tapEvent.button;
   const auto pointer = host::ui::mouseLocation();
-
-  TapMemory memory;
-  memory.passthrough = pointerGesturePassthrough.lookUp(b);
-  memory.menuBarPassthrough = menuBarPassthroughButtons.count(b) > 0;
-  memory.pendingTriggerMouseUp = pendingTriggerMouseUp;
-  memory.pendingTriggerButton = pendingTriggerButton_;
-  memory.pendingSavedCopyOptionMouseUp = pendingSavedCopyOptionMouseUp;
-  memory.pendingAdjustMenuMouseUp = pendingAdjustMenuMouseUp;
-  memory.suppressLauncherOptionClickUntilMouseUp = suppressLauncherOptionClickUntilMouseUp;
-  memory.suppressMacOSFirstMouseUp = suppressMacOSFirstMouseUp;
-  memory.nativeContextMenuMayBeOpen = nativeContextMenuMayBeOpen;
-  memory.nativeContextSyntheticEventsRemaining = nativeContextSyntheticEventsRemaining;
-  memory.discardCancelledWindowDrag = discardCancelledWindowDrag;
-  memory.swallowAdjustMouseUp = swallowAdjustMouseUp;
 
   TapContext context;
   context.menuEnabled = isMenuEnabledSetting();
@@ -183,29 +168,11 @@ std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, con
   };
   // Held by reference: the closure outlives `reads`, and a copy would cost an allocation per event.
   ControllerTapReads reads(*this, *event, pointer, std::ref(carryOut));
-  const TapDecision decision = decideTap(tapEvent, memory, context, reads);
-
-  const auto& kept = decision.memory;
-  if (kept.passthrough)
-    pointerGesturePassthrough.set(b, *kept.passthrough);
-  else
-    pointerGesturePassthrough.remove(b);
-  if (kept.menuBarPassthrough)
-    menuBarPassthroughButtons.insert(b);
-  else
-    menuBarPassthroughButtons.erase(b);
-  pendingTriggerMouseUp = kept.pendingTriggerMouseUp;
-  pendingTriggerButton_ = kept.pendingTriggerButton;
-  pendingSavedCopyOptionMouseUp = kept.pendingSavedCopyOptionMouseUp;
-  pendingAdjustMenuMouseUp = kept.pendingAdjustMenuMouseUp;
-  suppressLauncherOptionClickUntilMouseUp = kept.suppressLauncherOptionClickUntilMouseUp;
-  suppressMacOSFirstMouseUp = kept.suppressMacOSFirstMouseUp;
-  nativeContextMenuMayBeOpen = kept.nativeContextMenuMayBeOpen;
-  nativeContextSyntheticEventsRemaining = kept.nativeContextSyntheticEventsRemaining;
-  discardCancelledWindowDrag = kept.discardCancelledWindowDrag;
-  swallowAdjustMouseUp = kept.swallowAdjustMouseUp;
-
-  return decision.verdict == TapVerdict::pass ? event : nullptr;
+  // An effect can post an event that comes back through the tap before this decision ends (the
+  // Command-click of an Adjust on a window): its decision reads and updates the same memory, as if it
+  // had come after.
+  const TapVerdict verdict = decideTap(tapEvent, tapMemory, context, reads).verdict;
+  return verdict == TapVerdict::pass ? event : nullptr;
 }
 
 }  // namespace velmora
