@@ -83,10 +83,9 @@ std::shared_ptr<Event> VelmoraController::handleTapEvent(EventType type, const s
     stopInterception();
     return event;
   }
-  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
   // Disabled because of user input: stop, and find out whether accessibility is still granted.
   if (type == EventType::tapDisabledByUserInput) {
-    host::core::DispatchQueue::main().async([weakSelf] {
+    host::core::DispatchQueue::main().async([weakSelf = weak_from_this()] {
       if (auto self = weakSelf.lock()) {
         self->stopInterception();
         probeAccessibility();
@@ -96,7 +95,7 @@ std::shared_ptr<Event> VelmoraController::handleTapEvent(EventType type, const s
   }
   // Interception no longer valid.
   if (!interceptPermissionValid) {
-    host::core::DispatchQueue::main().async([weakSelf] {
+    host::core::DispatchQueue::main().async([weakSelf = weak_from_this()] {
       if (auto self = weakSelf.lock()) self->stopInterception();
     });
     return event;

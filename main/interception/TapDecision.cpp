@@ -152,7 +152,7 @@ std::optional<TapDecision> Decider::replayedWindowDrag() {
 
 // Whether a right-button event is offered to the window Adjust.
 bool Decider::windowAdjustApplies(bool option) {
-  if (!c_.menuEnabled || !isRightType(e_.type)) return false;
+  if (!isRightType(e_.type) || !c_.menuEnabled) return false;
   if (m_.swallowAdjustMouseUp) return true;
   if (c_.layout == MouseButtonLayout::threeButton) return !option;
   if (e_.type != EventType::rightMouseDown || option) return false;
@@ -566,6 +566,22 @@ bool isTriggerEvent(TriggerPhase phase, EventType type, std::int64_t button, hos
   const bool option = (flags & host::events::kFlagOption) != 0;
   if (mode == MenuTriggerMode::optionRightClick) return option;
   return behaviour == AppMenuBehaviour::macOSFirst ? option : !option;
+}
+
+TapContextNeeds tapContextNeeds(EventType type) {
+  switch (type) {
+    // The left button's rules are the launcher's; the own menu's setting changes none of them.
+    case EventType::leftMouseDown:
+      return {.menuEnabled = false, .launcherMode = true, .launcherEnabled = true, .pointerInPanel = true};
+    case EventType::leftMouseUp:
+      return {.menuEnabled = false, .launcherMode = false, .launcherEnabled = false, .pointerInPanel = false};
+    case EventType::leftMouseDragged:
+      return {.menuEnabled = false, .launcherMode = true, .launcherEnabled = false, .pointerInPanel = false};
+    case EventType::rightMouseDown:
+      return {.menuEnabled = true, .launcherMode = false, .launcherEnabled = false, .pointerInPanel = true};
+    default:
+      return {.menuEnabled = true, .launcherMode = false, .launcherEnabled = false, .pointerInPanel = false};
+  }
 }
 
 TapDecision decideTap(const TapEvent& event, TapMemory& memory, const TapContext& context, TapReads& reads) {

@@ -133,6 +133,17 @@ struct TapContext {
   bool hasProxy = true;
 };
 
+// The parts of the context that cost the shell a settings read or the pointer's location, and
+// whether the rules read them for an event of a type. What they do not read may be left as a default
+// `TapContext` has it.
+struct TapContextNeeds {
+  bool menuEnabled = true;
+  bool launcherMode = true;
+  bool launcherEnabled = true;
+  bool pointerInPanel = true;
+};
+TapContextNeeds tapContextNeeds(host::events::EventType type);
+
 struct TapEffect;
 
 // The questions a rule may need answered about the world. Points are in event coordinates.

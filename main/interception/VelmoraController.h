@@ -180,6 +180,8 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   void adjustOptionCopyUnderPointerToSavedCopies();
   // Whether the point lies in the visible Saved Copies shelf. Beside the shelf.
   bool isPointInSavedCopiesPanel(host::gfx::Point point) const;
+  // The same for the pointer, whose location is asked for only while the shelf is on screen.
+  bool isPointerInSavedCopiesPanel(const std::function<host::gfx::Point()>& pointer) const;
 
   // Adjust presses inside the open menu. What a press at the event point lands on is found first (a tag
   // or flag view, a quick button, the Move to Trash button, an item, or just the menu); running it

@@ -657,4 +657,32 @@ TEST(TapDecision, Rules) {
   }
 }
 
+// The shell gathers only the parts of the context that `tapContextNeeds` names for the event's type, so
+// every rule must decide the same whatever the others hold.
+TEST(TapDecision, ReadsOnlyTheContextItsEventTypeNeeds) {
+  const auto outcome = [](const Row& row, int changed) {
+    Given g;
+    row.given(g);
+    auto& c = g.context;
+    if (changed & 1) c.menuEnabled = !c.menuEnabled;
+    if (changed & 2)
+      c.launcherMode =
+          c.launcherMode == OstrelTriggerMode::leftHold ? OstrelTriggerMode::optionClick : OstrelTriggerMode::leftHold;
+    if (changed & 4) c.launcherEnabled = !c.launcherEnabled;
+    if (changed & 8) c.pointerInPanel = !c.pointerInPanel;
+    const TapDecision d = decideTap(row.event, g.memory, g.context, g.reads);
+    return std::string(d.verdict == pass ? "pass" : "swallow") + " | " + describe(d.effects) + " | " + g.reads.asked +
+           " | " + describe(g.memory);
+  };
+  for (const auto& row : kRows) {
+    const auto needs = tapContextNeeds(row.event.type);
+    const int unneeded = (needs.menuEnabled ? 0 : 1) | (needs.launcherMode ? 0 : 2) | (needs.launcherEnabled ? 0 : 4) |
+                         (needs.pointerInPanel ? 0 : 8);
+    for (int changed = 1; changed < 16; ++changed) {
+      if ((changed & ~unneeded) != 0) continue;
+      EXPECT_EQ(outcome(row, changed), outcome(row, 0)) << row.name << ", " << changed;
+    }
+  }
+}
+
 }  // namespace
