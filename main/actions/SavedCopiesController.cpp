@@ -352,4 +352,9 @@ bool VelmoraController::isPointInSavedCopiesPanel(host::gfx::Point point) const 
   return SavedCopiesController::shared()->panelContainsPoint(point);
 }
 
+bool VelmoraController::isPointerInSavedCopiesPanel(const std::function<host::gfx::Point()>& pointer) const {
+  const auto shelf = SavedCopiesController::shared();
+  return shelf->panel && shelf->panel->isVisible() && shelf->panelContainsPoint(pointer());
+}
+
 }  // namespace velmora

@@ -73,14 +73,14 @@ void AppDelegate::applyVelmoraFeatures() {
     if (c.menuHoldTimer) c.menuHoldTimer->invalidate();
     c.menuHoldTimer.reset();
     if (c.isShowingMenu) c.dismissMenu();
-    c.pendingTriggerMouseUp = false;
-    c.pendingSavedCopyOptionMouseUp = false;
-    c.pendingAdjustMenuMouseUp = false;
-    c.suppressMacOSFirstMouseUp = false;
-    c.nativeContextMenuMayBeOpen = false;
-    c.swallowAdjustMouseUp = false;
+    c.tapMemory.pendingTriggerMouseUp = false;
+    c.tapMemory.pendingSavedCopyOptionMouseUp = false;
+    c.tapMemory.pendingAdjustMenuMouseUp = false;
+    c.tapMemory.suppressMacOSFirstMouseUp = false;
+    c.tapMemory.nativeContextMenuMayBeOpen = false;
+    c.tapMemory.swallowAdjustMouseUp = false;
     c.pendingMailFlagRelease = nullptr;
-    c.nativeContextSyntheticEventsRemaining = 0;
+    c.tapMemory.nativeContextSyntheticEventsRemaining = 0;
   }
   if (!isLauncherTriggerEnabledSetting()) {
     if (c.launcherHoldTimer) c.launcherHoldTimer->invalidate();

@@ -51,24 +51,24 @@ void VelmoraController::stopInterception() {
   eventTap.reset();
   runLoopSource.reset();
   finishAdjustWindowDrag(nullptr, nullptr);
-  discardCancelledWindowDrag = false;
+  tapMemory.discardCancelledWindowDrag = false;
   for (auto* timer : {&menuHoldTimer, &launcherHoldTimer}) {
     if (*timer) (*timer)->invalidate();
     timer->reset();
   }
   if (isShowingMenu) dismissMenu();
-  menuBarPassthroughButtons.clear();
-  pointerGesturePassthrough.removeAll();
-  pendingTriggerMouseUp = false;
-  pendingSavedCopyOptionMouseUp = false;
+  tapMemory.menuBarPassthroughButtons.clear();
+  tapMemory.pointerGesturePassthrough.removeAll();
+  tapMemory.pendingTriggerMouseUp = false;
+  tapMemory.pendingSavedCopyOptionMouseUp = false;
   pendingMailFlagRelease = nullptr;
-  pendingAdjustMenuMouseUp = false;
-  suppressMacOSFirstMouseUp = false;
-  nativeContextSyntheticEventsRemaining = 0;
+  tapMemory.pendingAdjustMenuMouseUp = false;
+  tapMemory.suppressMacOSFirstMouseUp = false;
+  tapMemory.nativeContextSyntheticEventsRemaining = 0;
   quickActionProbeToken = host::core::UUID::make();
   menuBuildGeneration = host::core::UUID::make();
-  swallowAdjustMouseUp = false;
-  suppressLauncherOptionClickUntilMouseUp = false;
+  tapMemory.swallowAdjustMouseUp = false;
+  tapMemory.suppressLauncherOptionClickUntilMouseUp = false;
   if (onRunningStateChanged) onRunningStateChanged(false);
 }
 
@@ -83,10 +83,9 @@ std::shared_ptr<Event> VelmoraController::handleTapEvent(EventType type, const s
     stopInterception();
     return event;
   }
-  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
   // Disabled because of user input: stop, and find out whether accessibility is still granted.
   if (type == EventType::tapDisabledByUserInput) {
-    host::core::DispatchQueue::main().async([weakSelf] {
+    host::core::DispatchQueue::main().async([weakSelf = weak_from_this()] {
       if (auto self = weakSelf.lock()) {
         self->stopInterception();
         probeAccessibility();
@@ -96,7 +95,7 @@ std::shared_ptr<Event> VelmoraController::handleTapEvent(EventType type, const s
   }
   // Interception no longer valid.
   if (!interceptPermissionValid) {
-    host::core::DispatchQueue::main().async([weakSelf] {
+    host::core::DispatchQueue::main().async([weakSelf = weak_from_this()] {
       if (auto self = weakSelf.lock()) self->stopInterception();
     });
     return event;
@@ -104,7 +103,7 @@ std::shared_ptr<Event> VelmoraController::handleTapEvent(EventType type, const s
   // Disabled for a slow callback: forget the per-button decisions and go on at once.
   if (type == EventType::tapDisabledByTimeout) {
     finishAdjustWindowDrag(nullptr, nullptr);
-    pointerGesturePassthrough.removeAll();
+    tapMemory.pointerGesturePassthrough.removeAll();
     if (eventTap) eventTap->enable(true);
     return event;
   }

@@ -99,20 +99,20 @@ void VelmoraController::openNativeContextMenu(bool afterHold, double x, double y
   auto down = Event::createMouseEvent(source, EventType::rightMouseDown, {x, y}, 1);
   auto up = Event::createMouseEvent(source, EventType::rightMouseUp, {x, y}, 1);
   if (!source || !down || !up) return;
-  nativeContextMenuMayBeOpen = true;
+  tapMemory.nativeContextMenuMayBeOpen = true;
   down->setIntegerValueField(host::events::EventField::mouseEventClickState, 1);
   up->setIntegerValueField(host::events::EventField::mouseEventClickState, 1);
   // After a hold the user's own press is still down: an extra release first lets it go.
   if (afterHold) {
     if (auto release = Event::createMouseEvent(source, EventType::rightMouseUp, {x, y}, 1)) {
       release->setIntegerValueField(host::events::EventField::mouseEventClickState, 1);
-      nativeContextSyntheticEventsRemaining = 3;
+      tapMemory.nativeContextSyntheticEventsRemaining = 3;
       host::events::post(host::events::TapLocation::hid, release);
     } else {
-      nativeContextSyntheticEventsRemaining = 2;
+      tapMemory.nativeContextSyntheticEventsRemaining = 2;
     }
   } else {
-    nativeContextSyntheticEventsRemaining = 2;
+    tapMemory.nativeContextSyntheticEventsRemaining = 2;
   }
   host::events::post(host::events::TapLocation::hid, down);
   host::events::post(host::events::TapLocation::hid, up);

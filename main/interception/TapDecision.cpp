@@ -20,16 +20,15 @@ bool isOtherType(EventType t) {
 // One decision in the making: the memory and the menu state as the rules so far have left them.
 class Decider {
  public:
-  Decider(const TapEvent& event, const TapMemory& memory, const TapContext& context, TapReads& reads)
+  Decider(const TapEvent& event, TapMemory& memory, const TapContext& context, TapReads& reads)
       : e_(event),
+        m_(memory),
         c_(context),
         reads_(reads),
         menuShowing_(context.menuShowing),
         panelOpen_(context.panelOpen),
         menuHoldRunning_(context.menuHoldRunning),
-        windowDrag_(context.windowDrag) {
-    d_.memory = memory;
-  }
+        windowDrag_(context.windowDrag) {}
 
   TapDecision decide();
 
@@ -59,14 +58,14 @@ class Decider {
     effect(TapEffect::of(Kind::dismissMenu));
     menuShowing_ = false;
     panelOpen_ = false;
-    d_.memory.pendingAdjustMenuMouseUp = false;
+    m_.pendingAdjustMenuMouseUp = false;
   }
   void dismissShownMenu() {
     if (menuShowing_) dismissMenu();
   }
   void awaitTriggerRelease() {
-    d_.memory.pendingTriggerMouseUp = true;
-    d_.memory.pendingTriggerButton = e_.button;
+    m_.pendingTriggerMouseUp = true;
+    m_.pendingTriggerButton = e_.button;
   }
   bool trigger(TriggerPhase phase, AppMenuBehaviour behaviour) const {
     return isTriggerEvent(phase, e_.type, e_.button, e_.flags, c_.layout, c_.triggerMode, behaviour, c_.menuEnabled);
@@ -77,13 +76,13 @@ class Decider {
     effect(TapEffect::finishDrag(withEvent));
     if (!windowDrag_) return;
     windowDrag_.reset();
-    d_.memory.discardCancelledWindowDrag = true;
-    d_.memory.swallowAdjustMouseUp = false;
+    m_.discardCancelledWindowDrag = true;
+    m_.swallowAdjustMouseUp = false;
   }
   // Takes a window Adjust's press: an open menu closes and the release is swallowed too.
   TapDecision consumeWindowAdjust(WindowAdjustAction action) {
     dismissShownMenu();
-    d_.memory.swallowAdjustMouseUp = true;
+    m_.swallowAdjustMouseUp = true;
     effect(TapEffect::adjustWindow(action));
     return swallow();
   }
@@ -95,6 +94,7 @@ class Decider {
   std::optional<TapDecision> handleWindowAdjust(bool option);
 
   const TapEvent& e_;
+  TapMemory& m_;
   const TapContext& c_;
   TapReads& reads_;
   TapDecision d_;
@@ -107,7 +107,7 @@ class Decider {
 // While a right-button title-bar drag is replayed, or what is left of one is being swallowed, the
 // right button's events belong to it; any other press ends it.
 std::optional<TapDecision> Decider::replayedWindowDrag() {
-  auto& m = d_.memory;
+  auto& m = m_;
   if (!windowDrag_ && !m.discardCancelledWindowDrag) return std::nullopt;
   switch (e_.type) {
     case EventType::leftMouseDown:
@@ -128,7 +128,7 @@ std::optional<TapDecision> Decider::replayedWindowDrag() {
         --m.nativeContextSyntheticEventsRemaining;
         return pass();
       }
-      m.passthrough.reset();
+      m.pointerGesturePassthrough.remove(e_.button);
       m.discardCancelledWindowDrag = false;
       m.swallowAdjustMouseUp = false;
       const auto drag = windowDrag_;
@@ -152,8 +152,8 @@ std::optional<TapDecision> Decider::replayedWindowDrag() {
 
 // Whether a right-button event is offered to the window Adjust.
 bool Decider::windowAdjustApplies(bool option) {
-  if (!c_.menuEnabled || !isRightType(e_.type)) return false;
-  if (d_.memory.swallowAdjustMouseUp) return true;
+  if (!isRightType(e_.type) || !c_.menuEnabled) return false;
+  if (m_.swallowAdjustMouseUp) return true;
   if (c_.layout == MouseButtonLayout::threeButton) return !option;
   if (e_.type != EventType::rightMouseDown || option) return false;
   return reads_.isWindowAdjustSpot(e_.location);
@@ -161,7 +161,7 @@ bool Decider::windowAdjustApplies(bool option) {
 
 // The window Adjust; nothing when it leaves the event to the rules that follow.
 std::optional<TapDecision> Decider::handleWindowAdjust(bool option) {
-  auto& m = d_.memory;
+  auto& m = m_;
   if (e_.type == EventType::rightMouseUp && m.swallowAdjustMouseUp) {
     m.swallowAdjustMouseUp = false;
     return swallow();
@@ -202,7 +202,7 @@ std::optional<TapDecision> Decider::handleWindowAdjust(bool option) {
 // A new press of a button ends whatever its previous press left waiting for a release that an
 // earlier rule passed. The program's own counted clicks are not new presses.
 void Decider::forgetWhatTheLastPressLeft() {
-  auto& m = d_.memory;
+  auto& m = m_;
   const bool ownSyntheticPress = e_.type == EventType::rightMouseDown && m.nativeContextSyntheticEventsRemaining > 0;
   if (!host::events::isMouseDown(e_.type) || ownSyntheticPress) return;
   if (e_.button == 0) {
@@ -223,47 +223,46 @@ void Decider::forgetWhatTheLastPressLeft() {
 // kept until its release, so a gesture is never split between the application and the program. With
 // the own menu switched off, the right and other buttons always pass.
 bool Decider::passthroughDecision() {
-  auto& stored = d_.memory.passthrough;
+  auto& gestures = m_.pointerGesturePassthrough;
+  const auto b = e_.button;
   const bool enabled = c_.menuEnabled;
+  const auto decideAndKeep = [&](bool passes) {
+    gestures.set(b, passes);
+    return passes;
+  };
   switch (e_.type) {
     case EventType::leftMouseDown:
-      stored = reads_.ignoresPoint(e_.location);
-      return *stored;
+      return decideAndKeep(reads_.ignoresPoint(e_.location));
     case EventType::rightMouseDown:
     case EventType::otherMouseDown:
-      stored = enabled ? reads_.ignoresPoint(e_.location) : true;
-      return *stored;
+      return decideAndKeep(enabled ? reads_.ignoresPoint(e_.location) : true);
     case EventType::rightMouseUp:
     case EventType::otherMouseUp:
       if (!enabled) {
-        stored.reset();
+        gestures.remove(b);
         return true;
       }
       [[fallthrough]];
     case EventType::leftMouseUp:
-      if (stored) {
-        const bool kept = *stored;
-        stored.reset();
-        return kept;
+      if (const auto stored = gestures.lookUp(b)) {
+        gestures.remove(b);
+        return *stored;
       }
       return reads_.ignoresPoint(e_.location);
     case EventType::rightMouseDragged:
     case EventType::otherMouseDragged:
-      if (!enabled) {
-        stored = true;
-        return true;
-      }
+      if (!enabled) return decideAndKeep(true);
       [[fallthrough]];
     case EventType::leftMouseDragged:
-      if (!stored) stored = reads_.ignoresPoint(e_.location);
-      return *stored;
+      if (const auto stored = gestures.lookUp(b)) return *stored;
+      return decideAndKeep(reads_.ignoresPoint(e_.location));
     default:
       return false;
   }
 }
 
 TapDecision Decider::decide() {
-  auto& m = d_.memory;
+  auto& m = m_;
   const auto type = e_.type;
   const auto b = e_.button;
   const auto at = e_.location;
@@ -277,7 +276,7 @@ TapDecision Decider::decide() {
   forgetWhatTheLastPressLeft();
 
   if (passthroughDecision()) {
-    if (down || up) m.menuBarPassthrough = false;
+    if (down || up) m.menuBarPassthroughButtons.erase(b);
     if (type == EventType::leftMouseDown) m.nativeContextMenuMayBeOpen = false;
     if ((type == EventType::rightMouseDown || type == EventType::rightMouseUp) &&
         m.nativeContextSyntheticEventsRemaining > 0)
@@ -300,12 +299,12 @@ TapDecision Decider::decide() {
   // A press that begins over the menu bar passes with its drags and its release.
   if (type == EventType::leftMouseDown) m.nativeContextMenuMayBeOpen = false;
   if (down && reads_.isOverMenuBar(at)) {
-    m.menuBarPassthrough = true;
+    m.menuBarPassthroughButtons.insert(b);
     cancelHolds();
     dismissShownMenu();
   }
-  if (m.menuBarPassthrough) {
-    if (up) m.menuBarPassthrough = false;
+  if (const auto it = m.menuBarPassthroughButtons.find(b); it != m.menuBarPassthroughButtons.end()) {
+    if (up) m.menuBarPassthroughButtons.erase(it);
     return pass();
   }
 
@@ -569,7 +568,23 @@ bool isTriggerEvent(TriggerPhase phase, EventType type, std::int64_t button, hos
   return behaviour == AppMenuBehaviour::macOSFirst ? option : !option;
 }
 
-TapDecision decideTap(const TapEvent& event, const TapMemory& memory, const TapContext& context, TapReads& reads) {
+TapContextNeeds tapContextNeeds(EventType type) {
+  switch (type) {
+    // The left button's rules are the launcher's; the own menu's setting changes none of them.
+    case EventType::leftMouseDown:
+      return {.menuEnabled = false, .launcherMode = true, .launcherEnabled = true, .pointerInPanel = true};
+    case EventType::leftMouseUp:
+      return {.menuEnabled = false, .launcherMode = false, .launcherEnabled = false, .pointerInPanel = false};
+    case EventType::leftMouseDragged:
+      return {.menuEnabled = false, .launcherMode = true, .launcherEnabled = false, .pointerInPanel = false};
+    case EventType::rightMouseDown:
+      return {.menuEnabled = true, .launcherMode = false, .launcherEnabled = false, .pointerInPanel = true};
+    default:
+      return {.menuEnabled = true, .launcherMode = false, .launcherEnabled = false, .pointerInPanel = false};
+  }
+}
+
+TapDecision decideTap(const TapEvent& event, TapMemory& memory, const TapContext& context, TapReads& reads) {
   return Decider(event, memory, context, reads).decide();
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "host/events/Event.h"
@@ -10,12 +12,13 @@
 
 namespace velmora {
 
-// What the tap decides for one mouse event, apart from the world it acts on: the event, what the tap
-// remembers about its button, the settings and the menu's state go in; whether the event passes, what
-// to do about it and what to remember come out. The questions that cost accessibility calls (or ask a
-// hook) are put to a `TapReads` only when a rule needs the answer, in the order the rules need them,
-// and each effect is handed to it as soon as it is decided, so that a later question sees the world
-// as the earlier effects left it (a menu this event closed no longer lies under the pointer).
+// What the tap decides for one mouse event, apart from the world it acts on: the event, the settings
+// and the menu's state go in, with what the tap remembers, which the decision updates in place;
+// whether the event passes and what to do about it come out. The questions that cost accessibility
+// calls (or ask a hook) are put to a `TapReads` only when a rule needs the answer, in the order the
+// rules need them, and each effect is handed to it as soon as it is decided, so that a later question
+// sees the world as the earlier effects left it (a menu this event closed no longer lies under the
+// pointer).
 
 // The event as the tap sees it. The location is in event coordinates (origin top left).
 struct TapEvent {
@@ -25,12 +28,28 @@ struct TapEvent {
   host::events::EventFlags flags = 0;
 };
 
-// What the tap keeps from one event to the next, as far as this event's button is concerned.
+// Per mouse button, the pass-through decision taken at its down event: true means every event of
+// that button passes untouched until its up event.
+struct PointerGesturePassthrough {
+  std::unordered_map<std::int64_t, bool> gestures;
+
+  std::optional<bool> lookUp(std::int64_t button) const {
+    auto it = gestures.find(button);
+    if (it == gestures.end()) return std::nullopt;
+    return it->second;
+  }
+  void set(std::int64_t button, bool passes) { gestures[button] = passes; }
+  void remove(std::int64_t button) { gestures.erase(button); }
+  void removeAll() { gestures.clear(); }
+  bool operator==(const PointerGesturePassthrough&) const = default;
+};
+
+// What the tap keeps from one event to the next: per button, and the releases that belong to
+// swallowed presses.
 struct TapMemory {
-  // The pass-through decision taken at this button's press; none between its release and its next press.
-  std::optional<bool> passthrough;
-  // This button's press began over the menu bar.
-  bool menuBarPassthrough = false;
+  PointerGesturePassthrough pointerGesturePassthrough;
+  // The buttons whose press began over the menu bar.
+  std::unordered_set<std::int64_t> menuBarPassthroughButtons;
   bool pendingTriggerMouseUp = false;
   // The button whose release `pendingTriggerMouseUp` waits for.
   std::optional<std::int64_t> pendingTriggerButton;
@@ -113,6 +132,17 @@ struct TapContext {
   // The event came through the tap, which can post after itself.
   bool hasProxy = true;
 };
+
+// The parts of the context that cost the shell a settings read or the pointer's location, and
+// whether the rules read them for an event of a type. What they do not read may be left as a default
+// `TapContext` has it.
+struct TapContextNeeds {
+  bool menuEnabled = true;
+  bool launcherMode = true;
+  bool launcherEnabled = true;
+  bool pointerInPanel = true;
+};
+TapContextNeeds tapContextNeeds(host::events::EventType type);
 
 struct TapEffect;
 
@@ -207,9 +237,6 @@ struct TapEffect {
 struct TapDecision {
   TapVerdict verdict = TapVerdict::pass;
   std::vector<TapEffect> effects;
-  // What to remember after the effects have run. It already counts what they change of it: a
-  // dismissed menu forgets its Adjust release, a closed native menu is no longer open.
-  TapMemory memory;
 };
 
 enum class TriggerPhase { down, up, drag };
@@ -220,6 +247,9 @@ bool isTriggerEvent(TriggerPhase phase, host::events::EventType type, std::int64
                     host::events::EventFlags flags, MouseButtonLayout layout, MenuTriggerMode mode,
                     AppMenuBehaviour behaviour, bool menuEnabled);
 
-TapDecision decideTap(const TapEvent& event, const TapMemory& memory, const TapContext& context, TapReads& reads);
+// Decides, and leaves in `memory` what to remember once the effects have run. The decision sets what
+// its effects change of the memory too (a dismissed menu forgets its Adjust release, a closed native
+// menu is no longer open), so a `TapReads` need not carry them out for the memory to be right.
+TapDecision decideTap(const TapEvent& event, TapMemory& memory, const TapContext& context, TapReads& reads);
 
 }  // namespace velmora

@@ -1,6 +1,7 @@
 // The event tap's rules at work: the shell gathers what the decision reads, asks it, and carries out
 // what it decided.
 #include <functional>
+#include <optional>
 
 #include "host/core/DispatchQueue.h"
 #include "host/events/EventTap.h"
@@ -20,12 +21,23 @@ using host::events::Event;
 using host::events::EventType;
 using host::gfx::Point;
 
+// The pointer's location in framework coordinates, read once per event and only when something asks.
+class PointerLocation {
+ public:
+  Point operator()() {
+    if (!point_) point_ = host::ui::mouseLocation();
+    return *point_;
+  }
+
+ private:
+  std::optional<Point> point_;
+};
+
 // The decision's questions, answered by the controller and the accessibility readers. What the
 // Adjust questions find is kept for the effects that run it.
 class ControllerTapReads final : public TapReads {
  public:
-  // `pointer` is the pointer location in framework coordinates.
-  ControllerTapReads(VelmoraController& controller, const Event& event, Point pointer,
+  ControllerTapReads(VelmoraController& controller, const Event& event, PointerLocation& pointer,
                      std::function<void(const TapEffect&, ControllerTapReads&)> carryOut)
       : c_(controller), event_(event), pointer_(pointer), carryOut_(std::move(carryOut)) {}
 
@@ -35,7 +47,10 @@ class ControllerTapReads final : public TapReads {
   void carryOut(const TapEffect& effect) override { carryOut_(effect, *this); }
 
   bool ignoresPoint(Point p) override { return c_.shouldIgnorePointerEvent(p.x, p.y); }
-  bool isOverMenuBar(Point p) override { return isPointOverMenuBar(p.x, p.y, false, pointer_.x, pointer_.y); }
+  bool isOverMenuBar(Point p) override {
+    const auto pointer = pointer_();
+    return isPointOverMenuBar(p.x, p.y, false, pointer.x, pointer.y);
+  }
   bool isScreenshotInterfaceAt(Point p) override { return isScreenshotInterfaceAtPoint(p.x, p.y); }
   bool isDockAt(Point p) override { return isDockAtPoint(p.x, p.y); }
   AppMenuBehaviour behaviourAt(Point p) override { return behaviourUnderPointer(p.x, p.y); }
@@ -62,7 +77,7 @@ class ControllerTapReads final : public TapReads {
  private:
   VelmoraController& c_;
   const Event& event_;
-  const Point pointer_;
+  PointerLocation& pointer_;
   std::function<void(const TapEffect&, ControllerTapReads&)> carryOut_;
 };
 
@@ -71,40 +86,28 @@ class ControllerTapReads final : public TapReads {
 std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, const std::shared_ptr<Event>& event,
                                                              host::events::TapProxy proxy) {
   const TapEvent tapEvent{type, host::events::mouseButtonOf(*event), event->location(), event->flags()};
-  const auto b = tapEvent.button;
-  const auto pointer = host::ui::mouseLocation();
+  PointerLocation pointer;
 
-  TapMemory memory;
-  memory.passthrough = pointerGesturePassthrough.lookUp(b);
-  memory.menuBarPassthrough = menuBarPassthroughButtons.count(b) > 0;
-  memory.pendingTriggerMouseUp = pendingTriggerMouseUp;
-  memory.pendingTriggerButton = pendingTriggerButton_;
-  memory.pendingSavedCopyOptionMouseUp = pendingSavedCopyOptionMouseUp;
-  memory.pendingAdjustMenuMouseUp = pendingAdjustMenuMouseUp;
-  memory.suppressLauncherOptionClickUntilMouseUp = suppressLauncherOptionClickUntilMouseUp;
-  memory.suppressMacOSFirstMouseUp = suppressMacOSFirstMouseUp;
-  memory.nativeContextMenuMayBeOpen = nativeContextMenuMayBeOpen;
-  memory.nativeContextSyntheticEventsRemaining = nativeContextSyntheticEventsRemaining;
-  memory.discardCancelledWindowDrag = discardCancelledWindowDrag;
-  memory.swallowAdjustMouseUp = swallowAdjustMouseUp;
-
+  // Only what the rules read for this type of event: a left drag needs neither the menu's setting nor
+  // the launcher's switch.
+  const TapContextNeeds needs = tapContextNeeds(type);
   TapContext context;
-  context.menuEnabled = isMenuEnabledSetting();
+  if (needs.menuEnabled) context.menuEnabled = isMenuEnabledSetting();
   context.layout = mouseButtonLayout;
   context.triggerMode = menuTriggerMode;
-  context.launcherMode = launcherTriggerMode();
+  if (needs.launcherMode) context.launcherMode = launcherTriggerMode();
   context.menuShowing = isShowingMenu;
   context.panelOpen = persistentMenuSession != nullptr;
-  context.pointerInPanel = persistentMenuSession && persistentMenuSession->containsPoint(pointer);
+  if (needs.pointerInPanel)
+    context.pointerInPanel = persistentMenuSession && persistentMenuSession->containsPoint(pointer());
   context.menuHoldRunning = menuHoldTimer != nullptr;
-  context.pointerInSavedCopiesPanel = isPointInSavedCopiesPanel(pointer);
+  context.pointerInSavedCopiesPanel = isPointerInSavedCopiesPanel([&pointer] { return pointer(); });
   context.launcherHoldStartPoint = launcherHoldStartPoint;
   context.launcherHoldMovementTolerance = launcherHoldMovementTolerance;
-  context.launcherEnabled = isLauncherTriggerEnabledSetting();
+  if (needs.launcherEnabled) context.launcherEnabled = isLauncherTriggerEnabledSetting();
   if (adjustWindowDrag) context.windowDrag = adjustWindowDrag->state();
   context.hasProxy = proxy != nullptr;
 
-  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
   const auto at = tapEvent.location;
   auto carryOut = [&](const TapEffect& effect, ControllerTapReads& reads) {
     switch (effect.kind) {
@@ -168,7 +171,7 @@ std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, con
         break;
       case TapEffect::Kind::showLauncherAfterOptionClick:
         host::core::DispatchQueue::main().async(
-            [weakSelf, at] { VelmoraController::showLauncherAfterOptionClick(weakSelf, at); });
+            [weakSelf = weak_from_this(), at] { VelmoraController::showLauncherAfterOptionClick(weakSelf, at); });
         break;
       case TapEffect::Kind::startLauncherHold:
         startLauncherHoldTimer(at);
@@ -183,29 +186,11 @@ std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, con
   };
   // Held by reference: the closure outlives `reads`, and a copy would cost an allocation per event.
   ControllerTapReads reads(*this, *event, pointer, std::ref(carryOut));
-  const TapDecision decision = decideTap(tapEvent, memory, context, reads);
-
-  const auto& kept = decision.memory;
-  if (kept.passthrough)
-    pointerGesturePassthrough.set(b, *kept.passthrough);
-  else
-    pointerGesturePassthrough.remove(b);
-  if (kept.menuBarPassthrough)
-    menuBarPassthroughButtons.insert(b);
-  else
-    menuBarPassthroughButtons.erase(b);
-  pendingTriggerMouseUp = kept.pendingTriggerMouseUp;
-  pendingTriggerButton_ = kept.pendingTriggerButton;
-  pendingSavedCopyOptionMouseUp = kept.pendingSavedCopyOptionMouseUp;
-  pendingAdjustMenuMouseUp = kept.pendingAdjustMenuMouseUp;
-  suppressLauncherOptionClickUntilMouseUp = kept.suppressLauncherOptionClickUntilMouseUp;
-  suppressMacOSFirstMouseUp = kept.suppressMacOSFirstMouseUp;
-  nativeContextMenuMayBeOpen = kept.nativeContextMenuMayBeOpen;
-  nativeContextSyntheticEventsRemaining = kept.nativeContextSyntheticEventsRemaining;
-  discardCancelledWindowDrag = kept.discardCancelledWindowDrag;
-  swallowAdjustMouseUp = kept.swallowAdjustMouseUp;
-
-  return decision.verdict == TapVerdict::pass ? event : nullptr;
+  // An effect can post an event that comes back through the tap before this decision ends (the
+  // Command-click of an Adjust on a window): its decision reads and updates the same memory, as if it
+  // had come after.
+  const TapVerdict verdict = decideTap(tapEvent, tapMemory, context, reads).verdict;
+  return verdict == TapVerdict::pass ? event : nullptr;
 }
 
 }  // namespace velmora

@@ -75,7 +75,7 @@ void VelmoraController::startTriggerHoldTimer(EventType type, const Event& press
 void VelmoraController::closeNativeContextMenu() {
   if (!eventTap || !mayUseFeatures()) return;
   postEscape();
-  nativeContextMenuMayBeOpen = false;
+  tapMemory.nativeContextMenuMayBeOpen = false;
 }
 
 void VelmoraController::twoButtonNativeFirstHold(host::gfx::Point pressLocation) {
@@ -83,10 +83,10 @@ void VelmoraController::twoButtonNativeFirstHold(host::gfx::Point pressLocation)
   menuHoldTimer.reset();
   if (!host::events::buttonState(host::events::EventSourceStateID::combinedSessionState, 1)) return;
   const auto location = pointerOr(pressLocation);
-  suppressMacOSFirstMouseUp = true;
+  tapMemory.suppressMacOSFirstMouseUp = true;
   if (eventTap && mayUseFeatures()) {
     postEscape();
-    nativeContextMenuMayBeOpen = false;
+    tapMemory.nativeContextMenuMayBeOpen = false;
   }
   std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
   host::core::DispatchQueue::main().asyncAfter(0.015, [weakSelf, location] {
@@ -96,7 +96,7 @@ void VelmoraController::twoButtonNativeFirstHold(host::gfx::Point pressLocation)
     auto up = Event::createMouseEvent(source, EventType::rightMouseUp, location, 1);
     if (!source || !up) return;
     up->setIntegerValueField(EventField::mouseEventClickState, 1);
-    ++self->nativeContextSyntheticEventsRemaining;
+    ++self->tapMemory.nativeContextSyntheticEventsRemaining;
     host::events::post(host::events::TapLocation::hid, up);
     host::core::DispatchQueue::main().asyncAfter(0.035, [weakSelf, location] {
       if (auto again = weakSelf.lock())
@@ -110,7 +110,7 @@ void VelmoraController::threeButtonNativeFirstHold(host::gfx::Point pressLocatio
   menuHoldTimer.reset();
   if (!host::events::buttonState(host::events::EventSourceStateID::combinedSessionState, 2)) return;
   const auto location = pointerOr(pressLocation);
-  suppressMacOSFirstMouseUp = true;
+  tapMemory.suppressMacOSFirstMouseUp = true;
   postEscape();
   std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
   host::core::DispatchQueue::main().asyncAfter(0.035, [weakSelf, location] {

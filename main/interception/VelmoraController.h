@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "host/ax/Element.h"
@@ -20,6 +19,7 @@
 #include "main/interception/DesktopAnchorSide.h"
 #include "main/interception/SettingsModel.h"
 #include "main/interception/SymbolicHotKeys.h"
+#include "main/interception/TapDecision.h"
 
 namespace host::core {
 class RunLoopSource;
@@ -56,21 +56,6 @@ std::string savedCopySourceName(const std::string& bundleID);
 
 // When a screenshot button is enabled: never, always, or for Finder and over a window.
 enum class ScreenshotEnabling { off = 0, on = 1, automatic = 2 };
-
-// Per mouse button, the pass-through decision taken at its down event: true means every event of
-// that button passes untouched until its up event.
-struct PointerGesturePassthrough {
-  std::unordered_map<std::int64_t, bool> gestures;
-
-  std::optional<bool> lookUp(std::int64_t button) const {
-    auto it = gestures.find(button);
-    if (it == gestures.end()) return std::nullopt;
-    return it->second;
-  }
-  void set(std::int64_t button, bool passes) { gestures[button] = passes; }
-  void remove(std::int64_t button) { gestures.erase(button); }
-  void removeAll() { gestures.clear(); }
-};
 
 // The last answer of the game test for the frontmost application.
 struct LauncherGameAppCache {
@@ -195,6 +180,8 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   void adjustOptionCopyUnderPointerToSavedCopies();
   // Whether the point lies in the visible Saved Copies shelf. Beside the shelf.
   bool isPointInSavedCopiesPanel(host::gfx::Point point) const;
+  // The same for the pointer, whose location is asked for only while the shelf is on screen.
+  bool isPointerInSavedCopiesPanel(const std::function<host::gfx::Point()>& pointer) const;
 
   // Adjust presses inside the open menu. What a press at the event point lands on is found first (a tag
   // or flag view, a quick button, the Move to Trash button, an item, or just the menu); running it
@@ -359,9 +346,10 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   std::shared_ptr<host::ui::Menu> finderInfoMenu;
   std::vector<host::fs::URL> finderInfoURLs;
   std::shared_ptr<PersistentMenuSession> persistentMenuSession;
-  // Per mouse button, gestures that pass untouched: begun over the menu bar, or judged so at the press.
-  std::unordered_set<std::int64_t> menuBarPassthroughButtons;
-  PointerGesturePassthrough pointerGesturePassthrough;
+  // What the tap keeps from one event to the next, which its decisions update in place: per mouse
+  // button, gestures that pass untouched (begun over the menu bar, or judged so at the press), and the
+  // releases that belong to swallowed presses.
+  TapMemory tapMemory;
   // Menu building.
   host::core::UUID menuBuildGeneration = host::core::UUID::make();
   std::vector<PendingAXSubmenuBuild> pendingAXSubmenuBuilds;
@@ -374,31 +362,22 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   std::optional<host::gfx::Point> quickButtonAnchorPoint;
   std::string menuApplicationBundleID;
   std::optional<host::ax::Element> menuTargetWindow;
-  // Releases that belong to swallowed presses.
-  bool pendingTriggerMouseUp = false;
-  bool pendingSavedCopyOptionMouseUp = false;
+  // What the release of an Adjust press in the menu runs, and a Move to Trash sent by such a press.
   std::function<void()> pendingMailFlagRelease;
-  bool pendingAdjustMenuMouseUp = false;
   bool invokingFinderTrashByAdjust = false;
   // Holds.
   std::shared_ptr<host::core::Timer> menuHoldTimer;
-  int nativeContextSyntheticEventsRemaining = 0;
   std::shared_ptr<host::core::Timer> launcherHoldTimer;
   host::gfx::Point launcherHoldStartPoint{0, 0};
   double launcherHoldMovementTolerance = 3.0;
   std::optional<LauncherGameAppCache> launcherGameAppCache;
-  bool suppressLauncherOptionClickUntilMouseUp = false;
   // Adjust on windows.
   std::unordered_map<std::size_t, host::gfx::Rect> originalWindowFrames;
   std::shared_ptr<NativeAdjustWindowDrag> adjustWindowDrag;
-  bool discardCancelledWindowDrag = false;
-  bool swallowAdjustMouseUp = false;
-  // Copies of the pointer settings, and the native menu's state.
+  // Copies of the pointer settings.
   bool focusTargetApplication = false;
   MouseButtonLayout mouseButtonLayout = MouseButtonLayout::twoButton;
   MenuTriggerMode menuTriggerMode = MenuTriggerMode::rightClick;
-  bool suppressMacOSFirstMouseUp = false;
-  bool nativeContextMenuMayBeOpen = false;
   double launcherHoldDelay = 1.0;
   // Hooks; absent ones behave as described where they are consulted.
   std::function<void(host::gfx::Point)> onShowLauncher;
@@ -423,10 +402,6 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   std::shared_ptr<host::fs::FileWatcher> finderTagWatcher;
   // Where the tag store reads and writes Finder tags.
   FinderTagPlatform finderTagPlatform = FinderTagPlatform::platform();
-
- private:
-  // The button whose release `pendingTriggerMouseUp` waits for.
-  std::optional<std::int64_t> pendingTriggerButton_;
 };
 
 // Runs `step` on the main queue after `delay` while the controller still exists.

@@ -311,8 +311,8 @@ void VelmoraController::finishAdjustWindowDrag(host::events::TapProxy proxy, con
   if (!adjustWindowDrag) return;
   const auto drag = std::move(adjustWindowDrag);
   adjustWindowDrag.reset();
-  discardCancelledWindowDrag = true;
-  swallowAdjustMouseUp = false;
+  tapMemory.discardCancelledWindowDrag = true;
+  tapMemory.swallowAdjustMouseUp = false;
   Point location = drag->lastPoint;
   std::optional<double> time;
   if (event) {

@@ -46,7 +46,7 @@ TEST(Presenting, NativeOnlyApplicationsGetTheirOwnMenuUnlessAfterAHold) {
     EXPECT_EQ(harness.desktop->takeNativeMenus().size(), 1u);
     // The tap let exactly the two posted events through, counting them off.
     EXPECT_EQ(harness.desktop->takeDeliveredEvents().size(), 2u);
-    EXPECT_EQ(c.nativeContextSyntheticEventsRemaining, 0);
+    EXPECT_EQ(c.tapMemory.nativeContextSyntheticEventsRemaining, 0);
     c.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, true, 300, 300);
     EXPECT_TRUE(c.isShowingMenu);
   });
@@ -70,7 +70,7 @@ TEST(Presenting, TheNativeHandOffWaitsForABackgroundApplicationToComeForward) {
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0].type, host::events::EventType::rightMouseUp);
     EXPECT_TRUE(events[0].synthetic);
-    EXPECT_EQ(c.nativeContextSyntheticEventsRemaining, 0);
+    EXPECT_EQ(c.tapMemory.nativeContextSyntheticEventsRemaining, 0);
   });
 }
 

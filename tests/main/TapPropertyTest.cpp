@@ -93,7 +93,7 @@ TEST_P(TapPropertyTest, NoButtonIsLeftHeldAndNoReleaseOutlivesTheNextPress) {
       const std::uint64_t modifiers[] = {
           0, 0, 0, host::events::kFlagOption, host::events::kFlagControl, host::events::kFlagCommand};
       absorb();
-      const bool wasPending = controller.pendingTriggerMouseUp;
+      const bool wasPending = controller.tapMemory.pendingTriggerMouseUp;
       sim::postMousePress(desktop, button, modifiers[pick(6)]);
       const bool pressReachedAnApplication = [&] {
         auto events = desktop.takeDeliveredEvents();
@@ -107,17 +107,18 @@ TEST_P(TapPropertyTest, NoButtonIsLeftHeldAndNoReleaseOutlivesTheNextPress) {
       // left waiting is gone.
       if (pressReachedAnApplication && !desktop.eventStream().taps().empty()) {
         if (triggerSetBy == b) {
-          EXPECT_FALSE(controller.pendingTriggerMouseUp) << "seed " << GetParam() << " step " << step;
+          EXPECT_FALSE(controller.tapMemory.pendingTriggerMouseUp) << "seed " << GetParam() << " step " << step;
         }
         if (b == 1) {
-          EXPECT_FALSE(controller.pendingAdjustMenuMouseUp) << "seed " << GetParam() << " step " << step;
-          EXPECT_FALSE(controller.swallowAdjustMouseUp) << "seed " << GetParam() << " step " << step;
+          EXPECT_FALSE(controller.tapMemory.pendingAdjustMenuMouseUp) << "seed " << GetParam() << " step " << step;
+          EXPECT_FALSE(controller.tapMemory.swallowAdjustMouseUp) << "seed " << GetParam() << " step " << step;
         }
         if (b == 0) {
-          EXPECT_FALSE(controller.suppressLauncherOptionClickUntilMouseUp || controller.pendingSavedCopyOptionMouseUp);
+          EXPECT_FALSE(controller.tapMemory.suppressLauncherOptionClickUntilMouseUp ||
+                       controller.tapMemory.pendingSavedCopyOptionMouseUp);
         }
       }
-      if (controller.pendingTriggerMouseUp && (!wasPending || !pressReachedAnApplication)) triggerSetBy = b;
+      if (controller.tapMemory.pendingTriggerMouseUp && (!wasPending || !pressReachedAnApplication)) triggerSetBy = b;
       loop.settle();
       // Hold, drag, a click of another button, a tap time-out, or nothing, in the middle of the gesture.
       switch (pick(6)) {
@@ -151,7 +152,7 @@ TEST_P(TapPropertyTest, NoButtonIsLeftHeldAndNoReleaseOutlivesTheNextPress) {
       }
       sim::postMouseRelease(desktop, button);
       loop.advance(0.2);
-      if (!controller.pendingTriggerMouseUp) triggerSetBy = -1;
+      if (!controller.tapMemory.pendingTriggerMouseUp) triggerSetBy = -1;
       absorb();
       for (const auto& [key, isHeld] : held)
         EXPECT_FALSE(isHeld) << key.first << " holds button " << key.second << " after step " << step << ", seed "
@@ -207,14 +208,14 @@ TEST(TapFlags, AReleasePassedElsewhereDoesNotCostTheNextClickItsRelease) {
     sim::postMouseMove(desktop, {720, 870});
     sim::postMouseRelease(desktop, sim::MouseButton::right);
     loop.settle();
-    ASSERT_TRUE(controller.pendingTriggerMouseUp);
+    ASSERT_TRUE(controller.tapMemory.pendingTriggerMouseUp);
     // The next right press, on an application that keeps its own menu, reaches it with its release.
     host::defaults::Defaults::standard()->set("AppMenuBehaviourOverrides",
                                               host::defaults::Dictionary{{"com.example.Viewer", "macOSOnly"}});
     desktop.takeDeliveredEvents();
     sim::postMouseMove(desktop, {1000, 300});
     sim::postMousePress(desktop, sim::MouseButton::right, 0);
-    EXPECT_FALSE(controller.pendingTriggerMouseUp);
+    EXPECT_FALSE(controller.tapMemory.pendingTriggerMouseUp);
     sim::postMouseRelease(desktop, sim::MouseButton::right);
     loop.settle();
     const auto events = desktop.takeDeliveredEvents();

@@ -183,13 +183,14 @@ class Soak {
       if (trace_) {
         if (auto d = velmora::sharedAppDelegate(); d && d->controller) {
           const auto& c = *d->controller;
-          std::cerr << "  memory trigger=" << c.pendingTriggerMouseUp << " copy=" << c.pendingSavedCopyOptionMouseUp
-                    << " adjustMenu=" << c.pendingAdjustMenuMouseUp << " swallowAdjust=" << c.swallowAdjustMouseUp
-                    << " macFirst=" << c.suppressMacOSFirstMouseUp
-                    << " launcherOption=" << c.suppressLauncherOptionClickUntilMouseUp
-                    << " native=" << c.nativeContextMenuMayBeOpen << "/" << c.nativeContextSyntheticEventsRemaining
+          const auto& m = c.tapMemory;
+          std::cerr << "  memory trigger=" << m.pendingTriggerMouseUp << " copy=" << m.pendingSavedCopyOptionMouseUp
+                    << " adjustMenu=" << m.pendingAdjustMenuMouseUp << " swallowAdjust=" << m.swallowAdjustMouseUp
+                    << " macFirst=" << m.suppressMacOSFirstMouseUp
+                    << " launcherOption=" << m.suppressLauncherOptionClickUntilMouseUp
+                    << " native=" << m.nativeContextMenuMayBeOpen << "/" << m.nativeContextSyntheticEventsRemaining
                     << " showing=" << c.isShowingMenu << " drag=" << (c.adjustWindowDrag != nullptr)
-                    << " discard=" << c.discardCancelledWindowDrag << " hold=" << (c.menuHoldTimer != nullptr) << "/"
+                    << " discard=" << m.discardCancelledWindowDrag << " hold=" << (c.menuHoldTimer != nullptr) << "/"
                     << (c.launcherHoldTimer != nullptr) << "\n";
         }
         std::cerr << *line << "\n";

@@ -267,7 +267,7 @@ TEST(LauncherGestures, AnOptionClickOnAnEmptySpotIsTheLaunchersAloneAndOnAButton
     loop.settle();
     EXPECT_EQ(d.requests, (std::vector<Point>{Point{400, 400}}));
     EXPECT_TRUE(d.viewerSaw(desktop).empty());
-    EXPECT_FALSE(c.suppressLauncherOptionClickUntilMouseUp);
+    EXPECT_FALSE(c.tapMemory.suppressLauncherOptionClickUntilMouseUp);
     d.requests.clear();
     sim::postMouseMove(desktop, {640, 612});
     sim::postMousePress(desktop, sim::MouseButton::left, host::events::kFlagOption);

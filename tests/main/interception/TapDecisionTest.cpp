@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -130,8 +132,14 @@ std::string describe(const std::vector<TapEffect>& effects) {
 
 std::string describe(const TapMemory& m) {
   std::ostringstream out;
-  out << "passthrough=" << (m.passthrough ? (*m.passthrough ? "true" : "false") : "none")
-      << " menuBar=" << m.menuBarPassthrough << " trigger=" << m.pendingTriggerMouseUp << "/"
+  const std::map<std::int64_t, bool> passthrough(m.pointerGesturePassthrough.gestures.begin(),
+                                                 m.pointerGesturePassthrough.gestures.end());
+  const std::set<std::int64_t> menuBar(m.menuBarPassthroughButtons.begin(), m.menuBarPassthroughButtons.end());
+  out << "passthrough={";
+  for (const auto& [button, passes] : passthrough) out << ' ' << button << ':' << (passes ? "true" : "false");
+  out << " } menuBar={";
+  for (const auto button : menuBar) out << ' ' << button;
+  out << " } trigger=" << m.pendingTriggerMouseUp << "/"
       << (m.pendingTriggerButton ? std::to_string(*m.pendingTriggerButton) : "none")
       << " savedCopy=" << m.pendingSavedCopyOptionMouseUp << " adjust=" << m.pendingAdjustMenuMouseUp
       << " launcherClick=" << m.suppressLauncherOptionClickUntilMouseUp
@@ -140,6 +148,10 @@ std::string describe(const TapMemory& m) {
       << " swallowAdjust=" << m.swallowAdjustMouseUp;
   return out.str();
 }
+
+// A button's pass-through decision, as a row gives or expects it.
+void setPassthrough(TapMemory& m, std::int64_t button, bool passes) { m.pointerGesturePassthrough.set(button, passes); }
+void clearPassthrough(TapMemory& m, std::int64_t button) { m.pointerGesturePassthrough.remove(button); }
 
 TapEvent at300(EventType type, host::events::EventFlags flags = 0) {
   const std::int64_t button =
@@ -176,28 +188,36 @@ const Row kRows[] = {
     // The pass-through decision, taken at the press and kept until the release.
     {"a right press over an ignored application passes, is remembered and closes the menu", rightDown,
      [](Given& g) { g.reads.ignores = true, g.context.menuShowing = true; }, pass,
-     "cancelLauncherHold cancelMenuHold dismiss", "ignores", [](TapMemory& m) { m.passthrough = true; }},
+     "cancelLauncherHold cancelMenuHold dismiss", "ignores", [](TapMemory& m) { setPassthrough(m, 1, true); }},
     {"its drags pass on the press's decision without a question", rightDrag,
-     [](Given& g) { g.memory.passthrough = true; }, pass, "", "", asBefore},
-    {"its release passes on it too and forgets it", rightUp, [](Given& g) { g.memory.passthrough = true; }, pass, "",
-     "", [](TapMemory& m) { m.passthrough.reset(); }},
+     [](Given& g) { setPassthrough(g.memory, 1, true); }, pass, "", "", asBefore},
+    {"its release passes on it too and forgets it", rightUp, [](Given& g) { setPassthrough(g.memory, 1, true); }, pass,
+     "", "", [](TapMemory& m) { clearPassthrough(m, 1); }},
+    {"a trigger press leaves what the other buttons' presses decided", rightDown,
+     [](Given& g) {
+       setPassthrough(g.memory, 0, true), setPassthrough(g.memory, 2, false);
+       g.memory.menuBarPassthroughButtons.insert(0);
+     },
+     swallow, "cancelLauncherHold hold(ownFirst) present(0)",
+     "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot",
+     [](TapMemory& m) { setPassthrough(m, 1, false), m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 1; }},
     {"a left release with no press remembered is judged where it lands, and nothing is kept", leftUp,
      [](Given& g) { g.reads.ignores = true; }, pass, "", "ignores", asBefore},
     {"a left drag with no press remembered is judged and remembered", leftDrag,
      [](Given& g) { g.context.launcherMode = OstrelTriggerMode::optionClick; }, pass, "", "ignores",
-     [](TapMemory& m) { m.passthrough = false; }},
+     [](TapMemory& m) { setPassthrough(m, 0, false); }},
     {"with the own menu off a right press passes unjudged and is remembered as passing", rightDown,
      [](Given& g) { g.context.menuEnabled = false; }, pass, "cancelLauncherHold cancelMenuHold", "",
-     [](TapMemory& m) { m.passthrough = true; }},
+     [](TapMemory& m) { setPassthrough(m, 1, true); }},
     {"with the own menu off a right drag passes and is remembered as passing", rightDrag,
-     [](Given& g) { g.context.menuEnabled = false, g.memory.passthrough = false; }, pass, "", "",
-     [](TapMemory& m) { m.passthrough = true; }},
+     [](Given& g) { g.context.menuEnabled = false, setPassthrough(g.memory, 1, false); }, pass, "", "",
+     [](TapMemory& m) { setPassthrough(m, 1, true); }},
     {"with the own menu off a middle release passes and forgets its press", middleUp,
-     [](Given& g) { g.context.menuEnabled = false, g.memory.passthrough = false; }, pass, "", "",
-     [](TapMemory& m) { m.passthrough.reset(); }},
+     [](Given& g) { g.context.menuEnabled = false, setPassthrough(g.memory, 2, false); }, pass, "", "",
+     [](TapMemory& m) { clearPassthrough(m, 2); }},
     {"with the own menu off the left press is still judged", leftDown,
      [](Given& g) { g.context.menuEnabled = false, g.reads.ignores = true; }, pass, "cancelLauncherHold cancelMenuHold",
-     "ignores", [](TapMemory& m) { m.passthrough = true; }},
+     "ignores", [](TapMemory& m) { setPassthrough(m, 0, true); }},
 
     // A new press forgets what its own button's last press left waiting.
     {"a right press forgets the Adjust releases, the native-first release and its trigger release", rightDown,
@@ -210,15 +230,16 @@ const Row kRows[] = {
      },
      pass, "cancelLauncherHold cancelMenuHold", "ignores",
      [](TapMemory& m) {
-       m.passthrough = true, m.pendingAdjustMenuMouseUp = m.suppressMacOSFirstMouseUp = m.pendingTriggerMouseUp = false,
-       m.pendingTriggerButton.reset(), m.swallowAdjustMouseUp = false;
+       setPassthrough(m, 1, true),
+           m.pendingAdjustMenuMouseUp = m.suppressMacOSFirstMouseUp = m.pendingTriggerMouseUp = false,
+           m.pendingTriggerButton.reset(), m.swallowAdjustMouseUp = false;
      }},
     {"a middle press leaves what the right button's press left", middleDown,
      [](Given& g) {
        g.reads.ignores = true, g.memory.pendingAdjustMenuMouseUp = g.memory.pendingTriggerMouseUp = true,
        g.memory.pendingTriggerButton = 1;
      },
-     pass, "cancelLauncherHold cancelMenuHold", "ignores", [](TapMemory& m) { m.passthrough = true; }},
+     pass, "cancelLauncherHold cancelMenuHold", "ignores", [](TapMemory& m) { setPassthrough(m, 2, true); }},
     {"a left press forgets the Option-Copy release, the launcher click and a native menu", leftDown,
      [](Given& g) {
        g.reads.ignores = true,
@@ -227,135 +248,137 @@ const Row kRows[] = {
      },
      pass, "cancelLauncherHold cancelMenuHold", "ignores",
      [](TapMemory& m) {
-       m.passthrough = true, m.pendingSavedCopyOptionMouseUp = m.suppressLauncherOptionClickUntilMouseUp = false,
-       m.nativeContextMenuMayBeOpen = false;
+       setPassthrough(m, 0, true), m.pendingSavedCopyOptionMouseUp = m.suppressLauncherOptionClickUntilMouseUp = false,
+                                   m.nativeContextMenuMayBeOpen = false;
      }},
 
     // Places that keep their own clicks.
     {"a right press over the menu bar passes and closes the menu", rightDown,
      [](Given& g) { g.reads.menuBar = true, g.context.menuShowing = true; }, pass,
      "cancelLauncherHold cancelMenuHold dismiss", "ignores menubar",
-     [](TapMemory& m) { m.passthrough = false, m.menuBarPassthrough = true; }},
+     [](TapMemory& m) { setPassthrough(m, 1, false), m.menuBarPassthroughButtons.insert(1); }},
     {"the release of a press begun over the menu bar passes wherever it lands", rightUp,
-     [](Given& g) { g.memory.passthrough = false, g.memory.menuBarPassthrough = true; }, pass, "", "",
-     [](TapMemory& m) { m.passthrough.reset(), m.menuBarPassthrough = false; }},
+     [](Given& g) { setPassthrough(g.memory, 1, false), g.memory.menuBarPassthroughButtons.insert(1); }, pass, "", "",
+     [](TapMemory& m) { clearPassthrough(m, 1), m.menuBarPassthroughButtons.erase(1); }},
     {"a settings pop-up that takes the right button gets its press", rightDown,
      [](Given& g) { g.reads.rightGesture = true; }, pass, "cancelLauncherHold cancelMenuHold",
-     "ignores menubar gesture", [](TapMemory& m) { m.passthrough = false; }},
+     "ignores menubar gesture", [](TapMemory& m) { setPassthrough(m, 1, false); }},
     {"a right press over the Dock passes and closes the menu", rightDown,
      [](Given& g) { g.reads.dock = true, g.context.menuShowing = true; }, pass, "dismiss",
-     "ignores menubar gesture screenshot dock", [](TapMemory& m) { m.passthrough = false; }},
+     "ignores menubar gesture screenshot dock", [](TapMemory& m) { setPassthrough(m, 1, false); }},
     {"a right release inside an open launcher passes", rightUp,
-     [](Given& g) { g.reads.launcher = true, g.memory.passthrough = false; }, pass, "",
-     "gesture screenshot dock launcher", [](TapMemory& m) { m.passthrough.reset(); }},
+     [](Given& g) { g.reads.launcher = true, setPassthrough(g.memory, 1, false); }, pass, "",
+     "gesture screenshot dock launcher", [](TapMemory& m) { clearPassthrough(m, 1); }},
 
     // The Saved Copies panel takes its own presses, before the launcher and the menu's buttons are asked.
     {"a left press over the Saved Copies panel passes and ends both holds", leftDown,
      [](Given& g) { g.context.pointerInSavedCopiesPanel = true, g.context.menuShowing = true; }, pass,
-     "cancelMenuHold cancelLauncherHold", "ignores menubar", [](TapMemory& m) { m.passthrough = false; }},
+     "cancelMenuHold cancelLauncherHold", "ignores menubar", [](TapMemory& m) { setPassthrough(m, 0, false); }},
     {"an Option press on Copy while the pointer is over the panel reaches the panel",
      at300(EventType::leftMouseDown, kOption),
      [](Given& g) { g.context.pointerInSavedCopiesPanel = g.context.menuShowing = true, g.reads.copyButton = true; },
-     pass, "cancelMenuHold cancelLauncherHold", "ignores menubar", [](TapMemory& m) { m.passthrough = false; }},
+     pass, "cancelMenuHold cancelLauncherHold", "ignores menubar", [](TapMemory& m) { setPassthrough(m, 0, false); }},
     {"a right press over the panel passes even where a launcher reports the pointer", rightDown,
      [](Given& g) { g.context.pointerInSavedCopiesPanel = true, g.reads.launcher = true; }, pass,
      "cancelMenuHold cancelLauncherHold", "ignores menubar gesture screenshot dock",
-     [](TapMemory& m) { m.passthrough = false; }},
+     [](TapMemory& m) { setPassthrough(m, 1, false); }},
     {"a middle release over the panel passes too", middleUp,
-     [](Given& g) { g.context.pointerInSavedCopiesPanel = true, g.memory.passthrough = false; }, pass,
-     "cancelMenuHold cancelLauncherHold", "", [](TapMemory& m) { m.passthrough.reset(); }},
+     [](Given& g) { g.context.pointerInSavedCopiesPanel = true, setPassthrough(g.memory, 2, false); }, pass,
+     "cancelMenuHold cancelLauncherHold", "", [](TapMemory& m) { clearPassthrough(m, 2); }},
     {"a right press over the Dock passes before the panel is looked at", rightDown,
      [](Given& g) { g.context.pointerInSavedCopiesPanel = g.reads.dock = true; }, pass, "",
-     "ignores menubar gesture screenshot dock", [](TapMemory& m) { m.passthrough = false; }},
+     "ignores menubar gesture screenshot dock", [](TapMemory& m) { setPassthrough(m, 1, false); }},
 
     // The program's own counted clicks.
     {"a counted right press passes, is counted off and is no new press", rightDown,
      [](Given& g) { g.memory.nativeContextSyntheticEventsRemaining = 2, g.memory.pendingAdjustMenuMouseUp = true; },
-     pass, "", "ignores", [](TapMemory& m) { m.passthrough = false, m.nativeContextSyntheticEventsRemaining = 1; }},
+     pass, "", "ignores",
+     [](TapMemory& m) { setPassthrough(m, 1, false), m.nativeContextSyntheticEventsRemaining = 1; }},
     {"a counted right press over the menu bar is counted off too, and begins no menu bar press", rightDown,
      [](Given& g) { g.memory.nativeContextSyntheticEventsRemaining = 3, g.reads.menuBar = true; }, pass, "", "ignores",
-     [](TapMemory& m) { m.passthrough = false, m.nativeContextSyntheticEventsRemaining = 2; }},
+     [](TapMemory& m) { setPassthrough(m, 1, false), m.nativeContextSyntheticEventsRemaining = 2; }},
     {"a counted right release passed for an ignored application is counted off too", rightUp,
-     [](Given& g) { g.memory.nativeContextSyntheticEventsRemaining = 1, g.memory.passthrough = true; }, pass, "", "",
-     [](TapMemory& m) { m.passthrough.reset(), m.nativeContextSyntheticEventsRemaining = 0; }},
+     [](Given& g) { g.memory.nativeContextSyntheticEventsRemaining = 1, setPassthrough(g.memory, 1, true); }, pass, "",
+     "", [](TapMemory& m) { clearPassthrough(m, 1), m.nativeContextSyntheticEventsRemaining = 0; }},
 
     // The panel menu and its buttons.
     {"a left press outside the panel menu closes it, with its Adjust release, and reaches the application", leftDown,
      [](Given& g) { g.context.menuShowing = g.context.panelOpen = g.memory.pendingAdjustMenuMouseUp = true; }, pass,
      "dismiss launcherHold", "ignores menubar launcher suppress launcher game",
-     [](TapMemory& m) { m.passthrough = false, m.pendingAdjustMenuMouseUp = false; }},
+     [](TapMemory& m) { setPassthrough(m, 0, false), m.pendingAdjustMenuMouseUp = false; }},
     {"a left press outside the panel menu while the pointer is in the launcher keeps the menu", leftDown,
      [](Given& g) { g.context.menuShowing = g.context.panelOpen = true, g.reads.launcher = true; }, pass, "",
-     "ignores menubar launcher suppress launcher", [](TapMemory& m) { m.passthrough = false; }},
+     "ignores menubar launcher suppress launcher", [](TapMemory& m) { setPassthrough(m, 0, false); }},
     {"a left press on the panel menu goes to the menu", leftDown,
      [](Given& g) { g.context.menuShowing = g.context.panelOpen = g.context.pointerInPanel = true; }, pass,
-     "cancelLauncherHold", "ignores menubar suppress", [](TapMemory& m) { m.passthrough = false; }},
+     "cancelLauncherHold", "ignores menubar suppress", [](TapMemory& m) { setPassthrough(m, 0, false); }},
     {"an Option press on the menu's Copy button is swallowed", at300(EventType::leftMouseDown, kOption),
      [](Given& g) {
        g.context.menuShowing = g.context.panelOpen = g.context.pointerInPanel = true, g.reads.copyButton = true;
      },
      swallow, "cancelLauncherHold copyToSavedCopies", "ignores menubar copy",
-     [](TapMemory& m) { m.passthrough = false, m.pendingSavedCopyOptionMouseUp = true; }},
+     [](TapMemory& m) { setPassthrough(m, 0, false), m.pendingSavedCopyOptionMouseUp = true; }},
     {"its drags are swallowed", leftDrag,
-     [](Given& g) { g.memory.passthrough = false, g.memory.pendingSavedCopyOptionMouseUp = true; }, swallow, "", "",
-     asBefore},
+     [](Given& g) { setPassthrough(g.memory, 0, false), g.memory.pendingSavedCopyOptionMouseUp = true; }, swallow, "",
+     "", asBefore},
     {"and so is its release, which ends it", leftUp,
-     [](Given& g) { g.memory.passthrough = false, g.memory.pendingSavedCopyOptionMouseUp = true; }, swallow,
-     "cancelLauncherHold", "", [](TapMemory& m) { m.passthrough.reset(), m.pendingSavedCopyOptionMouseUp = false; }},
+     [](Given& g) { setPassthrough(g.memory, 0, false), g.memory.pendingSavedCopyOptionMouseUp = true; }, swallow,
+     "cancelLauncherHold", "", [](TapMemory& m) { clearPassthrough(m, 0), m.pendingSavedCopyOptionMouseUp = false; }},
     {"a middle press on the menu's Copy button is swallowed and its release awaited", middleDown,
      [](Given& g) { g.context.menuShowing = true, g.reads.copyButton = true; }, swallow,
      "cancelLauncherHold copyToSavedCopies", "ignores menubar behaviour copy",
-     [](TapMemory& m) { m.passthrough = false, m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 2; }},
+     [](TapMemory& m) { setPassthrough(m, 2, false), m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 2; }},
     {"a right press over the open menu with nothing to run there is swallowed and its release awaited", rightDown,
      [](Given& g) {
        g.context.menuShowing = g.context.panelOpen = g.context.pointerInPanel = true;
        g.reads.menuAdjust = MenuAdjust::overMenu;
      },
      swallow, "cancelLauncherHold", "ignores menubar gesture screenshot dock launcher behaviour menuadjust",
-     [](TapMemory& m) { m.passthrough = false, m.pendingAdjustMenuMouseUp = true; }},
+     [](TapMemory& m) { setPassthrough(m, 1, false), m.pendingAdjustMenuMouseUp = true; }},
     {"that release is swallowed and lets a pending Mail flag release run", rightUp,
-     [](Given& g) { g.memory.passthrough = false, g.memory.pendingAdjustMenuMouseUp = true; }, swallow,
+     [](Given& g) { setPassthrough(g.memory, 1, false), g.memory.pendingAdjustMenuMouseUp = true; }, swallow,
      "releaseMailFlag", "gesture screenshot dock launcher behaviour",
-     [](TapMemory& m) { m.passthrough.reset(), m.pendingAdjustMenuMouseUp = false; }},
+     [](TapMemory& m) { clearPassthrough(m, 1), m.pendingAdjustMenuMouseUp = false; }},
 
     // The launcher's gates and hold on the left button.
     {"the launcher's gate lets a left press through", leftDown, [](Given& g) { g.reads.suppressLauncher = true; }, pass,
-     "cancelLauncherHold", "ignores menubar suppress", [](TapMemory& m) { m.passthrough = false; }},
+     "cancelLauncherHold", "ignores menubar suppress", [](TapMemory& m) { setPassthrough(m, 0, false); }},
     {"a left release ending an Option-click on the launcher spot is swallowed", leftUp,
-     [](Given& g) { g.memory.passthrough = false, g.memory.suppressLauncherOptionClickUntilMouseUp = true; }, swallow,
-     "cancelLauncherHold", "",
-     [](TapMemory& m) { m.passthrough.reset(), m.suppressLauncherOptionClickUntilMouseUp = false; }},
+     [](Given& g) { setPassthrough(g.memory, 0, false), g.memory.suppressLauncherOptionClickUntilMouseUp = true; },
+     swallow, "cancelLauncherHold", "",
+     [](TapMemory& m) { clearPassthrough(m, 0), m.suppressLauncherOptionClickUntilMouseUp = false; }},
     {"a left drag within the tolerance keeps the launcher hold", leftDrag,
      [](Given& g) {
-       g.memory.passthrough = false;
+       setPassthrough(g.memory, 0, false);
        g.context.launcherHoldStartPoint = {298, 298};
      },
      pass, "", "", asBefore},
     {"a left drag beyond it cancels the hold", leftDrag,
      [](Given& g) {
-       g.memory.passthrough = false;
+       setPassthrough(g.memory, 0, false);
        g.context.launcherHoldStartPoint = {296, 300};
      },
      pass, "cancelLauncherHold", "", asBefore},
 
     // The launcher gestures.
     {"with a game in front a left press passes and starts no hold", leftDown, [](Given& g) { g.reads.game = true; },
-     pass, "cancelLauncherHold", "ignores menubar suppress launcher game", [](TapMemory& m) { m.passthrough = false; }},
+     pass, "cancelLauncherHold", "ignores menubar suppress launcher game",
+     [](TapMemory& m) { setPassthrough(m, 0, false); }},
     {"in hold mode a left press starts the launcher hold and reaches the application", leftDown, quiet, pass,
-     "launcherHold", "ignores menubar suppress launcher game", [](TapMemory& m) { m.passthrough = false; }},
+     "launcherHold", "ignores menubar suppress launcher game", [](TapMemory& m) { setPassthrough(m, 0, false); }},
     {"with the launcher off a left press starts nothing", leftDown, [](Given& g) { g.context.launcherEnabled = false; },
-     pass, "", "ignores menubar suppress launcher game", [](TapMemory& m) { m.passthrough = false; }},
+     pass, "", "ignores menubar suppress launcher game", [](TapMemory& m) { setPassthrough(m, 0, false); }},
     {"an Option-click on an empty spot asks for the launcher and is swallowed with its release",
      at300(EventType::leftMouseDown, kOption),
      [](Given& g) { g.context.launcherMode = OstrelTriggerMode::optionClick, g.reads.launcherSpot = true; }, swallow,
      "showLauncher", "ignores menubar suppress launcher game spot",
-     [](TapMemory& m) { m.passthrough = false, m.suppressLauncherOptionClickUntilMouseUp = true; }},
+     [](TapMemory& m) { setPassthrough(m, 0, false), m.suppressLauncherOptionClickUntilMouseUp = true; }},
     {"an Option-click on a button passes with its Option", at300(EventType::leftMouseDown, kOption),
      [](Given& g) { g.context.launcherMode = OstrelTriggerMode::optionClick; }, pass, "",
-     "ignores menubar suppress launcher game spot", [](TapMemory& m) { m.passthrough = false; }},
+     "ignores menubar suppress launcher game spot", [](TapMemory& m) { setPassthrough(m, 0, false); }},
     {"in Option-click mode a plain left press asks nothing more", leftDown,
      [](Given& g) { g.context.launcherMode = OstrelTriggerMode::optionClick; }, pass, "",
-     "ignores menubar suppress launcher game", [](TapMemory& m) { m.passthrough = false; }},
+     "ignores menubar suppress launcher game", [](TapMemory& m) { setPassthrough(m, 0, false); }},
 
     // Adjust presses inside the open menu run what they land on, and keep the menu.
     {"an Adjust press on a quick button runs it and awaits its release", rightDown,
@@ -365,37 +388,37 @@ const Row kRows[] = {
      },
      swallow, "cancelLauncherHold menuAdjust(2)",
      "ignores menubar gesture screenshot dock launcher behaviour menuadjust",
-     [](TapMemory& m) { m.passthrough = false, m.pendingAdjustMenuMouseUp = true; }},
+     [](TapMemory& m) { setPassthrough(m, 1, false), m.pendingAdjustMenuMouseUp = true; }},
     {"an Adjust press on a mirrored item runs it", rightDown,
      [](Given& g) { g.context.menuShowing = true, g.reads.menuAdjust = MenuAdjust::menuItem; }, swallow,
      "cancelLauncherHold menuAdjust(4)", "ignores menubar gesture screenshot dock launcher behaviour menuadjust",
-     [](TapMemory& m) { m.passthrough = false, m.pendingAdjustMenuMouseUp = true; }},
+     [](TapMemory& m) { setPassthrough(m, 1, false), m.pendingAdjustMenuMouseUp = true; }},
     {"an Option right press is no Adjust and is not asked about", at300(EventType::rightMouseDown, kOption),
      [](Given& g) { g.context.menuShowing = true, g.reads.menuAdjust = MenuAdjust::quickButton; }, pass,
      "cancelLauncherHold", "ignores menubar gesture screenshot dock launcher behaviour",
-     [](TapMemory& m) { m.passthrough = false; }},
+     [](TapMemory& m) { setPassthrough(m, 1, false); }},
 
     // The middle press taken on "Copy" gets its release swallowed in either layout.
     {"two buttons: the release of a middle press taken on Copy is swallowed", middleUp,
      [](Given& g) {
-       g.memory.passthrough = false, g.memory.pendingTriggerMouseUp = true, g.memory.pendingTriggerButton = 2;
+       setPassthrough(g.memory, 2, false), g.memory.pendingTriggerMouseUp = true, g.memory.pendingTriggerButton = 2;
        g.context.menuHoldRunning = true;
      },
      swallow, "", "behaviour",
-     [](TapMemory& m) { m.passthrough.reset(), m.pendingTriggerMouseUp = false, m.pendingTriggerButton.reset(); }},
+     [](TapMemory& m) { clearPassthrough(m, 2), m.pendingTriggerMouseUp = false, m.pendingTriggerButton.reset(); }},
     {"two buttons: a middle release the right button's trigger waits for passes", middleUp,
      [](Given& g) {
-       g.memory.passthrough = false, g.memory.pendingTriggerMouseUp = true, g.memory.pendingTriggerButton = 1;
+       setPassthrough(g.memory, 2, false), g.memory.pendingTriggerMouseUp = true, g.memory.pendingTriggerButton = 1;
      },
-     pass, "", "behaviour", [](TapMemory& m) { m.passthrough.reset(); }},
+     pass, "", "behaviour", [](TapMemory& m) { clearPassthrough(m, 2); }},
     {"three buttons: the same release is the trigger's, as before", middleUp,
      [](Given& g) {
-       g.memory.passthrough = false, g.memory.pendingTriggerMouseUp = true, g.memory.pendingTriggerButton = 2;
+       setPassthrough(g.memory, 2, false), g.memory.pendingTriggerMouseUp = true, g.memory.pendingTriggerButton = 2;
        g.context.layout = MouseButtonLayout::threeButton;
        g.context.menuHoldRunning = true;
      },
      swallow, "cancelMenuHold", "behaviour",
-     [](TapMemory& m) { m.passthrough.reset(), m.pendingTriggerMouseUp = false, m.pendingTriggerButton.reset(); }},
+     [](TapMemory& m) { clearPassthrough(m, 2), m.pendingTriggerMouseUp = false, m.pendingTriggerButton.reset(); }},
 
     // Adjust on windows.
     {"two buttons: a right press on a zoom button closes the menu, zooms and awaits its release", rightDown,
@@ -404,20 +427,20 @@ const Row kRows[] = {
      },
      swallow, "cancelLauncherHold dismiss windowAdjust(1)",
      "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot plan",
-     [](TapMemory& m) { m.passthrough = false, m.swallowAdjustMouseUp = true; }},
+     [](TapMemory& m) { setPassthrough(m, 1, false), m.swallowAdjustMouseUp = true; }},
     {"its release is swallowed", rightUp,
-     [](Given& g) { g.memory.passthrough = false, g.memory.swallowAdjustMouseUp = true; }, swallow, "",
+     [](Given& g) { setPassthrough(g.memory, 1, false), g.memory.swallowAdjustMouseUp = true; }, swallow, "",
      "gesture screenshot dock launcher behaviour",
-     [](TapMemory& m) { m.passthrough.reset(), m.swallowAdjustMouseUp = false; }},
+     [](TapMemory& m) { clearPassthrough(m, 1), m.swallowAdjustMouseUp = false; }},
     {"two buttons: a right press on a minimise button restores the frame", rightDown,
      [](Given& g) { g.reads.windowSpot = true, g.reads.windowPress = WindowAdjustPress::restoreFrame; }, swallow,
      "cancelLauncherHold windowAdjust(2)",
      "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot plan",
-     [](TapMemory& m) { m.passthrough = false, m.swallowAdjustMouseUp = true; }},
+     [](TapMemory& m) { setPassthrough(m, 1, false), m.swallowAdjustMouseUp = true; }},
     {"two buttons: a right press on window content is the trigger's", rightDown, quiet, swallow,
      "cancelLauncherHold hold(ownFirst) present(0)",
      "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot",
-     [](TapMemory& m) { m.passthrough = false, m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 1; }},
+     [](TapMemory& m) { setPassthrough(m, 1, false), m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 1; }},
     {"a right press on a title strip begins a replayed drag and ends the menu hold", rightDown,
      [](Given& g) {
        g.reads.windowSpot = true, g.reads.windowPress = WindowAdjustPress::titleBarDrag;
@@ -425,31 +448,31 @@ const Row kRows[] = {
      },
      swallow, "cancelLauncherHold cancelMenuHold startDrag",
      "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot plan",
-     [](TapMemory& m) { m.passthrough = false, m.swallowAdjustMouseUp = true; }},
+     [](TapMemory& m) { setPassthrough(m, 1, false), m.swallowAdjustMouseUp = true; }},
     {"a right press on a control in a title strip begins no drag and the gesture is swallowed", rightDown,
      [](Given& g) { g.reads.windowSpot = true, g.reads.windowPress = WindowAdjustPress::titleBarNoDrag; }, swallow,
      "cancelLauncherHold", "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot plan",
-     [](TapMemory& m) { m.passthrough = false, m.swallowAdjustMouseUp = m.discardCancelledWindowDrag = true; }},
+     [](TapMemory& m) { setPassthrough(m, 1, false), m.swallowAdjustMouseUp = m.discardCancelledWindowDrag = true; }},
     {"three buttons: a right press on a Finder item becomes a Command-click", rightDown,
      [](Given& g) {
        g.context.layout = MouseButtonLayout::threeButton, g.reads.windowPress = WindowAdjustPress::commandClick;
      },
      swallow, "cancelLauncherHold windowAdjust(4)",
      "ignores menubar gesture screenshot dock launcher behaviour menuadjust plan",
-     [](TapMemory& m) { m.passthrough = false, m.swallowAdjustMouseUp = true; }},
+     [](TapMemory& m) { setPassthrough(m, 1, false), m.swallowAdjustMouseUp = true; }},
     {"three buttons: a right press on ordinary content reaches the application", rightDown,
      [](Given& g) { g.context.layout = MouseButtonLayout::threeButton; }, pass, "cancelLauncherHold",
      "ignores menubar gesture screenshot dock launcher behaviour menuadjust plan",
-     [](TapMemory& m) { m.passthrough = false; }},
+     [](TapMemory& m) { setPassthrough(m, 1, false); }},
     {"three buttons: a right drag is left to the rules after the Adjust", rightDrag,
-     [](Given& g) { g.context.layout = MouseButtonLayout::threeButton, g.memory.passthrough = false; }, pass, "",
+     [](Given& g) { g.context.layout = MouseButtonLayout::threeButton, setPassthrough(g.memory, 1, false); }, pass, "",
      "gesture screenshot dock launcher behaviour", asBefore},
     {"three buttons: with Option the press is no Adjust", at300(EventType::rightMouseDown, kOption),
      [](Given& g) { g.context.layout = MouseButtonLayout::threeButton; }, pass, "cancelLauncherHold",
-     "ignores menubar gesture screenshot dock launcher behaviour", [](TapMemory& m) { m.passthrough = false; }},
+     "ignores menubar gesture screenshot dock launcher behaviour", [](TapMemory& m) { setPassthrough(m, 1, false); }},
     {"with the own menu off nothing is a window Adjust", rightDown,
      [](Given& g) { g.context.menuEnabled = false, g.reads.windowSpot = true; }, pass,
-     "cancelLauncherHold cancelMenuHold", "", [](TapMemory& m) { m.passthrough = true; }},
+     "cancelLauncherHold cancelMenuHold", "", [](TapMemory& m) { setPassthrough(m, 1, true); }},
 
     // The replayed drag.
     {"a right drag short of 2 points is swallowed", rightDrag,
@@ -466,28 +489,30 @@ const Row kRows[] = {
     {"the right release of a started drag passes as its release", rightUp,
      [](Given& g) {
        g.context.windowDrag = WindowDragState{{200, 300}, true};
-       g.memory.passthrough = false, g.memory.swallowAdjustMouseUp = true;
+       setPassthrough(g.memory, 1, false), g.memory.swallowAdjustMouseUp = true;
      },
-     pass, "releaseDrag", "", [](TapMemory& m) { m.passthrough.reset(), m.swallowAdjustMouseUp = false; }},
+     pass, "releaseDrag", "", [](TapMemory& m) { clearPassthrough(m, 1), m.swallowAdjustMouseUp = false; }},
     {"the right release of a drag that never started is swallowed", rightUp,
      [](Given& g) {
        g.context.windowDrag = WindowDragState{{300, 300}};
-       g.memory.passthrough = false, g.memory.swallowAdjustMouseUp = true;
+       setPassthrough(g.memory, 1, false), g.memory.swallowAdjustMouseUp = true;
      },
-     swallow, "releaseDrag", "", [](TapMemory& m) { m.passthrough.reset(), m.swallowAdjustMouseUp = false; }},
+     swallow, "releaseDrag", "", [](TapMemory& m) { clearPassthrough(m, 1), m.swallowAdjustMouseUp = false; }},
     {"a left press ends the drag with its own location and goes on to the launcher rules", leftDown,
      [](Given& g) {
        g.context.windowDrag = WindowDragState{{200, 300}, true};
        g.memory.swallowAdjustMouseUp = true;
      },
      pass, "finishDrag(event) launcherHold", "ignores menubar suppress launcher game",
-     [](TapMemory& m) { m.passthrough = false, m.discardCancelledWindowDrag = true, m.swallowAdjustMouseUp = false; }},
+     [](TapMemory& m) {
+       setPassthrough(m, 0, false), m.discardCancelledWindowDrag = true, m.swallowAdjustMouseUp = false;
+     }},
     {"the rest of a cancelled drag is swallowed", rightDrag,
-     [](Given& g) { g.memory.discardCancelledWindowDrag = true, g.memory.passthrough = false; }, swallow, "", "",
+     [](Given& g) { g.memory.discardCancelledWindowDrag = true, setPassthrough(g.memory, 1, false); }, swallow, "", "",
      asBefore},
     {"and its release too, which ends it", rightUp,
-     [](Given& g) { g.memory.discardCancelledWindowDrag = true, g.memory.passthrough = false; }, swallow, "", "",
-     [](TapMemory& m) { m.passthrough.reset(), m.discardCancelledWindowDrag = false; }},
+     [](Given& g) { g.memory.discardCancelledWindowDrag = true, setPassthrough(g.memory, 1, false); }, swallow, "", "",
+     [](TapMemory& m) { clearPassthrough(m, 1), m.discardCancelledWindowDrag = false; }},
     {"a counted right press during a drag passes", rightDown,
      [](Given& g) {
        g.context.windowDrag = WindowDragState{{200, 300}, true};
@@ -502,21 +527,21 @@ const Row kRows[] = {
      swallow, "finishDrag(event) cancelLauncherHold hold(ownFirst) present(0)",
      "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot",
      [](TapMemory& m) {
-       m.passthrough = false, m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 1,
-       m.swallowAdjustMouseUp = false;
+       setPassthrough(m, 1, false), m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 1,
+                                    m.swallowAdjustMouseUp = false;
      }},
 
     // The trigger.
     {"the trigger press is swallowed, starts the hold and asks for the own menu at once", rightDown,
      [](Given& g) { g.context.menuShowing = true; }, swallow, "cancelLauncherHold hold(ownFirst) dismiss present(0)",
      "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot",
-     [](TapMemory& m) { m.passthrough = false, m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 1; }},
+     [](TapMemory& m) { setPassthrough(m, 1, false), m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 1; }},
     {"while a native menu may be open, Escape first and the own menu a little later", rightDown,
      [](Given& g) { g.memory.nativeContextMenuMayBeOpen = true; }, swallow,
      "cancelLauncherHold hold(ownFirst) closeNative present(0.03)",
      "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot",
      [](TapMemory& m) {
-       m.passthrough = false;
+       setPassthrough(m, 1, false);
        m.pendingTriggerMouseUp = true;
        m.pendingTriggerButton = 1;
        m.nativeContextMenuMayBeOpen = false;
@@ -524,80 +549,83 @@ const Row kRows[] = {
     {"the own menu only: no hold", rightDown, [](Given& g) { g.reads.behaviour = velmoraOnly; }, swallow,
      "cancelLauncherHold present(0)",
      "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot",
-     [](TapMemory& m) { m.passthrough = false, m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 1; }},
+     [](TapMemory& m) { setPassthrough(m, 1, false), m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 1; }},
     {"a drag of the trigger cancels its hold and passes", rightDrag,
-     [](Given& g) { g.memory.passthrough = false, g.context.menuHoldRunning = true; }, pass, "cancelMenuHold",
+     [](Given& g) { setPassthrough(g.memory, 1, false), g.context.menuHoldRunning = true; }, pass, "cancelMenuHold",
      "gesture screenshot dock launcher behaviour", asBefore},
     {"the trigger's release is swallowed with its press and ends the hold", rightUp,
      [](Given& g) {
-       g.memory.passthrough = false;
+       setPassthrough(g.memory, 1, false);
        g.memory.pendingTriggerMouseUp = true;
        g.memory.pendingTriggerButton = 1;
        g.context.menuHoldRunning = true;
      },
      swallow, "cancelMenuHold", "gesture screenshot dock launcher behaviour",
-     [](TapMemory& m) { m.passthrough.reset(), m.pendingTriggerMouseUp = false, m.pendingTriggerButton.reset(); }},
+     [](TapMemory& m) { clearPassthrough(m, 1), m.pendingTriggerMouseUp = false, m.pendingTriggerButton.reset(); }},
     {"in Option-right-click mode a plain right press reaches the application", rightDown,
      [](Given& g) { g.context.triggerMode = MenuTriggerMode::optionRightClick; }, pass, "cancelLauncherHold",
      "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot",
-     [](TapMemory& m) { m.passthrough = false; }},
+     [](TapMemory& m) { setPassthrough(m, 1, false); }},
     {"Control gives a right press to the application", at300(EventType::rightMouseDown, kControl),
      [](Given& g) { g.context.menuShowing = true; }, pass, "cancelLauncherHold dismiss",
      "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot",
-     [](TapMemory& m) { m.passthrough = false; }},
+     [](TapMemory& m) { setPassthrough(m, 1, false); }},
     {"Control hands a middle press to the native menu in the three-button layout",
      at300(EventType::otherMouseDown, kControl), [](Given& g) { g.context.layout = MouseButtonLayout::threeButton; },
      swallow, "cancelLauncherHold openNative(0.01)", "ignores menubar behaviour",
-     [](TapMemory& m) { m.passthrough = false, m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 2; }},
+     [](TapMemory& m) { setPassthrough(m, 2, false), m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 2; }},
 
     // The native menu first.
     {"native first: a right press reaches the application and starts the hold", rightDown,
      [](Given& g) { g.reads.behaviour = macOSFirst, g.context.menuShowing = true; }, pass,
      "cancelLauncherHold dismiss hold(twoButtonNativeFirst)",
      "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot",
-     [](TapMemory& m) { m.passthrough = false, m.nativeContextMenuMayBeOpen = true; }},
+     [](TapMemory& m) { setPassthrough(m, 1, false), m.nativeContextMenuMayBeOpen = true; }},
     {"native first: with Option the own menu opens at once", at300(EventType::rightMouseDown, kOption),
      [](Given& g) { g.reads.behaviour = macOSFirst; }, swallow, "cancelLauncherHold present(0)",
      "ignores menubar gesture screenshot dock launcher behaviour",
-     [](TapMemory& m) { m.passthrough = false, m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 1; }},
+     [](TapMemory& m) { setPassthrough(m, 1, false), m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 1; }},
     {"native first: a right drag cancels the hold and passes", rightDrag,
-     [](Given& g) { g.reads.behaviour = macOSFirst, g.memory.passthrough = false, g.context.menuHoldRunning = true; },
+     [](Given& g) {
+       g.reads.behaviour = macOSFirst, setPassthrough(g.memory, 1, false);
+       g.context.menuHoldRunning = true;
+     },
      pass, "cancelMenuHold", "gesture screenshot dock launcher behaviour", asBefore},
     {"native first: the release reaches the application", rightUp,
-     [](Given& g) { g.reads.behaviour = macOSFirst, g.memory.passthrough = false; }, pass, "cancelMenuHold",
-     "gesture screenshot dock launcher behaviour", [](TapMemory& m) { m.passthrough.reset(); }},
+     [](Given& g) { g.reads.behaviour = macOSFirst, setPassthrough(g.memory, 1, false); }, pass, "cancelMenuHold",
+     "gesture screenshot dock launcher behaviour", [](TapMemory& m) { clearPassthrough(m, 1); }},
     {"native first: after the hold switched to the own menu the release is swallowed", rightUp,
      [](Given& g) {
-       g.reads.behaviour = macOSFirst, g.memory.passthrough = false, g.memory.suppressMacOSFirstMouseUp = true;
+       g.reads.behaviour = macOSFirst, setPassthrough(g.memory, 1, false), g.memory.suppressMacOSFirstMouseUp = true;
      },
      swallow, "cancelMenuHold", "gesture screenshot dock launcher behaviour",
-     [](TapMemory& m) { m.passthrough.reset(), m.suppressMacOSFirstMouseUp = false; }},
+     [](TapMemory& m) { clearPassthrough(m, 1), m.suppressMacOSFirstMouseUp = false; }},
     {"native first, three buttons: a middle press starts the hold and hands itself to the native menu", middleDown,
      [](Given& g) { g.reads.behaviour = macOSFirst, g.context.layout = MouseButtonLayout::threeButton; }, swallow,
      "cancelLauncherHold hold(threeButtonNativeFirst) openNative(0.01)", "ignores menubar behaviour",
-     [](TapMemory& m) { m.passthrough = false; }},
+     [](TapMemory& m) { setPassthrough(m, 2, false); }},
     {"native first, three buttons: the middle release is swallowed", middleUp,
      [](Given& g) {
        g.reads.behaviour = macOSFirst;
        g.context.layout = MouseButtonLayout::threeButton;
-       g.memory.passthrough = false;
+       setPassthrough(g.memory, 2, false);
        g.memory.suppressMacOSFirstMouseUp = true;
      },
      swallow, "cancelMenuHold cancelMenuHold", "behaviour",
-     [](TapMemory& m) { m.passthrough.reset(), m.suppressMacOSFirstMouseUp = false; }},
+     [](TapMemory& m) { clearPassthrough(m, 2), m.suppressMacOSFirstMouseUp = false; }},
 
     // The native menu only.
     {"native only: a right press reaches the application", rightDown,
      [](Given& g) { g.reads.behaviour = macOSOnly, g.context.menuShowing = true; }, pass,
      "cancelLauncherHold dismiss cancelMenuHold",
      "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot",
-     [](TapMemory& m) { m.passthrough = false, m.nativeContextMenuMayBeOpen = true; }},
+     [](TapMemory& m) { setPassthrough(m, 1, false), m.nativeContextMenuMayBeOpen = true; }},
     {"native only, three buttons: a middle press opens the native menu", middleDown,
      [](Given& g) {
        g.reads.behaviour = macOSOnly, g.context.layout = MouseButtonLayout::threeButton, g.context.menuShowing = true;
      },
      swallow, "cancelLauncherHold cancelMenuHold dismiss openNative(0.01)", "ignores menubar behaviour copy",
-     [](TapMemory& m) { m.passthrough = false, m.nativeContextMenuMayBeOpen = true; }},
+     [](TapMemory& m) { setPassthrough(m, 2, false), m.nativeContextMenuMayBeOpen = true; }},
 };
 
 TEST(TapDecision, ReplayedDragStartsAtTwoPointsAndNeverAfterItsEnd) {
@@ -626,8 +654,36 @@ TEST(TapDecision, Rules) {
     EXPECT_EQ(d.verdict, row.verdict) << row.name;
     EXPECT_EQ(describe(d.effects), row.effects) << row.name;
     EXPECT_EQ(g.reads.asked, row.asked) << row.name;
-    EXPECT_EQ(describe(d.memory), describe(expected)) << row.name;
-    EXPECT_TRUE(d.memory == expected) << row.name;
+    EXPECT_EQ(describe(g.memory), describe(expected)) << row.name;
+    EXPECT_TRUE(g.memory == expected) << row.name;
+  }
+}
+
+// The shell gathers only the parts of the context that `tapContextNeeds` names for the event's type, so
+// every rule must decide the same whatever the others hold.
+TEST(TapDecision, ReadsOnlyTheContextItsEventTypeNeeds) {
+  const auto outcome = [](const Row& row, int changed) {
+    Given g;
+    row.given(g);
+    auto& c = g.context;
+    if (changed & 1) c.menuEnabled = !c.menuEnabled;
+    if (changed & 2)
+      c.launcherMode =
+          c.launcherMode == OstrelTriggerMode::leftHold ? OstrelTriggerMode::optionClick : OstrelTriggerMode::leftHold;
+    if (changed & 4) c.launcherEnabled = !c.launcherEnabled;
+    if (changed & 8) c.pointerInPanel = !c.pointerInPanel;
+    const TapDecision d = decideTap(row.event, g.memory, g.context, g.reads);
+    return std::string(d.verdict == pass ? "pass" : "swallow") + " | " + describe(d.effects) + " | " + g.reads.asked +
+           " | " + describe(g.memory);
+  };
+  for (const auto& row : kRows) {
+    const auto needs = tapContextNeeds(row.event.type);
+    const int unneeded = (needs.menuEnabled ? 0 : 1) | (needs.launcherMode ? 0 : 2) | (needs.launcherEnabled ? 0 : 4) |
+                         (needs.pointerInPanel ? 0 : 8);
+    for (int changed = 1; changed < 16; ++changed) {
+      if ((changed & ~unneeded) != 0) continue;
+      EXPECT_EQ(outcome(row, changed), outcome(row, 0)) << row.name << ", " << changed;
+    }
   }
 }
 

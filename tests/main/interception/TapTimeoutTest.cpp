@@ -36,7 +36,7 @@ TEST(TapTimeout, ASlowCallbackCostsTheTapNothingButItsPerButtonDecisions) {
     sim::postMousePress(desktop, sim::MouseButton::right, 0);
     ASSERT_GT(host::core::Clock::now() - before, 1.0) << "the press must outlast the system's patience";
     // The press reached the palette; the decision taken for it went with the time-out.
-    EXPECT_FALSE(c.pointerGesturePassthrough.lookUp(1).has_value());
+    EXPECT_FALSE(c.tapMemory.pointerGesturePassthrough.lookUp(1).has_value());
     ASSERT_TRUE(c.eventTap);
     EXPECT_TRUE(c.eventTap->isEnabled());
     sim::postMouseRelease(desktop, sim::MouseButton::right);

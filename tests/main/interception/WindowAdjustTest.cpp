@@ -125,7 +125,7 @@ TEST(WindowAdjust, ATitleBarDragReplaysThePressAsCommandLeftEventsFromTwoPointsO
     expectReplayed(*events[0], EventType::leftMouseUp, {420, 115}, 0.0, "release");
     EXPECT_EQ(events[0]->integerValueField(EventField::eventSourceUserData), 0) << "the release the user made";
     EXPECT_FALSE(h.controller().adjustWindowDrag);
-    EXPECT_FALSE(h.controller().swallowAdjustMouseUp || h.controller().discardCancelledWindowDrag);
+    EXPECT_FALSE(h.controller().tapMemory.swallowAdjustMouseUp || h.controller().tapMemory.discardCancelledWindowDrag);
     // The editor saw one Command left gesture and nothing of the right button.
     std::vector<EventType> types;
     for (const auto& e : editorMouseEvents(desktop)) {
@@ -148,7 +148,7 @@ TEST(WindowAdjust, ADragReleasedWithinTwoPointsLeavesNoTrace) {
     inject(desktop, EventType::rightMouseUp, {401, 111});
     EXPECT_TRUE(recorder.take().empty());
     EXPECT_TRUE(editorMouseEvents(desktop).empty());
-    EXPECT_FALSE(h.controller().adjustWindowDrag || h.controller().swallowAdjustMouseUp);
+    EXPECT_FALSE(h.controller().adjustWindowDrag || h.controller().tapMemory.swallowAdjustMouseUp);
   });
 }
 
@@ -176,7 +176,7 @@ TEST(WindowAdjust, ALeftPressEndsTheDragWithATaggedReleaseAtItsLocation) {
     inject(desktop, EventType::rightMouseDragged, {520, 300});
     inject(desktop, EventType::rightMouseUp, {520, 300});
     EXPECT_TRUE(recorder.take().empty());
-    EXPECT_FALSE(h.controller().discardCancelledWindowDrag || h.controller().swallowAdjustMouseUp);
+    EXPECT_FALSE(h.controller().tapMemory.discardCancelledWindowDrag || h.controller().tapMemory.swallowAdjustMouseUp);
   });
 }
 
@@ -193,7 +193,7 @@ TEST(WindowAdjust, ATapTimeOutEndsTheDragThroughTheSessionAtThePointer) {
     ASSERT_EQ(events.size(), 1u);
     expectReplayed(*events[0], EventType::leftMouseUp, {430, 120}, 0.0, "tagged release");
     EXPECT_EQ(events[0]->integerValueField(EventField::eventSourceUserData), kSyntheticDragTag);
-    EXPECT_TRUE(h.controller().discardCancelledWindowDrag);
+    EXPECT_TRUE(h.controller().tapMemory.discardCancelledWindowDrag);
     // Stopping interception after that has no drag left to end.
     h.controller().stopInterception();
     EXPECT_TRUE(recorder.take().empty());
@@ -254,6 +254,28 @@ TEST(WindowAdjust, AFinderDoublePressOnAFolderIsADoubleCommandClick) {
         EXPECT_EQ(e->integerValueField(EventField::mouseEventClickState), c.count) << c.at.y << " " << c.clickState;
       }
     }
+  });
+}
+
+// The Command-click comes back through the tap before the right press's decision is over, and counts
+// as any left press does: it ends what the last left press left waiting and closes a native menu.
+TEST(WindowAdjust, TheCommandClickCountsAsALeftPressWhileThePressIsDecided) {
+  ProgramHarness h(R"({"files": [{"path": "/Users/alex/Documents/a.txt", "text": "a"}],
+    "apps": [{"kind": "finder", "frontmost": true, "windows": [{"title": "Documents", "frame": [100, 100, 800, 500],
+      "folder": "/Users/alex/Documents", "view": "list"}]}],
+    "defaults": {"MouseButtonLayout": "threeButton"}})");
+  h.launch([&] {
+    auto& desktop = *h.desktop;
+    auto& memory = h.controller().tapMemory;
+    Recorder recorder;
+    memory.nativeContextMenuMayBeOpen = memory.pendingSavedCopyOptionMouseUp = true;
+    inject(desktop, EventType::rightMouseDown, {265, 202});
+    EXPECT_EQ(recorder.take().size(), 2u);
+    EXPECT_FALSE(memory.nativeContextMenuMayBeOpen || memory.pendingSavedCopyOptionMouseUp);
+    EXPECT_EQ(memory.pointerGesturePassthrough.lookUp(0), std::nullopt);
+    // The press's own memory: its release is swallowed.
+    EXPECT_TRUE(memory.swallowAdjustMouseUp);
+    EXPECT_EQ(memory.pointerGesturePassthrough.lookUp(1), false);
   });
 }
 
