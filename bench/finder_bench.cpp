@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "host/core/RunLoop.h"
 #include "main/app/AppDelegate.h"
@@ -36,9 +38,10 @@ void runProgram(const std::function<void()>& body) {
 }
 
 // Right clicks at a point until the state is done, closing the menu after each; `between` runs
-// untimed before each click. A first click, timed on its own, lets the desktop list what it shows.
+// untimed before each click. A first click, timed on its own, lets the desktop list what it shows;
+// the label gives its time beside the goal for it, when there is one.
 void rightClicks(benchmark::State& state, sim::Desktop& desktop, host::gfx::Point at, std::int32_t pid,
-                 const std::function<void()>& between = {}) {
+                 const std::function<void()>& between = {}, std::optional<double> firstClickGoalMs = {}) {
   runProgram([&] {
     auto& loop = host::core::RunLoop::main();
     auto& controller = *velmora::sharedAppDelegate()->controller;
@@ -77,6 +80,12 @@ void rightClicks(benchmark::State& state, sim::Desktop& desktop, host::gfx::Poin
     if (!shown) state.SkipWithError("the right click showed no menu");
     state.counters["ax_calls"] = calls;
     state.counters["first_click_ms"] = first.count();
+    if (firstClickGoalMs) {
+      char label[96];
+      std::snprintf(label, sizeof label, "first click %.0f ms, goal under %.0f ms: %s", first.count(),
+                    *firstClickGoalMs, first.count() < *firstClickGoalMs ? "met" : "missed");
+      state.SetLabel(label);
+    }
     state.counters["folder_reads"] =
         benchmark::Counter(static_cast<double>(desktop.accessibility().folderListings().reads() - readsBefore),
                            benchmark::Counter::kAvgIterations);
@@ -93,7 +102,8 @@ void makeItems(const std::string& hostFolder, int count) {
 }
 
 // A Finder window in list view over a folder of N items, right-clicked on its fourth row; with
-// `changing`, a file is added to the folder before every click.
+// `changing`, a file is added to the folder before every click. The first click, which lists the
+// folder, should take under a second over 50,000 items.
 void finderRightClicks(benchmark::State& state, bool changing) {
   std::string error;
   auto desktop = sim::Desktop::fromFixture(nlohmann::json::parse(R"({"apps": [{"kind": "finder", "frontmost": true,
@@ -109,7 +119,8 @@ void finderRightClicks(benchmark::State& state, bool changing) {
     if (fd >= 0) ::close(fd);
   };
   rightClicks(state, *desktop, {400, 100 + 28 + 40 + 24 + 3 * 20 + 10}, desktop->appOfKind(sim::AppKind::finder)->pid,
-              changing ? std::function<void()>(addFile) : std::function<void()>());
+              changing ? std::function<void()>(addFile) : std::function<void()>(),
+              state.range(0) == 50000 ? std::optional<double>(1000) : std::nullopt);
   sim::resetHost();
 }
 

@@ -1,5 +1,6 @@
 #include "sim/FolderListings.h"
 
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,22 +88,28 @@ std::shared_ptr<const FolderItems> FolderListings::items(const std::string& fold
 std::shared_ptr<FolderItems> FolderListings::read(const std::string& folder, Listing* into) {
   ++reads_;
   auto listed = std::make_shared<FolderItems>();
-  if (auto entries = host::fs::contentsOfDirectory(host::fs::URL::fileURL(folder))) {
-    for (const auto& entry : *entries) {
-      auto file = entry.lastPathComponent();
-      if (!isShown(file)) continue;
-      auto name = host::fs::displayName(entry);
-      listed->items.push_back({entry, std::move(file), std::move(name)});
+  const auto folderURL = host::fs::URL::fileURL(folder);
+  if (auto entries = host::fs::DisplayNames().contentsOfDirectory(folderURL, true)) {
+    listed->items.reserve(entries->size());
+    for (auto& entry : *entries) {
+      if (!isShown(entry.file)) continue;
+      auto url = folderURL.appendingPathComponent(entry.file);
+      listed->items.push_back({std::move(url), std::move(entry.file), std::move(entry.name)});
     }
   }
-  std::stable_sort(listed->items.begin(), listed->items.end(),
-                   [](const FolderItem& a, const FolderItem& b) { return a.file < b.file; });
+  const auto byFile = [](const FolderItem& a, const FolderItem& b) { return a.file < b.file; };
+  // The listing comes in this order already; sorting it again is what a big folder would notice.
+  if (!std::is_sorted(listed->items.begin(), listed->items.end(), byFile))
+    std::stable_sort(listed->items.begin(), listed->items.end(), byFile);
   if (into) {
+    const int hostFolder = ::open(into->hostFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     for (const auto& item : listed->items) {
       struct stat info {};
-      const auto path = into->hostFolder + "/" + item.file;
-      if (::lstat(path.c_str(), &info) != 0 || standsForMore(info)) into->linked.insert(item.file);
+      const bool looked = hostFolder >= 0 ? ::fstatat(hostFolder, item.file.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0
+                                          : ::lstat((into->hostFolder + "/" + item.file).c_str(), &info) == 0;
+      if (!looked || standsForMore(info)) into->linked.insert(item.file);
     }
+    if (hostFolder >= 0) ::close(hostFolder);
     into->items = listed;
   }
   return listed;
@@ -110,6 +117,7 @@ std::shared_ptr<FolderItems> FolderListings::read(const std::string& folder, Lis
 
 void FolderListings::update(const std::string& folder, Listing& listing) {
   if (listing.touched.empty() && listing.linked.empty()) return;
+  const host::fs::DisplayNames displayName;
   // The views of a call that is still running keep the entries they were made over.
   auto items = listing.items;
   if (items.use_count() > 2) items = std::make_shared<FolderItems>(*items);
@@ -127,7 +135,7 @@ void FolderListings::update(const std::string& folder, Listing& listing) {
     }
     if (standsForMore(info)) listing.linked.insert(file);
     const auto url = host::fs::URL::fileURL(folder).appendingPathComponent(file);
-    FolderItem item{url, file, host::fs::displayName(url)};
+    FolderItem item{url, file, displayName(url)};
     if (listed)
       *at = std::move(item);
     else
@@ -139,7 +147,7 @@ void FolderListings::update(const std::string& folder, Listing& listing) {
     auto index = items->indexOf(file);
     if (!index) continue;
     auto& item = items->items[*index];
-    if (auto name = host::fs::displayName(item.url); name != item.name) item.name = std::move(name);
+    if (auto name = displayName(item.url); name != item.name) item.name = std::move(name);
   }
   listing.items = std::move(items);
 }

@@ -236,17 +236,68 @@ bool setExtensionHidden(const URL& url, bool hidden) {
   return item && item->root.setExtensionHidden(item->path, hidden).ok();
 }
 
-std::string displayName(const URL& url) {
-  if (url.isFileURL()) {
-    const std::string path = url.standardized().path();
-    if (auto volumes = mountedVolumes())
-      for (const auto& volume : *volumes)
-        if (volume.mountPoint == path && !volume.name.empty()) return volume.name;
-  }
+namespace {
+
+// The last path component as the Finder shows it.
+std::string shownName(const URL& url, bool extensionHidden) {
   std::string name = url.lastPathComponent();
-  if (isExtensionHidden(url) && !url.pathExtension().empty()) name = url.deletingPathExtension().lastPathComponent();
+  if (extensionHidden) name = url.deletingPathExtension().lastPathComponent();
   std::replace(name.begin(), name.end(), ':', '/');
   return name;
+}
+
+}  // namespace
+
+std::string displayName(const URL& url) { return DisplayNames()(url); }
+
+DisplayNames::DisplayNames() {
+  if (auto volumes = mountedVolumes())
+    for (auto& volume : *volumes)
+      if (!volume.name.empty()) named_.emplace_back(std::move(volume.mountPoint), std::move(volume.name));
+}
+
+const std::string* DisplayNames::volumeName(std::string_view path, std::string_view more) const {
+  for (const auto& [mountPoint, name] : named_)
+    if (mountPoint.size() == path.size() + more.size() && mountPoint.compare(0, path.size(), path) == 0 &&
+        mountPoint.compare(path.size(), more.size(), more) == 0)
+      return &name;
+  return nullptr;
+}
+
+std::string DisplayNames::operator()(const URL& url) const {
+  if (url.isFileURL() && !named_.empty())
+    if (const auto* volume = volumeName(url.standardized().path())) return *volume;
+  return shownName(url, !url.pathExtension().empty() && isExtensionHidden(url));
+}
+
+std::optional<std::vector<DisplayNames::Entry>> DisplayNames::contentsOfDirectory(const URL& folder,
+                                                                                  bool skipsHiddenFiles) const {
+  auto item = target(folder);
+  if (!item) return std::nullopt;
+  auto entries = item->root.entriesOfDirectory(item->path, skipsHiddenFiles);
+  if (!entries) return std::nullopt;
+  std::sort(entries->begin(), entries->end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  // An entry's standardised path is the folder's with its name added, as its URL would standardise.
+  const std::string prefix = item->path == "/" ? item->path : item->path + "/";
+  const auto opened = item->root.openFolder(item->path);
+  std::vector<Entry> named;
+  named.reserve(entries->size());
+  for (auto& entry : *entries) {
+    if (const auto* volume = volumeName(prefix, entry.name)) {
+      named.push_back({std::move(entry.name), *volume});
+      continue;
+    }
+    // Only the last component counts in the name shown, and an entry's name is one component.
+    const auto url = URL::fileURL("/" + entry.name);
+    bool hidden = false;
+    if (!url.pathExtension().empty()) {
+      auto flag = opened ? opened->isExtensionHidden(entry.name, entry.type)
+                         : item->root.isExtensionHidden(prefix + entry.name);
+      hidden = flag && *flag;
+    }
+    named.push_back({std::move(entry.name), shownName(url, hidden)});
+  }
+  return named;
 }
 
 }  // namespace host::fs

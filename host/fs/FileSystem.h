@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/fs/Error.h"
@@ -89,8 +90,31 @@ class ListingBackend {
 // The name as the Finder shows it: a mounted volume's mount point shows the volume's name ("/" the
 // start-up volume's); anything else the last path component, with ":" shown as "/" and without its
 // extension when the item's extension is hidden. A path that does not exist shows its last
-// component. Any thread.
+// component. Reads the mount table at every call. Any thread.
 std::string displayName(const URL& url);
+// Names many items as displayName does, against one reading of the mount table taken when it is
+// made: a listing is one query, however many items it names. Any thread.
+class DisplayNames {
+ public:
+  DisplayNames();
+  std::string operator()(const URL& url) const;
+  // One entry of a folder: its name in the folder (its URL is the folder's URL with the name
+  // appended) and the name it shows.
+  struct Entry {
+    std::string file;
+    std::string name;
+  };
+  // The entries of a folder in the order contentsOfDirectory gives them (by name, links not
+  // followed), hidden ones left out when asked, each with its display name; the folder is opened
+  // once for all of them. Nothing when the folder cannot be listed.
+  std::optional<std::vector<Entry>> contentsOfDirectory(const URL& folder, bool skipsHiddenFiles) const;
+
+ private:
+  // The name of the volume mounted at the standardised path (given in two pieces), if one is.
+  const std::string* volumeName(std::string_view path, std::string_view more = {}) const;
+  // The mount points of named volumes with their names, in the mount table's order.
+  std::vector<std::pair<std::string, std::string>> named_;
+};
 
 // The bytes of a regular file, links followed (bounded: EFBIG past 64 MiB).
 Result<std::string> readFile(const URL& url);

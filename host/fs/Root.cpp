@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -383,6 +384,43 @@ constexpr const char* kFinderInfo = "com.apple.FinderInfo";
 constexpr std::size_t kFinderInfoSize = 32;
 constexpr std::size_t kFinderFlagsLowByte = 9;
 constexpr unsigned char kExtensionHiddenBit = 0x10;
+
+// The flag as read from the FinderInfo attribute: an absent attribute hides nothing.
+Result<bool> extensionHiddenIn(const Result<std::string>& info) {
+  if (!info) return info.error().code() == ENODATA ? Result<bool>(false) : Result<bool>(info.error());
+  return info->size() > kFinderFlagsLowByte &&
+         (static_cast<unsigned char>((*info)[kFinderFlagsLowByte]) & kExtensionHiddenBit) != 0;
+}
+
+// getxattrat (Linux 6.13) reads an attribute of an entry named in an open folder in one call, where
+// opening the entry, reading and closing it take three; the C library may not name it yet.
+#ifdef SYS_getxattrat
+constexpr long kGetxattrat = SYS_getxattrat;
+#else
+constexpr long kGetxattrat = 464;
+#endif
+struct AttributeArguments {
+  std::uint64_t value = 0;
+  std::uint32_t size = 0;
+  std::uint32_t flags = 0;
+};
+
+// An attribute of the entry itself (a link is not followed), as readAttribute reads it; ENOSYS where
+// the kernel has no getxattrat.
+Result<std::string> readAttributeAt(int folder, const std::string& name, const std::string& stored) {
+  AttributeArguments arguments;
+  auto size =
+      ::syscall(kGetxattrat, folder, name.c_str(), AT_SYMLINK_NOFOLLOW, stored.c_str(), &arguments, sizeof arguments);
+  if (size < 0) return lastError();
+  std::string value(static_cast<std::size_t>(size), '\0');
+  arguments.value = reinterpret_cast<std::uintptr_t>(value.data());
+  arguments.size = static_cast<std::uint32_t>(value.size());
+  size =
+      ::syscall(kGetxattrat, folder, name.c_str(), AT_SYMLINK_NOFOLLOW, stored.c_str(), &arguments, sizeof arguments);
+  if (size < 0) return lastError();
+  value.resize(static_cast<std::size_t>(size));
+  return value;
+}
 
 }  // namespace
 
@@ -767,10 +805,31 @@ Status Root::removeExtendedAttribute(const std::string& path, const std::string&
 }
 
 Result<bool> Root::isExtensionHidden(const std::string& path) const {
-  auto info = extendedAttribute(path, kFinderInfo);
-  if (!info) return info.error().code() == ENODATA ? Result<bool>(false) : Result<bool>(info.error());
-  return info->size() > kFinderFlagsLowByte &&
-         (static_cast<unsigned char>((*info)[kFinderFlagsLowByte]) & kExtensionHiddenBit) != 0;
+  return extensionHiddenIn(extendedAttribute(path, kFinderInfo));
+}
+
+Result<OpenFolder> Root::openFolder(const std::string& path) const {
+  auto folder = open(path, O_PATH | O_DIRECTORY);
+  if (!folder) return folder.error();
+  return OpenFolder(*this, path, std::move(*folder));
+}
+
+Result<bool> OpenFolder::isExtensionHidden(const std::string& name, mode_t type) const {
+  const auto path = [&] { return (path_.back() == '/' ? path_ : path_ + "/") + name; };
+  // Only a name of one component is looked up in the folder itself: ".." or "a/b" would leave it.
+  const bool oneComponent = !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+  if (!oneComponent || type == 0 || S_ISLNK(type)) return root_.isExtensionHidden(path());
+  const std::string stored = std::string("user.") + kFinderInfo;
+  if (readsInOneCall_) {
+    auto info = readAttributeAt(folder_.get(), name, stored);
+    if (info || info.error().code() == ENODATA) return extensionHiddenIn(info);
+    if (info.error().code() == ENOSYS) readsInOneCall_ = false;
+  }
+  // Opened as Root::extendedAttribute opens an item; an entry that became a link meanwhile is
+  // followed through its path.
+  Descriptor item(::openat(folder_.get(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+  if (item.get() < 0) return errno == ELOOP ? root_.isExtensionHidden(path()) : Result<bool>(lastError());
+  return extensionHiddenIn(readAttribute(item.get(), stored));
 }
 
 Status Root::setExtensionHidden(const std::string& path, bool hidden) const {

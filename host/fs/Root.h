@@ -40,6 +40,8 @@ enum class Resolution {
   componentWise,
 };
 
+class OpenFolder;
+
 // A folder of this machine opened as the "/" of a file tree. Every path given to it is an absolute
 // path of that tree, resolved beneath the folder: a link's absolute target starts at the root, ".."
 // stops at it, and more than 40 links on the way fail with ELOOP ("Too many levels of symbolic
@@ -143,6 +145,9 @@ class Root {
   // The FinderInfo flag that hides a file's extension.
   Result<bool> isExtensionHidden(const std::string& path) const;
   Status setExtensionHidden(const std::string& path, bool hidden) const;
+  // Holds the folder at the path open (a link to one followed), so that its entries are read
+  // without resolving the folder's path again for each.
+  Result<OpenFolder> openFolder(const std::string& path) const;
 
  private:
   Root(std::shared_ptr<const Descriptor> folder, std::string hostFolder, Resolution resolution)
@@ -153,6 +158,27 @@ class Root {
   std::shared_ptr<const Descriptor> folder_;
   std::string hostFolder_;
   Resolution resolution_ = Resolution::kernel;
+};
+
+// A folder of a root held open (Root::openFolder). Its entries are named by their names in it,
+// never by paths. Any thread; one thread at a time.
+class OpenFolder {
+ public:
+  // The entry's FinderInfo flag, as Root::isExtensionHidden answers for the folder's path followed
+  // by the name. `type` is the entry's own file type as Root::entriesOfDirectory gives it (0 when
+  // unknown): a link, an entry of unknown type, or a name that is not one plain component ("..",
+  // "a/b") is followed through its path by the root's resolution; any other entry is read in the
+  // folder itself, never following a link.
+  Result<bool> isExtensionHidden(const std::string& name, mode_t type) const;
+
+ private:
+  friend class Root;
+  OpenFolder(Root root, std::string path, Descriptor folder)
+      : root_(std::move(root)), path_(std::move(path)), folder_(std::move(folder)) {}
+  Root root_;
+  std::string path_;
+  Descriptor folder_;
+  mutable bool readsInOneCall_ = true;  // until the kernel turns out to have no getxattrat
 };
 
 }  // namespace host::fs

@@ -1,12 +1,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "host/fs/FileSystem.h"
@@ -114,6 +117,48 @@ TEST_P(RootTest, MoreThanFortyLinksOrALoopFailWithTooManyLevels) {
   // The links themselves can still be looked at and moved.
   EXPECT_EQ(codeOf(root->open("/loop-a", O_PATH | O_NOFOLLOW)), 0);
   EXPECT_EQ(root->moveAside("/loop-a").optional(), "/loop-a.unreadable");
+}
+
+TEST_P(RootTest, AnOpenFolderReadsEachEntryAsItsPathReadsAndStaysInTheRoot) {
+  // The file outside hides its extension; nothing read through the root may see that.
+  std::string info(32, '\0');
+  info[9] = 0x10;
+  ASSERT_EQ(::setxattr((outside / "f").c_str(), "user.com.apple.FinderInfo", info.data(), info.size(), 0), 0);
+  before = outside.snapshot();
+  ASSERT_EQ(codeOf(root->createDirectory("/dir/Pics.app")), 0);
+  for (const char* file : {"/dir/shown.txt", "/dir/plain.txt"}) ASSERT_EQ(codeOf(root->writeFile(file, "x")), 0);
+  for (const char* item : {"/dir/shown.txt", "/dir/Pics.app"})
+    ASSERT_EQ(codeOf(root->setExtensionHidden(item, true)), 0);
+  link("/dir/inside.txt", "/dir/shown.txt");
+  link("/dir/absolute.txt", outside.path() + "/f");
+  link("/dir/climbing.txt", "../../../../../../../../../../" + outsideFromRoot() + "/f");
+  link("/dir/loop.txt", "loop.txt");
+  auto opened = root->openFolder("/dir");
+  ASSERT_TRUE(opened);
+  auto entries = root->entriesOfDirectory("/dir", false);
+  ASSERT_TRUE(entries);
+  const auto value = [](const host::fs::Result<bool>& r) { return r ? std::optional<bool>(*r) : std::nullopt; };
+  std::map<std::string, std::optional<bool>> hidden;
+  for (const auto& entry : *entries) {
+    const auto byPath = root->isExtensionHidden("/dir/" + entry.name);
+    // With the listing's type the entry is read in the folder; without one, through its path.
+    for (const mode_t type : {entry.type, mode_t{0}})
+      EXPECT_EQ(value(opened->isExtensionHidden(entry.name, type)), value(byPath)) << entry.name << " " << type;
+    hidden[entry.name] = value(byPath);
+  }
+  EXPECT_EQ(hidden, (std::map<std::string, std::optional<bool>>{{"Pics.app", true},
+                                                                {"absolute.txt", std::nullopt},
+                                                                {"climbing.txt", std::nullopt},
+                                                                {"inside.txt", true},
+                                                                {"loop.txt", std::nullopt},
+                                                                {"plain.txt", false},
+                                                                {"shown.txt", true}}));
+  // A name that would climb out of the folder on this machine is resolved in the root.
+  auto top = root->openFolder("/");
+  ASSERT_TRUE(top);
+  EXPECT_EQ(codeOf(top->isExtensionHidden("../../../../../../../../../../" + outsideFromRoot() + "/f", S_IFREG)),
+            ENOENT);
+  EXPECT_EQ(codeOf(root->openFolder("/dir/plain.txt")), ENOTDIR);
 }
 
 TEST_P(RootTest, ResolvedPathsStayInTheTree) {

@@ -3,6 +3,9 @@
 // opened with the program and a refused event tap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "host/events/EventTap.h"
 #include "host/fs/FileSystem.h"
 #include "host/gfx/Bitmap.h"
@@ -95,6 +98,49 @@ TEST_F(DesktopShellTest, MountPointsShowTheirVolumesNames) {
       {"/Volumes", "Volumes"},
   };
   for (const auto& [path, name] : cases) EXPECT_EQ(host::fs::displayName(URL::fileURL(path)), name) << path;
+}
+
+TEST_F(DesktopShellTest, AFolderNamedAtOnceShowsWhatEachOfItsEntriesShowsAlone) {
+  namespace fs = std::filesystem;
+  fs::create_symlink("/Users/alex/Notes.txt", desktop->hostPath("/Users/alex/Link.txt"));
+  fs::create_symlink("/Users/alex/Nowhere.txt", desktop->hostPath("/Users/alex/Dangling.txt"));
+  fs::create_symlink("Loop.txt", desktop->hostPath("/Users/alex/Loop.txt"));
+  ASSERT_TRUE(host::fs::createDirectory(URL::fileURL("/Users/alex/Pics.app"), 0755));
+  for (const char* file : {"/Users/alex/.Secret.txt", "/Users/alex/Plain", "/Users/alex/Locked.txt"})
+    ASSERT_TRUE(host::fs::createFile(URL::fileURL(file), "", 0644)) << file;
+  for (const char* item :
+       {"/Users/alex/.Secret.txt", "/Users/alex/Plain", "/Users/alex/Locked.txt", "/Users/alex/Pics.app"})
+    ASSERT_TRUE(host::fs::setExtensionHidden(URL::fileURL(item), true)) << item;
+  fs::permissions(desktop->hostPath("/Users/alex/Locked.txt"), fs::perms::none);
+  using Named = std::vector<std::pair<std::string, std::string>>;
+  const auto namedAtOnce = [](const char* folder, bool skipsHidden) {
+    Named named;
+    const auto entries = host::fs::DisplayNames().contentsOfDirectory(URL::fileURL(folder), skipsHidden);
+    for (const auto& entry : entries.value_or(std::vector<host::fs::DisplayNames::Entry>{}))
+      named.emplace_back(entry.file, entry.name);
+    return named;
+  };
+  for (const char* folder : {"/", "/Volumes", "/Volumes/", "/Users/alex", "/Users/../Users/alex"})
+    for (const bool skipsHidden : {false, true}) {
+      SCOPED_TRACE(std::string(folder) + (skipsHidden ? " without hidden files" : ""));
+      Named alone;
+      const auto entries = host::fs::contentsOfDirectory(URL::fileURL(folder));
+      ASSERT_TRUE(entries);
+      for (const auto& entry : *entries)
+        if (!skipsHidden || !host::fs::isHiddenName(entry.lastPathComponent()))
+          alone.emplace_back(entry.lastPathComponent(), host::fs::displayName(entry));
+      EXPECT_EQ(namedAtOnce(folder, skipsHidden), alone);
+    }
+  const std::pair<const char*, std::pair<std::string, std::string>> expected[] = {
+      {"/Volumes", {"USB 1", "USB"}},      {"/Users/alex", {"Link.txt", "Link"}}, {"/Users/alex", {"Pics.app", "Pics"}},
+      {"/Users/alex", {"Plain", "Plain"}}, {"/Users/alex", {"a:b", "a/b"}},
+  };
+  for (const auto& [folder, named] : expected) {
+    const auto shown = namedAtOnce(folder, false);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), named), shown.end()) << named.first;
+  }
+  for (const char* unlistable : {"/Users/alex/Notes.txt", "/Users/alex/Missing"})
+    EXPECT_FALSE(host::fs::DisplayNames().contentsOfDirectory(URL::fileURL(unlistable), false)) << unlistable;
 }
 
 TEST_F(DesktopShellTest, TheWorkspaceOpensAndRevealsThroughTheDesktop) {

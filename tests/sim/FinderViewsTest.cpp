@@ -172,6 +172,34 @@ TEST_F(FinderViewsTest, AListingIsKeptUntilItsFolderChangesAndFollowsEveryChange
   }
 }
 
+TEST_F(FinderViewsTest, AMountPointShowsTheVolumeMountedWhenItsListingIsMadeOrUpdated) {
+  sim::FolderListings kept;
+  // What a kept listing and one made afresh show for the folder's entry "Stick 2".
+  const auto shown = [&] {
+    std::vector<std::string> names;
+    sim::FolderListings fresh;
+    for (auto* listings : {&kept, &fresh}) {
+      const auto items = listings->items("/Volumes");
+      const auto index = items->indexOf("Stick 2");
+      names.push_back(index ? items->items[*index].name : "-");
+    }
+    return names;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(shown(), (Names{"-", "-"}));
+  std::string error;
+  ASSERT_TRUE(desktop->plugDisk(nlohmann::json::parse(R"({"device": "disk8", "partitions": [
+      {"device": "disk8s1", "name": "Stick", "mountPoint": "/Volumes/Stick 2"}]})"),
+                                &error))
+      << error;
+  EXPECT_EQ(shown(), (Names{"Stick", "Stick"}));
+  ASSERT_TRUE(desktop->unplugDisk("disk8", &error)) << error;
+  EXPECT_EQ(shown(), (Names{"-", "-"}));
+  // A folder left where the volume was is only a folder.
+  std::filesystem::create_directories(desktop->hostPath("/Volumes/Stick 2"));
+  EXPECT_EQ(shown(), (Names{"Stick 2", "Stick 2"}));
+}
+
 TEST_F(FinderViewsTest, ListingsHandedOutNeverChangeUnderTheirHolders) {
   std::filesystem::create_directories(desktop->hostPath("/Users/alex/Many"));
   makeFile(desktop->hostPath("/Users/alex/Many/a.txt"));
