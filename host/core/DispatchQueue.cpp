@@ -1,6 +1,7 @@
 #include "host/core/DispatchQueue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -38,6 +39,8 @@ class WorkerPool {
     }
     wake_.notify_one();
   }
+
+  static unsigned workerCount() { return std::max(2u, std::min(8u, std::thread::hardware_concurrency())); }
 
   // A worker blocks in a host wait, or goes on after one.
   void park() { change(running_, -1); }
@@ -87,8 +90,7 @@ class WorkerPool {
   }
 
   void start() {
-    unsigned count = std::max(2u, std::min(8u, std::thread::hardware_concurrency()));
-    for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this] { loop(); });
+    for (unsigned i = 0; i < workerCount(); ++i) workers_.emplace_back([this] { loop(); });
   }
 
   void loop() {
@@ -152,6 +154,38 @@ void DispatchQueue::asyncAfter(double delay, std::shared_ptr<WorkItem> work) {
     RunLoop::main().post(
         WorkItem::make([work = std::move(work)] { WorkerPool::shared().submit([work] { work->perform(); }); }), delay);
   }
+}
+
+void DispatchQueue::concurrentPerform(std::size_t iterations, const std::function<void(std::size_t)>& block) {
+  if (iterations == 0) return;
+  // Shared with the helpers, which may start after the last index has been taken and the caller has
+  // returned: they then take none and leave.
+  struct Share {
+    std::size_t iterations = 0;
+    const std::function<void(std::size_t)>* block = nullptr;
+    std::atomic<std::size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable allDone;
+    std::size_t done = 0;
+  };
+  auto share = std::make_shared<Share>();
+  share->iterations = iterations;
+  share->block = &block;
+  const auto takeIndices = [share] {
+    std::size_t ran = 0;
+    for (std::size_t index = share->next++; index < share->iterations; index = share->next++, ++ran)
+      (*share->block)(index);
+    if (ran == 0) return;
+    std::lock_guard lock(share->mutex);
+    share->done += ran;
+    if (share->done == share->iterations) share->allDone.notify_all();
+  };
+  const std::size_t helpers = std::min<std::size_t>(iterations - 1, WorkerPool::workerCount());
+  for (std::size_t i = 0; i < helpers; ++i) WorkerPool::shared().submit(takeIndices);
+  takeIndices();
+  // Every index is taken by now; those still running run on threads that are not waiting.
+  std::unique_lock lock(share->mutex);
+  share->allDone.wait(lock, [&share] { return share->done == share->iterations; });
 }
 
 void waitForBackgroundWork() { WorkerPool::shared().waitSettled(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -22,6 +23,12 @@ class DispatchQueue {
   void asyncAfter(double delay, std::shared_ptr<WorkItem> work);
 
   bool isMain() const { return isMain_; }
+
+  // Calls `block` with every index from 0 to iterations - 1, spread over the calling thread and the
+  // global queues' workers, and returns when every call has returned, as the platform's concurrent
+  // perform does: the calls run in no set order, several at once. Any thread, a worker's too: the
+  // caller takes its share of the indices, so it never waits for a worker that has not begun.
+  static void concurrentPerform(std::size_t iterations, const std::function<void(std::size_t)>& block);
 
  private:
   explicit DispatchQueue(bool isMain) : isMain_(isMain) {}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -126,6 +127,21 @@ TEST_F(RunLoopTest, SettleWaitsForBackgroundWorkAndItsResults) {
   loop.settle();
   EXPECT_EQ(computed.load(), 190);
   EXPECT_EQ(delivered, 20);
+}
+
+TEST_F(RunLoopTest, ConcurrentPerformCallsEveryIndexOnceBeforeItReturnsOnAnyThread) {
+  auto everyIndexOnce = [](std::size_t iterations) {
+    std::vector<std::atomic<int>> calls(iterations);
+    DispatchQueue::concurrentPerform(iterations, [&calls](std::size_t index) { ++calls[index]; });
+    return std::all_of(calls.begin(), calls.end(), [](const std::atomic<int>& count) { return count == 1; });
+  };
+  for (const std::size_t iterations : {0, 1, 2, 1000}) EXPECT_TRUE(everyIndexOnce(iterations)) << iterations;
+  // From more workers at once than there are: none is free to help, and none waits for help.
+  std::atomic<int> whole{0};
+  for (int i = 0; i < 20; ++i)
+    DispatchQueue::global().async([&whole, &everyIndexOnce] { whole += everyIndexOnce(300) ? 1 : 0; });
+  loop.settle();
+  EXPECT_EQ(whole, 20);
 }
 
 TEST_F(RunLoopTest, StopAllEndsNestedRunsAndDropsPendingWork) {
