@@ -1,13 +1,13 @@
 #include "host/core/DispatchQueue.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <limits>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/core/Clock.h"
@@ -39,8 +39,6 @@ class WorkerPool {
     }
     wake_.notify_one();
   }
-
-  static unsigned workerCount() { return std::max(2u, std::min(8u, std::thread::hardware_concurrency())); }
 
   // A worker blocks in a host wait, or goes on after one.
   void park() { change(running_, -1); }
@@ -90,7 +88,8 @@ class WorkerPool {
   }
 
   void start() {
-    for (unsigned i = 0; i < workerCount(); ++i) workers_.emplace_back([this] { loop(); });
+    unsigned count = std::max(2u, std::min(8u, std::thread::hardware_concurrency()));
+    for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this] { loop(); });
   }
 
   void loop() {
@@ -156,36 +155,54 @@ void DispatchQueue::asyncAfter(double delay, std::shared_ptr<WorkItem> work) {
   }
 }
 
-void DispatchQueue::concurrentPerform(std::size_t iterations, const std::function<void(std::size_t)>& block) {
-  if (iterations == 0) return;
-  // Shared with the helpers, which may start after the last index has been taken and the caller has
-  // returned: they then take none and leave.
-  struct Share {
-    std::size_t iterations = 0;
-    const std::function<void(std::size_t)>* block = nullptr;
-    std::atomic<std::size_t> next{0};
-    std::mutex mutex;
-    std::condition_variable allDone;
-    std::size_t done = 0;
-  };
-  auto share = std::make_shared<Share>();
-  share->iterations = iterations;
-  share->block = &block;
-  const auto takeIndices = [share] {
-    std::size_t ran = 0;
-    for (std::size_t index = share->next++; index < share->iterations; index = share->next++, ++ran)
-      (*share->block)(index);
-    if (ran == 0) return;
-    std::lock_guard lock(share->mutex);
-    share->done += ran;
-    if (share->done == share->iterations) share->allDone.notify_all();
-  };
-  const std::size_t helpers = std::min<std::size_t>(iterations - 1, WorkerPool::workerCount());
-  for (std::size_t i = 0; i < helpers; ++i) WorkerPool::shared().submit(takeIndices);
-  takeIndices();
-  // Every index is taken by now; those still running run on threads that are not waiting.
-  std::unique_lock lock(share->mutex);
-  share->allDone.wait(lock, [&share] { return share->done == share->iterations; });
+struct WorkGroup::Block {
+  std::function<void()> run;
+  bool taken = false;  // by the waiter or a worker; under the state's mutex
+};
+
+struct WorkGroup::State {
+  std::mutex mutex;
+  std::condition_variable finished;
+  std::size_t running = 0;  // blocks workers have taken and not yet finished
+
+  // Takes the block for the calling thread unless another has.
+  bool take(Block& block) {
+    std::lock_guard lock(mutex);
+    return !std::exchange(block.taken, true);
+  }
+};
+
+WorkGroup::WorkGroup() : state_(std::make_shared<State>()) {}
+
+WorkGroup::~WorkGroup() { wait(); }
+
+void WorkGroup::async(std::function<void()> block) {
+  auto shared = std::make_shared<Block>();
+  shared->run = std::move(block);
+  blocks_.push_back(shared);
+  // The worker holds the state, not the group: it may begin after the waiter has run its block.
+  WorkerPool::shared().submit([state = state_, shared] {
+    {
+      std::lock_guard lock(state->mutex);
+      if (std::exchange(shared->taken, true)) return;
+      ++state->running;
+    }
+    shared->run();
+    shared->run = nullptr;
+    std::lock_guard lock(state->mutex);
+    if (--state->running == 0) state->finished.notify_all();
+  });
+}
+
+void WorkGroup::wait() {
+  for (auto& block : blocks_)
+    if (state_->take(*block)) {
+      block->run();
+      block->run = nullptr;
+    }
+  blocks_.clear();
+  std::unique_lock lock(state_->mutex);
+  state_->finished.wait(lock, [this] { return state_->running == 0; });
 }
 
 void waitForBackgroundWork() { WorkerPool::shared().waitSettled(); }

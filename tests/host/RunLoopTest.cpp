@@ -129,17 +129,19 @@ TEST_F(RunLoopTest, SettleWaitsForBackgroundWorkAndItsResults) {
   EXPECT_EQ(delivered, 20);
 }
 
-TEST_F(RunLoopTest, ConcurrentPerformCallsEveryIndexOnceBeforeItReturnsOnAnyThread) {
-  auto everyIndexOnce = [](std::size_t iterations) {
-    std::vector<std::atomic<int>> calls(iterations);
-    DispatchQueue::concurrentPerform(iterations, [&calls](std::size_t index) { ++calls[index]; });
+TEST_F(RunLoopTest, AWorkGroupRunsEveryBlockOnceBeforeItsWaitEndsOnAnyThread) {
+  auto everyBlockOnce = [](std::size_t blocks) {
+    std::vector<std::atomic<int>> calls(blocks);
+    host::core::WorkGroup group;
+    for (std::size_t i = 0; i < blocks; ++i) group.async([&calls, i] { ++calls[i]; });
+    group.wait();
     return std::all_of(calls.begin(), calls.end(), [](const std::atomic<int>& count) { return count == 1; });
   };
-  for (const std::size_t iterations : {0, 1, 2, 1000}) EXPECT_TRUE(everyIndexOnce(iterations)) << iterations;
+  for (const std::size_t blocks : {0, 1, 300}) EXPECT_TRUE(everyBlockOnce(blocks)) << blocks;
   // From more workers at once than there are: none is free to help, and none waits for help.
   std::atomic<int> whole{0};
   for (int i = 0; i < 20; ++i)
-    DispatchQueue::global().async([&whole, &everyIndexOnce] { whole += everyIndexOnce(300) ? 1 : 0; });
+    DispatchQueue::global().async([&whole, &everyBlockOnce] { whole += everyBlockOnce(300) ? 1 : 0; });
   loop.settle();
   EXPECT_EQ(whole, 20);
 }
