@@ -36,7 +36,7 @@ class DirectoryListing {
   std::optional<ItemValues> values(std::size_t index) const;
 
   // Filled by the reading: an entry with its own file type (S_IFDIR, S_IFLNK …; 0 when it could not
-  // be told) and, for a link, whether it leads to a folder.
+  // be told) and, for a link, whether it leads to a folder; room for entries and names beforehand.
   void add(std::string_view name, unsigned type) {
     Entry entry;
     entry.offset = names_.size();
@@ -45,10 +45,18 @@ class DirectoryListing {
     entries_.push_back(entry);
     names_.append(name);
   }
-  // Room for about this many entries and bytes of names, told by the folder's size.
   void reserve(std::size_t entries, std::size_t nameBytes) {
     entries_.reserve(entries);
     names_.reserve(nameBytes);
+  }
+  // Adds another listing's entries after these.
+  void append(const DirectoryListing& other) {
+    const std::size_t base = names_.size();
+    names_ += other.names_;
+    for (Entry entry : other.entries_) {
+      entry.offset += base;
+      entries_.push_back(entry);
+    }
   }
   unsigned type(std::size_t index) const { return static_cast<unsigned>(entries_[index].type) << 12; }
   void setLeadsToFolder(std::size_t index) { entries_[index].leadsToFolder = true; }

@@ -149,12 +149,21 @@ Result<ItemValues> itemValues(const URL& url) {
   return detail::itemValuesOf(own->st_mode & S_IFMT, leadsToFolder, URL::fileURL(item->path).lastPathComponent());
 }
 
-std::optional<DirectoryListing> contentsOfDirectoryWithValues(const URL& folder, bool skipsHiddenFiles) {
+bool contentsOfDirectoryWithValues(const URL& folder, bool skipsHiddenFiles,
+                                   const std::function<void(DirectoryListing)>& batch) {
   auto item = target(folder);
-  if (!item) return std::nullopt;
+  if (!item) return false;
   if (auto* backend = core::ProcessGlobals::backends().listings)
     if (const double delay = backend->listingDelay(item->path); delay > 0) core::sleepFor(delay);
-  return item->root.entriesOfDirectory(item->path, skipsHiddenFiles).optional();
+  return item->root.entriesOfDirectory(item->path, skipsHiddenFiles, batch).ok();
+}
+
+std::optional<DirectoryListing> contentsOfDirectoryWithValues(const URL& folder, bool skipsHiddenFiles) {
+  DirectoryListing listing;
+  if (!contentsOfDirectoryWithValues(folder, skipsHiddenFiles,
+                                     [&listing](DirectoryListing batch) { listing.append(batch); }))
+    return std::nullopt;
+  return listing;
 }
 
 Result<std::string> readFile(const URL& url) {

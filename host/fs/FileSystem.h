@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,11 @@ Result<ItemValues> itemValues(const URL& url);
 // folder cannot be listed. A folder the desktop makes slow is read only after that delay of the
 // host's clock (ListingBackend). Any thread.
 std::optional<DirectoryListing> contentsOfDirectoryWithValues(const URL& folder, bool skipsHiddenFiles);
+// The same entries handed over a batch at a time as the folder is read (a few thousand each), so
+// that work on one batch can go on while the next is read. False when the folder cannot be listed,
+// even after some batches were handed over. Any thread.
+bool contentsOfDirectoryWithValues(const URL& folder, bool skipsHiddenFiles,
+                                   const std::function<void(DirectoryListing)>& batch);
 // Whether a name on disk is hidden: it begins with ".".
 bool isHiddenName(std::string_view name);
 

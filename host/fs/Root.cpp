@@ -463,36 +463,25 @@ Result<std::vector<std::string>> Root::contentsOfDirectory(const std::string& pa
   return namesIn(folder->get());
 }
 
-namespace {
-
-// The most entries a listing makes room for before it reads the folder.
-constexpr std::size_t kMaximumReservedEntries = 1 << 21;
-
-}  // namespace
-
-Result<DirectoryListing> Root::entriesOfDirectory(const std::string& path, bool skipHidden) const {
+Status Root::entriesOfDirectory(const std::string& path, bool skipHidden,
+                                const std::function<void(DirectoryListing)>& batch) const {
   auto folder = open(path, O_RDONLY | O_DIRECTORY | O_NONBLOCK);
   if (!folder) return folder.error();
   // A few large reads instead of one per 32 KiB: a folder of 100,000 entries takes a dozen.
   constexpr std::size_t kBatch = 256 * 1024;
-  const std::unique_ptr<char[]> batch(new char[kBatch]);
-  DirectoryListing listing;
-  // A folder's size tells roughly how many entries it holds (tmpfs counts 20 bytes an entry, ext4 the
-  // blocks its records fill): room for those saves copying a big listing as it grows. What is
-  // reserved and not filled is never touched, so an overestimate costs address space, not memory.
-  struct stat folderInfo {};
-  if (::fstat(folder->get(), &folderInfo) == 0 && folderInfo.st_size > 0) {
-    const auto estimate =
-        std::min<std::size_t>(static_cast<std::size_t>(folderInfo.st_size) / 20, kMaximumReservedEntries);
-    listing.reserve(estimate, estimate * 16);
-  }
+  const std::unique_ptr<char[]> records(new char[kBatch]);
+  // A link is followed by the root's own resolution, never by the machine's.
+  const std::string prefix = path.back() == '/' ? path : path + "/";
   for (;;) {
-    const ssize_t read = ::getdents64(folder->get(), batch.get(), kBatch);
+    const ssize_t read = ::getdents64(folder->get(), records.get(), kBatch);
     if (read < 0 && errno == EINTR) continue;
     if (read < 0) return lastError();
-    if (read == 0) break;
+    if (read == 0) return {};
+    DirectoryListing listing;
+    // A record takes at least 24 bytes, its name and more.
+    listing.reserve(static_cast<std::size_t>(read) / 24, static_cast<std::size_t>(read));
     for (ssize_t at = 0; at < read;) {
-      const auto* found = reinterpret_cast<const struct dirent64*>(batch.get() + at);
+      const auto* found = reinterpret_cast<const struct dirent64*>(records.get() + at);
       at += found->d_reclen;
       const char* name = found->d_name;
       if (name[0] == '.' && (skipHidden || name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
@@ -516,14 +505,12 @@ Result<DirectoryListing> Root::entriesOfDirectory(const std::string& path, bool 
       }
       listing.add(name, type);
     }
+    for (std::size_t index = 0; index < listing.size(); ++index)
+      if (listing.type(index) == S_IFLNK)
+        if (auto target = status(prefix + std::string(listing.name(index))); target && S_ISDIR(target->st_mode))
+          listing.setLeadsToFolder(index);
+    if (!listing.empty()) batch(std::move(listing));
   }
-  // A link is followed by the root's own resolution, never by the machine's.
-  const std::string prefix = path.back() == '/' ? path : path + "/";
-  for (std::size_t index = 0; index < listing.size(); ++index)
-    if (listing.type(index) == S_IFLNK)
-      if (auto target = status(prefix + std::string(listing.name(index))); target && S_ISDIR(target->st_mode))
-        listing.setLeadsToFolder(index);
-  return listing;
 }
 
 Result<std::pair<Descriptor, std::string>> Root::parentOf(const std::string& path, int flags) const {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,10 +71,12 @@ class Root {
   // The names in a folder (a link to one followed), sorted by byte, without "." and "..".
   Result<std::vector<std::string>> contentsOfDirectory(const std::string& path) const;
   // The entries of a folder (a link to one followed), in the order the file system gives them,
-  // without "." and "..", with the names beginning with "." left out when asked. The folder is read
-  // in large batches; types come with the listing where the file system gives them, so only links
-  // (and entries of a file system that gives no type) are looked at one by one.
-  Result<DirectoryListing> entriesOfDirectory(const std::string& path, bool skipHidden) const;
+  // without "." and "..", with the names beginning with "." left out when asked, handed over a batch
+  // at a time: each batch is one large read of the folder. Types come with the listing where the file
+  // system gives them, so only links (and entries of a file system that gives no type) are looked at
+  // one by one. An error can come after some batches were handed over.
+  Status entriesOfDirectory(const std::string& path, bool skipHidden,
+                            const std::function<void(DirectoryListing)>& batch) const;
 
   // Makes the folder and each missing folder above it; links on the way are followed.
   Status createDirectory(const std::string& path) const;
