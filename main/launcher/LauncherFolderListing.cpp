@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "host/core/DispatchQueue.h"
 #include "host/fs/FileSystem.h"
@@ -32,9 +34,135 @@ struct Volume {
   Kind kind = plain;
 };
 
+// An entry's place in the Finder's order: its collation key behind a byte that puts folders first,
+// with the key's first eight bytes at hand, which settle most comparisons.
+struct Ranked {
+  std::uint64_t head = 0;
+  const char* key = nullptr;
+  std::uint32_t keyLength = 0;
+  std::uint32_t index = 0;  // in its batch
+};
+
+// One read of the folder (or the desktop volumes), ranked on its own: the batches are ranked on
+// other threads while the folder is read, then merged.
+struct Batch {
+  host::fs::DirectoryListing entries;
+  std::vector<Volume> volumes;
+  std::vector<Kind> kinds;
+  std::string keys;
+  std::vector<Ranked> ranked;  // sorted
+
+  std::size_t size() const { return entries.size() + volumes.size(); }
+  std::string_view name(std::size_t index) const {
+    return index < entries.size() ? entries.name(index) : std::string_view(volumes[index - entries.size()].name);
+  }
+};
+
+// Whether x comes before y: by key, then by name (for names the collation cannot tell apart), then
+// by where each was listed, so that only a name listed twice (a volume) ties on its name.
+bool comesBefore(const Batch& batchX, std::size_t inBatchX, const Ranked& x, const Batch& batchY, std::size_t inBatchY,
+                 const Ranked& y) {
+  if (x.head != y.head) return x.head < y.head;
+  const std::string_view keyX(x.key, x.keyLength), keyY(y.key, y.keyLength);
+  if (keyX != keyY) return keyX < keyY;
+  const auto nameX = batchX.name(x.index), nameY = batchY.name(y.index);
+  if (nameX != nameY) return nameX < nameY;
+  return std::tie(inBatchX, x.index) < std::tie(inBatchY, y.index);
+}
+
+// Makes room for the batch's ranking. The thread that makes the rows does this, so that what the
+// ranking frees is in that thread's memory for the rows to use.
+void prepare(Batch& batch) {
+  const std::size_t count = batch.size();
+  batch.kinds.resize(count);
+  batch.ranked.resize(count);
+  batch.keys.reserve(count * 24);
+}
+
+// Reads each entry's kind, makes its key once, and sorts the batch; `prepare` has made room.
+void rank(Batch& batch, std::size_t position) {
+  const FinderNameOrder order;
+  const std::size_t count = batch.size();
+  for (std::size_t index = 0; index < count; ++index) {
+    const Kind kind = index < batch.entries.size() ? kindOf(batch.entries.values(index))
+                                                   : batch.volumes[index - batch.entries.size()].kind;
+    batch.kinds[index] = kind;
+    const std::size_t start = batch.keys.size();
+    batch.keys += kind == plain ? '\1' : '\0';
+    order.appendSortKey(batch.name(index), batch.keys);
+    batch.ranked[index].keyLength = static_cast<std::uint32_t>(batch.keys.size() - start);
+    batch.ranked[index].index = static_cast<std::uint32_t>(index);
+  }
+  const char* key = batch.keys.data();
+  for (auto& entry : batch.ranked) {
+    entry.key = key;
+    for (std::size_t b = 0; b < 8; ++b)
+      entry.head = entry.head << 8 | (b < entry.keyLength ? static_cast<unsigned char>(key[b]) : 0u);
+    key += entry.keyLength;
+  }
+  std::sort(batch.ranked.begin(), batch.ranked.end(), [&batch, position](const Ranked& x, const Ranked& y) {
+    return comesBefore(batch, position, x, batch, position, y);
+  });
+}
+
+// Where an entry is: its batch and its index in it.
+struct Place {
+  std::uint32_t batch = 0;
+  std::uint32_t index = 0;
+};
+
+// Every entry in the Finder's order, from the sorted batches: a merge through a small heap of the
+// batches' next entries, whose first key bytes it keeps at hand.
+std::vector<Place> merged(const std::deque<Batch>& batches) {
+  struct Cursor {
+    std::uint64_t head;
+    std::uint32_t batch;
+    std::uint32_t at;  // in the batch's sorted ranks
+  };
+  auto before = [&batches](const Cursor& x, const Cursor& y) {
+    if (x.head != y.head) return x.head < y.head;
+    const Batch& batchX = batches[x.batch];
+    const Batch& batchY = batches[y.batch];
+    return comesBefore(batchX, x.batch, batchX.ranked[x.at], batchY, y.batch, batchY.ranked[y.at]);
+  };
+  // heap[0] is the first of all; each cursor comes before its two below it.
+  std::vector<Cursor> heap;
+  std::size_t count = 0;
+  for (std::size_t b = 0; b < batches.size(); ++b) {
+    count += batches[b].size();
+    if (!batches[b].ranked.empty()) heap.push_back({batches[b].ranked[0].head, static_cast<std::uint32_t>(b), 0});
+  }
+  auto siftDown = [&heap, &before](std::size_t at) {
+    for (;;) {
+      std::size_t first = at;
+      for (const std::size_t below : {2 * at + 1, 2 * at + 2})
+        if (below < heap.size() && before(heap[below], heap[first])) first = below;
+      if (first == at) return;
+      std::swap(heap[at], heap[first]);
+      at = first;
+    }
+  };
+  for (std::size_t at = heap.size(); at-- > 0;) siftDown(at);
+  std::vector<Place> order;
+  order.reserve(count);
+  while (!heap.empty()) {
+    Cursor& top = heap.front();
+    const Batch& batch = batches[top.batch];
+    order.push_back({top.batch, batch.ranked[top.at].index});
+    if (++top.at < batch.ranked.size()) {
+      top.head = batch.ranked[top.at].head;
+    } else {
+      top = heap.back();
+      heap.pop_back();
+    }
+    siftDown(0);
+  }
+  return order;
+}
+
 // The desktop volumes to add to a listing of the Desktop: those whose standardised path is neither
 // an entry's nor an earlier volume's.
-std::vector<Volume> volumesToAdd(const URL& folder, const host::fs::DirectoryListing& entries,
+std::vector<Volume> volumesToAdd(const URL& folder, const std::deque<Batch>& batches,
                                  const std::vector<URL>& desktopVolumes) {
   const std::string parent = folder.standardized().path();
   const std::string prefix = parent == "/" ? parent : parent + "/";
@@ -42,8 +170,9 @@ std::vector<Volume> volumesToAdd(const URL& folder, const host::fs::DirectoryLis
     if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) return false;
     const std::string_view name = std::string_view(path).substr(prefix.size());
     if (name.find('/') != std::string_view::npos) return false;
-    for (std::size_t index = 0; index < entries.size(); ++index)
-      if (entries.name(index) == name) return true;
+    for (const auto& batch : batches)
+      for (std::size_t index = 0; index < batch.entries.size(); ++index)
+        if (batch.entries.name(index) == name) return true;
     return false;
   };
   std::vector<Volume> volumes;
@@ -57,108 +186,68 @@ std::vector<Volume> volumesToAdd(const URL& folder, const host::fs::DirectoryLis
   return volumes;
 }
 
-// Where each entry goes in the Finder's order, folders first: the indices of the entries (those of
-// the listing, then the volumes) in sorted order, with each one's kind.
-struct Order {
-  std::vector<std::uint32_t> indices;
-  std::vector<Kind> kinds;
-};
-
-Order sortedOrder(const host::fs::DirectoryListing& entries, const std::vector<Volume>& volumes) {
-  const std::size_t count = entries.size() + volumes.size();
-  auto nameOf = [&](std::size_t index) -> std::string_view {
-    return index < entries.size() ? entries.name(index) : std::string_view(volumes[index - entries.size()].name);
-  };
-  Order order;
-  order.kinds.resize(count);
-  // Each entry's collation key, once, behind a byte that puts folders first; the sort compares the
-  // keys' first eight bytes inline and the rest only when those are the same.
-  struct Ranked {
-    std::uint64_t head = 0;
-    const char* key = nullptr;
-    std::uint32_t keyLength = 0;
-    std::uint32_t index = 0;
-  };
-  std::vector<Ranked> ranked(count);
-  // The keys are made in chunks, on several threads for a big folder; each chunk has its buffer.
-  constexpr std::size_t kChunk = 8192;
-  std::vector<std::string> keys((count + kChunk - 1) / kChunk);
-  auto makeKeys = [&](std::size_t chunk) {
-    const FinderNameOrder finderOrder;
-    const std::size_t begin = chunk * kChunk, end = std::min(count, begin + kChunk);
-    std::string& buffer = keys[chunk];
-    buffer.reserve((end - begin) * 24);
-    for (std::size_t index = begin; index < end; ++index) {
-      const Kind kind = index < entries.size() ? kindOf(entries.values(index)) : volumes[index - entries.size()].kind;
-      order.kinds[index] = kind;
-      const std::size_t start = buffer.size();
-      buffer += kind == plain ? '\1' : '\0';
-      finderOrder.appendSortKey(nameOf(index), buffer);
-      ranked[index].keyLength = static_cast<std::uint32_t>(buffer.size() - start);
-      ranked[index].index = static_cast<std::uint32_t>(index);
-    }
-    const char* key = buffer.data();
-    for (std::size_t index = begin; index < end; key += ranked[index].keyLength, ++index) {
-      Ranked& rank = ranked[index];
-      rank.key = key;
-      for (std::size_t b = 0; b < 8; ++b)
-        rank.head = rank.head << 8 | (b < rank.keyLength ? static_cast<unsigned char>(key[b]) : 0u);
-    }
-  };
-  if (keys.size() > 1)
-    host::core::DispatchQueue::concurrentPerform(keys.size(), makeKeys);
-  else if (!keys.empty())
-    makeKeys(0);
-
-  std::sort(ranked.begin(), ranked.end(), [&nameOf](const Ranked& x, const Ranked& y) {
-    if (x.head != y.head) return x.head < y.head;
-    const std::string_view a(x.key, x.keyLength), b(y.key, y.keyLength);
-    if (a != b) return a < b;
-    // The same key: the names' bytes decide, and only a name listed twice (a volume) ties.
-    const auto nameX = nameOf(x.index), nameY = nameOf(y.index);
-    return nameX != nameY ? nameX < nameY : x.index < y.index;
-  });
-  order.indices.reserve(count);
-  for (const auto& rank : ranked) order.indices.push_back(rank.index);
-  return order;
-}
-
 }  // namespace
 
 LauncherFolderListing scanLauncherFolder(const URL& folder, const std::vector<URL>& desktopVolumes, bool foldersOnly) {
   auto own = host::fs::itemValues(folder);
   if (!own || !own->isDirectory || own->isPackage) return {};
-  const auto listed = host::fs::contentsOfDirectoryWithValues(folder, true);
-  const host::fs::DirectoryListing none;
-  const host::fs::DirectoryListing& entries = listed ? *listed : none;
-  std::vector<Volume> volumes;
-  if (!host::fs::homeDirectory().empty() &&
-      folder.standardized() == launcherLocationURL(LauncherLocation::desktop).standardized())
-    volumes = volumesToAdd(folder, entries, desktopVolumes);
 
+  // Each batch is ranked on a worker while the next is read; a batch no worker took, the reading
+  // thread ranks itself.
+  std::deque<Batch> batches;
+  bool listed = false;
+  {
+    host::core::WorkGroup ranking;
+    listed = host::fs::contentsOfDirectoryWithValues(folder, true, [&](host::fs::DirectoryListing entries) {
+      const std::size_t position = batches.size();
+      Batch& batch = batches.emplace_back();
+      batch.entries = std::move(entries);
+      prepare(batch);
+      ranking.async([&batch, position] { rank(batch, position); });
+    });
+  }
+  // A folder that could not be read to its end lists nothing of its own.
+  if (!listed) batches.clear();
+  if (!host::fs::homeDirectory().empty() &&
+      folder.standardized() == launcherLocationURL(LauncherLocation::desktop).standardized()) {
+    auto volumes = volumesToAdd(folder, batches, desktopVolumes);
+    if (!volumes.empty()) {
+      batches.emplace_back().volumes = std::move(volumes);
+      prepare(batches.back());
+      rank(batches.back(), batches.size() - 1);
+    }
+  }
+
+  const std::vector<Place> order = merged(batches);
   // The keys are gone before the rows are made: a big folder's rows are most of what it costs.
-  const Order order = sortedOrder(entries, volumes);
+  for (auto& batch : batches) {
+    std::string().swap(batch.keys);
+    std::vector<Ranked>().swap(batch.ranked);
+  }
   const std::string& path = folder.path();
   const std::string prefix = path.empty() || path.back() == '/' ? path : path + "/";
   LauncherFolderListing listing;
-  listing.rows.reserve(
-      foldersOnly ? std::count_if(order.kinds.begin(), order.kinds.end(), [](Kind kind) { return kind != plain; })
-                  : order.kinds.size());
-  for (const std::uint32_t index : order.indices) {
-    const Kind kind = order.kinds[index];
+  std::size_t rows = order.size();
+  if (foldersOnly)
+    rows = std::count_if(order.begin(), order.end(),
+                         [&batches](const Place& place) { return batches[place.batch].kinds[place.index] != plain; });
+  listing.rows.reserve(rows);
+  for (const Place& place : order) {
+    Batch& batch = batches[place.batch];
+    const Kind kind = batch.kinds[place.index];
     // Only folders are descended into, so folders-only rows lose nothing of the crawl.
     if (foldersOnly && kind == plain) continue;
     std::string title;
     URL url;
-    if (index < entries.size()) {
-      const std::string_view name = entries.name(index);
+    if (place.index < batch.entries.size()) {
+      const std::string_view name = batch.entries.name(place.index);
       std::string itemPath;
       itemPath.reserve(prefix.size() + name.size());
       itemPath.append(prefix).append(name);
       title = name;
       url = URL::fileURL(std::move(itemPath));
     } else {
-      Volume& volume = volumes[index - entries.size()];
+      Volume& volume = batch.volumes[place.index - batch.entries.size()];
       title = std::move(volume.name);
       url = std::move(volume.url);
     }
