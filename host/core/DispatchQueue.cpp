@@ -7,6 +7,7 @@
 #include <limits>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/core/Clock.h"
@@ -152,6 +153,56 @@ void DispatchQueue::asyncAfter(double delay, std::shared_ptr<WorkItem> work) {
     RunLoop::main().post(
         WorkItem::make([work = std::move(work)] { WorkerPool::shared().submit([work] { work->perform(); }); }), delay);
   }
+}
+
+struct WorkGroup::Block {
+  std::function<void()> run;
+  bool taken = false;  // by the waiter or a worker; under the state's mutex
+};
+
+struct WorkGroup::State {
+  std::mutex mutex;
+  std::condition_variable finished;
+  std::size_t running = 0;  // blocks workers have taken and not yet finished
+
+  // Takes the block for the calling thread unless another has.
+  bool take(Block& block) {
+    std::lock_guard lock(mutex);
+    return !std::exchange(block.taken, true);
+  }
+};
+
+WorkGroup::WorkGroup() : state_(std::make_shared<State>()) {}
+
+WorkGroup::~WorkGroup() { wait(); }
+
+void WorkGroup::async(std::function<void()> block) {
+  auto shared = std::make_shared<Block>();
+  shared->run = std::move(block);
+  blocks_.push_back(shared);
+  // The worker holds the state, not the group: it may begin after the waiter has run its block.
+  WorkerPool::shared().submit([state = state_, shared] {
+    {
+      std::lock_guard lock(state->mutex);
+      if (std::exchange(shared->taken, true)) return;
+      ++state->running;
+    }
+    shared->run();
+    shared->run = nullptr;
+    std::lock_guard lock(state->mutex);
+    if (--state->running == 0) state->finished.notify_all();
+  });
+}
+
+void WorkGroup::wait() {
+  for (auto& block : blocks_)
+    if (state_->take(*block)) {
+      block->run();
+      block->run = nullptr;
+    }
+  blocks_.clear();
+  std::unique_lock lock(state_->mutex);
+  state_->finished.wait(lock, [this] { return state_->running == 0; });
 }
 
 void waitForBackgroundWork() { WorkerPool::shared().waitSettled(); }

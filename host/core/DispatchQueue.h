@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "host/core/RunLoop.h"
 
@@ -26,6 +27,27 @@ class DispatchQueue {
  private:
   explicit DispatchQueue(bool isMain) : isMain_(isMain) {}
   bool isMain_;
+};
+
+// Blocks handed to the global queues as one group, which the thread that waits for them helps to
+// run: `wait` runs itself each block that no worker has begun, then waits for those that are running,
+// so it never waits for a worker busy with other work. One thread adds blocks and waits; the blocks
+// run on any thread, several at once. Dropping the group waits for it.
+class WorkGroup {
+ public:
+  WorkGroup();
+  ~WorkGroup();
+  WorkGroup(const WorkGroup&) = delete;
+  WorkGroup& operator=(const WorkGroup&) = delete;
+
+  void async(std::function<void()> block);
+  void wait();
+
+ private:
+  struct Block;
+  struct State;
+  std::shared_ptr<State> state_;
+  std::vector<std::shared_ptr<Block>> blocks_;  // added and not yet waited for
 };
 
 // Blocks until background work is settled: no global-queue work is queued or running, except work

@@ -135,15 +135,6 @@ std::optional<std::vector<URL>> contentsOfDirectory(const URL& folder) {
   return urls;
 }
 
-namespace {
-
-ItemValues valuesOf(mode_t type, bool leadsToFolder, std::string_view name) {
-  const bool isFolder = S_ISDIR(type);
-  return {isFolder || (S_ISLNK(type) && leadsToFolder), isFolder && detail::isPackageName(name), S_ISLNK(type)};
-}
-
-}  // namespace
-
 bool isHiddenName(std::string_view name) { return !name.empty() && name[0] == '.'; }
 
 Result<ItemValues> itemValues(const URL& url) {
@@ -155,24 +146,24 @@ Result<ItemValues> itemValues(const URL& url) {
   bool leadsToFolder = false;
   if (S_ISLNK(own->st_mode))
     if (auto target = item->root.status(item->path)) leadsToFolder = S_ISDIR(target->st_mode);
-  return valuesOf(own->st_mode, leadsToFolder, URL::fileURL(item->path).lastPathComponent());
+  return detail::itemValuesOf(own->st_mode & S_IFMT, leadsToFolder, URL::fileURL(item->path).lastPathComponent());
 }
 
-std::optional<std::vector<ListedItem>> contentsOfDirectoryWithValues(const URL& folder, bool skipsHiddenFiles) {
+bool contentsOfDirectoryWithValues(const URL& folder, bool skipsHiddenFiles,
+                                   const std::function<void(DirectoryListing)>& batch) {
   auto item = target(folder);
-  if (!item) return std::nullopt;
+  if (!item) return false;
   if (auto* backend = core::ProcessGlobals::backends().listings)
     if (const double delay = backend->listingDelay(item->path); delay > 0) core::sleepFor(delay);
-  auto entries = item->root.entriesOfDirectory(item->path, skipsHiddenFiles);
-  if (!entries) return std::nullopt;
-  std::vector<ListedItem> listed;
-  listed.reserve(entries->size());
-  for (auto& entry : *entries) {
-    std::optional<ItemValues> values;
-    if (entry.type != 0) values = valuesOf(entry.type, entry.leadsToFolder, entry.name);
-    listed.push_back({std::move(entry.name), values});
-  }
-  return listed;
+  return item->root.entriesOfDirectory(item->path, skipsHiddenFiles, batch).ok();
+}
+
+std::optional<DirectoryListing> contentsOfDirectoryWithValues(const URL& folder, bool skipsHiddenFiles) {
+  DirectoryListing listing;
+  if (!contentsOfDirectoryWithValues(folder, skipsHiddenFiles,
+                                     [&listing](DirectoryListing batch) { listing.append(batch); }))
+    return std::nullopt;
+  return listing;
 }
 
 Result<std::string> readFile(const URL& url) {

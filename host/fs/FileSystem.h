@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "host/fs/DirectoryListing.h"
 #include "host/fs/Error.h"
 #include "host/fs/URL.h"
 
@@ -50,30 +52,21 @@ bool isExecutableFile(const URL& url);
 // included; nothing when the folder cannot be listed.
 std::optional<std::vector<URL>> contentsOfDirectory(const URL& folder);
 
-// The resource values is-directory, is-package and is-symbolic-link of an item. is-directory
-// follows a symbolic link (a link to a folder is a folder); the other two describe the item itself:
-// a package is a folder whose extension, in any letter case, is app, appex, bundle, framework,
-// kext, mpkg, pkg, plugin or rtfd, so a link is never one.
-struct ItemValues {
-  bool isDirectory = false;
-  bool isPackage = false;
-  bool isSymbolicLink = false;
-  bool operator==(const ItemValues&) const = default;
-};
-// Reads them; fails (ENOENT) for a missing path, a web URL and without a root. Any thread.
+// Reads an item's is-directory, is-package and is-symbolic-link (ItemValues); fails (ENOENT) for a
+// missing path, a web URL and without a root. Any thread.
 Result<ItemValues> itemValues(const URL& url);
-// One entry of a listing: its name in the folder (its URL is the folder's URL with the name
-// appended) and its values read along with it; no values when the entry went before they could be
-// read. Names, not URLs, so that a folder of a hundred thousand entries costs no more than it must.
-struct ListedItem {
-  std::string name;
-  std::optional<ItemValues> values;
-};
 // The entries of a folder with their values prefetched, in the order the file system gives them (a
 // caller that shows them sorts them), links not followed; hidden entries (a name beginning with
-// ".") left out when asked. Nothing when the folder cannot be listed. A folder the desktop makes
-// slow is read only after that delay of the host's clock (ListingBackend). Any thread.
-std::optional<std::vector<ListedItem>> contentsOfDirectoryWithValues(const URL& folder, bool skipsHiddenFiles);
+// ".") left out when asked. The folder is read in large batches and the listing keeps the names
+// packed, so a folder of a million entries costs little more than its names. Nothing when the
+// folder cannot be listed. A folder the desktop makes slow is read only after that delay of the
+// host's clock (ListingBackend). Any thread.
+std::optional<DirectoryListing> contentsOfDirectoryWithValues(const URL& folder, bool skipsHiddenFiles);
+// The same entries handed over a batch at a time as the folder is read (a few thousand each), so
+// that work on one batch can go on while the next is read. False when the folder cannot be listed,
+// even after some batches were handed over. Any thread.
+bool contentsOfDirectoryWithValues(const URL& folder, bool skipsHiddenFiles,
+                                   const std::function<void(DirectoryListing)>& batch);
 // Whether a name on disk is hidden: it begins with ".".
 bool isHiddenName(std::string_view name);
 

@@ -501,57 +501,54 @@ Result<std::vector<std::string>> Root::contentsOfDirectory(const std::string& pa
   return namesIn(folder->get());
 }
 
-Result<std::vector<Root::Entry>> Root::entriesOfDirectory(const std::string& path, bool skipHidden) const {
+Status Root::entriesOfDirectory(const std::string& path, bool skipHidden,
+                                const std::function<void(DirectoryListing)>& batch) const {
   auto folder = open(path, O_RDONLY | O_DIRECTORY | O_NONBLOCK);
   if (!folder) return folder.error();
-  DIR* listing = ::fdopendir(folder->get());
-  if (!listing) return lastError();
-  folder->release();
-  std::vector<Entry> entries;
-  errno = 0;
-  while (auto found = ::readdir(listing)) {
-    const char* name = found->d_name;
-    if (name[0] == '.' && (skipHidden || name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-    Entry entry{name, 0, false};
-    switch (found->d_type) {
-      case DT_DIR:
-        entry.type = S_IFDIR;
-        break;
-      case DT_REG:
-        entry.type = S_IFREG;
-        break;
-      case DT_LNK:
-        entry.type = S_IFLNK;
-        break;
-      case DT_FIFO:
-        entry.type = S_IFIFO;
-        break;
-      case DT_SOCK:
-        entry.type = S_IFSOCK;
-        break;
-      case DT_CHR:
-        entry.type = S_IFCHR;
-        break;
-      case DT_BLK:
-        entry.type = S_IFBLK;
-        break;
-      default: {
-        struct stat info {};
-        if (::fstatat(::dirfd(listing), name, &info, AT_SYMLINK_NOFOLLOW) == 0) entry.type = info.st_mode & S_IFMT;
-      }
-    }
-    entries.push_back(std::move(entry));
-    errno = 0;
-  }
-  const int error = errno;
-  ::closedir(listing);
-  if (error != 0) return Error(error);
+  // A few large reads instead of one per 32 KiB: a folder of 100,000 entries takes a dozen.
+  constexpr std::size_t kBatch = 256 * 1024;
+  const std::unique_ptr<char[]> records(new char[kBatch]);
   // A link is followed by the root's own resolution, never by the machine's.
   const std::string prefix = path.back() == '/' ? path : path + "/";
-  for (auto& entry : entries)
-    if (entry.type == S_IFLNK)
-      if (auto target = status(prefix + entry.name)) entry.leadsToFolder = S_ISDIR(target->st_mode);
-  return entries;
+  for (;;) {
+    const ssize_t read = ::getdents64(folder->get(), records.get(), kBatch);
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) return lastError();
+    if (read == 0) return {};
+    DirectoryListing listing;
+    // A record takes at least 24 bytes, its name and more.
+    listing.reserve(static_cast<std::size_t>(read) / 24, static_cast<std::size_t>(read));
+    for (ssize_t at = 0; at < read;) {
+      const auto* found = reinterpret_cast<const struct dirent64*>(records.get() + at);
+      at += found->d_reclen;
+      const char* name = found->d_name;
+      if (name[0] == '.' && (skipHidden || name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+      unsigned type = 0;
+      switch (found->d_type) {
+        case DT_DIR:
+        case DT_REG:
+        case DT_LNK:
+        case DT_FIFO:
+        case DT_SOCK:
+        case DT_CHR:
+        case DT_BLK:
+          type = DTTOIF(found->d_type);
+          break;
+        default:
+          break;
+      }
+      if (type == 0) {
+        struct stat info {};
+        if (::fstatat(folder->get(), name, &info, AT_SYMLINK_NOFOLLOW) == 0) type = info.st_mode & S_IFMT;
+      }
+      listing.add(name, type);
+    }
+    for (std::size_t index = 0; index < listing.size(); ++index)
+      if (listing.type(index) == S_IFLNK)
+        if (auto target = status(prefix + std::string(listing.name(index))); target && S_ISDIR(target->st_mode))
+          listing.setLeadsToFolder(index);
+    if (!listing.empty()) batch(std::move(listing));
+  }
 }
 
 Result<std::pair<Descriptor, std::string>> Root::parentOf(const std::string& path, int flags) const {

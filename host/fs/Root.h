@@ -4,12 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "host/fs/DirectoryListing.h"
 #include "host/fs/Error.h"
 
 namespace host::fs {
@@ -70,19 +72,13 @@ class Root {
   Result<struct stat> status(const std::string& path) const;
   // The names in a folder (a link to one followed), sorted by byte, without "." and "..".
   Result<std::vector<std::string>> contentsOfDirectory(const std::string& path) const;
-  // One entry of a folder with what the listing learnt of it on the way.
-  struct Entry {
-    std::string name;
-    // The entry's own file type (S_IFDIR, S_IFLNK …); 0 when the entry went before it could be
-    // looked at.
-    mode_t type = 0;
-    // For a link: whether it leads, inside the root, to a folder.
-    bool leadsToFolder = false;
-  };
   // The entries of a folder (a link to one followed), in the order the file system gives them,
-  // without "." and "..", with the names beginning with "." left out when asked. Types come with the listing where the
-  // file system gives them, so only links (and entries of a file system that gives no type) are looked at.
-  Result<std::vector<Entry>> entriesOfDirectory(const std::string& path, bool skipHidden) const;
+  // without "." and "..", with the names beginning with "." left out when asked, handed over a batch
+  // at a time: each batch is one large read of the folder. Types come with the listing where the file
+  // system gives them, so only links (and entries of a file system that gives no type) are looked at
+  // one by one. An error can come after some batches were handed over.
+  Status entriesOfDirectory(const std::string& path, bool skipHidden,
+                            const std::function<void(DirectoryListing)>& batch) const;
 
   // Makes the folder and each missing folder above it; links on the way are followed.
   Status createDirectory(const std::string& path) const;

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "host/fs/DirectoryListing.h"
 #include "host/fs/ResourceValues.h"
 
 // How host/fs turns what the file system tells of an entry into its resource values; shared by the
@@ -21,5 +22,9 @@ unsigned statusMask(ResourceKeys keys);
 // whether it is a link that leads to a folder.
 ResourceValues valuesFromStatus(const struct statx& status, std::string_view name, bool leadsToFolder,
                                 ResourceKeys keys);
+
+// is-directory, is-package and is-symbolic-link from the entry's own file type (S_IFDIR …), its name,
+// and whether it is a link that leads to a folder.
+ItemValues itemValuesOf(unsigned type, bool leadsToFolder, std::string_view name);
 
 }  // namespace host::fs::detail

@@ -152,7 +152,7 @@ std::optional<URLComponents> URLComponents::parse(std::string_view text) {
 }
 
 URLComponents URLComponents::of(const URL& url) {
-  if (!url.isFileURL()) return url.parts_;
+  if (!url.isFileURL()) return url.web_ ? url.web_->parts : URLComponents{};
   return parse(url.absoluteString()).value_or(URLComponents{});
 }
 
@@ -191,8 +191,7 @@ std::optional<URL> URL::fromString(const std::string& text) {
     auto decoded = percentDecoded(parts->path);
     if (!decoded) return std::nullopt;
     URL url(text, false);
-    url.parts_ = std::move(*parts);
-    url.decodedPath_ = std::move(*decoded);
+    url.web_ = std::make_unique<WebParts>(WebParts{std::move(*parts), std::move(*decoded)});
     return url;
   }
   if (parts->host && !parts->host->empty() && lowerCased(*parts->host) != "localhost") return std::nullopt;
@@ -206,7 +205,34 @@ std::optional<URL> URL::fromString(const std::string& text) {
   return fileURL(std::move(*path));
 }
 
-std::string URL::scheme() const { return isFile_ ? "file" : parts_.scheme.value_or(""); }
+URL::URL(const URL& other)
+    : text_(other.text_),
+      web_(other.web_ ? std::make_unique<WebParts>(*other.web_) : nullptr),
+      isFile_(other.isFile_),
+      reference_(other.reference_) {}
+
+URL& URL::operator=(const URL& other) {
+  if (this != &other) *this = URL(other);
+  return *this;
+}
+
+URL::~URL() = default;
+
+bool URL::operator==(const URL& other) const {
+  if (text_ != other.text_ || isFile_ != other.isFile_ || reference_ != other.reference_) return false;
+  if (!web_ || !other.web_) return !web_ == !other.web_;
+  return *web_ == *other.web_;
+}
+
+const std::string& URL::webPath() const {
+  static const std::string none;
+  return web_ ? web_->decodedPath : none;
+}
+
+std::string URL::scheme() const {
+  if (isFile_) return "file";
+  return web_ ? web_->parts.scheme.value_or("") : "";
+}
 
 std::string URL::absoluteString() const {
   if (!isFile_) return text_;

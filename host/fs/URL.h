@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,11 @@ std::optional<std::string> percentDecoded(std::string_view text);
 class URL {
  public:
   URL() = default;
+  URL(const URL& other);
+  URL(URL&&) noexcept = default;
+  URL& operator=(const URL& other);
+  URL& operator=(URL&&) noexcept = default;
+  ~URL();
   static URL fileURL(std::string path) { return URL(std::move(path), true); }
   // A file reference URL ("file:///.file/id=…"): names the same item as its path URL.
   static URL fileReferenceURL(std::string path) {
@@ -70,15 +76,15 @@ class URL {
   bool isFileURL() const { return isFile_; }
   bool isEmpty() const { return text_.empty(); }
   // The path: a file URL's own, a web address's percent-decoded path ("" when it has none).
-  const std::string& path() const { return isFile_ ? text_ : decodedPath_; }
+  const std::string& path() const { return isFile_ ? text_ : webPath(); }
   std::string absoluteString() const;
   // "file" for a file URL; a web address's scheme as written.
   std::string scheme() const;
   // A web address's parts as written (URLComponents); a file URL has none of them.
-  std::optional<std::string> host() const { return isFile_ ? std::nullopt : parts_.host; }
-  std::optional<std::string> port() const { return isFile_ ? std::nullopt : parts_.port; }
-  std::optional<std::string> query() const { return isFile_ ? std::nullopt : parts_.query; }
-  std::optional<std::string> fragment() const { return isFile_ ? std::nullopt : parts_.fragment; }
+  std::optional<std::string> host() const { return web_ ? web_->parts.host : std::nullopt; }
+  std::optional<std::string> port() const { return web_ ? web_->parts.port : std::nullopt; }
+  std::optional<std::string> query() const { return web_ ? web_->parts.query : std::nullopt; }
+  std::optional<std::string> fragment() const { return web_ ? web_->parts.fragment : std::nullopt; }
 
   // The last component of the path ("/" for "/"), its extension (after the last dot that is not the
   // first character), and the URL without them. The last two, and appending, change file URLs only:
@@ -94,17 +100,23 @@ class URL {
   // comes back unchanged.
   URL standardized() const;
 
-  bool operator==(const URL&) const = default;
+  bool operator==(const URL& other) const;
 
  private:
   friend struct URLComponents;
+  // What only a web address has, kept aside so that a file URL is small: listings make a great many.
+  struct WebParts {
+    URLComponents parts;
+    std::string decodedPath;
+    bool operator==(const WebParts&) const = default;
+  };
   URL(std::string text, bool isFile) : text_(std::move(text)), isFile_(isFile) {}
+  const std::string& webPath() const;
   // A file URL's path, or a web address's text.
   std::string text_;
+  std::unique_ptr<WebParts> web_;
   bool isFile_ = false;
   bool reference_ = false;
-  URLComponents parts_;
-  std::string decodedPath_;
 };
 
 }  // namespace host::fs

@@ -14,17 +14,18 @@ void collectBundles(const host::fs::URL& folder, int depthLeft, std::size_t& ent
                     std::vector<host::fs::URL>& found) {
   auto listing = host::fs::contentsOfDirectoryWithValues(folder, true);
   if (!listing) return;
-  for (const auto& item : *listing) {
+  for (std::size_t index = 0; index < listing->size(); ++index) {
     if (entriesLeft == 0) return;
     --entriesLeft;
-    if (!item.values) continue;
-    const auto url = folder.appendingPathComponent(item.name);
+    const auto values = listing->values(index);
+    if (!values) continue;
+    const auto url = folder.appendingPathComponent(std::string(listing->name(index)));
     if (hasAppExtension(url)) {
       // A found bundle is never descended into.
       found.push_back(url);
       continue;
     }
-    if (item.values->isDirectory && !item.values->isPackage && !item.values->isSymbolicLink && depthLeft > 0)
+    if (values->isDirectory && !values->isPackage && !values->isSymbolicLink && depthLeft > 0)
       collectBundles(url, depthLeft - 1, entriesLeft, found);
   }
 }

@@ -24,9 +24,9 @@ FinderNameOrder::~FinderNameOrder() {
   if (collator_) ucol_close(collator_);
 }
 
-std::string FinderNameOrder::sortKey(std::string_view name) const {
+void FinderNameOrder::appendSortKey(std::string_view name, std::string& keys) const {
   // Without a collator every key is empty and the names' bytes decide.
-  if (!collator_) return {};
+  if (!collator_) return;
   // Bytes that are not UTF-8 read as U+FFFD, as the file manager shows them.
   UChar stack[256];
   std::vector<UChar> heap;
@@ -42,18 +42,22 @@ std::string FinderNameOrder::sortKey(std::string_view name) const {
     u_strFromUTF8WithSub(text, length, &length, name.data(), static_cast<std::int32_t>(name.size()), 0xFFFD, nullptr,
                          &status);
   }
-  if (U_FAILURE(status)) return {};
+  if (U_FAILURE(status)) return;
   std::uint8_t buffer[512];
   const std::int32_t size = ucol_getSortKey(collator_, text, length, buffer, sizeof buffer);
-  if (size <= static_cast<std::int32_t>(sizeof buffer)) return std::string(reinterpret_cast<char*>(buffer), size);
-  std::string key(static_cast<std::size_t>(size), '\0');
-  ucol_getSortKey(collator_, text, length, reinterpret_cast<std::uint8_t*>(key.data()), size);
-  return key;
+  if (size <= static_cast<std::int32_t>(sizeof buffer)) {
+    keys.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(size));
+    return;
+  }
+  const std::size_t at = keys.size();
+  keys.resize(at + static_cast<std::size_t>(size));
+  ucol_getSortKey(collator_, text, length, reinterpret_cast<std::uint8_t*>(keys.data() + at), size);
 }
 
 bool FinderNameOrder::less(std::string_view a, std::string_view b) const {
-  const auto keyA = sortKey(a);
-  const auto keyB = sortKey(b);
+  std::string keyA, keyB;
+  appendSortKey(a, keyA);
+  appendSortKey(b, keyB);
   return keyA != keyB ? keyA < keyB : a < b;
 }
 

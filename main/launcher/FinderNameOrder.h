@@ -17,9 +17,9 @@ class FinderNameOrder {
   FinderNameOrder(const FinderNameOrder&) = delete;
   FinderNameOrder& operator=(const FinderNameOrder&) = delete;
 
-  // A key whose byte order is the order of the names, ties apart: sort many names by their keys,
-  // then by the names themselves.
-  std::string sortKey(std::string_view name) const;
+  // Appends the name's key, whose byte order is the order of the names, ties apart: sort many names
+  // by their keys, then by the names themselves.
+  void appendSortKey(std::string_view name, std::string& keys) const;
   // Whether a comes before b.
   bool less(std::string_view a, std::string_view b) const;
 

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 
+#include "host/core/DispatchQueue.h"
 #include "host/fs/FileSystem.h"
 #include "main/launcher/FinderNameOrder.h"
 #include "main/launcher/LauncherValues.h"
@@ -16,22 +19,171 @@ namespace {
 
 using host::fs::URL;
 
-// One entry of the folder by its name, or a desktop volume by its URL.
-struct Entry {
+enum Kind : std::uint8_t { plain = 0, folder = 1, folderToDescend = 3 };
+
+// Values that could not be read make a plain entry, never one to descend into.
+Kind kindOf(const std::optional<host::fs::ItemValues>& values) {
+  if (!values || !values->isDirectory || values->isPackage) return plain;
+  return values->isSymbolicLink ? folder : folderToDescend;
+}
+
+// A desktop volume that the Desktop folder does not hold, listed among its entries.
+struct Volume {
   std::string name;
-  std::optional<URL> volume;
-  bool isFolder = false;
-  bool descend = false;
+  URL url;
+  Kind kind = plain;
 };
 
-Entry entryFor(std::string name, std::optional<URL> volume, const std::optional<host::fs::ItemValues>& values) {
-  Entry entry{std::move(name), std::move(volume)};
-  // Values that could not be read make a plain entry, never one to descend into.
-  if (values) {
-    entry.isFolder = values->isDirectory && !values->isPackage;
-    entry.descend = entry.isFolder && !values->isSymbolicLink;
+// An entry's place in the Finder's order: its collation key behind a byte that puts folders first,
+// with the key's first eight bytes at hand, which settle most comparisons.
+struct Ranked {
+  std::uint64_t head = 0;
+  const char* key = nullptr;
+  std::uint32_t keyLength = 0;
+  std::uint32_t index = 0;  // in its batch
+};
+
+// One read of the folder (or the desktop volumes), ranked on its own: the batches are ranked on
+// other threads while the folder is read, then merged.
+struct Batch {
+  host::fs::DirectoryListing entries;
+  std::vector<Volume> volumes;
+  std::vector<Kind> kinds;
+  std::string keys;
+  std::vector<Ranked> ranked;  // sorted
+
+  std::size_t size() const { return entries.size() + volumes.size(); }
+  std::string_view name(std::size_t index) const {
+    return index < entries.size() ? entries.name(index) : std::string_view(volumes[index - entries.size()].name);
   }
-  return entry;
+};
+
+// Whether x comes before y: by key, then by name (for names the collation cannot tell apart), then
+// by where each was listed, so that only a name listed twice (a volume) ties on its name.
+bool comesBefore(const Batch& batchX, std::size_t inBatchX, const Ranked& x, const Batch& batchY, std::size_t inBatchY,
+                 const Ranked& y) {
+  if (x.head != y.head) return x.head < y.head;
+  const std::string_view keyX(x.key, x.keyLength), keyY(y.key, y.keyLength);
+  if (keyX != keyY) return keyX < keyY;
+  const auto nameX = batchX.name(x.index), nameY = batchY.name(y.index);
+  if (nameX != nameY) return nameX < nameY;
+  return std::tie(inBatchX, x.index) < std::tie(inBatchY, y.index);
+}
+
+// Makes room for the batch's ranking. The thread that makes the rows does this, so that what the
+// ranking frees is in that thread's memory for the rows to use.
+void prepare(Batch& batch) {
+  const std::size_t count = batch.size();
+  batch.kinds.resize(count);
+  batch.ranked.resize(count);
+  batch.keys.reserve(count * 24);
+}
+
+// Reads each entry's kind, makes its key once, and sorts the batch; `prepare` has made room.
+void rank(Batch& batch, std::size_t position) {
+  const FinderNameOrder order;
+  const std::size_t count = batch.size();
+  for (std::size_t index = 0; index < count; ++index) {
+    const Kind kind = index < batch.entries.size() ? kindOf(batch.entries.values(index))
+                                                   : batch.volumes[index - batch.entries.size()].kind;
+    batch.kinds[index] = kind;
+    const std::size_t start = batch.keys.size();
+    batch.keys += kind == plain ? '\1' : '\0';
+    order.appendSortKey(batch.name(index), batch.keys);
+    batch.ranked[index].keyLength = static_cast<std::uint32_t>(batch.keys.size() - start);
+    batch.ranked[index].index = static_cast<std::uint32_t>(index);
+  }
+  const char* key = batch.keys.data();
+  for (auto& entry : batch.ranked) {
+    entry.key = key;
+    for (std::size_t b = 0; b < 8; ++b)
+      entry.head = entry.head << 8 | (b < entry.keyLength ? static_cast<unsigned char>(key[b]) : 0u);
+    key += entry.keyLength;
+  }
+  std::sort(batch.ranked.begin(), batch.ranked.end(), [&batch, position](const Ranked& x, const Ranked& y) {
+    return comesBefore(batch, position, x, batch, position, y);
+  });
+}
+
+// Where an entry is: its batch and its index in it.
+struct Place {
+  std::uint32_t batch = 0;
+  std::uint32_t index = 0;
+};
+
+// Every entry in the Finder's order, from the sorted batches: a merge through a small heap of the
+// batches' next entries, whose first key bytes it keeps at hand.
+std::vector<Place> merged(const std::deque<Batch>& batches) {
+  struct Cursor {
+    std::uint64_t head;
+    std::uint32_t batch;
+    std::uint32_t at;  // in the batch's sorted ranks
+  };
+  auto before = [&batches](const Cursor& x, const Cursor& y) {
+    if (x.head != y.head) return x.head < y.head;
+    const Batch& batchX = batches[x.batch];
+    const Batch& batchY = batches[y.batch];
+    return comesBefore(batchX, x.batch, batchX.ranked[x.at], batchY, y.batch, batchY.ranked[y.at]);
+  };
+  // heap[0] is the first of all; each cursor comes before its two below it.
+  std::vector<Cursor> heap;
+  std::size_t count = 0;
+  for (std::size_t b = 0; b < batches.size(); ++b) {
+    count += batches[b].size();
+    if (!batches[b].ranked.empty()) heap.push_back({batches[b].ranked[0].head, static_cast<std::uint32_t>(b), 0});
+  }
+  auto siftDown = [&heap, &before](std::size_t at) {
+    for (;;) {
+      std::size_t first = at;
+      for (const std::size_t below : {2 * at + 1, 2 * at + 2})
+        if (below < heap.size() && before(heap[below], heap[first])) first = below;
+      if (first == at) return;
+      std::swap(heap[at], heap[first]);
+      at = first;
+    }
+  };
+  for (std::size_t at = heap.size(); at-- > 0;) siftDown(at);
+  std::vector<Place> order;
+  order.reserve(count);
+  while (!heap.empty()) {
+    Cursor& top = heap.front();
+    const Batch& batch = batches[top.batch];
+    order.push_back({top.batch, batch.ranked[top.at].index});
+    if (++top.at < batch.ranked.size()) {
+      top.head = batch.ranked[top.at].head;
+    } else {
+      top = heap.back();
+      heap.pop_back();
+    }
+    siftDown(0);
+  }
+  return order;
+}
+
+// The desktop volumes to add to a listing of the Desktop: those whose standardised path is neither
+// an entry's nor an earlier volume's.
+std::vector<Volume> volumesToAdd(const URL& folder, const std::deque<Batch>& batches,
+                                 const std::vector<URL>& desktopVolumes) {
+  const std::string parent = folder.standardized().path();
+  const std::string prefix = parent == "/" ? parent : parent + "/";
+  auto isEntry = [&](const std::string& path) {
+    if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) return false;
+    const std::string_view name = std::string_view(path).substr(prefix.size());
+    if (name.find('/') != std::string_view::npos) return false;
+    for (const auto& batch : batches)
+      for (std::size_t index = 0; index < batch.entries.size(); ++index)
+        if (batch.entries.name(index) == name) return true;
+    return false;
+  };
+  std::vector<Volume> volumes;
+  std::set<std::string> added;
+  for (const auto& volume : desktopVolumes) {
+    const std::string path = volume.standardized().path();
+    if (isEntry(path) || !added.insert(path).second) continue;
+    auto values = host::fs::itemValues(volume);
+    volumes.push_back({volume.lastPathComponent(), volume, kindOf(values ? std::optional(*values) : std::nullopt)});
+  }
+  return volumes;
 }
 
 }  // namespace
@@ -39,66 +191,68 @@ Entry entryFor(std::string name, std::optional<URL> volume, const std::optional<
 LauncherFolderListing scanLauncherFolder(const URL& folder, const std::vector<URL>& desktopVolumes, bool foldersOnly) {
   auto own = host::fs::itemValues(folder);
   if (!own || !own->isDirectory || own->isPackage) return {};
-  auto listed = host::fs::contentsOfDirectoryWithValues(folder, true);
-  std::vector<Entry> entries;
-  if (listed) {
-    entries.reserve(listed->size());
-    for (auto& item : *listed) entries.push_back(entryFor(std::move(item.name), std::nullopt, item.values));
-  }
 
+  // Each batch is ranked on a worker while the next is read; a batch no worker took, the reading
+  // thread ranks itself.
+  std::deque<Batch> batches;
+  bool listed = false;
+  {
+    host::core::WorkGroup ranking;
+    listed = host::fs::contentsOfDirectoryWithValues(folder, true, [&](host::fs::DirectoryListing entries) {
+      const std::size_t position = batches.size();
+      Batch& batch = batches.emplace_back();
+      batch.entries = std::move(entries);
+      prepare(batch);
+      ranking.async([&batch, position] { rank(batch, position); });
+    });
+  }
+  // A folder that could not be read to its end lists nothing of its own.
+  if (!listed) batches.clear();
   if (!host::fs::homeDirectory().empty() &&
       folder.standardized() == launcherLocationURL(LauncherLocation::desktop).standardized()) {
-    std::set<std::string> present;
-    for (const auto& entry : entries) present.insert(folder.appendingPathComponent(entry.name).standardized().path());
-    for (const auto& volume : desktopVolumes) {
-      if (!present.insert(volume.standardized().path()).second) continue;
-      auto values = host::fs::itemValues(volume);
-      entries.push_back(entryFor(volume.lastPathComponent(), volume, values ? std::optional(*values) : std::nullopt));
+    auto volumes = volumesToAdd(folder, batches, desktopVolumes);
+    if (!volumes.empty()) {
+      batches.emplace_back().volumes = std::move(volumes);
+      prepare(batches.back());
+      rank(batches.back(), batches.size() - 1);
     }
   }
 
-  // A folder can hold a hundred thousand names: each gets its key once, in one buffer, and the sort
-  // moves small records whose first eight key bytes settle most comparisons without a look further.
-  const FinderNameOrder order;
-  std::string keys;
-  std::vector<std::size_t> ends;
-  ends.reserve(entries.size());
-  for (const auto& entry : entries) {
-    keys += entry.isFolder ? '\0' : '\1';
-    keys += order.sortKey(entry.name);
-    ends.push_back(keys.size());
+  const std::vector<Place> order = merged(batches);
+  // The keys are gone before the rows are made: a big folder's rows are most of what it costs.
+  for (auto& batch : batches) {
+    std::string().swap(batch.keys);
+    std::vector<Ranked>().swap(batch.ranked);
   }
-  struct Ranked {
-    std::uint64_t head;
-    std::string_view key;
-    std::uint32_t index;
-  };
-  std::vector<Ranked> ranked;
-  ranked.reserve(entries.size());
-  for (std::size_t i = 0, start = 0; i < entries.size(); start = ends[i], ++i) {
-    const std::string_view key(keys.data() + start, ends[i] - start);
-    std::uint64_t head = 0;
-    for (std::size_t b = 0; b < 8; ++b) head = head << 8 | (b < key.size() ? static_cast<unsigned char>(key[b]) : 0u);
-    ranked.push_back({head, key, static_cast<std::uint32_t>(i)});
-  }
-  std::sort(ranked.begin(), ranked.end(), [&entries](const Ranked& x, const Ranked& y) {
-    if (x.head != y.head) return x.head < y.head;
-    if (x.key != y.key) return x.key < y.key;
-    // The same key: the names' bytes decide, and only a name listed twice (a volume) ties.
-    const auto& a = entries[x.index].name;
-    const auto& b = entries[y.index].name;
-    return a != b ? a < b : x.index < y.index;
-  });
-
+  const std::string& path = folder.path();
+  const std::string prefix = path.empty() || path.back() == '/' ? path : path + "/";
   LauncherFolderListing listing;
-  listing.rows.reserve(foldersOnly ? 0 : entries.size());
-  for (const auto& rank : ranked) {
-    Entry& entry = entries[rank.index];
+  std::size_t rows = order.size();
+  if (foldersOnly)
+    rows = std::count_if(order.begin(), order.end(),
+                         [&batches](const Place& place) { return batches[place.batch].kinds[place.index] != plain; });
+  listing.rows.reserve(rows);
+  for (const Place& place : order) {
+    Batch& batch = batches[place.batch];
+    const Kind kind = batch.kinds[place.index];
     // Only folders are descended into, so folders-only rows lose nothing of the crawl.
-    if (foldersOnly && !entry.isFolder) continue;
-    URL url = entry.volume ? std::move(*entry.volume) : folder.appendingPathComponent(entry.name);
-    if (entry.descend) listing.subfolders.push_back(url);
-    listing.rows.push_back(LauncherPopoverItem::item(std::move(entry.name), std::move(url)));
+    if (foldersOnly && kind == plain) continue;
+    std::string title;
+    URL url;
+    if (place.index < batch.entries.size()) {
+      const std::string_view name = batch.entries.name(place.index);
+      std::string itemPath;
+      itemPath.reserve(prefix.size() + name.size());
+      itemPath.append(prefix).append(name);
+      title = name;
+      url = URL::fileURL(std::move(itemPath));
+    } else {
+      Volume& volume = batch.volumes[place.index - batch.entries.size()];
+      title = std::move(volume.name);
+      url = std::move(volume.url);
+    }
+    if (kind == folderToDescend) listing.subfolders.push_back(url);
+    listing.rows.push_back(LauncherPopoverItem::item(std::move(title), std::move(url)));
   }
   return listing;
 }

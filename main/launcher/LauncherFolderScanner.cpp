@@ -106,14 +106,18 @@ void LauncherFolderScanner::finish(const Job& job, const host::core::UUID& start
   auto keep = shared_from_this();
   busy = false;
   const auto path = launcherStandardizedPath(job.url);
-  cache[path] = listing.rows;
-  for (const auto& subfolder : listing.subfolders) enqueue(subfolder, job.depth + 1);
   std::vector<Completion> called;
   if (auto waiting = waiters.find(path); waiting != waiters.end()) {
     called = std::move(waiting->second);
     waiters.erase(waiting);
   }
-  for (const auto& completion : called) completion(listing.rows);
+  // The cache keeps the listing's rows themselves; the waiters, if any, get a copy, because one may
+  // reset the scanner and empty the cache.
+  std::vector<LauncherPopoverItem> rows;
+  if (!called.empty()) rows = listing.rows;
+  cache[path] = std::move(listing.rows);
+  for (const auto& subfolder : listing.subfolders) enqueue(subfolder, job.depth + 1);
+  for (const auto& completion : called) completion(rows);
   pump();
 }
 

@@ -32,9 +32,9 @@ struct LauncherPopoverItem {
   static LauncherPopoverItem manage() { return LauncherPopoverItem(Case::manage); }
 
   Case which = Case::separator;
+  LauncherItemKind kind{};                // group
   std::string title;                      // item
   host::fs::URL url;                      // item
-  LauncherItemKind kind{};                // group
   std::vector<LauncherPopoverItem> rows;  // group
 
   bool isItem() const { return which == Case::item; }

@@ -101,10 +101,11 @@ TEST_F(FolderListingTest, ListingsHoldEveryEntryAndPrefetchWhatEachEntryReads) {
     auto listed = host::fs::contentsOfDirectoryWithValues(f, skipHidden);
     ASSERT_TRUE(listed);
     std::vector<std::string> listedNames;
-    for (const auto& item : *listed) {
-      listedNames.push_back(item.name);
-      ASSERT_TRUE(item.values) << item.name;
-      EXPECT_EQ(*item.values, *host::fs::itemValues(f.appendingPathComponent(item.name))) << item.name;
+    for (std::size_t index = 0; index < listed->size(); ++index) {
+      const std::string name(listed->name(index));
+      listedNames.push_back(name);
+      ASSERT_TRUE(listed->values(index)) << name;
+      EXPECT_EQ(*listed->values(index), *host::fs::itemValues(f.appendingPathComponent(name))) << name;
     }
     auto expected = everything;
     if (skipHidden) expected.erase(expected.begin(), expected.begin() + 2);
@@ -116,7 +117,7 @@ TEST_F(FolderListingTest, ListingsHoldEveryEntryAndPrefetchWhatEachEntryReads) {
   auto throughLink = host::fs::contentsOfDirectoryWithValues(URL::fileURL("/f/toFolder"), true);
   ASSERT_TRUE(throughLink);
   ASSERT_EQ(throughLink->size(), 1u);
-  EXPECT_EQ(throughLink->front().name, "inner");
+  EXPECT_EQ(throughLink->name(0), "inner");
 
   for (const auto& url : {URL::fileURL("/f/file.txt"), URL::fileURL("/f/missing"), URL::fileURL("/f/dangling"),
                           URL::fileURL("/f/toEtc"), *URL::fromString("https://example.com/f")})

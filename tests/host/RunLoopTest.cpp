@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -128,6 +129,23 @@ TEST_F(RunLoopTest, SettleWaitsForBackgroundWorkAndItsResults) {
   loop.settle();
   EXPECT_EQ(computed.load(), 190);
   EXPECT_EQ(delivered, 20);
+}
+
+TEST_F(RunLoopTest, AWorkGroupRunsEveryBlockOnceBeforeItsWaitEndsOnAnyThread) {
+  auto everyBlockOnce = [](std::size_t blocks) {
+    std::vector<std::atomic<int>> calls(blocks);
+    host::core::WorkGroup group;
+    for (std::size_t i = 0; i < blocks; ++i) group.async([&calls, i] { ++calls[i]; });
+    group.wait();
+    return std::all_of(calls.begin(), calls.end(), [](const std::atomic<int>& count) { return count == 1; });
+  };
+  for (const std::size_t blocks : {0, 1, 300}) EXPECT_TRUE(everyBlockOnce(blocks)) << blocks;
+  // From more workers at once than there are: none is free to help, and none waits for help.
+  std::atomic<int> whole{0};
+  for (int i = 0; i < 20; ++i)
+    DispatchQueue::global().async([&whole, &everyBlockOnce] { whole += everyBlockOnce(300) ? 1 : 0; });
+  loop.settle();
+  EXPECT_EQ(whole, 20);
 }
 
 TEST_F(RunLoopTest, StopAllEndsNestedRunsAndDropsPendingWork) {

@@ -155,7 +155,8 @@ TEST_F(SpacesTest, WindowsLiveOnTheirSpacesAndTheMoveActsAtOnce) {
     std::vector<std::string> shown;
     const auto list = host::windows::copyWindowList(host::windows::kOptionOnScreenOnly);
     for (const auto& w : *list)
-      if (w.at(host::windows::kWindowLayer) == Value(0)) shown.push_back(*w.at(host::windows::kWindowName).asText());
+      if (const auto* layer = w.at(host::windows::kWindowLayer).asInteger(); layer && *layer == 0)
+        shown.push_back(*w.at(host::windows::kWindowName).asText());
     return shown;
   };
   EXPECT_EQ(titles(), std::vector<std::string>{"One"});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -113,6 +115,69 @@ TEST_F(LauncherFolderListingTest, TheDesktopShowsTheVolumesItDoesNotHoldAmongIts
   }
   // Only the Desktop shows them.
   EXPECT_TRUE(scanLauncherFolder(URL::fileURL("/Users/alex"), volumes, false).rows.size() == 1);
+}
+
+TEST_F(LauncherFolderListingTest, SortsAsTheFindersComparisonOfEveryTwoNamesWithFoldersFirst) {
+  // Names that part only by a number's value, case, an accent or their bytes, or that the collation
+  // cannot tell apart at all; each on its own and with many numbers after it, so that the folder
+  // holds more names than one batch of keys.
+  const std::vector<std::string> numbers{"f9", "f10", "f010", "F10", "f 10", "1", "01", "001", "10", "1.5", "-1"};
+  const std::vector<std::string> letters{"abc",    "ABC",    "Abc",      "Same",     "same",      "resume",
+                                         "Resume", "résumé", "angstrom", "Ångström", "é",         "E",
+                                         "É",      "ë",      "ω",        "日本",     "softhyphen"};
+  // Spelt apart, equal to the collation: decomposed, and with an ignorable soft hyphen.
+  const std::vector<std::string> twins{"e\u0301", "soft\u00adhyphen"};
+  // Not UTF-8: each reads as U+FFFD.
+  const std::vector<std::string> bytes{"bad\xff", "bad\xfe", "bad\ufffd"};
+  std::vector<std::string> tricky = numbers;
+  tricky.insert(tricky.end(), letters.begin(), letters.end());
+  tricky.insert(tricky.end(), twins.begin(), twins.end());
+  tricky.insert(tricky.end(), bytes.begin(), bytes.end());
+  struct Made {
+    std::string name;
+    bool isFolder = false;
+    bool descend = false;
+  };
+  std::vector<Made> made;
+  for (int copy = -1; copy < 300; ++copy) {
+    for (std::size_t t = 0; t < tricky.size(); ++t) {
+      const std::size_t n = made.size();
+      std::string name = copy < 0 ? tricky[t] : tricky[t] + " " + std::to_string(copy);
+      if (n % 13 == 0) {
+        dir("f/" + name);
+        made.push_back({name, true, true});
+      } else if (n % 29 == 1) {
+        link("f/" + name, "/Volumes/Stick");
+        made.push_back({name, true, false});
+      } else if (n % 31 == 2) {
+        dir("f/" + name + ".app");
+        made.push_back({name + ".app", false, false});
+      } else {
+        // Empty, and made without opening it: ten thousand files in a moment.
+        ASSERT_EQ(::mknod((folder / ("f/" + name)).c_str(), S_IFREG | 0644, 0), 0) << name;
+        made.push_back({name, false, false});
+      }
+    }
+  }
+  file("f/.hidden 1");
+  const velmora::FinderNameOrder order;
+  std::sort(made.begin(), made.end(), [&order](const Made& a, const Made& b) {
+    return a.isFolder != b.isFolder ? a.isFolder : order.less(a.name, b.name);
+  });
+  std::vector<std::string> expectedTitles, expectedSubfolders;
+  for (const auto& entry : made) {
+    expectedTitles.push_back(entry.name);
+    if (entry.descend) expectedSubfolders.push_back("/f/" + entry.name);
+  }
+
+  const auto listing = scanLauncherFolder(URL::fileURL("/f"), {}, false);
+  const auto listedTitles = titles(listing);
+  ASSERT_EQ(listedTitles.size(), expectedTitles.size());
+  const auto differs = std::mismatch(listedTitles.begin(), listedTitles.end(), expectedTitles.begin());
+  EXPECT_TRUE(differs.first == listedTitles.end()) << "row " << differs.first - listedTitles.begin() << ": "
+                                                   << *differs.first << " where " << *differs.second << " belongs";
+  EXPECT_TRUE(paths(listing.subfolders) == expectedSubfolders);
+  for (const auto& row : listing.rows) ASSERT_EQ(row.url, URL::fileURL("/f/" + row.title));
 }
 
 TEST(FinderNameOrder, IgnoresCaseComparesNumbersAndNeverTies) {
