@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <mutex>
+#include <numeric>
 
 #include "host/core/DispatchQueue.h"
 #include "host/core/ProcessGlobals.h"
@@ -265,28 +266,34 @@ std::optional<std::vector<DisplayNames::Entry>> DisplayNames::contentsOfDirector
                                                                                   bool skipsHiddenFiles) const {
   auto item = target(folder);
   if (!item) return std::nullopt;
-  auto entries = item->root.entriesOfDirectory(item->path, skipsHiddenFiles);
-  if (!entries) return std::nullopt;
-  std::sort(entries->begin(), entries->end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  DirectoryListing entries;
+  if (!item->root.entriesOfDirectory(item->path, skipsHiddenFiles,
+                                     [&](DirectoryListing batch) { entries.append(batch); }))
+    return std::nullopt;
+  std::vector<std::size_t> order(entries.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return entries.name(a) < entries.name(b); });
   // An entry's standardised path is the folder's with its name added, as its URL would standardise.
   const std::string prefix = item->path == "/" ? item->path : item->path + "/";
   const auto opened = item->root.openFolder(item->path);
   std::vector<Entry> named;
-  named.reserve(entries->size());
-  for (auto& entry : *entries) {
-    if (const auto* volume = volumeName(prefix, entry.name)) {
-      named.push_back({std::move(entry.name), *volume});
+  named.reserve(entries.size());
+  for (const std::size_t index : order) {
+    std::string name(entries.name(index));
+    if (const auto* volume = volumeName(prefix, name)) {
+      named.push_back({std::move(name), *volume});
       continue;
     }
     // Only the last component counts in the name shown, and an entry's name is one component.
-    const auto url = URL::fileURL("/" + entry.name);
+    const auto url = URL::fileURL("/" + name);
     bool hidden = false;
     if (!url.pathExtension().empty()) {
-      auto flag = opened ? opened->isExtensionHidden(entry.name, entry.type)
-                         : item->root.isExtensionHidden(prefix + entry.name);
+      auto flag = opened ? opened->isExtensionHidden(name, static_cast<mode_t>(entries.type(index)))
+                         : item->root.isExtensionHidden(prefix + name);
       hidden = flag && *flag;
     }
-    named.push_back({std::move(entry.name), shownName(url, hidden)});
+    named.push_back({std::move(name), shownName(url, hidden)});
   }
   return named;
 }

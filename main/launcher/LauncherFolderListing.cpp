@@ -19,10 +19,10 @@ namespace {
 
 using host::fs::URL;
 
-enum Kind : std::uint8_t { plain = 0, folder = 1, folderToDescend = 3 };
+enum EntryKind : std::uint8_t { plain = 0, folder = 1, folderToDescend = 3 };
 
 // Values that could not be read make a plain entry, never one to descend into.
-Kind kindOf(const std::optional<host::fs::ItemValues>& values) {
+EntryKind kindOf(const std::optional<host::fs::ItemValues>& values) {
   if (!values || !values->isDirectory || values->isPackage) return plain;
   return values->isSymbolicLink ? folder : folderToDescend;
 }
@@ -31,7 +31,7 @@ Kind kindOf(const std::optional<host::fs::ItemValues>& values) {
 struct Volume {
   std::string name;
   URL url;
-  Kind kind = plain;
+  EntryKind kind = plain;
 };
 
 // An entry's place in the Finder's order: its collation key behind a byte that puts folders first,
@@ -48,7 +48,7 @@ struct Ranked {
 struct Batch {
   host::fs::DirectoryListing entries;
   std::vector<Volume> volumes;
-  std::vector<Kind> kinds;
+  std::vector<EntryKind> kinds;
   std::string keys;
   std::vector<Ranked> ranked;  // sorted
 
@@ -84,8 +84,8 @@ void rank(Batch& batch, std::size_t position) {
   const FinderNameOrder order;
   const std::size_t count = batch.size();
   for (std::size_t index = 0; index < count; ++index) {
-    const Kind kind = index < batch.entries.size() ? kindOf(batch.entries.values(index))
-                                                   : batch.volumes[index - batch.entries.size()].kind;
+    const EntryKind kind = index < batch.entries.size() ? kindOf(batch.entries.values(index))
+                                                        : batch.volumes[index - batch.entries.size()].kind;
     batch.kinds[index] = kind;
     const std::size_t start = batch.keys.size();
     batch.keys += kind == plain ? '\1' : '\0';
@@ -234,7 +234,7 @@ LauncherFolderListing scanLauncherFolder(const URL& folder, const std::vector<UR
   listing.rows.reserve(rows);
   for (const Place& place : order) {
     Batch& batch = batches[place.batch];
-    const Kind kind = batch.kinds[place.index];
+    const EntryKind kind = batch.kinds[place.index];
     // Only folders are descended into, so folders-only rows lose nothing of the crawl.
     if (foldersOnly && kind == plain) continue;
     std::string title;

@@ -52,14 +52,14 @@ struct ButtonLook {
 
 // The symbol of each button by canonical name, and the glyph shown when the system lacks it.
 ButtonLook lookFor(const std::string& canonicalName) {
-  static const std::pair<const char*, ButtonLook> kLooks[] = {
+  static const std::pair<const char*, ButtonLook> kButtonLooks[] = {
       {"Undo", {"arrow.uturn.backward", "\u21B6"}}, {"Redo", {"arrow.uturn.forward", "\u21B7"}},
       {"Select All", {"square.dashed", "\u25A7"}},  {"Cut", {"scissors", "\u2702\uFE0E"}},
       {"Copy", {"doc.on.doc", "\u29C9"}},           {"Paste", {"clipboard", "\u25A3"}},
       {"Screenshot", {"camera", "\u25C9"}},         {"New Folder", {"folder.badge.plus", "+"}},
       {"Show View Options", {"eye", "\u25C9"}},     {"Mail Trash", {"trash", "\u232B"}},
   };
-  for (const auto& [name, look] : kLooks)
+  for (const auto& [name, look] : kButtonLooks)
     if (canonicalName == name) return look;
   return {"", ""};
 }

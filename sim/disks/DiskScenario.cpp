@@ -596,7 +596,7 @@ Dictionary apfsContainerEntry(const json& disk, const json& partition) {
     put(v, "Encryption", field(volume, "encrypted"));
     put(v, "FileVault", field(volume, "fileVault"));
     applyInfo(v, field(volume, "apfsEntry"));
-    volumes.push_back(Value(std::move(v)));
+    volumes.emplace_back(std::move(v));
   }
   Dictionary c;
   c["ContainerReference"] = text(apfs["container"]);

@@ -23,14 +23,14 @@ constexpr const char* kDropUsage = "usage: drop JSON at X Y | drop JSON on TARGE
 
 // An array of strings each accepted by `valid`; nothing with `error` set otherwise.
 template <typename Valid>
-std::optional<std::vector<std::string>> stringList(const nlohmann::json& json, const std::string& key,
+std::optional<std::vector<std::string>> stringList(const nlohmann::json& given, const std::string& key,
                                                    const std::string& what, Valid valid, std::string* error) {
-  if (!json.is_array()) {
+  if (!given.is_array()) {
     *error = jsonString(key) + " must be an array of " + what;
     return std::nullopt;
   }
   std::vector<std::string> out;
-  for (const auto& entry : json) {
+  for (const auto& entry : given) {
     if (!entry.is_string() || !valid(entry.get<std::string>())) {
       *error = jsonString(key) + " must be an array of " + what;
       return std::nullopt;
@@ -42,17 +42,17 @@ std::optional<std::vector<std::string>> stringList(const nlohmann::json& json, c
 
 // The notation of `pasteboard`: a string is plain text alone; an object may give `files` (absolute
 // paths in the root), `urls` (URL texts with a scheme), `url` (the "public.url" string) and `text`.
-std::optional<Clipboard> clipboardFromJSON(const nlohmann::json& json, std::string* error) {
+std::optional<Clipboard> clipboardFromJSON(const nlohmann::json& given, std::string* error) {
   Clipboard contents;
-  if (json.is_string()) {
-    contents.text = json.get<std::string>();
+  if (given.is_string()) {
+    contents.text = given.get<std::string>();
     return contents;
   }
-  if (!json.is_object()) {
+  if (!given.is_object()) {
     *error = "the pasteboard must be a JSON string or object";
     return std::nullopt;
   }
-  for (const auto& [key, value] : json.items()) {
+  for (const auto& [key, value] : given.items()) {
     if (key == "files") {
       auto paths = stringList(
           value, key, "absolute paths",
@@ -84,12 +84,12 @@ std::optional<Clipboard> clipboardFromJSON(const nlohmann::json& json, std::stri
 
 std::optional<Clipboard> parseContents(Runner& r, std::string_view text) {
   std::string why;
-  auto json = parseJSON(text, &why);
-  if (!json) {
+  auto given = parseJSON(text, &why);
+  if (!given) {
     r.error(why == "not JSON" ? "not JSON: " + std::string(text) : why);
     return std::nullopt;
   }
-  auto contents = clipboardFromJSON(*json, &why);
+  auto contents = clipboardFromJSON(*given, &why);
   if (!contents) r.error(why);
   return contents;
 }
@@ -148,16 +148,16 @@ bool dropOnWindow(Runner& r, const std::string& line) {
   reader.word(&why);  // "drop"
   const auto rest = reader.rest();
   // The JSON ends where the shortest prefix before " at " or " on " parses.
-  std::optional<nlohmann::json> json;
+  std::optional<nlohmann::json> given;
   std::string_view tail;
-  for (std::size_t at = rest.find(' '); at != std::string_view::npos && !json; at = rest.find(' ', at + 1)) {
+  for (std::size_t at = rest.find(' '); at != std::string_view::npos && !given; at = rest.find(' ', at + 1)) {
     const auto after = rest.substr(at + 1);
     if (after.substr(0, 3) != "at " && after.substr(0, 3) != "on ") continue;
     std::string ignored;
-    json = parseJSON(rest.substr(0, at), &ignored);
-    if (json) tail = after;
+    given = parseJSON(rest.substr(0, at), &ignored);
+    if (given) tail = after;
   }
-  if (!json) {
+  if (!given) {
     r.error(kDropUsage);
     return false;
   }
@@ -167,7 +167,7 @@ bool dropOnWindow(Runner& r, const std::string& line) {
     return false;
   }
   std::string problem;
-  auto contents = clipboardFromJSON(*json, &problem);
+  auto contents = clipboardFromJSON(*given, &problem);
   if (!contents) {
     r.error(problem);
     return false;

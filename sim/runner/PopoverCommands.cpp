@@ -51,8 +51,8 @@ bool fill(Runner& r, const std::string& line) {
   CommandLineReader reader(line);
   std::string why;
   reader.word(&why);  // "fill"
-  auto json = parseJSON(reader.rest(), &why);
-  if (!json || !json->is_string()) {
+  auto given = parseJSON(reader.rest(), &why);
+  if (!given || !given->is_string()) {
     r.error("usage: fill JSON-STRING");
     return false;
   }
@@ -64,7 +64,7 @@ bool fill(Runner& r, const std::string& line) {
     return false;
   }
   field->selectText();
-  field->insertText(json->get<std::string>());
+  field->insertText(given->get<std::string>());
   return true;
 }
 

@@ -33,13 +33,13 @@ std::shared_ptr<host::ui::Window> keySheet() {
 
 // FIELDS: a JSON object from TARGET texts to texts or Booleans, in the object's order.
 std::optional<std::vector<AccessoryValue>> parseFields(std::string_view text, std::string& why) {
-  auto json = nlohmann::ordered_json::parse(text, nullptr, false);
-  if (json.is_discarded() || !json.is_object()) {
+  auto given = nlohmann::ordered_json::parse(text, nullptr, false);
+  if (given.is_discarded() || !given.is_object()) {
     why = "FIELDS must be a JSON object";
     return std::nullopt;
   }
   std::vector<AccessoryValue> values;
-  for (const auto& [key, value] : json.items()) {
+  for (const auto& [key, value] : given.items()) {
     if (value.is_string())
       values.push_back({key, value.get<std::string>()});
     else if (value.is_boolean())
@@ -80,13 +80,13 @@ std::optional<ButtonAnswer> readButtonAnswer(CommandLineReader& reader, std::str
 // `["PATH", …]` or `cancel`; none for cancel.
 std::optional<std::optional<std::vector<std::string>>> readPanelAnswer(std::string_view rest, std::string& why) {
   if (rest == "cancel") return std::optional<std::vector<std::string>>();
-  auto json = nlohmann::json::parse(rest, nullptr, false);
-  if (json.is_discarded() || !json.is_array() || json.empty()) {
+  auto given = nlohmann::json::parse(rest, nullptr, false);
+  if (given.is_discarded() || !given.is_array() || given.empty()) {
     why = "usage: answer panel [\"PATH\", …] | cancel";
     return std::nullopt;
   }
   std::vector<std::string> paths;
-  for (const auto& item : json) {
+  for (const auto& item : given) {
     if (!item.is_string()) {
       why = "usage: answer panel [\"PATH\", …] | cancel";
       return std::nullopt;

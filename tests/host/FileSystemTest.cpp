@@ -135,16 +135,18 @@ TEST_P(RootTest, AnOpenFolderReadsEachEntryAsItsPathReadsAndStaysInTheRoot) {
   link("/dir/loop.txt", "loop.txt");
   auto opened = root->openFolder("/dir");
   ASSERT_TRUE(opened);
-  auto entries = root->entriesOfDirectory("/dir", false);
-  ASSERT_TRUE(entries);
+  host::fs::DirectoryListing entries;
+  ASSERT_TRUE(
+      root->entriesOfDirectory("/dir", false, [&](host::fs::DirectoryListing batch) { entries.append(batch); }));
   const auto value = [](const host::fs::Result<bool>& r) { return r ? std::optional<bool>(*r) : std::nullopt; };
   std::map<std::string, std::optional<bool>> hidden;
-  for (const auto& entry : *entries) {
-    const auto byPath = root->isExtensionHidden("/dir/" + entry.name);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::string name(entries.name(i));
+    const auto byPath = root->isExtensionHidden("/dir/" + name);
     // With the listing's type the entry is read in the folder; without one, through its path.
-    for (const mode_t type : {entry.type, mode_t{0}})
-      EXPECT_EQ(value(opened->isExtensionHidden(entry.name, type)), value(byPath)) << entry.name << " " << type;
-    hidden[entry.name] = value(byPath);
+    for (const mode_t type : {static_cast<mode_t>(entries.type(i)), mode_t{0}})
+      EXPECT_EQ(value(opened->isExtensionHidden(name, type)), value(byPath)) << name << " " << type;
+    hidden[name] = value(byPath);
   }
   EXPECT_EQ(hidden, (std::map<std::string, std::optional<bool>>{{"Pics.app", true},
                                                                 {"absolute.txt", std::nullopt},

@@ -186,8 +186,6 @@ TEST_F(RunnerTest, AnExceptionInACommandFailsItsLineAndTheRunGoesOn) {
   EXPECT_FALSE(queuedInputRan);
 }
 
-}  // namespace
-
 TEST_F(RunnerTest, BeepsPrintWhatHappenedSinceTheLastCall) {
   auto beepTwice = [](sim::Runner&, const auto&, const auto&) {
     host::core::beep();
@@ -281,5 +279,7 @@ TEST_F(RunnerTest, WindowAndAlertCommandsCheckWhatTheyAreGiven) {
                 "terminated",
             }));
 }
+
+}  // namespace
 
 }  // namespace runner_test

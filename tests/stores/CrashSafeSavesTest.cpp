@@ -137,8 +137,8 @@ TEST_P(CrashSafeSavesTest, AKilledSaveLeavesTheOldOrTheNewVersionWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStore, CrashSafeSavesTest, ::testing::ValuesIn(store_versions::kStores),
-                         [](const auto& info) {
-                           std::string name = info.param;
+                         [](const auto& suite) {
+                           std::string name = suite.param;
                            std::erase(name, '-');
                            return name;
                          });
