@@ -53,7 +53,7 @@ inline std::vector<velmora::CustomMenuFolder> foldersFor(int version) {
 inline std::vector<velmora::SavedCopyEntry> entriesFor(int version) {
   std::vector<velmora::SavedCopyEntry> entries;
   for (int i = 0; i <= version % 20; ++i) {
-    char id[40];
+    char id[64];
     std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%06d%06d", version, i);
     entries.push_back({*host::core::UUID::fromString(id), host::core::Date(version * 100.5 + i),
                        "Version " + std::to_string(version), payload(version).substr(0, 2000), i % 3 == 0});
