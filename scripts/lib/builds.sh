@@ -16,8 +16,8 @@ build_folder() {
 # build_arguments CONFIG: CMake's arguments for CONFIG, one a line.
 build_arguments() {
   case $1 in
-    normal) printf '%s\n' -DCMAKE_BUILD_TYPE=RelWithDebInfo ;;
-    sanitize) printf '%s\n' -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON ;;
+    normal) printf '%s\n' -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=ON ;;
+    sanitize) printf '%s\n' -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_TESTS=ON ;;
     fuzz) printf '%s\n' -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DVELMORA_FUZZ=ON -DVELMORA_BENCH=OFF ;;
     *) return 1 ;;
   esac
