@@ -134,9 +134,9 @@ struct PopUpLevel {
   std::shared_ptr<PopUpMenuWindow> window;
   std::vector<std::shared_ptr<PopUpMenuRowView>> rows;
   std::vector<std::shared_ptr<PopUpMenuItemViewHolder>> holders;
-  // The custom item views the level holds, with the size each had before it was fitted in, given
+  // The custom item views the level holds, with the frame each had before it was fitted in, given
   // back when the level closes.
-  std::vector<std::pair<std::shared_ptr<View>, gfx::Size>> hosted;
+  std::vector<std::pair<std::shared_ptr<View>, gfx::Rect>> hosted;
   std::shared_ptr<MenuItem> highlighted;
 };
 
@@ -185,9 +185,9 @@ void setHighlight(PopUpLevel& level, const std::shared_ptr<MenuItem>& item) {
 
 // Orders the level's window out for good and gives its custom views back as they were.
 void closeLevel(PopUpLevel& level) {
-  for (const auto& [view, size] : level.hosted) {
+  for (const auto& [view, frame] : level.hosted) {
     view->removeFromSuperview();
-    view->setFrame({view->frame().origin, size});
+    view->setFrame(frame);
   }
   level.hosted.clear();
   level.window->orderOut();
@@ -218,6 +218,7 @@ void closeTrackingsFrom(int index) {
 // Closes the pop-ups shown in front of the one at `index`, unless the next one was shown from a
 // view inside `keptRow` (the custom row the pointer is in).
 void closeInFrontOf(int index, const View* keptRow) {
+  if (index < 0) return;
   const auto& stack = trackings();
   const auto next = static_cast<std::size_t>(index + 1);
   if (next >= stack.size()) return;
@@ -260,7 +261,7 @@ std::shared_ptr<PopUpLevel> makeLevel(const std::shared_ptr<PopUpTrackingRecord>
       auto holder = std::make_shared<PopUpMenuItemViewHolder>(tracking, level, place);
       auto hosted = item->view;
       const auto size = hosted->frame().size;
-      level->hosted.emplace_back(hosted, size);
+      level->hosted.emplace_back(hosted, hosted->frame());
       // A view that stretches across (by its autoresizing mask, or laid out by constraints, which the
       // menu pins to its edges) gets the menu's width; the others keep their own.
       const bool stretches = !hosted->translatesAutoresizingMaskIntoConstraints ||
@@ -322,7 +323,7 @@ void rowEntered(const std::shared_ptr<PopUpTrackingRecord>& tracking, const std:
   const auto next = static_cast<std::size_t>(index + 1);
   const bool submenuShown =
       item->hasSubmenu() && next < tracking->levels.size() && tracking->levels[next]->menu == item->submenu();
-  if (!submenuShown) closeLevelsAbove(*tracking, index);
+  closeLevelsAbove(*tracking, submenuShown ? index + 1 : index);
   if (item->isSeparatorItem() || !item->enabled) {
     setHighlight(*level, nullptr);
     return;
