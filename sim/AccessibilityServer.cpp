@@ -199,7 +199,7 @@ GenNode AccessibilityServer::windowButtonNode(std::int32_t pid, const WindowMode
 std::optional<int> AccessibilityServer::popUpWindowNumber() const {
   auto popUp = host::ui::openPopUp();
   if (!popUp) return std::nullopt;
-  return desktop_.programWindowNumber(popUp->menu.get());
+  return desktop_.programWindowNumber(popUp->window.get());
 }
 
 GenNode AccessibilityServer::missionControlTree(const AppModel& app) const {

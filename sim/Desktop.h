@@ -352,6 +352,9 @@ class Desktop : public host::ui::Backend,
   // An event that left the stream reaches its destination.
   void deliver(const std::shared_ptr<host::events::Event>& event);
   std::function<bool(const std::shared_ptr<host::events::Event>&)> programWindowDelivery;
+  // A key that reaches the program before the frontmost application (a menu of the program that has
+  // the keyboard while it tracks): answers true when the program takes it.
+  std::function<bool(std::uint16_t keyCode, bool down)> programKeyDelivery;
   // Told after each mouse event that entered the stream has gone through it (and the pointer has
   // moved), whoever received it.
   std::function<void()> afterMouseEvent;
@@ -642,6 +645,8 @@ class Desktop : public host::ui::Backend,
   // releases go the same way).
   bool missionControlOpen_ = false;
   std::set<std::int64_t> missionControlKeys_;
+  // Keys whose press the program's menu took: their releases are its own too.
+  std::set<std::int64_t> programKeys_;
   std::set<std::int64_t> systemKeys_;
 
   friend class AccessibilityServer;

@@ -229,6 +229,13 @@ void Desktop::deliverKey(const host::events::Event& event) {
       }
     }
   }
+  // A menu of the program that tracks takes every key, and the release of every key whose press it
+  // took.
+  if (!down && programKeys_.erase(keyCode) > 0) return;
+  if (programKeyDelivery && programKeyDelivery(keyCode, down)) {
+    if (down) programKeys_.insert(keyCode);
+    return;
+  }
   AppModel* app = this->app(frontmostPid_);
   if (!app || app->terminated) return;
   noteDelivered(*app, event, keyCode);

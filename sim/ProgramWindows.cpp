@@ -76,28 +76,28 @@ std::shared_ptr<host::ui::Window> programWindowAt(host::gfx::Point eventPoint) {
 void installProgramWindows(Desktop& desktop) {
   desktop.programWindowDelivery = [&desktop](const std::shared_ptr<host::events::Event>& event) {
     const auto type = static_cast<host::ui::EventType>(event->type());
-    // A press outside an open pop-up menu ends its tracking, choosing nothing, and goes no further:
-    // the menu takes it, as the platform's menu tracking does.
-    if (auto popUp = host::ui::openPopUp();
-        popUp && isDown(event->type()) &&
-        !host::ui::eventRectFromFrameworkRect(popUp->frame).contains(event->location())) {
-      host::ui::cancelPopUpTracking(nullptr);
+    const auto at = host::ui::frameworkPointFromEventPoint(event->location());
+    // While pop-up menus track they have the mouse, as the platform's menu tracking does: only their
+    // own windows see it, and a press outside all of them ends the tracking, choosing nothing, and
+    // goes no further.
+    if (host::ui::isTrackingPopUpMenu()) {
+      if (isDown(event->type()) && !host::ui::popUpMenusTakePress(at)) return true;
+      host::ui::dispatchMouseEvent(type, at, event->flags(), host::ui::popUpMenuWindowAt(at),
+                                   !desktop.buttonsDown.empty());
       return true;
     }
     auto window = programWindowAt(event->location());
     // Every press the desktop delivers, in any application, closes the transient popovers it is outside.
     if (isDown(event->type())) host::ui::closeTransientPopoversForMouseDown(window);
     if (isDown(event->type()) && !window) return false;
-    host::ui::dispatchMouseEvent(type, host::ui::frameworkPointFromEventPoint(event->location()), event->flags(),
-                                 window, !desktop.buttonsDown.empty());
+    host::ui::dispatchMouseEvent(type, at, event->flags(), window, !desktop.buttonsDown.empty());
     return true;
+  };
+  desktop.programKeyDelivery = [](std::uint16_t keyCode, bool down) {
+    return host::ui::popUpMenusTakeKey(keyCode, down);
   };
   desktop.setProgramWindowProvider([&desktop] {
     std::vector<ProgramWindow> list;
-    // An open pop-up menu is a window of its own, above the others.
-    if (auto popUp = host::ui::openPopUp())
-      list.push_back({desktop.programWindowNumber(popUp->menu.get()),
-                      host::ui::eventRectFromFrameworkRect(popUp->frame), host::ui::WindowLevel::popUpMenu, ""});
     for (const auto& window : programWindowsInOrder())
       list.push_back({desktop.programWindowNumber(window.get()), host::ui::eventRectFromFrameworkRect(window->frame()),
                       window->level, window->title});

@@ -4,12 +4,16 @@
 #include <map>
 
 #include "host/ui/Control.h"
+#include "host/ui/PopUpMenu.h"
 #include "host/ui/Screen.h"
 #include "host/ui/ScrollView.h"
 #include "host/ui/TableView.h"
 #include "host/ui/TextField.h"
 #include "host/ui/View.h"
+#include "main/PersistentMenu.h"
+#include "main/app/AppDelegate.h"
 #include "main/finder/FinderTagColourColumnView.h"
+#include "main/interception/VelmoraController.h"
 #include "sim/ElementLines.h"
 #include "sim/ProgramWindows.h"
 
@@ -34,6 +38,28 @@ host::gfx::Point centre(const View& view, host::gfx::Rect area) {
   const auto rect = window ? window->convertRectToScreen(view.convertRectToView(area, nullptr))
                            : view.convertRectToView(area, nullptr);
   return host::ui::eventPointFromFrameworkPoint({rect.midX(), rect.midY()});
+}
+
+// The views of the custom items of the open menu levels, the pop-ups' and the panel menu's.
+std::vector<const View*> openMenuRowViews() {
+  std::vector<std::shared_ptr<host::ui::Menu>> menus;
+  for (const auto& level : host::ui::openPopUpLevels()) menus.push_back(level.menu);
+  if (auto delegate = velmora::sharedAppDelegate(); delegate && delegate->controller)
+    if (const auto& session = delegate->controller->persistentMenuSession)
+      for (const auto& level : session->levels) menus.push_back(level->menu);
+  std::vector<const View*> rows;
+  for (const auto& menu : menus)
+    for (const auto& item : menu->itemArray())
+      if (item->view && !item->hidden) rows.push_back(item->view.get());
+  return rows;
+}
+
+// Whether a view lies inside one of these row views (or is one).
+bool isInRow(const View& view, const std::vector<const View*>& rows) {
+  std::shared_ptr<View> holding;
+  for (const View* each = &view; each; holding = each->superview(), each = holding.get())
+    if (std::find(rows.begin(), rows.end(), each) != rows.end()) return true;
+  return false;
 }
 
 }  // namespace
@@ -130,6 +156,7 @@ std::optional<host::gfx::Point> viewTargetPlace(const std::vector<std::shared_pt
                                                 const std::string& text, int nth) {
   if (nth < 1) return std::nullopt;
   int found = 0;
+  const auto rows = openMenuRowViews();
   for (const auto& window : windows) {
     auto content = window->contentView();
     if (!content) continue;
@@ -145,6 +172,11 @@ std::optional<host::gfx::Point> viewTargetPlace(const std::vector<std::shared_pt
           place = centre(*view, view->bounds());
           return true;
         }
+      } else if (!view->toolTip.empty() && view->toolTip == text && isInRow(*view, rows) && ++found == nth) {
+        // A view of a menu row that `print row … frames` lists by its tool tip (the Finder row's Open
+        // area and Open With arrow).
+        place = centre(*view, view->bounds());
+        return true;
       }
       // A Finder tag column's entries match by their titles, each at the centre of its band.
       if (const auto* column = dynamic_cast<const velmora::FinderTagColourColumnView*>(view.get()))

@@ -20,7 +20,9 @@ std::vector<std::shared_ptr<host::ui::Window>> programWindowsFrontToBack();
 // title, text, selected pop-up title, user-interface identifier, tool tip or label (the nearest
 // label before it among its container's earlier views), or its kind and number among its window's
 // elements of that kind ("button 2", "popup 1"). Hidden views and what they hold never match, and views that
-// are no elements never do (the rows of the panel menu among them; the buttons of a row view do).
+// are no elements never do (the rows of the panel menu among them; the buttons of a row view do),
+// except a view inside a menu item's row view, which matches by its tool tip (as `print row …
+// frames` lists it).
 // A view's tool-tip areas match by their tool tips too, after the view itself. Its place: its
 // centre (an area's centre) on screen, in event coordinates. Nothing when fewer than N views match.
 std::optional<host::gfx::Point> viewTargetPlace(const std::vector<std::shared_ptr<host::ui::Window>>& windows,

@@ -170,15 +170,17 @@ void updateTracking(EventType type, gfx::Point screenPoint, std::uint64_t flags,
   windowServerState().areasInside.clear();
   for (const auto& hit : inside) windowServerState().areasInside.push_back(hit.area);
 
+  // A handler may run a nested loop (a menu it pops up) in which later events update the areas
+  // again: what this event would still tell an area is told only while it holds.
   for (const auto& hit : exited)
-    if (hit.area->options() & TrackingAreaOptions::mouseEnteredAndExited)
+    if ((hit.area->options() & TrackingAreaOptions::mouseEnteredAndExited) && !wasInside(hit.area.get()))
       deliverToArea(EventType::mouseExited, hit, screenPoint, flags);
   for (const auto& hit : entered)
-    if (hit.area->options() & TrackingAreaOptions::mouseEnteredAndExited)
+    if ((hit.area->options() & TrackingAreaOptions::mouseEnteredAndExited) && wasInside(hit.area.get()))
       deliverToArea(EventType::mouseEntered, hit, screenPoint, flags);
   if (type == EventType::mouseMoved)
     for (const auto& hit : inside)
-      if (hit.area->options() & TrackingAreaOptions::mouseMoved)
+      if ((hit.area->options() & TrackingAreaOptions::mouseMoved) && wasInside(hit.area.get()))
         deliverToArea(EventType::mouseMoved, hit, screenPoint, flags);
 }
 

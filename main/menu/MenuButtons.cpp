@@ -28,11 +28,12 @@ std::shared_ptr<MenuQuickActionButton> buttonWithToolTip(const std::shared_ptr<h
   return nullptr;
 }
 
-// The item the open pop-up highlights in this menu. The panel menu keeps its own highlighted item.
+// The item an open pop-up level highlights in this menu. The panel menu keeps its own highlighted
+// item.
 std::shared_ptr<host::ui::MenuItem> highlightedItemOf(const std::shared_ptr<host::ui::Menu>& menu) {
-  auto open = host::ui::openPopUp();
-  if (!open || !open->highlighted || open->highlighted->menu() != menu) return nullptr;
-  return open->highlighted;
+  for (const auto& open : host::ui::openPopUpLevels())
+    if (open.highlighted && open.highlighted->menu() == menu) return open.highlighted;
+  return nullptr;
 }
 
 }  // namespace

@@ -345,11 +345,15 @@ void printMenu(std::ostream& out, const velmora::PersistentMenuSession& session)
   }
 }
 
-// An open pop-up prints as level 0, the way the system shows it.
-void printPopUp(std::ostream& out, const host::ui::OpenPopUp& popUp) {
-  printLevelHeader(out, 0, popUp.frame);
-  for (const auto& item : popUp.menu->itemArray())
-    if (!item->hidden) printItem(out, item, item == popUp.highlighted);
+// An open pop-up prints as level 0, the way the system shows it, followed by its open submenus and
+// the pop-ups shown from it, as the levels after it.
+void printPopUps(std::ostream& out, const std::vector<host::ui::OpenPopUp>& levels) {
+  for (std::size_t index = 0; index < levels.size(); ++index) {
+    const auto& level = levels[index];
+    printLevelHeader(out, static_cast<int>(index), level.frame);
+    for (const auto& item : level.menu->itemArray())
+      if (!item->hidden) printItem(out, item, item == level.highlighted);
+  }
 }
 
 // The item at the end of a path in a menu model as it stands, following submenus; reports the step
@@ -434,13 +438,18 @@ std::optional<std::vector<TitleStep>> titlePathOf(Runner& r, const std::string& 
   return path;
 }
 
-// The first visible item with this identifier in the open pop-up, else in the open levels.
-std::shared_ptr<MenuItem> findRow(const std::string& identifier) {
+// The menus of the open levels: the pop-ups' first, then the panel menu's.
+std::vector<std::shared_ptr<Menu>> openLevelMenus() {
   std::vector<std::shared_ptr<Menu>> menus;
-  if (auto popUp = host::ui::openPopUp()) menus.push_back(popUp->menu);
+  for (const auto& level : host::ui::openPopUpLevels()) menus.push_back(level.menu);
   if (auto session = openSession())
     for (const auto& level : session->levels) menus.push_back(level->menu);
-  for (const auto& menu : menus)
+  return menus;
+}
+
+// The first visible item with this identifier in the open pop-ups, else in the open levels.
+std::shared_ptr<MenuItem> findRow(const std::string& identifier) {
+  for (const auto& menu : openLevelMenus())
     for (const auto& item : menu->itemArray())
       if (!item->hidden && item->identifier == identifier) return item;
   return nullptr;
@@ -469,10 +478,8 @@ void printRowViews(std::ostream& out, const std::shared_ptr<host::ui::View>& vie
 
 // The first Info view of the open menu's levels.
 std::shared_ptr<velmora::MenuFinderCompactInfoView> openInfoView() {
-  auto session = openSession();
-  if (!session) return nullptr;
-  for (const auto& level : session->levels)
-    for (const auto& item : level->menu->itemArray())
+  for (const auto& menu : openLevelMenus())
+    for (const auto& item : menu->itemArray())
       if (auto view = std::dynamic_pointer_cast<velmora::MenuFinderCompactInfoView>(item->view); view && !item->hidden)
         return view;
   return nullptr;
@@ -628,8 +635,8 @@ void registerMenuCommands(Runner& runner) {
       return false;
     }
     if (!r.requireProgram()) return false;
-    if (auto popUp = host::ui::openPopUp()) {
-      printPopUp(r.out(), *popUp);
+    if (const auto levels = host::ui::openPopUpLevels(); !levels.empty()) {
+      printPopUps(r.out(), levels);
       return true;
     }
     auto session = openSession();

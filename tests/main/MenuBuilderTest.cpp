@@ -298,8 +298,10 @@ TEST_F(FullScreenTest, APopUpOverAFullScreenApplicationOpensFromACarrierPanel) {
     EXPECT_TRUE(c.showMenu(editorPid(), DesktopAnchorSide::left, {300, 300}));
     EXPECT_TRUE(host::ui::Window::orderedWindows().empty());
   });
-  ASSERT_EQ(duringPopUp.size(), 1u);
-  const auto& carrier = *duringPopUp.front();
+  // The pop-up's window lies in front of the carrier it opened from.
+  ASSERT_EQ(duringPopUp.size(), 2u);
+  EXPECT_FALSE(duringPopUp.front()->ignoresMouseEvents);
+  const auto& carrier = *duringPopUp.back();
   EXPECT_EQ(carrier.frame().size, (host::gfx::Size{2, 2}));
   EXPECT_EQ(carrier.level, 101);
   EXPECT_EQ(carrier.collectionBehavior, 321u);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,6 +100,43 @@ TEST_F(ShotCommandTest, AWindowShotIsTheWindowAsTheScreenShotPaintsItWithTitleBa
   // The sheet shows over the window, and the dark appearance darkens it.
   EXPECT_GT(testing_support::unmatchedPixels(*sheet, *plain), 10000);
   EXPECT_LT(darkLight, plainLight / 2);
+}
+
+// An open pop-up menu is a window of the program: the shot shows it where `print menu` puts it (a
+// frame with its origin at the bottom left), and changes nothing beyond its shadow.
+TEST_F(ShotCommandTest, APopUpMenuIsDrawnWherePrintMenuPutsIt) {
+  std::filesystem::create_directories(shots);
+  ASSERT_EQ(run({R"(defaults write CustomMenuFolders {"$data": "[{\"id\":\"F1\",\"name\":\"Applications\"}]"})",
+                 R"(defaults write CustomMenuPins {"$data": "[{\"id\":\"P1\",\"bundleID\":\"com.example.Editor\",\"path\":[{\"title\":\"File\",\"occurrence\":0}]}]"})",
+                 "launch", "show customisation", "shot closed.png", R"(move to "popup 1")", "click left", "print menu",
+                 "shot open.png", "key escape", "print menu"}),
+            0)
+      << out.str();
+  std::smatch found;
+  const auto transcript = out.str();
+  ASSERT_TRUE(std::regex_search(transcript, found, std::regex(R"(level 0 at ([0-9.]+),([0-9.]+) size ([0-9.]+)..([0-9.]+))")))
+      << transcript;
+  EXPECT_TRUE(transcript.ends_with("no menu\n")) << transcript;
+  const double x = std::stod(found[1]), bottom = std::stod(found[2]), width = std::stod(found[3]),
+               height = std::stod(found[4]);
+  const double top = 900 - bottom - height;  // event coordinates
+  const auto closed = host::gfx::Bitmap::readPNG((shots / "closed.png").string());
+  const auto open = host::gfx::Bitmap::readPNG((shots / "open.png").string());
+  ASSERT_TRUE(closed && open);
+  int inside = 0, changedInside = 0, outside = 0, changedOutside = 0;
+  for (double py = top - 30; py < top + height + 30; py += 1.5)
+    for (double px = x - 30; px < x + width + 30; px += 1.5) {
+      const bool in = px >= x + 2 && px < x + width - 2 && py >= top + 2 && py < top + height - 2;
+      const bool beyondShadow = px < x - 10 || px >= x + width + 10 || py < top - 10 || py >= top + height + 10;
+      if (!in && !beyondShadow) continue;
+      const auto a = closed->pixel(static_cast<int>(2 * px), static_cast<int>(2 * py));
+      const auto b = open->pixel(static_cast<int>(2 * px), static_cast<int>(2 * py));
+      const bool changed = a.red != b.red || a.green != b.green || a.blue != b.blue;
+      (in ? inside : outside) += 1;
+      (in ? changedInside : changedOutside) += changed;
+    }
+  EXPECT_GT(changedInside, inside / 2);
+  EXPECT_EQ(changedOutside, 0) << "of " << outside;
 }
 
 }  // namespace

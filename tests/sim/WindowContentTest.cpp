@@ -189,11 +189,12 @@ TEST_F(WindowContentTest, TheProgramsPopUpMenuIsAMenuOfItems) {
   EXPECT_EQ(roleAt(310, 310), "AXTextArea");
 }
 
-// A press outside the pop-up ends its tracking, choosing nothing, and reaches no application; one
-// inside leaves it open.
+// A press outside the pop-up ends its tracking, choosing nothing, and reaches no application; a
+// click inside on a row that cannot be chosen leaves it open.
 TEST_F(WindowContentTest, APressOutsideThePopUpMenuClosesIt) {
   auto menu = std::make_shared<host::ui::Menu>();
   menu->addItem(host::ui::MenuItem::make("Open"));
+  menu->itemArray().front()->enabled = false;
   auto& loop = host::core::RunLoop::main();
   int steps = 0;
   std::vector<bool> open;
