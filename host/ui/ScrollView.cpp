@@ -68,10 +68,8 @@ bool ScrollView::isVerticalScrollerShown() const {
 void ScrollView::frameSizeDidChange() { fitClipView(); }
 
 void ScrollView::fitClipView() {
-  const auto old = clipView_->frame().size;
   if (clipView_->frame() == bounds()) return;
   clipView_->setFrame(bounds());
-  if (old != bounds().size) clipView_->resizeSubviewsWithOldSize(old);
 }
 
 void ClipView::layout() {
