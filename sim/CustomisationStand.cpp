@@ -51,6 +51,9 @@ std::shared_ptr<host::ui::Window> showCustomisationStand() {
   stack->spacing = 7;
   stack->translatesAutoresizingMaskIntoConstraints = false;
   scroll->setDocumentView(stack);
+  // As wide as the scroll view, as the settings window's card keeps it: rows too wide are squeezed.
+  host::ui::LayoutConstraint::make(stack, host::ui::LayoutAttribute::width, scroll, host::ui::LayoutAttribute::width, 0)
+      ->setActive(true);
 
   auto model = velmora::MenuCustomisation::shared();
   model->content = stack;

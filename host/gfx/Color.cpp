@@ -67,6 +67,9 @@ Color::Components Color::resolved(bool dark) const {
       case NamedColor::controlBackground:
         c = dark ? Components{30 / 255.0, 30 / 255.0, 30 / 255.0, 1} : Components{1, 1, 1, 1};
         break;
+      case NamedColor::textBackground:
+        c = dark ? Components{30 / 255.0, 30 / 255.0, 30 / 255.0, 1} : Components{1, 1, 1, 1};
+        break;
     }
   }
   if (alpha_) c.alpha = *alpha_;

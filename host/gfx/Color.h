@@ -20,7 +20,8 @@ enum class NamedColor {
   tertiaryLabel,
   separator,
   windowBackground,
-  controlBackground
+  controlBackground,
+  textBackground
 };
 
 // A colour: a named system colour (optionally at a fixed alpha) or plain RGBA components (0…1).
@@ -48,6 +49,8 @@ class Color {
   static Color windowBackgroundColor() { return Color(NamedColor::windowBackground); }
   // The background of a control's content (a list's, a text view's): white, or a dark grey.
   static Color controlBackgroundColor() { return Color(NamedColor::controlBackground); }
+  // Behind text that can be edited or dropped on: white, or a near black in the dark appearance.
+  static Color textBackgroundColor() { return Color(NamedColor::textBackground); }
   static Color rgb(double red, double green, double blue, double alpha = 1.0);
   // A grey: the same value in each component.
   static Color calibratedWhite(double white, double alpha) { return rgb(white, white, white, alpha); }

@@ -147,12 +147,8 @@ void Button::drawRect(gfx::Rect dirtyRect) {
   }
   // The default button (Return) is filled with the accent colour, as the platform draws it.
   const bool isDefault = keyEquivalent == "\r" && isEnabled();
-  if (isBordered) {
-    const double shade = dark ? (highlighted_ ? 0.5 : 0.38) : (highlighted_ ? 0.82 : 1.0);
-    const bool lit = isDefault || (buttonType == ButtonType::pushOnPushOff && state == ControlStateValue::on);
-    context->fillRoundedRect(b.insetBy(1, 1), 5, 5,
-                             lit ? gfx::Color::systemBlue() : gfx::Color::calibratedWhite(shade, 1));
-  }
+  if (isBordered)
+    drawBezel(*context, isDefault || (buttonType == ButtonType::pushOnPushOff && state == ControlStateValue::on));
   const bool showsImage = image && imagePosition != ImagePosition::noImage;
   const bool showsTitle = !title.empty() && imagePosition != ImagePosition::imageOnly;
   const double titleWidth = showsTitle ? font.widthOfString(title) : 0;
@@ -189,6 +185,24 @@ void Button::drawRect(gfx::Rect dirtyRect) {
     const auto alignment = left > 0 ? gfx::TextAlignment::left : gfx::TextAlignment::center;
     context->drawText(title, box, font, colour, {alignment, gfx::LineBreakMode::truncatingTail});
   }
+}
+
+void Button::drawBezel(gfx::GraphicsContext& context, bool lit) const {
+  const gfx::Rect bezel = bounds().insetBy(1, 1);
+  if (lit) {
+    context.fillRoundedRect(bezel, 5, 5, gfx::Color::systemBlue());
+    return;
+  }
+  const bool dark = effectiveAppearance() == AppearanceName::darkAqua;
+  const double shade = dark ? (highlighted_ ? 0.5 : 0.38) : (highlighted_ ? 0.82 : 1.0);
+  const auto edge = gfx::Color::calibratedWhite(dark ? 0.56 : 0.66, 1);
+  const auto lower = gfx::Color::calibratedWhite(dark ? 0.46 : 0.56, 1);
+  // The edge stops half a point above the bezel's bottom, where a darker shade shows below it.
+  const gfx::Rect upper{{bezel.minX(), isFlipped() ? bezel.minY() : bezel.minY() + 0.5},
+                        {bezel.width(), std::max(0.0, bezel.height() - 0.5)}};
+  context.fillRoundedRect(bezel, 5, 5, lower);
+  context.fillRoundedRect(upper, 5, 5, edge);
+  context.fillRoundedRect(upper.insetBy(0.5, 0.5), 4.5, 4.5, gfx::Color::calibratedWhite(shade, 1));
 }
 
 void Button::drawBox(gfx::GraphicsContext& context, gfx::Rect box, bool dark) const {

@@ -135,6 +135,11 @@ class Button : public Control {
   void mouseDragged(const Event& event) override;
   void mouseUp(const Event& event) override;
 
+ protected:
+  // The rounded push bezel over the bounds: filled with the accent colour when lit, else in the
+  // button's shade inside an edge that shows on any background, white on a white table as well.
+  void drawBezel(gfx::GraphicsContext& context, bool lit) const;
+
  private:
   bool isInside(const Event& event) const;
   void drawBox(gfx::GraphicsContext& context, gfx::Rect box, bool dark) const;

@@ -97,9 +97,7 @@ void PopUpButton::drawRect(gfx::Rect) {
   auto* context = gfx::GraphicsContext::current();
   if (!context) return;
   const auto b = bounds();
-  const bool dark = effectiveAppearance() == AppearanceName::darkAqua;
-  const double shade = dark ? (isHighlighted() ? 0.5 : 0.38) : (isHighlighted() ? 0.82 : 1.0);
-  context->fillRoundedRect(b.insetBy(1, 1), 5, 5, gfx::Color::calibratedWhite(shade, 1));
+  if (isBordered) drawBezel(*context, false);
   const auto colour = isEnabled() ? gfx::Color::labelColor() : gfx::Color::secondaryLabelColor();
   const gfx::Rect text{{kTitleStart, (b.height() - font.lineHeight()) / 2},
                        {std::max(0.0, b.width() - kTitleStart - kArrowRoom + 6), font.lineHeight()}};

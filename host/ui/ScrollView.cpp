@@ -1,6 +1,7 @@
 #include "host/ui/ScrollView.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "host/gfx/GraphicsContext.h"
 #include "host/ui/TableView.h"
@@ -68,10 +69,8 @@ bool ScrollView::isVerticalScrollerShown() const {
 void ScrollView::frameSizeDidChange() { fitClipView(); }
 
 void ScrollView::fitClipView() {
-  const auto old = clipView_->frame().size;
   if (clipView_->frame() == bounds()) return;
   clipView_->setFrame(bounds());
-  if (old != bounds().size) clipView_->resizeSubviewsWithOldSize(old);
 }
 
 void ClipView::layout() {
@@ -90,8 +89,22 @@ void ScrollView::tile() {
   if (!documentView_ || documentView_->superview() != clipView_) return;
   auto size = documentView_->frame().size;
   if (!documentView_->translatesAutoresizingMaskIntoConstraints) {
+    std::optional<double> width;
+    for (const auto& constraint : documentView_->constraints()) {
+      const auto second = constraint->secondItem.lock();
+      if (constraint->firstAttribute != LayoutAttribute::width || constraint->relation != LayoutRelation::equal ||
+          constraint->secondAttribute != LayoutAttribute::width || !second ||
+          (second.get() != this && second != clipView_))
+        continue;
+      width = std::max(0.0, second->frame().width() * constraint->multiplier + constraint->constant);
+    }
+    // A document as wide as the view wraps and squeezes its content at that width before it is measured.
+    if (width && documentView_->frame().width() != *width) {
+      documentView_->setFrame({documentView_->frame().origin, {*width, documentView_->frame().height()}});
+      documentView_->layoutSubtreeIfNeeded();
+    }
     size = documentView_->fittingSize();
-    size.width = std::max(size.width, frame().width());
+    size.width = width.value_or(std::max(size.width, frame().width()));
   } else if (auto table = std::dynamic_pointer_cast<TableView>(documentView_)) {
     double columns = 0;
     for (const auto& column : table->tableColumns()) columns += column.width + table->intercellSpacing.width;

@@ -31,7 +31,8 @@ class ClipView : public View {
 
 // A view that shows a part of a larger document view through its clip view. The document's
 // top-left corner starts at the clip view's top-left corner and moves up by the scrolled amount. A
-// document laid out by constraints takes its fitting size, and at least the scroll view's width; a
+// document laid out by constraints takes its fitting size, and at least the scroll view's width, or
+// exactly the width an equal-width constraint to the scroll view or its clip view gives it; a
 // table takes the scroll view's width, and at least its columns'; any other document that
 // translates its autoresizing mask keeps its size. The vertical scroller overlays the content and
 // takes no width. Main thread only.

@@ -22,7 +22,7 @@ double lengthOf(gfx::Size size, LayoutOrientation axis) {
 }
 
 // What a view's constraints say about its length on one axis, as a stack reads them. While the
-// stack measures its fitting size, lengths taken from its own size do not count.
+// stack measures its fitting size, lengths taken from its own size or another view's do not count.
 struct Extent {
   std::optional<double> fixed;
   double natural = 0;
@@ -31,29 +31,38 @@ struct Extent {
   std::optional<double> maximum;
 };
 
-Extent extentOf(const View& view, LayoutOrientation axis, const StackView& stack, bool fitting) {
+// `along`: the axis is the stack's own, not the one across it.
+Extent extentOf(const View& view, LayoutOrientation axis, const StackView& stack, bool fitting, bool along) {
   Extent extent;
   const auto attribute = sizeAttribute(axis);
   for (const auto& constraint : view.constraints()) {
     if (constraint->firstAttribute != attribute) continue;
     const auto second = constraint->secondItem.lock();
-    if (constraint->relation == LayoutRelation::greaterThanOrEqual) {
-      if (!second) extent.minimum = std::max(extent.minimum, constraint->constant);
-      continue;
-    }
-    if (constraint->relation == LayoutRelation::lessThanOrEqual) {
-      if (!second) extent.maximum = std::min(extent.maximum.value_or(constraint->constant), constraint->constant);
+    const bool sizeToSize =
+        constraint->secondAttribute == LayoutAttribute::width || constraint->secondAttribute == LayoutAttribute::height;
+    const auto secondAxis = constraint->secondAttribute == LayoutAttribute::width ? LayoutOrientation::horizontal
+                                                                                  : LayoutOrientation::vertical;
+    // Another view's length, or the stack's own: known only once laid out.
+    const auto lengthOfSecond = [&]() -> std::optional<double> {
+      if (!second) return constraint->constant;
+      if (fitting || !sizeToSize) return std::nullopt;
+      const auto size = second.get() == &stack ? stack.frame().size : second->frame().size;
+      return lengthOf(size, secondAxis) * constraint->multiplier + constraint->constant;
+    };
+    if (constraint->relation != LayoutRelation::equal) {
+      const auto bound = lengthOfSecond();
+      if (!bound) continue;
+      if (constraint->relation == LayoutRelation::greaterThanOrEqual)
+        extent.minimum = std::max(extent.minimum, *bound);
+      else
+        extent.maximum = std::min(extent.maximum.value_or(*bound), *bound);
       continue;
     }
     if (!second) {
       extent.fixed = constraint->constant;
       continue;
     }
-    const bool sizeToSize =
-        constraint->secondAttribute == LayoutAttribute::width || constraint->secondAttribute == LayoutAttribute::height;
     if (!sizeToSize) continue;
-    const auto secondAxis = constraint->secondAttribute == LayoutAttribute::width ? LayoutOrientation::horizontal
-                                                                                  : LayoutOrientation::vertical;
     if (second.get() == &stack) {
       if (!fitting)
         extent.fixed = lengthOf(stack.frame().size, secondAxis) * constraint->multiplier + constraint->constant;
@@ -66,8 +75,9 @@ Extent extentOf(const View& view, LayoutOrientation axis, const StackView& stack
   }
   extent.natural = lengthOf(view.fittingSize(), axis);
   if (extent.maximum) extent.natural = std::min(extent.natural, *extent.maximum);
-  // A stack's fitting size comes from what its own views need, so squeezing it would only squeeze them.
-  if (dynamic_cast<const StackView*>(&view)) extent.minimum = std::max(extent.minimum, extent.natural);
+  // A stack's fitting size comes from what its own views need, so squeezing it along its neighbours
+  // would only squeeze them. Across the axis it is kept within this stack like any view.
+  if (along && dynamic_cast<const StackView*>(&view)) extent.minimum = std::max(extent.minimum, extent.natural);
   return extent;
 }
 
@@ -90,7 +100,7 @@ Lengths measure(const std::vector<std::shared_ptr<View>>& views, LayoutOrientati
   std::vector<Extent> extents;
   std::vector<std::optional<std::size_t>> parent(n);
   for (std::size_t i = 0; i < n; ++i) {
-    extents.push_back(extentOf(*views[i], axis, stack, fitting));
+    extents.push_back(extentOf(*views[i], axis, stack, fitting, axis == stack.orientation));
     for (std::size_t j = 0; j < n; ++j)
       if (extents[i].equalTo == views[j].get() && j != i) parent[i] = j;
   }
@@ -316,7 +326,14 @@ void StackView::layout() {
   const auto size = frame().size;
 
   // A view that wraps its text measures its length at its width, so the lengths across come first.
-  const auto crossLengths = measure(views, across(axis), *this, false).size;
+  // They keep within the stack, as the platform's stack pins each view's far edge at most at its own,
+  // but never below what a view's own constraints ask; a stack not given its size yet squeezes none.
+  const double crossRoom = lengthOf(size, across(axis)) - crossStart - crossEnd;
+  auto cross = measure(views, across(axis), *this, false);
+  auto& crossLengths = cross.size;
+  if (crossRoom > 0)
+    for (std::size_t i = 0; i < views.size(); ++i)
+      if (!cross.fixed[i]) crossLengths[i] = std::max(cross.minimum[i], std::min(crossLengths[i], crossRoom));
   for (std::size_t i = 0; i < views.size(); ++i) {
     auto frame = views[i]->frame();
     (horizontal ? frame.size.height : frame.size.width) = crossLengths[i];
@@ -333,7 +350,6 @@ void StackView::layout() {
   for (double s : lengths.size) used += s;
   double position = start - std::max(0.0, used - available) / 2;
 
-  const double crossRoom = lengthOf(size, across(axis)) - crossStart - crossEnd;
   const double placement = crossPlacement(alignment);
   for (std::size_t i = 0; i < views.size(); ++i) {
     const double length = lengths.size[i];

@@ -31,11 +31,14 @@ struct EdgeInsets {
 //
 // A view's length along either axis comes from its own constraints: an equality to a constant,
 // or to this stack's own size; an equality to another arranged view's same attribute keeps the two
-// equal; at-least constraints bound it from below. Without an equality it is the view's fitting
-// size, and a stack view inside a stack is never squeezed below its fitting size. These are the
-// only constraints a stack reads; it is not a general constraint solver.
-// When the views cannot fit however far they are squeezed, they overflow both ends equally, so
-// they stay centred. Main thread only.
+// equal; at-least and at-most constraints, to a constant or to this stack's or another view's size,
+// bound it. Without an equality it is the view's fitting size, and a stack view inside a stack is
+// never squeezed along this stack below its fitting size. Across the axis every view keeps within
+// the stack's insets, down to what its own constraints ask, so a row too wide for a column is
+// squeezed and shares the shortfall among its own views. These are the only constraints a stack
+// reads; it is not a general constraint solver.
+// When the views cannot fit along the axis however far they are squeezed, they overflow both ends
+// equally, so they stay centred. Main thread only.
 class StackView : public View {
  public:
   using View::View;

@@ -34,27 +34,34 @@ void resizeAxis(double& low, double& length, double& high, bool lowFlexible, boo
 }  // namespace
 
 void View::resizeSubviewsWithOldSize(gfx::Size oldSize) {
-  const gfx::Size newSize = frame().size;
-  for (const auto& sub : subviews()) {
-    const unsigned mask = sub->autoresizingMask;
-    if (!sub->translatesAutoresizingMaskIntoConstraints || mask == AutoresizingMask::none) continue;
-    const auto frame = sub->frame();
-    double left = frame.minX(), width = frame.width(), right = oldSize.width - frame.maxX();
-    double bottom = frame.minY(), height = frame.height(), top = oldSize.height - frame.maxY();
-    resizeAxis(left, width, right, mask & AutoresizingMask::minXMargin, mask & AutoresizingMask::widthSizable,
-               mask & AutoresizingMask::maxXMargin, newSize.width - oldSize.width);
-    resizeAxis(bottom, height, top, mask & AutoresizingMask::minYMargin, mask & AutoresizingMask::heightSizable,
-               mask & AutoresizingMask::maxYMargin, newSize.height - oldSize.height);
-    const gfx::Size before = frame.size;
-    sub->setFrame({{left, bottom}, {std::max(0.0, width), std::max(0.0, height)}});
-    if (sub->frame().size != before) sub->resizeSubviewsWithOldSize(before);
-  }
+  // A copy: a subview told of its new size may rearrange the list.
+  const auto subviews = subviews_;
+  for (const auto& sub : subviews) sub->resizeWithOldSuperviewSize(oldSize);
+}
+
+void View::resizeWithOldSuperviewSize(gfx::Size oldSize) {
+  const unsigned mask = autoresizingMask;
+  const auto parent = superview();
+  if (!parent || !translatesAutoresizingMaskIntoConstraints || mask == AutoresizingMask::none) return;
+  const gfx::Size newSize = parent->frame().size;
+  const auto frame = frame_;
+  double left = frame.minX(), width = frame.width(), right = oldSize.width - frame.maxX();
+  double bottom = frame.minY(), height = frame.height(), top = oldSize.height - frame.maxY();
+  // The margins are those of the superview's own coordinates: in a flipped superview the minimum-y
+  // margin is the top one, as on the platform.
+  resizeAxis(left, width, right, mask & AutoresizingMask::minXMargin, mask & AutoresizingMask::widthSizable,
+             mask & AutoresizingMask::maxXMargin, newSize.width - oldSize.width);
+  resizeAxis(bottom, height, top, mask & AutoresizingMask::minYMargin, mask & AutoresizingMask::heightSizable,
+             mask & AutoresizingMask::maxYMargin, newSize.height - oldSize.height);
+  setFrame({{left, bottom}, {std::max(0.0, width), std::max(0.0, height)}});
 }
 
 void View::setFrame(gfx::Rect frame) {
-  const bool resized = frame.size != frame_.size;
+  const gfx::Size oldSize = frame_.size;
   frame_ = frame;
-  if (resized) frameSizeDidChange();
+  if (frame.size == oldSize) return;
+  resizeSubviewsWithOldSize(oldSize);
+  frameSizeDidChange();
 }
 
 long View::addToolTipRect(gfx::Rect rect, std::intptr_t userData) {

@@ -140,13 +140,21 @@ class View : public Object {
   View& operator=(const View&) = delete;
 
   gfx::Rect frame() const { return frame_; }
-  // Tells the view when its size changed (`frameSizeDidChange`).
+  // When the size changes, the subviews first follow it by their autoresizing masks
+  // (`resizeSubviewsWithOldSize`), then the view is told (`frameSizeDidChange`).
   void setFrame(gfx::Rect frame);
-  // Told after the frame's size changed, by `setFrame` or by layout; subclasses follow their size here.
+  // Told after the frame's size changed, by `setFrame` or by layout, once the subviews followed it by
+  // their masks; subclasses follow their size here.
   virtual void frameSizeDidChange() {}
-  // The subviews that translate their autoresizing masks follow a change of this view's size from
-  // `oldSize`, and theirs follow them in turn. A window does this for its content view.
+  // Each subview follows a change of this view's size from `oldSize` (`resizeWithOldSuperviewSize`),
+  // and theirs follow them in turn through their own `setFrame`.
   void resizeSubviewsWithOldSize(gfx::Size oldSize);
+  // Moves and sizes this view after its superview's size changed from `oldSize`, by its autoresizing
+  // mask: the flexible parts of an axis (the low margin, the length, the high margin, in the
+  // superview's own coordinates) share the change in proportion to their present sizes; with none
+  // flexible the view keeps its distance from the low edge. Nothing happens to a view laid out by
+  // constraints or without a mask.
+  void resizeWithOldSuperviewSize(gfx::Size oldSize);
   // Always at the origin, the frame's size.
   gfx::Rect bounds() const { return {{0, 0}, frame_.size}; }
   // Flipped views have y growing downwards from their top edge.

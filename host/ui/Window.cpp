@@ -202,9 +202,7 @@ gfx::Rect Window::frameRectForContentRect(gfx::Rect content) const {
 void Window::setFrame(gfx::Rect frame, bool) {
   frame_ = frame;
   if (contentView_) {
-    const gfx::Size oldSize = contentView_->frame().size;
     contentView_->setFrame({{0, 0}, contentRectForFrameRect(frame).size});
-    if (contentView_->frame().size != oldSize) contentView_->resizeSubviewsWithOldSize(oldSize);
     updateTrackingAreasInTree(contentView_);
   }
 }

@@ -93,7 +93,12 @@ void MenuCustomisation::rebuildContent() {
     rename->identifier = folder.id;
     auto remove = Button::buttonWithTitle("Remove Folder", target, "removeFolder:");
     remove->identifier = folder.id;
-    stack->addArrangedSubview(row({TextField::labelWithString(folder.name), rename, remove}));
+    // A long name is shortened rather than pushing the buttons out of the window.
+    auto name = TextField::labelWithString(folder.name);
+    name->style.lineBreakMode = host::gfx::LineBreakMode::truncatingTail;
+    name->setContentCompressionResistancePriority(host::ui::LayoutPriorities::defaultLow,
+                                                  host::ui::LayoutOrientation::horizontal);
+    stack->addArrangedSubview(row({name, rename, remove}));
   }
 
   for (const auto& pin : pins) {
@@ -120,6 +125,9 @@ void MenuCustomisation::rebuildContent() {
     popUp->target = target;
     popUp->action = "changeFolder:";
     popUp->setFrame({{0, 0}, popUp->intrinsicContentSize()});
+    // A long folder name shortens the pop-up's title; the Remove button stays in view.
+    popUp->setContentCompressionResistancePriority(host::ui::LayoutPriorities::defaultLow,
+                                                   host::ui::LayoutOrientation::horizontal);
     stack->addArrangedSubview(row({label, popUp, remove}));
   }
 }

@@ -27,6 +27,8 @@ LauncherCategoryOrderTable::LauncherCategoryOrderTable(std::vector<LauncherItemK
   addTableColumn({"Category"});
   hasHeaderView = false;
   rowHeight = 30;
+  // No gap between rows, so the four 30-point rows fit inside the sheet's bordered 124-point list.
+  intercellSpacing.height = 0;
   allowsEmptySelection = false;
   allowsMultipleSelection = false;
   registerForDraggedTypes({kLauncherCategoryOrderPasteboardType});

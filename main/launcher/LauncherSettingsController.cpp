@@ -302,6 +302,8 @@ void LauncherSettingsController::buildWindow() {
   tableView->registerForDraggedTypes(draggedTypes);
   tableView->setDraggingSourceOperationMask(DragOperation::move, true);
   auto clip = std::make_shared<LauncherItemsDropClipView>();
+  clip->drawsBackground = true;
+  clip->backgroundColor = host::gfx::Color::textBackgroundColor();
   clip->registerForDraggedTypes(offered);
   clip->canAcceptExternalDrop = [weakSelf](const host::system::Pasteboard& pasteboard) {
     return weakSelf.lock() && !launcherURLsFromPasteboard(pasteboard).empty();

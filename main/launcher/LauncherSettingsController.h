@@ -44,7 +44,6 @@ class LauncherItemsDropClipView : public host::ui::ClipView {
   std::function<bool(const host::system::Pasteboard&)> canAcceptExternalDrop;
   std::function<bool(const host::system::Pasteboard&)> acceptExternalDrop;
 
-  void drawRect(host::gfx::Rect dirtyRect) override;
   unsigned draggingEntered(const host::ui::DraggingInfo& info) override;
   unsigned draggingUpdated(const host::ui::DraggingInfo& info) override;
   bool performDragOperation(const host::ui::DraggingInfo& info) override;

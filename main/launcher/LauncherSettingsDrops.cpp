@@ -1,6 +1,5 @@
 #include <set>
 
-#include "host/gfx/GraphicsContext.h"
 #include "host/ui/Dragging.h"
 #include "main/launcher/LauncherSettingsController.h"
 
@@ -18,13 +17,6 @@ LauncherPasteboardOffer launcherPasteboardOffer(const Pasteboard& pasteboard) {
 
 std::vector<host::fs::URL> launcherURLsFromPasteboard(const Pasteboard& pasteboard) {
   return launcherURLsFromOffer(launcherPasteboardOffer(pasteboard));
-}
-
-void LauncherItemsDropClipView::drawRect(host::gfx::Rect dirtyRect) {
-  host::ui::ClipView::drawRect(dirtyRect);
-  if (auto* context = host::gfx::GraphicsContext::current())
-    context->fillRect(bounds(), host::gfx::Color::controlBackgroundColor(),
-                      host::gfx::CompositingOperation::sourceOver);
 }
 
 unsigned LauncherItemsDropClipView::draggingEntered(const host::ui::DraggingInfo& info) {

@@ -55,6 +55,8 @@ const char* colourName(host::gfx::NamedColor name) {
       return "windowBackground";
     case NamedColor::controlBackground:
       return "controlBackground";
+    case NamedColor::textBackground:
+      return "textBackground";
   }
   return "colour";
 }

@@ -62,6 +62,9 @@ inline std::string colourName(const host::gfx::Color& colour) {
     case host::gfx::NamedColor::controlBackground:
       out << "controlBackground";
       break;
+    case host::gfx::NamedColor::textBackground:
+      out << "textBackground";
+      break;
   }
   if (colour.alphaOverride()) out << "@" << *colour.alphaOverride();
   return out.str();

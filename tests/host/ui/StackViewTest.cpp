@@ -262,6 +262,40 @@ TEST(StackView, AnAtMostWidthWrapsALabelAcrossAColumnAndCountsInItsFittingSize) 
   EXPECT_EQ(narrow->fittingSize().width, wordWidth);
 }
 
+TEST(StackView, ARowTooWideForItsColumnIsSqueezedFromItsLeastResistingView) {
+  // A column at most the card's width less 16, holding a row of a long label and two 60-point buttons.
+  auto card = std::make_shared<StackView>();
+  card->orientation = LayoutOrientation::vertical;
+  card->alignment = host::ui::StackViewAlignment::leading;
+  auto column = std::make_shared<StackView>();
+  column->orientation = LayoutOrientation::vertical;
+  column->alignment = host::ui::StackViewAlignment::leading;
+  card->addArrangedSubview(column);
+  LayoutConstraint::make(column, LayoutAttribute::width, LayoutRelation::lessThanOrEqual, card, LayoutAttribute::width,
+                         -16)
+      ->setActive(true);
+  auto row = std::make_shared<StackView>();
+  row->spacing = 10;
+  auto label = host::ui::TextField::labelWithString("A name long enough to push anything after it out of view");
+  label->setContentCompressionResistancePriority(250, LayoutOrientation::horizontal);
+  auto first = fixedView(60, 20), second = atLeast(std::make_shared<View>(), LayoutAttribute::width, 60);
+  for (const auto& view : std::vector<std::shared_ptr<View>>{label, first, second}) row->addArrangedSubview(view);
+  column->addArrangedSubview(row);
+  ASSERT_GT(row->fittingSize().width, 300);
+
+  card->setFrame({{0, 0}, {316, 100}});
+  card->layoutSubtreeIfNeeded();
+  EXPECT_EQ(column->frame().width(), 300);
+  EXPECT_EQ(row->frame().width(), 300);
+  EXPECT_EQ(label->frame().width(), 300 - 2 * 60 - 2 * 10);
+  EXPECT_EQ(second->frame().maxX(), 300);
+  // With room to spare, nothing is squeezed and the column keeps to its content's width.
+  card->setFrame({{0, 0}, {1000, 100}});
+  card->layoutSubtreeIfNeeded();
+  EXPECT_EQ(column->frame().width(), row->fittingSize().width);
+  EXPECT_EQ(label->frame().width(), label->fittingSize().width);
+}
+
 }  // namespace
 
 }  // namespace stack_view_test

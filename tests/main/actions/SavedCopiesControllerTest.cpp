@@ -2,9 +2,13 @@
 // collapsing, over a simulated desktop without the program.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "host/core/RunLoop.h"
 #include "host/events/Event.h"
 #include "host/system/Pasteboard.h"
+#include "host/ui/Application.h"
+#include "host/ui/ScreenRendering.h"
 #include "main/actions/SavedCopiesController.h"
 #include "support/DesktopFixture.h"
 
@@ -215,6 +219,35 @@ TEST_F(SavedCopiesControllerTest, CollapsingKeepsTheTopEdgeAndOnlyExpandedMovesA
     controller->windowDidMove(*controller->panel);
     EXPECT_EQ(defaults->stringForKey("SavedCopiesPanelOrigin"),
               controller->collapsed ? std::nullopt : std::optional<std::string>("{100, 518}"));
+  }
+}
+
+TEST_F(SavedCopiesControllerTest, RowButtonsShowTheirBezelOnTheTable) {
+  ASSERT_TRUE(controller->store.add("kept", "Editor"));
+  ASSERT_TRUE(controller->store.add("binned", "Editor"));
+  controller->store.entries[1].inBin = true;
+  // Each button's bezel edge, half a point inside its left side at its middle, stands apart from the
+  // table just outside it, on the list and in the bin, light and dark.
+  for (const auto appearance : {host::ui::AppearanceName::aqua, host::ui::AppearanceName::darkAqua}) {
+    host::ui::Application::shared().setAppearance(appearance);
+    controller->show();
+    for (const bool bin : {false, true}) {
+      if (controller->showingBin != bin) controller->toggleBin();
+      auto button = std::dynamic_pointer_cast<host::ui::Button>(controller->list->viewAtColumn(0, 0)->subviews().at(2));
+      ASSERT_TRUE(button);
+      SCOPED_TRACE(button->title + (appearance == host::ui::AppearanceName::darkAqua ? " dark" : " light"));
+      constexpr double kScale = 2;
+      const auto picture = host::ui::renderWindow(*controller->panel, kScale);
+      const auto r = button->convertRectToView(button->bounds(), nullptr);
+      const double height = controller->panel->frame().height();
+      const auto at = [&](double x, double y) {
+        return picture.pixel(static_cast<int>(x * kScale), static_cast<int>((height - y) * kScale));
+      };
+      const auto edge = at(r.minX() + 1.25, r.midY()), table = at(r.minX() - 2, r.midY());
+      const int contrast =
+          std::abs(edge.red - table.red) + std::abs(edge.green - table.green) + std::abs(edge.blue - table.blue);
+      EXPECT_GT(contrast, 150);
+    }
   }
 }
 

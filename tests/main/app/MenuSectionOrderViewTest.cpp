@@ -11,6 +11,7 @@
 #include "host/defaults/Defaults.h"
 #include "host/ui/Control.h"
 #include "host/ui/Cursor.h"
+#include "host/ui/PopUpButton.h"
 #include "host/ui/TextField.h"
 #include "host/ui/Window.h"
 #include "main/actions/MenuCustomisation.h"
@@ -390,6 +391,46 @@ TEST_F(MenuSectionOrderViewTest, ArrowOverCheckboxesAndTheSwitchOpenHandElsewher
       host::ui::Cursor::arrow());
   EXPECT_EQ(atCentre(icon("Copy")), host::ui::Cursor::openHand());
   EXPECT_EQ(atCentre(card(MenuSection::fileFolderActions)), host::ui::Cursor::openHand());
+}
+
+TEST_F(MenuSectionOrderViewTest, ALongFolderNameIsShortenedAndEveryButtonStaysInItsCard) {
+  const std::string longName = "A folder whose name goes on and on, well past the edge of any settings window";
+  const auto data = [](const std::string& text) { return host::defaults::Data{{text.begin(), text.end()}}; };
+  auto defaults = host::defaults::Defaults::standard();
+  defaults->set("CustomMenuFolders", data(R"([{"id":"F1","name":"Work"},{"id":"F2","name":")" + longName + R"("}])"));
+  defaults->set("CustomMenuPins",
+                data(R"([{"id":"P1","bundleID":"com.example.Editor","path":[{"title":"File","occurrence":0}],)"
+                     R"("folderID":"F2"},{"id":"P2","bundleID":"com.example.Mail","path":[]}])"));
+  show();
+  auto folders = card(MenuSection::customisedFolders);
+  ASSERT_TRUE(folders);
+  // Every folder's Rename and Remove Folder and every pin's pop-up and Remove lie inside the card.
+  int controls = 0;
+  std::function<void(const std::shared_ptr<View>&)> visit = [&](const std::shared_ptr<View>& view) {
+    for (const auto& sub : view->subviews()) {
+      if (auto control = std::dynamic_pointer_cast<host::ui::Button>(sub);
+          control && control->buttonType == host::ui::ButtonType::momentaryPushIn) {
+        ++controls;
+        const auto r = control->convertRectToView(control->bounds(), folders.get());
+        EXPECT_GE(r.minX(), 0) << control->title;
+        EXPECT_LE(r.maxX(), folders->bounds().width()) << control->title;
+      }
+      visit(sub);
+    }
+  };
+  visit(folders);
+  EXPECT_EQ(controls, 8);
+  // The folder's name and the pop-up showing it give way, shortened.
+  auto name =
+      find<host::ui::TextField>(folders, [&](const host::ui::TextField& t) { return t.stringValue == longName; });
+  ASSERT_TRUE(name);
+  EXPECT_LT(name->frame().width(), name->intrinsicContentSize().width);
+  EXPECT_EQ(name->style.lineBreakMode, host::gfx::LineBreakMode::truncatingTail);
+  auto popUp =
+      find<host::ui::PopUpButton>(folders, [](const host::ui::PopUpButton& p) { return p.identifier == "P1"; });
+  ASSERT_TRUE(popUp);
+  EXPECT_EQ(popUp->title, longName);
+  EXPECT_LT(popUp->frame().width(), popUp->intrinsicContentSize().width);
 }
 
 }  // namespace

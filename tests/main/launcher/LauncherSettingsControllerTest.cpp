@@ -2,7 +2,11 @@
 // they write, the rows of its item table, and reordering and adding through its drop rules.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "host/gfx/GraphicsContext.h"
 #include "host/ui/Application.h"
+#include "host/ui/Control.h"
 #include "host/ui/Window.h"
 #include "main/app/AppDelegate.h"
 #include "main/launcher/LauncherSettingsController.h"
@@ -194,6 +198,40 @@ TEST(LauncherSettingsController, OfferedItemsAreAddedOnceAndShownAtOnce) {
     EXPECT_EQ(controller->displayRows()[1], Row::item(*URL::fromString("https://example.com")));
     EXPECT_EQ(storedPaths(*controller).size(), 4u);
     EXPECT_EQ(controller->tableView->numberOfRows(), 9);
+  });
+}
+
+TEST(LauncherSettingsController, TheColumnKeepsItsMarginsAndTheDropAreaShowsTheTextBackground) {
+  ProgramHarness harness(kFolders);
+  harness.launch([] {
+    auto controller = opened();
+    auto content = controller->window->contentView();
+    content->layoutSubtreeIfNeeded();
+    // Every control of the column ends within the 24-point margins of the 430-point panel.
+    std::function<void(const std::shared_ptr<host::ui::View>&)> visit =
+        [&](const std::shared_ptr<host::ui::View>& view) {
+          for (const auto& sub : view->subviews()) {
+            if (sub->isHidden() || sub == controller->tableView) continue;
+            if (std::dynamic_pointer_cast<host::ui::Control>(sub)) {
+              const auto r = sub->convertRectToView(sub->bounds(), content.get());
+              EXPECT_GE(r.minX(), 24) << sub->identifier << sub->toolTip;
+              EXPECT_LE(r.maxX(), 430 - 24) << sub->identifier << sub->toolTip;
+            }
+            visit(sub);
+          }
+        };
+    visit(content);
+    // The list's clip view, under the rows, paints the text background over its whole area.
+    auto clip = controller->tableView->superview();
+    ASSERT_TRUE(std::dynamic_pointer_cast<LauncherItemsDropClipView>(clip));
+    host::gfx::GraphicsContext drawing;
+    clip->displayInContext(drawing);
+    ASSERT_FALSE(drawing.operations().empty());
+    const auto& first = drawing.operations().front();
+    EXPECT_EQ(first.kind, host::gfx::DrawOperation::Kind::fillRect);
+    EXPECT_EQ(first.rect, clip->bounds());
+    ASSERT_TRUE(first.color);
+    EXPECT_EQ(first.color->name(), host::gfx::NamedColor::textBackground);
   });
 }
 

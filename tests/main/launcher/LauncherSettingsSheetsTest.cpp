@@ -305,6 +305,29 @@ TEST(LauncherSettingsSheets, CategoryOrderSheetRearrangesAndWritesOnApplyOnly) {
   });
 }
 
+TEST(LauncherSettingsSheets, CategoryOrderSheetShowsEveryRowWhole) {
+  ProgramHarness harness(kItems);
+  harness.launch([&] {
+    auto controller = opened();
+    controller->showCategoryOrder();
+    auto sheet = sheetOf(*controller);
+    ASSERT_TRUE(sheet);
+    auto table = categoryTableOf(*sheet);
+    ASSERT_TRUE(table);
+    auto scroll = std::dynamic_pointer_cast<host::ui::ScrollView>(sheet->accessoryView->subviews().at(0));
+    sheet->accessoryView->layoutSubtreeIfNeeded();
+    EXPECT_EQ(scroll->frame().size, (host::gfx::Size{300, 124}));
+    const auto visible = scroll->documentVisibleRect();
+    for (int row = 0; row < table->numberOfRows(); ++row) {
+      const auto rect = table->rectOfRow(row);
+      EXPECT_EQ(rect.height(), 30) << row;
+      EXPECT_GE(rect.minY(), visible.minY()) << row;
+      EXPECT_LE(rect.maxY(), visible.maxY()) << row;
+    }
+    answer(*controller, 1001);
+  });
+}
+
 TEST(LauncherSettingsSheets, OpenPanelAddsWhatItReturns) {
   ProgramHarness harness(kItems);
   harness.launch([&] {

@@ -28,13 +28,16 @@ class CustomisationRenderingTest : public testing_support::DesktopTest {
                                                        : host::ui::AppearanceName::aqua);
   }
 
-  // Two folders (one of them the automatic one, which has no row) and two pins, one with a path too
-  // long for its label, in the runner's stand.
+  // Three folders (one of them the automatic one, which has no row, one with a name too long for the
+  // window) and two pins, one with a path too long for its label and one in the long-named folder,
+  // in the runner's stand.
   host::gfx::Bitmap renderContent(bool dark) {
     setAppearance(dark);
     auto defaults = host::defaults::Defaults::standard();
-    defaults->set("CustomMenuFolders",
-                  json(R"([{"id":"F1","name":"Work"},{"id":"F2","name":"Applications"},{"id":"F3","name":"Home"}])"));
+    defaults->set(
+        "CustomMenuFolders",
+        json(
+            R"([{"id":"F1","name":"Work"},{"id":"F2","name":"Applications"},{"id":"F3","name":"Home and everything else kept for the long weekend away from the office"}])"));
     defaults->set("AutomaticApplicationMenuFolder", "F2");
     defaults->set(
         "CustomMenuPins",
