@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "host/coding/Text.h"
 #include "host/core/Beep.h"
 #include "host/core/DispatchQueue.h"
 #include "host/core/ProcessGlobals.h"
@@ -51,7 +52,8 @@ std::optional<Point> savedCopiesPanelOrigin(const std::optional<std::string>& st
 }
 
 std::string savedCopyPreview(const std::string& text) {
-  const std::string firstLine = text.substr(0, text.find('\n'));
+  // Any line break ends the line: a carriage return, alone or before a line feed, is no part of it.
+  const std::string firstLine = text.substr(0, host::coding::firstLineBreak(text));
   return firstLine.empty() ? "(multiline text)" : firstLine;
 }
 
