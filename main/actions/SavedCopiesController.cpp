@@ -229,8 +229,8 @@ void SavedCopiesController::changeBinState(const std::shared_ptr<host::ui::Objec
   if (!button) return;
   const auto row = entryIndexOfRow(button->tag);
   if (!row) return;
-  // The entry is found again by its id: a file may hold two entries with one id, and the first
-  // of them is the one that moves.
+  // The entry is found again by its id, which no other entry shares: the store gives a repeated one
+  // a new identifier when it loads.
   const auto id = store.entries[*row].id;
   auto entry = std::find_if(store.entries.begin(), store.entries.end(),
                             [&](const SavedCopyEntry& candidate) { return candidate.id == id; });
