@@ -65,12 +65,12 @@ std::optional<std::string> hostFileBytes(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(file)), {});
 }
 
-// Equal as the file keeps values: reals that are both not a number match, dates to the whole second.
+// Equal as the file keeps values: reals, and dates, that are both not a number match.
 bool sameValue(const Value& a, const Value& b) {
   if (a.kind() != b.kind()) return false;
   if (const auto* real = a.asReal()) return *real == *b.asReal() || (std::isnan(*real) && std::isnan(*b.asReal()));
   if (const auto* date = a.asDate())
-    return std::abs(date->secondsSinceReferenceDate - b.asDate()->secondsSinceReferenceDate) < 1 ||
+    return date->secondsSinceReferenceDate == b.asDate()->secondsSinceReferenceDate ||
            (std::isnan(date->secondsSinceReferenceDate) && std::isnan(b.asDate()->secondsSinceReferenceDate));
   if (const auto* list = a.asList()) {
     const auto& other = *b.asList();

@@ -3,11 +3,15 @@
 #include <plist/plist.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/coding/Text.h"
@@ -33,7 +37,9 @@ bool startsWith(std::string_view text, std::size_t at, std::string_view prefix) 
 
 bool isXMLSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool xmlWithinLimits(std::string_view text) {
+// When `dates` is given, it receives the text of every date element in document order (empty for
+// an empty element), the order in which the parsed tree holds their nodes.
+bool xmlWithinLimits(std::string_view text, std::vector<std::string_view>* dates = nullptr) {
   // XML has no NUL character, and libplist aborts on a key or string holding one.
   if (text.find('\0') != std::string_view::npos) return false;
   std::size_t at = 0;
@@ -86,8 +92,13 @@ bool xmlWithinLimits(std::string_view text) {
       if (!empty || depth == 0) ++depth;
       continue;
     }
-    if (empty) continue;
+    const bool isDate = dates && name == "date";
+    if (empty) {
+      if (isDate) dates->emplace_back();
+      continue;
+    }
     // A value's text runs to the next closing tag, with comments and CDATA sections in it.
+    const std::size_t valueStart = at;
     for (;;) {
       at = text.find('<', at);
       if (at == std::string_view::npos) return false;
@@ -103,6 +114,7 @@ bool xmlWithinLimits(std::string_view text) {
         return false;
       }
     }
+    if (isDate) dates->push_back(text.substr(valueStart, at - valueStart));
   }
   return true;
 }
@@ -284,7 +296,83 @@ std::optional<double> dateSeconds(plist_t node) {
 constexpr double kFirstXMLDate = -63145526400.0;
 constexpr double kEndOfXMLDates = 252423993600.0;
 
-bool isXMLDate(double seconds) { return seconds >= kFirstXMLDate && seconds < kEndOfXMLDates; }
+// XML keeps a date's fraction of a second after its seconds ("2026-06-15T08:30:00.161858Z"), written
+// so that the whole seconds plus the fraction read back as the very same double. libplist writes and
+// reads only the calendar date up to the seconds; the fraction is added to its text and read from it
+// here. A date that cannot be split so (within a second before 2001, finer than a double's steps
+// there) is no XML date.
+struct SplitDate {
+  double wholeSeconds;
+  double fraction;
+};
+
+std::optional<SplitDate> splitDate(double seconds) {
+  const double whole = std::floor(seconds);
+  const double fraction = seconds - whole;
+  if (!(fraction >= 0 && fraction < 1) || whole + fraction != seconds) return std::nullopt;
+  return SplitDate{whole, fraction};
+}
+
+bool isXMLDate(double seconds) {
+  return seconds >= kFirstXMLDate && seconds < kEndOfXMLDates && splitDate(seconds).has_value();
+}
+
+// The fraction read from ".DIGITS", or nothing.
+std::optional<double> fractionFromDigits(std::string_view digits) {
+  const std::string number = "0." + std::string(digits);
+  double fraction = 0;
+  const auto read = std::from_chars(number.data(), number.data() + number.size(), fraction);
+  if (read.ec != std::errc() || read.ptr != number.data() + number.size()) return std::nullopt;
+  return fraction;
+}
+
+// ".DIGITS" for the date's fraction, such that its whole seconds plus the fraction read from them is
+// the date again; empty for none. The digits of the date's own shortest form are tried first (for a
+// date before 2001 their complement, as the fraction counts up from the second before), so that a
+// date written as 803205000.161858 keeps ".161858"; the fraction's own shortest form always serves.
+std::string fractionText(double seconds, const SplitDate& split) {
+  if (split.fraction == 0) return {};
+  char text[1100];
+  auto written = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed);
+  if (written.ec == std::errc()) {
+    const std::string_view shortest(text, static_cast<std::size_t>(written.ptr - text));
+    const auto dot = shortest.find('.');
+    if (dot != std::string_view::npos) {
+      std::string digits(shortest.substr(dot + 1));
+      if (seconds < 0) {
+        // 1 - 0.DIGITS, digit by digit from the last.
+        int borrow = 0;
+        for (std::size_t i = digits.size(); i-- > 0;) {
+          int digit = -(digits[i] - '0') - borrow;
+          borrow = digit < 0 ? 1 : 0;
+          digits[i] = static_cast<char>('0' + digit + 10 * borrow);
+        }
+        while (!digits.empty() && digits.back() == '0') digits.pop_back();
+      }
+      if (const auto fraction = fractionFromDigits(digits);
+          !digits.empty() && fraction && split.wholeSeconds + *fraction == seconds)
+        return "." + digits;
+    }
+  }
+  written = std::to_chars(text, text + sizeof text, split.fraction, std::chars_format::fixed);
+  if (written.ec != std::errc() || text[0] != '0' || text[1] != '.') return {};
+  return std::string(text + 1, written.ptr);
+}
+
+// The fraction a date element's text gives after its seconds ("…:SS.DIGITSZ"); 0 for none, and for
+// any text that is not plainly such a date.
+double fractionOfDateText(std::string_view text) {
+  while (!text.empty() && isXMLSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isXMLSpace(text.back())) text.remove_suffix(1);
+  if (text.size() < 3 || text.back() != 'Z' || text.find_first_of("<&") != std::string_view::npos) return 0;
+  text.remove_suffix(1);
+  const auto dot = text.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == text.size()) return 0;
+  const std::string_view digits = text.substr(dot + 1);
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  if (!isDigit(text[dot - 1]) || !std::all_of(digits.begin(), digits.end(), isDigit)) return 0;
+  return fractionFromDigits(digits).value_or(0);
+}
 
 // Text as a property list keeps it: valid UTF-8 as it is; anything else (a binary list's text may hold
 // any bytes) byte for byte as Latin-1, so that nothing is cut short and distinct texts stay distinct.
@@ -326,7 +414,13 @@ plist_t dateNode(double seconds, PropertyListFormat format) {
   return node;
 }
 
-std::optional<Value> fromNode(plist_t node, int depth, PropertyListText form) {
+// The fractions of an XML list's dates, in the order the tree holds its date nodes.
+struct DateFractions {
+  std::vector<double> fractions;
+  std::size_t next = 0;
+};
+
+std::optional<Value> fromNode(plist_t node, int depth, PropertyListText form, DateFractions* dates) {
   switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
       std::uint8_t value = 0;
@@ -361,6 +455,11 @@ std::optional<Value> fromNode(plist_t node, int depth, PropertyListText form) {
     case PLIST_DATE: {
       auto seconds = dateSeconds(node);
       if (!seconds) return std::nullopt;
+      if (dates) {
+        const double fraction = dates->next < dates->fractions.size() ? dates->fractions[dates->next] : 0;
+        ++dates->next;
+        if (fraction != 0 && std::floor(*seconds) == *seconds) *seconds += fraction;
+      }
       return Value(defaults::Date{*seconds});
     }
     case PLIST_ARRAY: {
@@ -368,7 +467,7 @@ std::optional<Value> fromNode(plist_t node, int depth, PropertyListText form) {
       defaults::List list;
       const std::uint32_t count = plist_array_get_size(node);
       for (std::uint32_t i = 0; i < count; ++i) {
-        auto item = fromNode(plist_array_get_item(node, i), depth + 1, form);
+        auto item = fromNode(plist_array_get_item(node, i), depth + 1, form, dates);
         if (!item) return std::nullopt;
         list.push_back(std::move(*item));
       }
@@ -387,7 +486,7 @@ std::optional<Value> fromNode(plist_t node, int depth, PropertyListText form) {
           std::free(key);
           break;
         }
-        auto value = fromNode(item, depth + 1, form);
+        auto value = fromNode(item, depth + 1, form, dates);
         std::string name = key ? key : "";
         if (form == PropertyListText::Readable) name = readableText(std::move(name));
         std::free(key);
@@ -405,8 +504,11 @@ std::optional<Value> fromNode(plist_t node, int depth, PropertyListText form) {
   }
 }
 
+// Each date node made for XML, which holds the whole seconds, with the date it stands for.
+using XMLDateNodes = std::unordered_map<plist_t, double>;
+
 // Nothing for a value nested too deep (or a date that cannot be written).
-plist_t toNode(const Value& value, int depth, PropertyListFormat format) {
+plist_t toNode(const Value& value, int depth, PropertyListFormat format, XMLDateNodes& dateNodes) {
   switch (value.kind()) {
     case Value::Kind::boolean:
       return plist_new_bool(*value.asBool() ? 1 : 0);
@@ -420,13 +522,21 @@ plist_t toNode(const Value& value, int depth, PropertyListFormat format) {
       const auto& bytes = value.asData()->bytes;
       return plist_new_data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
-    case Value::Kind::date:
-      return dateNode(value.asDate()->secondsSinceReferenceDate, format);
+    case Value::Kind::date: {
+      const double seconds = value.asDate()->secondsSinceReferenceDate;
+      if (format == PropertyListFormat::Binary) return dateNode(seconds, format);
+      const auto split = isXMLDate(seconds) ? splitDate(seconds) : std::nullopt;
+      if (!split) return nullptr;
+      plist_t node = dateNode(split->wholeSeconds, format);
+      // Every date node is entered, so a node made where a freed one was never takes its fraction.
+      if (node) dateNodes[node] = seconds;
+      return node;
+    }
     case Value::Kind::list: {
       if (depth >= kMaximumPropertyListDepth) return nullptr;
       PlistPtr array(plist_new_array());
       for (const auto& item : *value.asList()) {
-        plist_t node = toNode(item, depth + 1, format);
+        plist_t node = toNode(item, depth + 1, format, dateNodes);
         if (!node) return nullptr;
         plist_array_append_item(array.get(), node);
       }
@@ -436,7 +546,7 @@ plist_t toNode(const Value& value, int depth, PropertyListFormat format) {
       if (depth >= kMaximumPropertyListDepth) return nullptr;
       PlistPtr dict(plist_new_dict());
       for (const auto& [key, item] : *value.asDictionary()) {
-        plist_t node = toNode(item, depth + 1, format);
+        plist_t node = toNode(item, depth + 1, format, dateNodes);
         if (!node) return nullptr;
         plist_dict_set_item(dict.get(), readableText(key).c_str(), node);
       }
@@ -444,6 +554,61 @@ plist_t toNode(const Value& value, int depth, PropertyListFormat format) {
     }
   }
   return nullptr;
+}
+
+// The date nodes of a tree in the order XML writes them.
+void collectDateNodes(plist_t node, int depth, std::vector<plist_t>& dates) {
+  switch (plist_get_node_type(node)) {
+    case PLIST_DATE:
+      dates.push_back(node);
+      break;
+    case PLIST_ARRAY:
+      if (depth >= kMaximumPropertyListDepth) return;
+      for (std::uint32_t i = 0, count = plist_array_get_size(node); i < count; ++i)
+        collectDateNodes(plist_array_get_item(node, i), depth + 1, dates);
+      break;
+    case PLIST_DICT: {
+      if (depth >= kMaximumPropertyListDepth) return;
+      plist_dict_iter iter = nullptr;
+      plist_dict_new_iter(node, &iter);
+      for (;;) {
+        char* key = nullptr;
+        plist_t item = nullptr;
+        plist_dict_next_item(node, iter, &key, &item);
+        std::free(key);
+        if (!item) break;
+        collectDateNodes(item, depth + 1, dates);
+      }
+      std::free(iter);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// libplist's XML with each date's fraction put after its seconds; empty when its dates are not where
+// the tree has them.
+std::string withDateFractions(std::string xml, plist_t root, const XMLDateNodes& dateNodes) {
+  std::vector<plist_t> dates;
+  collectDateNodes(root, 0, dates);
+  constexpr std::string_view open = "<date>", close = "Z</date>";
+  std::string result;
+  result.reserve(xml.size());
+  std::size_t from = 0;
+  for (const plist_t date : dates) {
+    const auto start = xml.find(open, from);
+    if (start == std::string::npos) return {};
+    const auto end = xml.find(close, start + open.size());
+    if (end == std::string::npos) return {};
+    result.append(xml, from, end - from);
+    if (const auto made = dateNodes.find(date); made != dateNodes.end())
+      if (const auto split = splitDate(made->second)) result += fractionText(made->second, *split);
+    from = end;
+  }
+  if (xml.find(open, from) != std::string::npos) return {};
+  result.append(xml, from);
+  return result;
 }
 
 bool withinDepth(const Value& value, int depth) {
@@ -464,16 +629,26 @@ bool withinDepth(const Value& value, int depth) {
 std::optional<defaults::Value> decodePropertyList(std::string_view bytes, PropertyListText form) {
   if (bytes.empty() || bytes.size() > UINT32_MAX) return std::nullopt;
   const bool binary = bytes.size() >= 8 && bytes.compare(0, 8, "bplist00") == 0;
-  if (binary ? !binaryWithinLimits(bytes) : !xmlWithinLimits(bytes)) return std::nullopt;
+  std::vector<std::string_view> dateTexts;
+  if (binary ? !binaryWithinLimits(bytes) : !xmlWithinLimits(bytes, &dateTexts)) return std::nullopt;
   plist_t root = nullptr;
   plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
   if (!root) return std::nullopt;
   PlistPtr owner(root);
-  return fromNode(root, 0, form);
+  DateFractions dates;
+  for (const auto text : dateTexts) dates.fractions.push_back(fractionOfDateText(text));
+  const bool anyFraction = std::any_of(dates.fractions.begin(), dates.fractions.end(), [](double f) { return f != 0; });
+  if (!anyFraction) return fromNode(root, 0, form, nullptr);
+  auto value = fromNode(root, 0, form, &dates);
+  // The tree holds other dates than the text's elements (a repeated key keeps only its last
+  // value): no fraction can be placed with certainty, and the whole seconds are what is read.
+  if (value && dates.next != dates.fractions.size()) return fromNode(root, 0, form, nullptr);
+  return value;
 }
 
 std::string encodePropertyList(const defaults::Value& value, PropertyListFormat format) {
-  PlistPtr root(toNode(value, 0, format));
+  XMLDateNodes dateNodes;
+  PlistPtr root(toNode(value, 0, format, dateNodes));
   if (!root) return {};
   char* bytes = nullptr;
   std::uint32_t length = 0;
@@ -482,6 +657,9 @@ std::string encodePropertyList(const defaults::Value& value, PropertyListFormat 
     plist_to_xml(root.get(), &bytes, &length);
     if (bytes) result.assign(bytes, length);
     plist_to_xml_free(bytes);
+    if (std::any_of(dateNodes.begin(), dateNodes.end(),
+                    [](const auto& entry) { return entry.second != std::floor(entry.second); }))
+      result = withDateFractions(std::move(result), root.get(), dateNodes);
   } else {
     plist_to_bin(root.get(), &bytes, &length);
     if (bytes) result.assign(bytes, length);

@@ -65,15 +65,21 @@ bool matchesDiskIdentifier(std::string_view text) { return searchAnchored("^disk
 
 bool matchesWholeDiskIdentifier(std::string_view text) { return searchAnchored("^disk[0-9]+$", text); }
 
-bool containsLineBreak(std::string_view text) {
-  const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
-  const auto length = static_cast<std::int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
-  for (std::int32_t offset = 0; offset < length;) {
-    UChar32 c = 0;
-    U8_NEXT(data, offset, length, c);
-    if ((c >= 0x0a && c <= 0x0d) || c == 0x85 || c == 0x2028 || c == 0x2029) return true;
+bool containsLineBreak(std::string_view text) { return firstLineBreak(text) != std::string_view::npos; }
+
+std::size_t firstLineBreak(std::string_view text) {
+  // By bytes: none of these sequences can be the tail of another character, so in valid and invalid
+  // UTF-8 alike they are found where decoding would find them.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  for (std::size_t at = 0; at < size; ++at) {
+    const unsigned char c = bytes[at];
+    if (c >= 0x0a && c <= 0x0d) return at;
+    if (c == 0xc2 && at + 1 < size && bytes[at + 1] == 0x85) return at;
+    if (c == 0xe2 && at + 2 < size && bytes[at + 1] == 0x80 && (bytes[at + 2] == 0xa8 || bytes[at + 2] == 0xa9))
+      return at;
   }
-  return false;
+  return std::string_view::npos;
 }
 
 }  // namespace host::coding

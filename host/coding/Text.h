@@ -16,6 +16,8 @@ std::string decodeUTF8(std::string_view bytes);
 std::string trimmingWhitespaceAndNewlines(std::string_view text);
 // Whether the text holds a line break: U+000A to U+000D, U+0085, U+2028 or U+2029.
 bool containsLineBreak(std::string_view text);
+// The byte offset of the text's first line break (as above), or npos when it holds none.
+std::size_t firstLineBreak(std::string_view text);
 // The two disk identifier patterns, searched with the platform's regular expressions and anchored
 // at both ends: "^disk[0-9]+(?:s[0-9]+){0,2}$" (a whole disk, a slice or a slice of a slice) and
 // "^disk[0-9]+$" (a whole disk).

@@ -26,6 +26,12 @@ namespace {
 // At most this many entries wait, read ahead, for the caller to take them.
 constexpr std::size_t kReadAheadEntries = 200000;
 constexpr unsigned kMostThreads = 4;
+// At most this many folders are kept open for the folders in them still to be read; the others'
+// folders are opened by their path from the top.
+constexpr int kMostOpenFolders = 64;
+// A path opened in one go stays this short, well inside the kernel's limit; a deeper one is opened a
+// piece at a time.
+constexpr std::size_t kLongestPathPiece = 2048;
 
 bool has(DirectoryEnumerator::Options options, DirectoryEnumerator::Options option) {
   return (static_cast<unsigned>(options) & static_cast<unsigned>(option)) != 0;
@@ -56,9 +62,52 @@ int openBeneath(int top, const std::string& relative) {
   return folder.release();
 }
 
+// The folder at a relative path below `from`, as openBeneath opens it, however long the path: its
+// components are opened in pieces, each beneath the folder the last one opened.
+int openBeneathInPieces(int from, const std::vector<std::string_view>& names) {
+  Descriptor folder;
+  std::size_t next = 0;
+  while (next < names.size()) {
+    std::string piece(names[next++]);
+    while (next < names.size() && piece.size() + 1 + names[next].size() <= kLongestPathPiece) {
+      piece += '/';
+      piece += names[next++];
+    }
+    folder = Descriptor(openBeneath(folder.get() >= 0 ? folder.get() : from, piece));
+    if (folder.get() < 0) return -1;
+  }
+  return folder.release();
+}
+
 }  // namespace
 
 struct DirectoryEnumerator::Walk {
+  // Where a folder lies: its name in the folder above. The chain of them is the folder's path from
+  // the top folder, which has no place; kept once per folder, not as a whole path per level, so the
+  // walk goes as deep as folders nest.
+  struct Place {
+    Place(std::shared_ptr<Place> outer, std::string folderName)
+        : above(std::move(outer)), name(std::move(folderName)) {}
+    // Lets go of the places above one at a time, never each inside the last: a chain may be far
+    // deeper than the stack.
+    ~Place() {
+      auto next = std::move(above);
+      while (next && next.use_count() == 1) next = std::move(next->above);
+    }
+    Place(const Place&) = delete;
+    Place& operator=(const Place&) = delete;
+    std::shared_ptr<Place> above;
+    const std::string name;
+  };
+  // A folder kept open while folders in it are still to be read, which then open beneath it.
+  struct OpenFolder {
+    OpenFolder(Walk& owner, int fd) : walk(owner), folder(fd) {}
+    ~OpenFolder() { walk.openFolders.fetch_sub(1); }
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    Walk& walk;
+    Descriptor folder;
+  };
   // One folder's listing, read by a thread of the walk or by the caller, whichever comes first.
   struct Listing;
   struct Entry {
@@ -72,16 +121,36 @@ struct DirectoryEnumerator::Walk {
   };
   struct Listing {
     explicit Listing(Walk& owner) : walk(owner) {}
-    // Its entries stop waiting once the caller is done with it, or has skipped it.
+    // Its entries stop waiting once the caller is done with it, or has skipped it. The listings read
+    // ahead below it go one at a time, never each inside the last: they may nest far deeper than the
+    // stack. One that another thread still holds is left to that thread.
     ~Listing() {
+      std::vector<std::shared_ptr<Listing>> below;
+      for (auto& entry : entries)
+        if (entry.inside) below.push_back(std::move(entry.inside));
+      while (!below.empty()) {
+        auto next = std::move(below.back());
+        below.pop_back();
+        bool onlyHere;
+        {
+          // A listing that is read and held nowhere else gains no holder and no entries meanwhile.
+          std::lock_guard lock(walk.mutex);
+          onlyHere = next.use_count() == 1 && next->state == State::done;
+        }
+        if (onlyHere)
+          for (auto& entry : next->entries)
+            if (entry.inside) below.push_back(std::move(entry.inside));
+      }
       if (counted > 0) walk.release(counted);
     }
     Listing(const Listing&) = delete;
     Listing& operator=(const Listing&) = delete;
     enum class State { queued, reading, done };
     Walk& walk;
-    std::size_t counted = 0;  // entries counted as waiting
-    std::string relative;     // from the top folder; empty for the top folder itself
+    std::size_t counted = 0;       // entries counted as waiting
+    std::shared_ptr<Place> place;  // none for the top folder itself
+    // The folder it lies in, when that was kept open; let go once this one is open.
+    std::shared_ptr<OpenFolder> above;
     int level = 0;
     State state = State::queued;
     std::vector<Entry> entries;
@@ -90,6 +159,8 @@ struct DirectoryEnumerator::Walk {
   struct Frame {
     std::shared_ptr<Listing> listing;
     std::size_t next = 0;
+    // The length of `framePath` before this frame's folder was added to it.
+    std::size_t pathBefore = 0;
   };
 
   explicit Walk(Root opened) : root(std::move(opened)) {}
@@ -103,7 +174,9 @@ struct DirectoryEnumerator::Walk {
   bool needsStatus = false;
   Options options;
   ErrorHandler errorHandler;
+  std::optional<int> maximumDepth;
 
+  std::atomic<int> openFolders{0};
   std::mutex mutex;
   std::condition_variable work;    // a listing to read, room to read ahead, or the end
   std::condition_variable listed;  // a listing has been read
@@ -114,6 +187,9 @@ struct DirectoryEnumerator::Walk {
   std::vector<std::thread> threads;
 
   std::vector<Frame> frames;
+  // The innermost frame's folder from the top folder ("a/b"), grown and cut back as frames come and
+  // go; empty at the top.
+  std::string framePath;
   // The folder last given, entered at the next call unless skipped.
   std::shared_ptr<Listing> toEnter;
   bool over = false;
@@ -127,9 +203,47 @@ struct DirectoryEnumerator::Walk {
     for (auto& thread : threads) thread.join();
   }
 
+  // The names from the top folder to the place, outermost first.
+  static std::vector<std::string_view> namesTo(const Place* place) {
+    std::vector<std::string_view> names;
+    for (; place; place = place->above.get()) names.push_back(place->name);
+    std::reverse(names.begin(), names.end());
+    return names;
+  }
+
+  static std::string relativePathOf(const Place* place) {
+    std::string path;
+    for (const auto name : namesTo(place)) {
+      if (!path.empty()) path += '/';
+      path += name;
+    }
+    return path;
+  }
+
+  // The listing's folder: beneath the open folder above it, else by its path from the top.
+  int open(Listing& listing) {
+    if (!listing.place) return ::fcntl(top.get(), F_DUPFD_CLOEXEC, 0);
+    const auto above = std::move(listing.above);
+    if (above) return openBeneath(above->folder.get(), listing.place->name);
+    return openBeneathInPieces(top.get(), namesTo(listing.place.get()));
+  }
+
+  // The folder kept open for the folders in it, while few others are; none otherwise.
+  std::shared_ptr<OpenFolder> keepOpen(int fd) {
+    if (openFolders.fetch_add(1) >= kMostOpenFolders) {
+      openFolders.fetch_sub(1);
+      return nullptr;
+    }
+    const int kept = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (kept < 0) {
+      openFolders.fetch_sub(1);
+      return nullptr;
+    }
+    return std::make_shared<OpenFolder>(*this, kept);
+  }
+
   void read(Listing& listing) {
-    Descriptor folder(listing.relative.empty() ? ::fcntl(top.get(), F_DUPFD_CLOEXEC, 0)
-                                               : openBeneath(top.get(), listing.relative));
+    Descriptor folder(open(listing));
     if (folder.get() < 0) {
       listing.error = Error(errno);
       return;
@@ -140,6 +254,8 @@ struct DirectoryEnumerator::Walk {
       return;
     }
     folder.release();
+    std::shared_ptr<OpenFolder> keptOpen;
+    bool triedKeepingOpen = false;
     const bool skipHidden = has(options, Options::skipsHiddenFiles);
     errno = 0;
     while (auto* found = ::readdir(stream)) {
@@ -166,18 +282,23 @@ struct DirectoryEnumerator::Walk {
         bool leadsToFolder = false;
         // A link is followed only to tell is-directory, by the root's own resolution.
         if (type == S_IFLNK && contains(keys, ResourceKeys::isDirectory))
-          if (auto target = root.status(pathOf(listing.relative, entry.name))) leadsToFolder = S_ISDIR(target->st_mode);
+          if (auto target = root.status(pathOf(relativePathOf(listing.place.get()), entry.name)))
+            leadsToFolder = S_ISDIR(target->st_mode);
         entry.values = detail::valuesFromStatus(status, entry.name, leadsToFolder, keys);
         const bool isFolder = type == S_IFDIR;
         const bool isPackage = isFolder && detail::isPackageName(entry.name);
-        if (isFolder && !(isPackage && has(options, Options::skipsPackageDescendants))) {
-          if (listing.level + 1 >= kMaximumDepth) {
-            entry.tooDeep = true;
-          } else {
-            entry.inside = std::make_shared<Listing>(*this);
-            entry.inside->relative = listing.relative.empty() ? entry.name : listing.relative + "/" + entry.name;
-            entry.inside->level = listing.level + 1;
+        const bool entered = isFolder && !(isPackage && has(options, Options::skipsPackageDescendants));
+        if (entered && maximumDepth && listing.level + 1 >= *maximumDepth) {
+          entry.tooDeep = true;
+        } else if (entered) {
+          if (!triedKeepingOpen) {
+            triedKeepingOpen = true;
+            keptOpen = keepOpen(::dirfd(stream));
           }
+          entry.inside = std::make_shared<Listing>(*this);
+          entry.inside->place = std::make_shared<Place>(listing.place, entry.name);
+          entry.inside->above = keptOpen;
+          entry.inside->level = listing.level + 1;
         }
       }
       listing.entries.push_back(std::move(entry));
@@ -257,19 +378,23 @@ struct DirectoryEnumerator::Walk {
 
   bool tell(const URL& url, const Error& error) { return !errorHandler || errorHandler(url, error); }
 
-  URL urlOf(const Listing& listing, const std::string& name) const {
-    return listing.relative.empty() ? topURL.appendingPathComponent(name)
-                                    : topURL.appendingPathComponent(listing.relative + "/" + name);
+  // An item of the innermost frame's folder.
+  URL urlOf(const std::string& name) const {
+    return framePath.empty() ? topURL.appendingPathComponent(name)
+                             : topURL.appendingPathComponent(framePath + "/" + name);
   }
 
-  // Enters a folder: its listing becomes the current frame, or its error goes to the handler.
+  // Enters a folder, one of the innermost frame's (or the top folder): its listing becomes the
+  // current frame, or its error goes to the handler.
   bool enter(const std::shared_ptr<Listing>& listing) {
     await(listing);
-    if (listing->error && listing->entries.empty()) {
-      const URL url = listing->relative.empty() ? topURL : topURL.appendingPathComponent(listing->relative);
-      return tell(url, *listing->error);
+    if (listing->error && listing->entries.empty())
+      return tell(listing->place ? urlOf(listing->place->name) : topURL, *listing->error);
+    frames.push_back({listing, 0, framePath.size()});
+    if (listing->place) {
+      if (!framePath.empty()) framePath += '/';
+      framePath += listing->place->name;
     }
-    frames.push_back({listing, 0});
     return true;
   }
 
@@ -286,13 +411,14 @@ struct DirectoryEnumerator::Walk {
       if (frame.next == listing.entries.size()) {
         // A folder that failed part way is told once its entries have been given.
         const auto error = listing.error;
-        const URL url = listing.relative.empty() ? topURL : topURL.appendingPathComponent(listing.relative);
+        const URL url = framePath.empty() ? topURL : topURL.appendingPathComponent(framePath);
+        framePath.resize(frame.pathBefore);
         frames.pop_back();
         if (error && !tell(url, *error)) return finish();
         continue;
       }
       auto& entry = listing.entries[frame.next++];
-      Item item{urlOf(listing, entry.name), std::move(entry.values), listing.level + 1};
+      Item item{urlOf(entry.name), std::move(entry.values), listing.level + 1};
       if (entry.error && !tell(item.url, *entry.error)) return finish();
       if (entry.tooDeep && !tell(item.url, Error(ELOOP))) return finish();
       toEnter = std::move(entry.inside);
@@ -305,12 +431,14 @@ struct DirectoryEnumerator::Walk {
     over = true;
     toEnter.reset();
     frames.clear();
+    framePath.clear();
     return std::nullopt;
   }
 };
 
 std::optional<DirectoryEnumerator> DirectoryEnumerator::make(const URL& folder, ResourceKeys keys, Options options,
-                                                             ErrorHandler errorHandler) {
+                                                             ErrorHandler errorHandler,
+                                                             std::optional<int> maximumDepth) {
   if (!folder.isFileURL() || folder.path().empty() || folder.path()[0] != '/') return std::nullopt;
   auto root = currentRoot();
   if (!root) return std::nullopt;
@@ -327,6 +455,7 @@ std::optional<DirectoryEnumerator> DirectoryEnumerator::make(const URL& folder, 
   walk->needsStatus = walk->mask != STATX_TYPE || contains(keys, ResourceKeys::fileResourceIdentifier);
   walk->options = options;
   walk->errorHandler = std::move(errorHandler);
+  walk->maximumDepth = maximumDepth;
   auto first = std::make_shared<Walk::Listing>(*walk);
   walk->toEnter = first;
   walk->queue.push_back(first);

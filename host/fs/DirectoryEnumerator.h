@@ -17,13 +17,12 @@ namespace host::fs {
 // gives them, with the resource values asked for read along the way. It never follows a symbolic
 // link (a link to a folder is an item, not entered) and never opens anything but folders, so a
 // named pipe is only looked at. Folders are read ahead on a few threads of its own while the caller
-// takes items; what it gives is the same as a walk one item at a time. Bounded: no deeper than
-// kMaximumDepth levels (the folders beyond are reported to the error handler with ELOOP and not
-// entered). One thread at a time; the threads it started end when it is dropped.
+// takes items; what it gives is the same as a walk one item at a time. It goes as deep as folders
+// nest, without recursion, keeping one name per level and few folders open (a folder opens beneath
+// the one it lies in, however long its path); the caller may bound the depth. One thread at a time;
+// the threads it started end when it is dropped.
 class DirectoryEnumerator {
  public:
-  static constexpr int kMaximumDepth = 256;
-
   enum class Options : unsigned {
     none = 0,
     // Names beginning with "." are left out, and so is what a hidden folder holds.
@@ -47,9 +46,12 @@ class DirectoryEnumerator {
   };
 
   // An enumerator of the folder at the URL (links on the way followed, not one in the last
-  // component); nothing when it is not a folder that can be opened, or without a root.
+  // component); nothing when it is not a folder that can be opened, or without a root. With a maximum
+  // depth no item lies deeper than that many levels: the folders at the last level are given but not
+  // entered, and each is told to the error handler with ELOOP.
   static std::optional<DirectoryEnumerator> make(const URL& folder, ResourceKeys keys, Options options = Options::none,
-                                                 ErrorHandler errorHandler = {});
+                                                 ErrorHandler errorHandler = {},
+                                                 std::optional<int> maximumDepth = std::nullopt);
 
   DirectoryEnumerator(DirectoryEnumerator&&) noexcept;
   DirectoryEnumerator& operator=(DirectoryEnumerator&&) noexcept;

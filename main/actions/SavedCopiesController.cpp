@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "host/coding/Text.h"
 #include "host/core/Beep.h"
 #include "host/core/DispatchQueue.h"
 #include "host/core/ProcessGlobals.h"
@@ -51,7 +52,8 @@ std::optional<Point> savedCopiesPanelOrigin(const std::optional<std::string>& st
 }
 
 std::string savedCopyPreview(const std::string& text) {
-  const std::string firstLine = text.substr(0, text.find('\n'));
+  // Any line break ends the line: a carriage return, alone or before a line feed, is no part of it.
+  const std::string firstLine = text.substr(0, host::coding::firstLineBreak(text));
   return firstLine.empty() ? "(multiline text)" : firstLine;
 }
 
@@ -227,8 +229,8 @@ void SavedCopiesController::changeBinState(const std::shared_ptr<host::ui::Objec
   if (!button) return;
   const auto row = entryIndexOfRow(button->tag);
   if (!row) return;
-  // The entry is found again by its id: a file may hold two entries with one id, and the first
-  // of them is the one that moves.
+  // The entry is found again by its id, which no other entry shares: the store gives a repeated one
+  // a new identifier when it loads.
   const auto id = store.entries[*row].id;
   auto entry = std::find_if(store.entries.begin(), store.entries.end(),
                             [&](const SavedCopyEntry& candidate) { return candidate.id == id; });

@@ -1,12 +1,15 @@
 #include "main/actions/SavedCopiesStore.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <utility>
 
 #include "host/core/Beep.h"
 #include "host/core/Log.h"
@@ -16,9 +19,9 @@
 namespace velmora {
 namespace {
 
-// The file's arrays hold flat objects; anything nested deeper is not such a file, and is refused
-// before the parser sees it.
-constexpr int kMaximumDepth = 8;
+// Keys the file does not know are skipped however they nest, up to the depth every reader of the
+// program's data allows; anything deeper is refused before the parser sees it.
+constexpr int kMaximumDepth = 256;
 
 bool nestsTooDeeply(std::string_view json) {
   int depth = 0;
@@ -230,6 +233,37 @@ SavedCopiesStore::SavedCopiesStore(std::optional<host::fs::URL> fileURL) : url(s
     entries = std::move(*decoded);
   else
     keepUnreadableFile_ = true;
+  giveRepeatedIdentifiersNewOnes();
+}
+
+void SavedCopiesStore::giveRepeatedIdentifiersNewOnes() {
+  // Sorted rather than hashed: identifiers come from the file, and a file can be made to collide.
+  using Bytes = std::array<std::uint8_t, 16>;
+  std::vector<std::pair<Bytes, std::size_t>> taken;
+  taken.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) taken.emplace_back(entries[i].id.bytes(), i);
+  std::sort(taken.begin(), taken.end());
+  std::vector<std::size_t> repeats;
+  for (std::size_t i = 1; i < taken.size(); ++i)
+    if (taken[i].first == taken[i - 1].first) repeats.push_back(taken[i].second);
+  if (repeats.empty()) return;
+  // The first keeps the identifier; a later one gets a fresh one, never one already taken.
+  std::set<Bytes> made;
+  auto isTaken = [&](const Bytes& bytes) {
+    const auto at = std::lower_bound(taken.begin(), taken.end(), std::make_pair(bytes, std::size_t{0}));
+    return (at != taken.end() && at->first == bytes) || made.contains(bytes);
+  };
+  for (const std::size_t index : repeats) {
+    auto id = host::core::UUID::make();
+    while (isTaken(id.bytes())) id = host::core::UUID::make();
+    made.insert(id.bytes());
+    entries[index].id = id;
+  }
+  if (repeats.size() == 1)
+    host::core::Log::write("Saved Copies: 1 entry repeated another's identifier and was given a new one");
+  else
+    host::core::Log::write("Saved Copies: " + std::to_string(repeats.size()) +
+                           " entries repeated another's identifier and were given new ones");
 }
 
 bool SavedCopiesStore::add(const std::string& text, const std::string& sourceApplication) {

@@ -72,6 +72,10 @@ class SavedCopiesStore {
   // How much of an entry's element the text before holds as the entry is now.
   enum class Kept : std::uint8_t { nothing, upToInBin, whole };
 
+  // Each entry is one row of the shelf and is found by its identifier: an entry that repeats an
+  // earlier one's (a file edited or merged by hand) is given a new one, and the log says so.
+  void giveRepeatedIdentifiersNewOnes();
+
   friend std::string encodeSavedCopies(const std::vector<SavedCopyEntry>& entries);
   // Writes the entry's element of the file's array at the end of `out`: the compact object of the
   // five keys in order, byte for byte as the JSON coder writes the whole object.

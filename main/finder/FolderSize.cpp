@@ -1,5 +1,9 @@
 #include "main/finder/FolderSize.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
 #include "host/coding/ByteCount.h"
 #include "host/fs/DirectoryEnumerator.h"
 
@@ -20,6 +24,8 @@ bool FolderSizeTally::add(const FolderSizeEntry& entry) {
   return true;
 }
 
+void FolderSizeTally::stopAtLimit() { reachedLimit_ = true; }
+
 std::string FolderSizeTally::text() const {
   if (reachedLimit_) return "Large folder (see More Info\u2026)";
   return host::coding::stringFromByteCount(bytes_);
@@ -27,13 +33,24 @@ std::string FolderSizeTally::text() const {
 
 FolderSizeResult measureFolder(const host::fs::URL& folder, std::optional<std::int64_t> fileLimit) {
   using host::fs::ResourceKeys;
+  FolderSizeTally tally(fileLimit);
+  // Folders nest as deep as they like, but each level is an item on the way: a folder as many levels
+  // down as the limit counts files stops the walk as that many files do, so the view never shows the
+  // size of part of a folder as if it were the whole.
+  std::optional<int> depthLimit;
+  if (fileLimit) depthLimit = static_cast<int>(std::clamp<std::int64_t>(*fileLimit, 1, INT_MAX));
   auto enumerator = host::fs::DirectoryEnumerator::make(
       folder,
       ResourceKeys::isRegularFile | ResourceKeys::totalFileSize | ResourceKeys::fileSize |
           ResourceKeys::fileResourceIdentifier,
-      host::fs::DirectoryEnumerator::Options::none, [](const host::fs::URL&, const host::fs::Error&) { return true; });
+      host::fs::DirectoryEnumerator::Options::none,
+      [&tally](const host::fs::URL&, const host::fs::Error& error) {
+        if (error.code() != ELOOP) return true;
+        tally.stopAtLimit();
+        return false;
+      },
+      depthLimit);
   if (!enumerator) return {"Not available", 0, 0};
-  FolderSizeTally tally(fileLimit);
   while (auto item = enumerator->next()) {
     if (!item->values) continue;
     const auto& values = *item->values;

@@ -32,6 +32,9 @@ class FolderSizeTally {
 
   // False once the limit is reached: the caller stops there.
   bool add(const FolderSizeEntry& entry);
+  // The walk met another of its limits (a folder nested as deep as the limit counts files): it stops
+  // there, and says so as the limit of files does.
+  void stopAtLimit();
 
   std::int64_t files() const { return files_; }
   std::int64_t bytes() const { return bytes_; }
@@ -59,9 +62,10 @@ class FolderSizeTally {
   std::unordered_set<Identity, IdentityHash> seen_;
 };
 
-// A folder's size as the Info view shows it, from one walk of everything below it (hidden files and
-// package contents included, no link followed): "Not available" when the folder cannot be walked.
-// Stops at the limit of files; none walks it all. Any thread.
+// A folder's size as the Info view shows it, from one walk of everything below it however deep (hidden
+// files and package contents included, no link followed): "Not available" when the folder cannot be
+// walked. Stops at the limit of files, and at a folder as many levels down as that limit; none walks it
+// all. Any thread.
 struct FolderSizeResult {
   std::string text;
   std::int64_t files = 0;

@@ -67,7 +67,6 @@ std::shared_ptr<host::ui::View> copyTagView(const std::shared_ptr<host::ui::View
 }  // namespace
 
 void VelmoraController::buildCustomisedFolders(const std::shared_ptr<Menu>& menu, const std::string& bundleID) {
-  menuApplicationBundleID = bundleID;
   for (const auto& item : std::vector(menu->itemArray()))
     if (isCustomisedMenuItem(*item) && item->identifier != kBoundaryIdentifier) menu->removeItem(item);
 

@@ -50,13 +50,6 @@ void refreshViews(const std::shared_ptr<Menu>& menu, const FinderTagState& state
   }
 }
 
-// After a change the circles show what can be read now; an item that cannot be read (gone,
-// renamed away) shows no colour.
-FinderTagState readFinderTagsOrNone(const FinderTagPlatform& platform, const host::fs::URL& url) {
-  auto state = readFinderTags(platform, url);
-  return state ? *state : FinderTagState{};
-}
-
 }  // namespace
 
 const std::vector<FinderTagMenuEntry>& finderTagMenuEntries() {
@@ -146,7 +139,9 @@ void VelmoraController::toggleFinderTag(int label, const host::fs::URL& url, boo
     host::core::Log::write("Velmora: Unable to update Finder tag: " + toggled.error().description());
     host::core::beep();
   }
-  if (currentMenu) refreshTagViews(currentMenu, readFinderTagsOrNone(finderTagPlatform, url));
+  // An item that cannot be read now (gone, renamed away, its tags malformed) keeps what it showed.
+  if (!currentMenu) return;
+  if (const auto state = readFinderTags(finderTagPlatform, url)) refreshTagViews(currentMenu, *state);
 }
 
 void VelmoraController::pinTagCommand(int label, const std::weak_ptr<MenuItem>& weakTagsItem) {
@@ -185,8 +180,9 @@ void VelmoraController::watchFinderTags(const host::fs::URL& url) {
   finderTagWatcher = FileWatcher::watch(url, events, [weakSelf, generation, url](unsigned) {
     auto self = weakSelf.lock();
     if (!self || self->menuBuildGeneration != generation) return;
-    const auto state = readFinderTagsOrNone(self->finderTagPlatform, url);
-    if (self->currentMenu) self->refreshTagViews(self->currentMenu, state);
+    // A read that fails leaves the circles as they were.
+    const auto state = readFinderTags(self->finderTagPlatform, url);
+    if (state && self->currentMenu) self->refreshTagViews(self->currentMenu, *state);
   });
 }
 

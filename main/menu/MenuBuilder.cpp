@@ -135,6 +135,8 @@ bool VelmoraController::showMenu(std::int32_t pid, std::optional<DesktopAnchorSi
   auto menu = Menu::make(kVelmoraTitle);
   menu->autoenablesItems = false;
   resetMenuBuildState();
+  // Whatever sections are shown: a Saved Copy made from this menu is named after its application.
+  menuApplicationBundleID = bundleID.value_or("");
 
   // The head: the Apple menu when wanted, then the application menu. When dropping the Apple and
   // Help menus left nothing there is no head.

@@ -77,7 +77,7 @@ TEST_F(FileDomainTest, EveryKindSurvivesAWriteAndAFreshRead) {
       {"real", 0.75},
       {"text", "Grüße"},
       {"data", Data{{0, 1, 255}}},
-      {"date", Date{788918400}},                             // XML keeps whole seconds, as the platform does
+      {"date", Date{788918400}},
       {"dates", List{Date{-6342969600}, Date{6279811200}}},  // 1800 and 2200, past 32-bit seconds
       {"list", List{"a", Value(1), List{}}},
       {"dict", Dictionary{{"com.apple.finder", "macOSFirst"}}},
@@ -113,6 +113,25 @@ TEST_F(FileDomainTest, AFileHoldingADateXMLCannotCarryIsRewrittenWhole) {
   ASSERT_TRUE(Defaults::atPath(file)->remove("late"));
   ASSERT_TRUE(Defaults::atPath(file)->remove("nan"));
   EXPECT_EQ(bytesOf(hostFile).rfind("<?xml", 0), 0u);
+}
+
+TEST_F(FileDomainTest, DatesKeepTheirFractionsOfASecondThroughEveryRewrite) {
+  // A preferences file written by the platform, in binary, with a date of the program's and one of
+  // another's, each with its fraction of a second.
+  const Dictionary values{{"LastCheck", Date{803205000.161858}}, {"com.example.Seen", List{Date{-0.25}, Date{2.5e-7}}}};
+  {
+    std::ofstream(hostFile, std::ios::binary)
+        << host::coding::encodePropertyList(values, host::coding::PropertyListFormat::Binary);
+  }
+  ASSERT_TRUE(Defaults::atPath(file)->set("HideHelp", true));
+  EXPECT_EQ(bytesOf(hostFile).rfind("<?xml", 0), 0u) << "rewritten as XML";
+  auto expected = values;
+  expected["HideHelp"] = true;
+  EXPECT_EQ(Defaults::atPath(file)->dictionaryRepresentation(), expected);
+  // And again, from the XML file.
+  ASSERT_TRUE(Defaults::atPath(file)->set("Stamp", Date{803205001.5}));
+  expected["Stamp"] = Date{803205001.5};
+  EXPECT_EQ(Defaults::atPath(file)->dictionaryRepresentation(), expected);
 }
 
 TEST_F(FileDomainTest, UnreadableFileIsKeptAsideUntouchedBeforeTheFirstWrite) {

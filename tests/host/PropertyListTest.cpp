@@ -99,10 +99,42 @@ TEST(PropertyListCoding, DatesKeepTheirWholeRange) {
           << seconds << (format == PropertyListFormat::XML ? " XML" : " binary");
   EXPECT_NE(encodePropertyList(Date{6279811200}, PropertyListFormat::XML).find("<date>2200-01-01T00:00:00Z</date>"),
             std::string::npos);
-  // Binary keeps fractions of a second; XML writes whole seconds, as the platform does.
-  EXPECT_EQ(decodePropertyList(encodePropertyList(Date{-6342969600.25}, PropertyListFormat::Binary)),
-            Value(Date{-6342969600.25}));
   EXPECT_EQ(decodePropertyList("<plist><date>1800-01-01T00:00:00Z</date></plist>"), Value(Date{-6342969600}));
+}
+
+TEST(PropertyListCoding, DatesKeepTheirFractionsOfASecondInEitherForm) {
+  // Before and after 2001, just after a whole second and just before the next, the finest step of a
+  // date in 2026, and the last date XML can write.
+  const double dates[] = {
+      803205000.161858, -6342969600.25, 0.5, -0.25, 1e-6, 7.999999, 803205000.0000001, std::nextafter(803205001.0, 0.0),
+      252423993599.5};
+  for (double seconds : dates)
+    for (auto format : kFormats) {
+      const auto read = decodePropertyList(encodePropertyList(List{Date{seconds}, "x", Date{seconds - 1}}, format));
+      EXPECT_EQ(read, Value(List{Date{seconds}, "x", Date{seconds - 1}}))
+          << std::hexfloat << seconds << (format == PropertyListFormat::XML ? " XML" : " binary");
+    }
+  // XML writes the fraction after the seconds, shortest, and reads it back from another writer too.
+  EXPECT_NE(encodePropertyList(Dictionary{{"d", Date{803205000.161858}}}, PropertyListFormat::XML)
+                .find("<date>2026-06-15T08:30:00.161858Z</date>"),
+            std::string::npos);
+  EXPECT_NE(encodePropertyList(Date{-0.25}, PropertyListFormat::XML).find("<date>2000-12-31T23:59:59.75Z</date>"),
+            std::string::npos);
+  EXPECT_EQ(decodePropertyList("<plist><array><date> 2000-12-31T23:59:59.5Z </date><date/>"
+                               "<date>2001-01-01T00:00:01.250Z</date></array></plist>"),
+            Value(List{Date{-0.5}, Date{0}, Date{1.25}}));
+  // A repeated key keeps its last value: the fractions cannot be placed, and whole seconds are read.
+  EXPECT_EQ(decodePropertyList("<plist><dict><key>a</key><date>2001-01-01T00:00:01.5Z</date>"
+                               "<key>a</key><date>2001-01-01T00:00:02.5Z</date></dict></plist>"),
+            Value(Dictionary{{"a", Date{2}}}));
+  // Within a second before 2001 a date can be finer than whole seconds and a fraction hold: binary
+  // carries it, XML refuses it.
+  for (double seconds : {-0x1p-60, -1e-6}) {
+    const Value finest(Date{seconds});
+    EXPECT_FALSE(host::coding::isWritableAsXML(finest)) << seconds;
+    EXPECT_EQ(encodePropertyList(finest, PropertyListFormat::XML), "") << seconds;
+    EXPECT_EQ(decodePropertyList(encodePropertyList(finest, PropertyListFormat::Binary)), finest) << seconds;
+  }
 }
 
 TEST(PropertyListCoding, DatesXMLCannotCarryAreRefusedThereAndKeptInBinary) {

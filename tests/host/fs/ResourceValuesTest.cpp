@@ -16,6 +16,7 @@
 #include "host/fs/DirectoryEnumerator.h"
 #include "host/fs/FileSystem.h"
 #include "host/fs/ResourceValues.h"
+#include "support/FolderChain.h"
 #include "support/TemporaryFolder.h"
 
 namespace resource_values_test {
@@ -218,31 +219,67 @@ TEST_F(DirectoryEnumeratorTest, SkippingDescendantsAndStoppingEarly) {
 }
 
 TEST_F(DirectoryEnumeratorTest, TellsTheErrorHandlerAndGoesOnOrStops) {
+  constexpr int kDepth = 12;
   std::string deep = "top/deep";
-  for (int level = 0; level < DirectoryEnumerator::kMaximumDepth + 2; ++level) deep += "/d";
+  for (int level = 0; level < kDepth + 2; ++level) deep += "/d";
   stdfs::create_directories(folder / deep);
   write("top/zz.txt", "x");
   std::vector<int> errors;
-  auto enumerator =
-      DirectoryEnumerator::make(at("/top"), ResourceKeys::isRegularFile, DirectoryEnumerator::Options::none,
-                                [&](const URL&, const host::fs::Error& error) {
-                                  errors.push_back(error.code());
-                                  return true;
-                                });
+  auto enumerator = DirectoryEnumerator::make(
+      at("/top"), ResourceKeys::isRegularFile, DirectoryEnumerator::Options::none,
+      [&](const URL&, const host::fs::Error& error) {
+        errors.push_back(error.code());
+        return true;
+      },
+      kDepth);
   int levels = 0, files = 0;
   while (auto item = enumerator->next()) {
     levels = std::max(levels, item->level);
     files += item->values->isRegularFile ? 1 : 0;
   }
-  EXPECT_EQ(levels, DirectoryEnumerator::kMaximumDepth);
+  EXPECT_EQ(levels, kDepth);
   EXPECT_EQ(files, 1);
   EXPECT_EQ(errors, std::vector<int>{ELOOP});
 
-  auto stopping = DirectoryEnumerator::make(at("/top/deep"), ResourceKeys::none, DirectoryEnumerator::Options::none,
-                                            [](const URL&, const host::fs::Error&) { return false; });
+  auto stopping = DirectoryEnumerator::make(
+      at("/top/deep"), ResourceKeys::none, DirectoryEnumerator::Options::none,
+      [](const URL&, const host::fs::Error&) { return false; }, kDepth);
   int count = 0;
   while (stopping->next()) ++count;
-  EXPECT_EQ(count, DirectoryEnumerator::kMaximumDepth - 1);
+  EXPECT_EQ(count, kDepth - 1);
+}
+
+TEST_F(DirectoryEnumeratorTest, GoesAsDeepAsFoldersNest) {
+  // 2,000 levels of "dd", each with a file: far longer than a path the kernel opens whole.
+  constexpr int kLevels = 2000;
+  stdfs::create_directories(folder / "top");
+  ASSERT_TRUE(testing_support::makeFolderChain(folder / "top", kLevels, "dd", 6));
+  std::vector<int> errors;
+  auto enumerator =
+      DirectoryEnumerator::make(at("/top"), ResourceKeys::isRegularFile | ResourceKeys::fileSize,
+                                DirectoryEnumerator::Options::none, [&](const URL&, const host::fs::Error& error) {
+                                  errors.push_back(error.code());
+                                  return true;
+                                });
+  int levels = 0, files = 0;
+  std::int64_t bytes = 0;
+  std::string deepest;
+  while (auto item = enumerator->next()) {
+    if (item->level > levels) deepest = item->url.path();
+    levels = std::max(levels, item->level);
+    if (item->values->isRegularFile) {
+      ++files;
+      bytes += item->values->fileSize.value_or(0);
+    }
+  }
+  EXPECT_EQ(errors, std::vector<int>{});
+  EXPECT_EQ(levels, kLevels + 1);
+  EXPECT_EQ(files, kLevels);
+  EXPECT_EQ(bytes, 6 * kLevels);
+  std::string expected = "/top";
+  for (int level = 0; level < kLevels; ++level) expected += "/dd";
+  EXPECT_EQ(deepest, expected + "/f");
+  testing_support::removeFolderChain(folder / "top", "dd");
 }
 
 TEST_F(DirectoryEnumeratorTest, AWideTreeGivesWhatAWalkOneItemAtATimeGives) {

@@ -48,6 +48,11 @@ TEST(SavedCopyPreview, IsTheFirstLineOrSaysTheTextIsMultiline) {
   EXPECT_EQ(savedCopyPreview("one\ntwo"), "one");
   EXPECT_EQ(savedCopyPreview("\nsecond"), "(multiline text)");
   EXPECT_EQ(savedCopyPreview("  "), "  ");
+  // Every line break ends the first line, a carriage return before a line feed included.
+  EXPECT_EQ(savedCopyPreview("one\r\ntwo"), "one");
+  EXPECT_EQ(savedCopyPreview("one\rtwo"), "one");
+  EXPECT_EQ(savedCopyPreview("\r\nsecond"), "(multiline text)");
+  EXPECT_EQ(savedCopyPreview("caf\u00e9\u2028two"), "caf\u00e9");
 }
 
 class SavedCopiesControllerTest : public testing_support::DesktopTest {

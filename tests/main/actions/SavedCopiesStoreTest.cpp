@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "host/core/Log.h"
@@ -72,6 +73,17 @@ TEST(SavedCopiesFile, OneBadElementMakesTheWholeArrayUnreadable) {
       {"an element that is no object", "[" + good + ",3]", false},
       {"text that is not JSON", "[" + good, false},
       {"nesting far past the file's form", std::string(100000, '[') + std::string(100000, ']'), false},
+      // The array and its object are two levels: an ignored key may nest 254 more, and no further.
+      {"an ignored key nested to the readers' bound",
+       R"([{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","date":1,"sourceApplication":"A","text":"t","inBin":false,)"
+       R"("kept":)" +
+           std::string(254, '[') + std::string(254, ']') + "}]",
+       true},
+      {"an ignored key nested past it",
+       R"([{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","date":1,"sourceApplication":"A","text":"t","inBin":false,)"
+       R"("kept":)" +
+           std::string(255, '[') + std::string(255, ']') + "}]",
+       false},
   };
   for (const auto& c : cases) EXPECT_EQ(decodeSavedCopies(c.json).has_value(), c.readable) << c.name;
 }
@@ -120,6 +132,31 @@ TEST_F(SavedCopiesStoreTest, AddsNewestFirstKeepsDuplicatesAndRefusesOnlyTheEmpt
   EXPECT_EQ(store.entries[1].date.timeIntervalSinceReferenceDate(), 803205001.5);
   EXPECT_EQ(SavedCopiesStore().entries, store.entries);
   EXPECT_EQ(read(hostFile()), encodeSavedCopies(store.entries));
+}
+
+class RepeatedIdentifiersTest : public SavedCopiesStoreTest {
+ protected:
+  void SetUp() override {
+    fixture = fileFixture(encodeSavedCopies({entry(kFirstID, 1, "A", "first"), entry(kSecondID, 2, "A", "second"),
+                                             entry(kFirstID, 3, "A", "third"), entry(kFirstID, 4, "A", "fourth")}));
+    SavedCopiesStoreTest::SetUp();
+  }
+};
+
+TEST_F(RepeatedIdentifiersTest, EachLaterEntryWithAnEarliersIdentifierIsGivenANewOne) {
+  SavedCopiesStore store;
+  ASSERT_EQ(store.entries.size(), 4u);
+  EXPECT_EQ(store.entries[0].id.string(), kFirstID);
+  EXPECT_EQ(store.entries[1].id.string(), kSecondID);
+  std::set<std::string> ids;
+  for (const auto& e : store.entries) ids.insert(e.id.string());
+  EXPECT_EQ(ids.size(), 4u);
+  EXPECT_EQ(store.entries[3].text, "fourth");
+  EXPECT_EQ(host::core::Log::lines().back(),
+            "Saved Copies: 2 entries repeated another's identifier and were given new ones");
+  // The file keeps them once saved.
+  ASSERT_TRUE(store.save());
+  EXPECT_EQ(SavedCopiesStore().entries, store.entries);
 }
 
 TEST_F(SavedCopiesStoreTest, EmptyingTheBinKeepsTheOthersInOrder) {

@@ -235,6 +235,35 @@ TEST(FinderTagsMenu, TheWatcherReadsChangesOnlyWhileItsMenuIsOpen) {
   EXPECT_EQ(tags.opens, 0);
 }
 
+TEST(FinderTagsMenu, AReadThatFailsAfterAChangeKeepsWhatTheCirclesShowed) {
+  TagsMenu tags({"Red\n6"});
+  auto menu = tags.build(tags.item);
+  const auto submenu = tagsItem(*menu)->submenu();
+  const auto row = std::dynamic_pointer_cast<FinderTagColourRowView>(submenu->itemArray()[0]->view);
+  auto& loop = host::core::RunLoop::main();
+  loop.settle();
+
+  // The watcher hears of a tags attribute that is no longer a list of texts.
+  storeAttribute(tags.root / "Users/u/item", kFinderTagsAttribute, binaryPlist(host::defaults::List{"Blue\n4", 4}));
+  tags.opens = 0;
+  loop.settle();
+  EXPECT_GE(tags.opens, 1);
+  EXPECT_EQ(row->selectedLabelNumbers, (std::set<int>{6}));
+
+  // A toggle with the menu kept open: it fails on that attribute, and so does the read after it.
+  tags.controller->performingCustomisedAdjust = true;
+  const auto green = submenu->itemArray()[4];
+  green->target.lock()->performAction(green->action, green);
+  tags.controller->performingCustomisedAdjust = false;
+  EXPECT_EQ(tags.controller->currentMenu, menu);
+  EXPECT_EQ(row->selectedLabelNumbers, (std::set<int>{6}));
+
+  // The item removed: its watcher's event reads nothing, and the circles stay.
+  std::filesystem::remove(tags.root / "Users/u/item");
+  loop.settle();
+  EXPECT_EQ(row->selectedLabelNumbers, (std::set<int>{6}));
+}
+
 // Finder with one list view; its first item lies under 300,202.
 const char* kFinderFixture = R"({"apps": [{"kind": "finder", "frontmost": true, "windows": [
     {"title": "Documents", "folder": "/Users/alex/Documents", "view": "list", "frame": [100, 100, 700, 300]}]}],

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 
+#include "host/fs/FileSystem.h"
 #include "main/finder/FolderSize.h"
+#include "support/FolderChain.h"
+#include "support/TemporaryFolder.h"
 
 namespace folder_size_test {
 
@@ -50,6 +54,23 @@ TEST(FolderSizeTally, StopsAtTheLimitWhereLinksCountToo) {
   FolderSizeTally unlimited(std::nullopt);
   for (std::uint64_t i = 0; i < 100001; ++i) ASSERT_TRUE(unlimited.add(file(i, 1)));
   EXPECT_EQ(unlimited.text(), "100 KB");
+}
+
+TEST(MeasureFolder, AFolderAsDeepAsTheLimitStopsTheWalkAsTheLimitOfFilesDoes) {
+  testing_support::TemporaryFolder root{"velmora-folder-depth"};
+  ASSERT_TRUE(host::fs::setRoot(root.path()));
+  std::filesystem::create_directories(root / "shallow");
+  std::filesystem::create_directories(root / "deep");
+  ASSERT_TRUE(testing_support::makeFolderChain(root / "shallow", 9, "d", 1000));
+  ASSERT_TRUE(testing_support::makeFolderChain(root / "deep", 10));
+  // Nine levels of folders below a limit of ten: every file counts.
+  auto measured = velmora::measureFolder(host::fs::URL::fileURL("/shallow"), 10);
+  EXPECT_EQ(measured.text, "9 KB");
+  EXPECT_EQ(measured.files, 9);
+  // A folder ten levels down is not entered, and the size is not given as if it were whole.
+  EXPECT_EQ(velmora::measureFolder(host::fs::URL::fileURL("/deep"), 10).text, "Large folder (see More Info\u2026)");
+  EXPECT_EQ(velmora::measureFolder(host::fs::URL::fileURL("/deep"), std::nullopt).text, "Zero KB");
+  host::fs::setRoot("");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/BuildPaths.h"
+#include "support/FolderChain.h"
 #include "support/TemporaryFolder.h"
 #include "support/ToolRun.h"
 
@@ -66,6 +67,19 @@ TEST(FolderSizeTool, StopsAtAHundredThousandFilesUnlessToldNot) {
   std::ofstream(root / "big/f100000") << "";
   ran = folderSize({root.path(), "/big", "--no-limit"});
   EXPECT_EQ(ran.output, "files=100001 bytes=0 text=\"Zero KB\"\n");
+}
+
+TEST(FolderSizeTool, CountsAChainOfFoldersWhateverItsDepth) {
+  // 2,000 folders one inside the other, each with a file of 6 bytes: deeper than a path the kernel
+  // opens whole, and the walk still meets every file.
+  testing_support::TemporaryFolder root{"velmora-folder-size"};
+  std::filesystem::create_directories(root / "chain");
+  ASSERT_TRUE(testing_support::makeFolderChain(root / "chain", 2000, "dd", 6));
+  auto ran = folderSize({root.path(), "/chain"});
+  EXPECT_EQ(ran.output, "files=2000 bytes=12000 text=\"12 KB\"\n");
+  ran = folderSize({root.path(), "/chain", "--no-limit"});
+  EXPECT_EQ(ran.output, "files=2000 bytes=12000 text=\"12 KB\"\n");
+  testing_support::removeFolderChain(root / "chain", "dd");
 }
 
 TEST(FolderSizeTool, RefusesTheMachinesOwnRootAndBadArguments) {
