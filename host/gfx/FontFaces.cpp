@@ -56,11 +56,7 @@ std::string paintableText(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    const int length = lead < 0x80            ? 1
-                       : (lead >> 5) == 0x6   ? 2
-                       : (lead >> 4) == 0xe   ? 3
-                       : (lead >> 3) == 0x1e ? 4
-                                              : 0;
+    const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
     bool valid = length > 0 && i + length <= text.size();
     std::uint32_t codePoint = length == 1 ? lead : lead & (0x7f >> length);
     for (int k = 1; valid && k < length; ++k) {
@@ -111,26 +107,28 @@ namespace {
 
 // Advances of the printable ASCII characters (space to tilde) in thousandths of the point size, in
 // the regular and the bold sans face: the faces' own, to the thousandth.
+// clang-format off
 constexpr std::array<int, 95> kRegularAdvances{
-    278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278,  // space … /
-    556, 556, 556, 556, 556, 556, 556, 556, 556, 556,                                // 0 … 9
-    278, 278, 584, 584, 584, 556, 1015,                                              // : … @
-    667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833,                 // A … M
-    722, 778, 667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611,                 // N … Z
-    278, 278, 278, 469, 556, 333,                                                    // [ … `
-    556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833,                 // a … m
-    556, 556, 556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500,                 // n … z
-    334, 260, 334, 584};                                                             // { … ~
+    278, 278, 355, 556, 556, 889, 667,  191, 333, 333, 389, 584, 278, 333, 278, 278,  // space … /
+    556, 556, 556, 556, 556, 556, 556,  556, 556, 556,                                // 0 … 9
+    278, 278, 584, 584, 584, 556, 1015,                                               // : … @
+    667, 667, 722, 722, 667, 611, 778,  722, 278, 500, 667, 556, 833,                 // A … M
+    722, 778, 667, 778, 722, 667, 611,  722, 667, 944, 667, 667, 611,                 // N … Z
+    278, 278, 278, 469, 556, 333,                                                     // [ … `
+    556, 556, 500, 556, 556, 278, 556,  556, 222, 222, 500, 222, 833,                 // a … m
+    556, 556, 556, 556, 333, 500, 278,  556, 500, 722, 500, 500, 500,                 // n … z
+    334, 260, 334, 584};                                                              // { … ~
 constexpr std::array<int, 95> kBoldAdvances{
-    278, 333, 474, 556, 556, 889, 722, 238, 333, 333, 389, 584, 278, 333, 278, 278,  // space … /
-    556, 556, 556, 556, 556, 556, 556, 556, 556, 556,                                // 0 … 9
-    333, 333, 584, 584, 584, 611, 975,                                               // : … @
-    722, 722, 722, 722, 667, 611, 778, 722, 278, 556, 722, 611, 833,                 // A … M
-    722, 778, 667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611,                 // N … Z
-    333, 278, 333, 584, 556, 333,                                                    // [ … `
-    556, 611, 556, 611, 556, 333, 611, 611, 278, 278, 556, 278, 889,                 // a … m
-    611, 611, 611, 611, 389, 556, 333, 611, 556, 778, 556, 556, 500,                 // n … z
-    389, 280, 389, 584};                                                             // { … ~
+    278, 333, 474, 556, 556, 889, 722,  238, 333, 333, 389, 584, 278, 333, 278, 278,  // space … /
+    556, 556, 556, 556, 556, 556, 556,  556, 556, 556,                                // 0 … 9
+    333, 333, 584, 584, 584, 611, 975,                                                // : … @
+    722, 722, 722, 722, 667, 611, 778,  722, 278, 556, 722, 611, 833,                 // A … M
+    722, 778, 667, 778, 722, 667, 611,  722, 667, 944, 667, 667, 611,                 // N … Z
+    333, 278, 333, 584, 556, 333,                                                     // [ … `
+    556, 611, 556, 611, 556, 333, 611,  611, 278, 278, 556, 278, 889,                 // a … m
+    611, 611, 611, 611, 389, 556, 333,  611, 556, 778, 556, 556, 500,                 // n … z
+    389, 280, 389, 584};                                                              // { … ~
+// clang-format on
 // Every character of the fixed-pitch face.
 constexpr int kMonospacedAdvance = 600;
 
@@ -155,12 +153,11 @@ PangoContext* shapingContext() {
 
 }  // namespace
 
-std::optional<double> asciiAdvance(char32_t character, const Font& font) {
+std::optional<int> asciiAdvance(char32_t character, const Font& font) {
   if (character < 0x20 || character > 0x7e) return std::nullopt;
-  const int thousandths = font.face() == Font::Face::monospaced ? kMonospacedAdvance
-                          : paintsBold(font)                    ? kBoldAdvances[character - 0x20]
-                                                                : kRegularAdvances[character - 0x20];
-  return thousandths * font.pointSize() / 1000.0;
+  return font.face() == Font::Face::monospaced ? kMonospacedAdvance
+         : paintsBold(font)                    ? kBoldAdvances[character - 0x20]
+                                               : kRegularAdvances[character - 0x20];
 }
 
 ShapedLine::ShapedLine(std::string_view text, const Font& font) {
@@ -182,6 +179,12 @@ ShapedLine::ShapedLine(std::string_view text, const Font& font) {
   // Right-to-left runs take their places in visual order.
   GList* ordered = pango_reorder_items(items);
   g_list_free(items);
+  // Advances add up in whole units, thousandths of the size for ASCII and pango's units for the
+  // rest, so a width is the same sum whatever the order.
+  long thousandths = 0, units = 0;
+  const auto pointsOf = [&font](long inThousandths, long inUnits) {
+    return static_cast<double>(inThousandths) * font.pointSize() / 1000.0 + static_cast<double>(inUnits) / PANGO_SCALE;
+  };
   double x = 0;
   bool first = true;
   for (GList* entry = ordered; entry; entry = entry->next) {
@@ -193,7 +196,6 @@ ShapedLine::ShapedLine(std::string_view text, const Font& font) {
     const char* itemText = paintable.c_str() + item->offset;
     pango_shape_with_flags(itemText, item->length, paintable.c_str(), length, &item->analysis, run.glyphs,
                            PANGO_SHAPE_NONE);
-    double runAdvance = 0;
     for (int i = 0; i < run.glyphs->num_glyphs; ++i) {
       auto& glyph = run.glyphs->glyphs[i];
       if (glyph.glyph & PANGO_GLYPH_UNKNOWN_FLAG) ++missingGlyphs_;
@@ -205,8 +207,12 @@ ShapedLine::ShapedLine(std::string_view text, const Font& font) {
       const auto ascii = alone && std::abs(next - cluster) == 1 && item->analysis.level % 2 == 0
                              ? asciiAdvance(static_cast<unsigned char>(itemText[cluster]), font)
                              : std::nullopt;
-      if (ascii) glyph.geometry.width = static_cast<int>(std::lround(*ascii * PANGO_SCALE));
-      runAdvance += ascii ? *ascii : static_cast<double>(glyph.geometry.width) / PANGO_SCALE;
+      if (ascii) {
+        glyph.geometry.width = static_cast<int>(std::lround(pointsOf(*ascii, 0) * PANGO_SCALE));
+        thousandths += *ascii;
+      } else {
+        units += glyph.geometry.width;
+      }
     }
     if (run.font) {
       PangoRectangle ink;
@@ -223,7 +229,7 @@ ShapedLine::ShapedLine(std::string_view text, const Font& font) {
         first = false;
       }
     }
-    x += runAdvance;
+    x = pointsOf(thousandths, units);
     runs_.push_back(run);
   }
   advance_ = x;

@@ -59,7 +59,7 @@ class ShapedLine {
 };
 
 // The advance of a printable ASCII character (space to tilde) in the face the font paints it with, in
-// points; none for any other character.
-std::optional<double> asciiAdvance(char32_t character, const Font& font);
+// thousandths of the point size; none for any other character.
+std::optional<int> asciiAdvance(char32_t character, const Font& font);
 
 }  // namespace host::gfx

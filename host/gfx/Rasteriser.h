@@ -10,8 +10,8 @@
 
 namespace host::gfx {
 
-// Paints recorded drawing into pixels, text with the faces and layout that `Font` measures with. Coordinates of the drawing run from the canvas's top
-// left, y downwards, in points. Main thread.
+// Paints recorded drawing into pixels, text with the faces and layout that `Font` measures with. Coordinates of the
+// drawing run from the canvas's top left, y downwards, in points. Main thread.
 class Rasteriser {
  public:
   // A canvas of `size` points at `scale` pixels a point, filled with an opaque colour.

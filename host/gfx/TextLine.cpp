@@ -15,7 +15,7 @@ namespace {
 // Without the faces: ASCII by the tables, ideographs and emoji a square each, anything else a
 // little over half a square.
 double estimatedWidth(std::string_view text, const Font& font) {
-  double total = 0;
+  long total = 0;
   std::size_t i = 0;
   while (i < text.size()) {
     const auto lead = static_cast<unsigned char>(text[i]);
@@ -30,9 +30,9 @@ double estimatedWidth(std::string_view text, const Font& font) {
       continue;
     }
     const bool wide = (codePoint >= 0x2e80 && codePoint <= 0xffdc) || codePoint >= 0x1f000;
-    total += font.pointSize() * (wide ? 1.0 : 0.6);
+    total += wide ? 1000 : 600;
   }
-  return total;
+  return static_cast<double>(total) * font.pointSize() / 1000.0;
 }
 
 TextLine shapedLine(std::string_view text, const Font& font) {

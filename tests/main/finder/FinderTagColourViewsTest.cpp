@@ -294,8 +294,9 @@ TEST(FinderTagViewsDrawing, TheBadgeRingsItsGlyphByAppearanceAndAlpha) {
 TEST(FinderTagViewsDrawing, TheRowPaintsEachCircleInItsColour) {
   // The colours of the emoji circles, from red to the white circle of grey, and the menu's light and
   // dark material behind them.
-  const host::gfx::Pixel circles[] = {{244, 67, 54, 255},  {255, 152, 0, 255},  {253, 216, 53, 255}, {124, 179, 66, 255},
-                                      {30, 136, 229, 255}, {171, 71, 188, 255}, {236, 236, 236, 255}};
+  const host::gfx::Pixel circles[] = {{244, 67, 54, 255},  {255, 152, 0, 255},  {253, 216, 53, 255},
+                                      {124, 179, 66, 255}, {30, 136, 229, 255}, {171, 71, 188, 255},
+                                      {236, 236, 236, 255}};
   for (const bool dark : {false, true}) {
     auto row = std::make_shared<FinderTagColourRowView>(Rect{{0, 0}, {126, 32}});
     for (const auto& entry : finderTagMenuEntries()) row->circleStrings.push_back(tagCircleString(entry.name));
