@@ -61,11 +61,14 @@ TextLine layOutLine(std::string_view text, const Font& font) {
   }
   using Key = std::tuple<std::string, Font::Face, double, FontWeight>;
   static std::map<Key, TextLine> remembered;
-  Key key{std::string(text), font.face(), font.pointSize(), font.weight()};
+  // Only short texts are remembered (titles and labels, measured again at every layout), so the
+  // memory they take stays small whatever text comes along.
+  constexpr std::size_t kLongestRemembered = 256;
   std::lock_guard lock(fontMapMutex());
+  if (text.size() > kLongestRemembered) return shapedLine(text, font);
+  Key key{std::string(text), font.face(), font.pointSize(), font.weight()};
   if (auto found = remembered.find(key); found != remembered.end()) return found->second;
   const auto line = shapedLine(text, font);
-  // Bounded: a long session measures many texts once each.
   if (remembered.size() >= 20000) remembered.clear();
   remembered.emplace(std::move(key), line);
   return line;

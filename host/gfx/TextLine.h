@@ -23,7 +23,7 @@ struct TextLine {
   bool operator==(const TextLine&) const = default;
 };
 
-// The line of UTF-8 text in the font. Lines measured once are remembered, so measuring the same text
+// The line of UTF-8 text in the font. Short lines measured once are remembered, so measuring a label
 // again costs little. Without the faces (a machine set up without its fonts) the width comes from a
 // fixed table of advances and nothing is known of the ink. Any thread.
 TextLine layOutLine(std::string_view text, const Font& font);

@@ -58,7 +58,7 @@ TEST(TextLine, EveryWeightAndSizeMeasuresAtLeastItsPaintedInk) {
                                "12:45 \u2713 \u203a \u2212",
                                "\U0001F534\u26AA\uFE0F"};
   const FontWeight weights[] = {FontWeight::regular, FontWeight::medium, FontWeight::semibold, FontWeight::bold};
-  const double sizes[] = {10, 10.5, 11, 12, 12.5, 13, 14, 15, 16};
+  const double sizes[] = {10, 10.5, 11, 12, 12.5, 13, 14, 15, 16, 34, 78};
   for (const auto weight : weights)
     for (const double size : sizes)
       for (const auto* text : texts) {
