@@ -973,6 +973,7 @@ std::vector<AlertRecord> Desktop::takeAlerts() {
 int Desktop::answerAlert(const host::ui::Alert& alert) {
   if (auto window = alert.window())
     if (auto content = window->contentView()) content->layoutSubtreeIfNeeded();
+  if (alertShown) alertShown(alert);
   AlertRecord record;
   record.message = alert.messageText;
   record.informative = alert.informativeText;

@@ -358,6 +358,9 @@ class Desktop : public host::ui::Backend,
   // Told after each mouse event that entered the stream has gone through it (and the pointer has
   // moved), whoever received it.
   std::function<void()> afterMouseEvent;
+  // Told when an application-modal alert is on screen, before it is answered: what looks at the
+  // alert's window looks now, as no script line runs inside an alert.
+  std::function<void(const host::ui::Alert&)> alertShown;
   std::vector<DeliveredEvent> takeDeliveredEvents();
   std::vector<NativeMenuRecord> takeNativeMenus();
   // The application whose native context menu is open, if any.

@@ -7,8 +7,9 @@ namespace host::gfx {
 // Weights of the system font, as the platform names them.
 enum class FontWeight { regular, medium, semibold, bold };
 
-// A font of the system's text faces. Metrics come from a fixed advance table, so text measures
-// the same on every machine and sizes computed from text can be tested exactly.
+// A font of the system's text faces. Widths are those of the faces the rasteriser paints with
+// (`layOutLine`), which the project installs on every machine, so text measures the same everywhere
+// and sizes computed from text can be tested exactly. Heights are fixed fractions of the size.
 class Font {
  public:
   enum class Face { system, menu, monospaced };
@@ -36,8 +37,8 @@ class Font {
   double pointSize() const { return pointSize_; }
   FontWeight weight() const { return weight_; }
   bool hasMonospacedDigits() const { return monospacedDigits_; }
-  // The advance of UTF-8 text drawn on one line, in points. Bytes that are not UTF-8 count as one
-  // average character each. Weight does not change the advances.
+  // The width of UTF-8 text drawn on one line, in points, as painted: at least as wide as its ink.
+  // Bytes that are not UTF-8 paint, and count, as U+FFFD. Any thread.
   double widthOfString(std::string_view text) const;
   // Above and below the baseline, and the height of one line of text, in points.
   double ascender() const { return pointSize_ * 0.95; }

@@ -89,6 +89,7 @@ void GraphicsContext::drawText(const std::string& text, const Rect& rect, const 
   op.color = color;
   op.operation = compositingOperation;
   op.text = fittedText(text, font, rect.width(), style.lineBreakMode);
+  op.truncated = op.text != text;
   op.font = font;
   op.textStyle = style;
   record(std::move(op));

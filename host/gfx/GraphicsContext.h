@@ -26,6 +26,8 @@ struct DrawOperation {
   CompositingOperation operation = CompositingOperation::sourceOver;
   // The text as shown: already shortened to fit when its style truncates.
   std::string text;
+  // Whether the text drawn was shortened to fit.
+  bool truncated = false;
   std::optional<Font> font;
   TextStyle textStyle;
   // Paths are mapped like rectangles; `rect` is then the path's bounds.

@@ -1,43 +1,29 @@
 #include "host/gfx/Rasteriser.h"
 
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
-#include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <string>
 
+#include "host/gfx/FontFaces.h"
 #include "host/gfx/Symbols.h"
+#include "host/gfx/TextLine.h"
 
 namespace host::gfx {
 namespace {
 
-// The faces text is painted with: a sans face whose advances match Font's table, and a fallback
-// for the symbols it lacks. Only these files are used, so pictures do not depend on what else a
-// machine has installed.
-constexpr const char* kFontFiles[] = {
-    "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
-    "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-};
-constexpr const char* kFontFamilies = "Liberation Sans, DejaVu Sans";
+// Where a canvas's painting reports the texts that showed a missing glyph, kept on its cairo context
+// so that drawing nested in images reports too.
+const cairo_user_data_key_t kMissingGlyphsKey{};
 
-PangoFontMap* fontMap() {
-  static PangoFontMap* map = [] {
-    auto* fonts = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-    FcConfig* config = FcConfigCreate();
-    bool any = false;
-    for (const char* file : kFontFiles)
-      any = FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file)) || any;
-    if (fonts && any) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fonts), config);
-    FcConfigDestroy(config);
-    return fonts;
-  }();
-  return map;
+void reportMissingGlyphs(cairo_t* cr, const std::string& text) {
+  if (auto* texts = static_cast<std::vector<std::string>*>(cairo_get_user_data(cr, &kMissingGlyphsKey)))
+    texts->push_back(text);
 }
 
 void setColour(cairo_t* cr, const Color& colour, bool dark) {
@@ -329,48 +315,26 @@ void paintImage(cairo_t* cr, const DrawOperation& op) {
 }
 
 void paintText(cairo_t* cr, const DrawOperation& op) {
-  auto* map = fontMap();
-  if (!map || op.text.empty()) return;
+  if (!programFontMap() || op.text.empty()) return;
   const auto& font = *op.font;
-  PangoContext* context = pango_font_map_create_context(map);
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  pango_cairo_context_set_font_options(context, options);
-  cairo_font_options_destroy(options);
-  pango_cairo_update_context(cr, context);
-
-  PangoLayout* layout = pango_layout_new(context);
-  PangoFontDescription* description = pango_font_description_from_string(kFontFamilies);
-  pango_font_description_set_absolute_size(description, font.pointSize() * PANGO_SCALE);
-  pango_font_description_set_weight(description, font.weight() == FontWeight::semibold ? PANGO_WEIGHT_SEMIBOLD
-                                                 : font.weight() == FontWeight::bold   ? PANGO_WEIGHT_BOLD
-                                                 : font.weight() == FontWeight::medium ? PANGO_WEIGHT_MEDIUM
-                                                                                       : PANGO_WEIGHT_NORMAL);
-  pango_layout_set_font_description(layout, description);
-  pango_font_description_free(description);
-  pango_layout_set_text(layout, op.text.c_str(), static_cast<int>(op.text.size()));
-
-  PangoRectangle logical;
-  pango_layout_get_extents(layout, nullptr, &logical);
-  const double width = static_cast<double>(logical.width) / PANGO_SCALE;
-  const double baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+  // Painted as measured: the same shaping, so the line fits the width measured for it.
+  const auto line = layOutLine(op.text, font);
+  if (line.missingGlyphs > 0) reportMissingGlyphs(cr, op.text);
   double x = op.rect.minX();
-  if (op.textStyle.alignment == TextAlignment::center) x += (op.rect.width() - width) / 2;
-  if (op.textStyle.alignment == TextAlignment::right) x += op.rect.width() - width;
-
+  if (op.textStyle.alignment == TextAlignment::center) x += (op.rect.width() - line.width) / 2;
+  if (op.textStyle.alignment == TextAlignment::right) x += op.rect.width() - line.width;
   cairo_save(cr);
   // Text is cut off at its box's sides, as a one-line box does; glyphs may hang below it.
   cairo_rectangle(cr, op.rect.minX(), op.rect.minY() - font.pointSize(), std::max(0.0, op.rect.width()),
                   op.rect.height() + 2 * font.pointSize());
   cairo_clip(cr);
   setColour(cr, *op.color, op.dark);
-  cairo_move_to(cr, x, op.rect.minY() + font.ascender() - baseline);
-  pango_cairo_show_layout(cr, layout);
+  {
+    std::lock_guard lock(fontMapMutex());
+    const ShapedLine shaped(op.text, font);
+    shaped.paint(cr, x + line.leading, op.rect.minY() + font.ascender());
+  }
   cairo_restore(cr);
-  g_object_unref(layout);
-  g_object_unref(context);
 }
 
 void paintOne(cairo_t* cr, const DrawOperation& op) {
@@ -458,6 +422,7 @@ Bitmap bitmapFromSurface(cairo_surface_t* surface) {
 struct Rasteriser::Canvas {
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
+  std::vector<std::string> missingGlyphTexts;
 };
 
 Rasteriser::Rasteriser(Size size, double scale) : canvas_(std::make_unique<Canvas>()) {
@@ -466,6 +431,7 @@ Rasteriser::Rasteriser(Size size, double scale) : canvas_(std::make_unique<Canva
   // A new image surface is cleared to transparent.
   canvas_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   canvas_->cr = cairo_create(canvas_->surface);
+  cairo_set_user_data(canvas_->cr, &kMissingGlyphsKey, &canvas_->missingGlyphTexts, nullptr);
   cairo_scale(canvas_->cr, scale, scale);
 }
 
@@ -484,6 +450,8 @@ Rasteriser::~Rasteriser() {
 void Rasteriser::paint(const std::vector<DrawOperation>& operations) { paintOperations(canvas_->cr, operations); }
 
 Bitmap Rasteriser::bitmap() const { return bitmapFromSurface(canvas_->surface); }
+
+const std::vector<std::string>& Rasteriser::missingGlyphTexts() const { return canvas_->missingGlyphTexts; }
 
 Bitmap::Bitmap(int width, int height)
     : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/gfx/Bitmap.h"
@@ -9,9 +10,8 @@
 
 namespace host::gfx {
 
-// Paints recorded drawing into pixels with real fonts (the metrics the program measures with stay
-// those of Font; the rasteriser only paints). Coordinates of the drawing run from the canvas's top
-// left, y downwards, in points. Main thread.
+// Paints recorded drawing into pixels, text with the faces and layout that `Font` measures with. Coordinates of the
+// drawing run from the canvas's top left, y downwards, in points. Main thread.
 class Rasteriser {
  public:
   // A canvas of `size` points at `scale` pixels a point, filled with an opaque colour.
@@ -25,6 +25,9 @@ class Rasteriser {
 
   void paint(const std::vector<DrawOperation>& operations);
   Bitmap bitmap() const;
+  // The texts painted so far that showed a box for a character no face has, one entry a time
+  // painted, in order: a fault to be fixed wherever it shows.
+  const std::vector<std::string>& missingGlyphTexts() const;
 
  private:
   struct Canvas;

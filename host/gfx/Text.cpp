@@ -10,6 +10,9 @@ namespace host::gfx {
 namespace {
 
 const std::string kEllipsis = "\u2026";
+// A box sized to its text by arithmetic (a margin added, then taken away again) may come out a
+// rounding error narrower than the text: that still fits.
+constexpr double kFitTolerance = 1e-9;
 
 // One grapheme iterator per thread, made on first use: making one reads ICU's rules afresh, which
 // costs far more than cutting a short text. None when ICU cannot make it.
@@ -51,6 +54,7 @@ std::string join(const std::vector<std::string>& pieces, std::size_t from, std::
 }  // namespace
 
 std::string fittedText(const std::string& text, const Font& font, double width, LineBreakMode mode) {
+  width += kFitTolerance;
   if (mode == LineBreakMode::clipping || font.widthOfString(text) <= width) return text;
   if (font.widthOfString(kEllipsis) > width) return {};
   const auto pieces = graphemes(text);

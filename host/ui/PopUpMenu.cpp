@@ -22,7 +22,7 @@ constexpr double kMenuFontSize = 14;
 // are the 42 points a menu adds to its widest title.
 constexpr double kTitleLead = 21;
 constexpr double kTitleTrail = 21;
-constexpr double kArrowRoom = 20;
+constexpr double kSubmenuArrowRoom = 20;
 constexpr double kHighlightInset = 5;
 constexpr double kImageSide = 14;
 constexpr double kCornerRadius = 6;
@@ -509,7 +509,7 @@ gfx::Size menuSize(const Menu& menu) {
       width = std::max(width, std::max(item->view->fittingSize().width, item->view->frame().size.width));
     } else if (!item->isSeparatorItem()) {
       width = std::max(width, font.widthOfString(item->title) + kTitleLead + kTitleTrail +
-                                  (item->hasSubmenu() ? kArrowRoom : 0));
+                                  (item->hasSubmenu() ? kSubmenuArrowRoom : 0));
     }
   }
   return {std::max(width, 60.0), height};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/gfx/GraphicsContext.h"
+#include "host/gfx/Rasteriser.h"
 #include "host/ui/Window.h"
 #include "main/finder/FinderTagColourColumnView.h"
 #include "main/finder/FinderTagColourRowView.h"
@@ -284,6 +285,47 @@ TEST(FinderTagViewsDrawing, TheBadgeRingsItsGlyphByAppearanceAndAlpha) {
     EXPECT_DOUBLE_EQ(ops[1].path->lineWidth, c.lineWidth) << c.alpha;
     EXPECT_EQ(*ops[1].color, c.ring) << c.alpha;
     EXPECT_DOUBLE_EQ(ops[1].alpha, 1.0);
+  }
+}
+
+// What a person sees: each circle painted in its colour, in both appearances, whether its tag is on
+// or off (an off circle fades towards the menu behind it). A circle painted as a box of hex digits
+// leaves a pale centre.
+TEST(FinderTagViewsDrawing, TheRowPaintsEachCircleInItsColour) {
+  // The colours of the emoji circles, from red to the white circle of grey, and the menu's light and
+  // dark material behind them.
+  const host::gfx::Pixel circles[] = {{244, 67, 54, 255},  {255, 152, 0, 255},  {253, 216, 53, 255},
+                                      {124, 179, 66, 255}, {30, 136, 229, 255}, {171, 71, 188, 255},
+                                      {236, 236, 236, 255}};
+  for (const bool dark : {false, true}) {
+    auto row = std::make_shared<FinderTagColourRowView>(Rect{{0, 0}, {126, 32}});
+    for (const auto& entry : finderTagMenuEntries()) row->circleStrings.push_back(tagCircleString(entry.name));
+    row->selectedLabelNumbers = {6, 5, 2, 3};  // red, yellow, green and purple on
+    row->setAppearance(dark ? host::ui::AppearanceName::darkAqua : host::ui::AppearanceName::aqua);
+    const Color behind = dark ? Color::calibratedWhite(0.16, 1) : Color::calibratedWhite(0.95, 1);
+    host::gfx::GraphicsContext context;
+    context.darkAppearance = dark;
+    context.flipVertically(32);
+    row->displayInContext(context);
+    host::gfx::Rasteriser rasteriser({126, 32}, 2, behind);
+    rasteriser.paint(context.operations());
+    EXPECT_TRUE(rasteriser.missingGlyphTexts().empty());
+    const auto picture = rasteriser.bitmap();
+    const auto back = behind.resolved(dark);
+    for (std::size_t i = 0; i < 7; ++i) {
+      SCOPED_TRACE(std::to_string(i) + (dark ? " dark" : " light"));
+      const bool on = row->selectedLabelNumbers.contains(row->labelNumbers[i]);
+      // An off circle is drawn at 0.43 over the material.
+      const double a = on ? 1 : 0.43;
+      auto mix = [&](int circle, double material) { return a * circle + (1 - a) * material * 255; };
+      const double expected[] = {mix(circles[i].red, back.red), mix(circles[i].green, back.green),
+                                 mix(circles[i].blue, back.blue)};
+      const double centre = 5 + (static_cast<double>(i) + 0.5) * (116.0 / 7);
+      const auto pixel = picture.pixel(static_cast<int>(std::lround(2 * centre)), 32);
+      EXPECT_NEAR(pixel.red, expected[0], 40);
+      EXPECT_NEAR(pixel.green, expected[1], 40);
+      EXPECT_NEAR(pixel.blue, expected[2], 40);
+    }
   }
 }
 

@@ -74,7 +74,7 @@ TEST(MenuFinderCompactInfoView, LongValueKeepsItsBeginningAndEnd) {
   view.displayInContext(context);
   ASSERT_EQ(context.operations().size(), 2u);
   const auto& value = context.operations()[1];
-  EXPECT_EQ(value.text, "/Users/alex/Do\u2026port Final.pdf");
+  EXPECT_EQ(value.text, "/Users/alex/Do\u2026ort Final.pdf");
   EXPECT_LE(value.font->widthOfString(value.text), 156);
 }
 
