@@ -131,11 +131,11 @@ bool isFollowedRedirect(long status) {
 
 // An address's origin: its scheme and host in lower case and its port, the scheme's own when it names
 // none. Nothing for text that is no absolute address.
-struct Origin {
+struct WebOrigin {
   std::string scheme, host, port;
-  bool operator==(const Origin&) const = default;
+  bool operator==(const WebOrigin&) const = default;
 };
-std::optional<Origin> originOf(const char* text) {
+std::optional<WebOrigin> webOriginOf(const char* text) {
   std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
   if (!url || curl_url_set(url.get(), CURLUPART_URL, text, CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) return std::nullopt;
   auto part = [&](CURLUPart which, unsigned flags) -> std::optional<std::string> {
@@ -151,9 +151,9 @@ std::optional<Origin> originOf(const char* text) {
   auto host = part(CURLUPART_HOST, 0);
   auto port = part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
   if (!scheme || !host || !port) return std::nullopt;
-  return Origin{std::move(*scheme), std::move(*host), std::move(*port)};
+  return WebOrigin{std::move(*scheme), std::move(*host), std::move(*port)};
 }
-std::optional<Origin> originOf(const std::string& text) { return originOf(text.c_str()); }
+std::optional<WebOrigin> webOriginOf(const std::string& text) { return webOriginOf(text.c_str()); }
 
 Outcome perform(const Request& request, std::vector<std::string> certificates) {
   if (!isSecureWebAddress(request.url))
@@ -210,7 +210,7 @@ Outcome perform(const Request& request, std::vector<std::string> certificates) {
     curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
   }
 
-  const auto origin = originOf(request.url);
+  const auto origin = webOriginOf(request.url);
   std::string next;
   for (int redirects = 0;; ++redirects) {
     const CURLcode code = curl_easy_perform(c);
@@ -220,7 +220,7 @@ Outcome perform(const Request& request, std::vector<std::string> certificates) {
     const char* location = nullptr;
     if (sameOriginOnly && isFollowedRedirect(status)) curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &location);
     if (!location) return {.response = Response{status, std::move(transfer.body)}};
-    if (!origin || originOf(location) != origin)
+    if (!origin || webOriginOf(location) != origin)
       return {.error = failure(redirectRefused,
                                "The server redirected the request away from its own secure address; the redirect "
                                "was not followed.")};
