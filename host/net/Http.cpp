@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "host/core/DispatchQueue.h"
@@ -111,12 +113,47 @@ core::Error errorFor(CURLcode code, const Transfer& transfer) {
     case CURLE_WRITE_ERROR:
       if (transfer.tooLarge) return failure(dataLengthExceedsMaximum, "The server’s answer is too large.");
       return failure(unknown, "The request failed.");
+    case CURLE_TOO_MANY_REDIRECTS:
+      return failure(httpTooManyRedirects, "There were too many redirects.");
     case CURLE_WEIRD_SERVER_REPLY:
       return failure(badServerResponse, "The server’s answer could not be read.");
     default:
       return failure(unknown, "The request failed.");
   }
 }
+
+// Redirects are followed no further than the platform follows them.
+constexpr int kMaxRedirects = 10;
+
+bool isFollowedRedirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// An address's origin: its scheme and host in lower case and its port, the scheme's own when it names
+// none. Nothing for text that is no absolute address.
+struct WebOrigin {
+  std::string scheme, host, port;
+  bool operator==(const WebOrigin&) const = default;
+};
+std::optional<WebOrigin> webOriginOf(const char* text) {
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, text, CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) return std::nullopt;
+  auto part = [&](CURLUPart which, unsigned flags) -> std::optional<std::string> {
+    char* value = nullptr;
+    if (curl_url_get(url.get(), which, &value, flags) != CURLUE_OK || !value) return std::nullopt;
+    std::string copy(value);
+    curl_free(value);
+    std::transform(copy.begin(), copy.end(), copy.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return copy;
+  };
+  auto scheme = part(CURLUPART_SCHEME, 0);
+  auto host = part(CURLUPART_HOST, 0);
+  auto port = part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  if (!scheme || !host || !port) return std::nullopt;
+  return WebOrigin{std::move(*scheme), std::move(*host), std::move(*port)};
+}
+std::optional<WebOrigin> webOriginOf(const std::string& text) { return webOriginOf(text.c_str()); }
 
 Outcome perform(const Request& request, std::vector<std::string> certificates) {
   if (!isSecureWebAddress(request.url))
@@ -147,11 +184,13 @@ Outcome perform(const Request& request, std::vector<std::string> certificates) {
   Transfer transfer;
   transfer.certificates = std::move(certificates);
   CURL* c = curl.get();
+  const bool sameOriginOnly = request.redirects == Request::Redirects::sameOrigin;
   curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
   curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+  // Redirects that must stay on the origin are looked at here, one by one, before any is followed.
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, sameOriginOnly ? 0L : 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -171,11 +210,28 @@ Outcome perform(const Request& request, std::vector<std::string> certificates) {
     curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
   }
 
-  const CURLcode code = curl_easy_perform(c);
-  if (code != CURLE_OK) return {.error = errorFor(code, transfer)};
-  long status = 0;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-  return {.response = Response{status, std::move(transfer.body)}};
+  const auto origin = webOriginOf(request.url);
+  std::string next;
+  for (int redirects = 0;; ++redirects) {
+    const CURLcode code = curl_easy_perform(c);
+    if (code != CURLE_OK) return {.error = errorFor(code, transfer)};
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    const char* location = nullptr;
+    if (sameOriginOnly && isFollowedRedirect(status)) curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &location);
+    if (!location) return {.response = Response{status, std::move(transfer.body)}};
+    if (!origin || webOriginOf(location) != origin)
+      return {.error = failure(redirectRefused,
+                               "The server redirected the request away from its own secure address; the redirect "
+                               "was not followed.")};
+    if (redirects == kMaxRedirects) return {.error = failure(httpTooManyRedirects, "There were too many redirects.")};
+    next = location;  // the handle's own text, which the next transfer replaces
+    curl_easy_setopt(c, CURLOPT_URL, next.c_str());
+    // As the platform does, 307 and 308 send the same request again and the others ask with GET.
+    if (status != 307 && status != 308 && request.method == Request::Method::post)
+      curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    transfer.body.clear();
+  }
 }
 
 }  // namespace

@@ -22,6 +22,12 @@ struct Request {
   std::string body{};
   // Seconds of real time for the whole exchange: the network is real, so its time-out is too.
   double timeout = 60;
+  // The redirects followed: any to a secure web address, or only those that stay on the request's own
+  // origin (scheme, host and port), for a request whose body or headers hold what no other server may
+  // see. A redirect that may not be followed fails the request with `redirectRefused` before anything
+  // goes to the address it names.
+  enum class Redirects { anySecure, sameOrigin };
+  Redirects redirects = Redirects::anySecure;
 };
 
 struct Response {
@@ -39,11 +45,14 @@ struct Outcome {
 inline constexpr const char* kErrorDomain = "NSURLErrorDomain";
 enum ErrorCode : long {
   unknown = -1,
+  // The platform's "cancelled": what a request stopped before a redirect it may not follow ends in.
+  redirectRefused = -999,
   timedOut = -1001,
   unsupportedURL = -1002,
   cannotFindHost = -1003,
   cannotConnectToHost = -1004,
   networkConnectionLost = -1005,
+  httpTooManyRedirects = -1007,
   badServerResponse = -1011,
   dataLengthExceedsMaximum = -1103,
   serverCertificateUntrusted = -1202,

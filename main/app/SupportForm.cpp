@@ -61,7 +61,9 @@ host::net::Request supportRequest(const SupportConfiguration& configuration, std
           .method = host::net::Request::Method::post,
           .headers = {{"Content-Type", "application/json"}},
           .body = std::move(body),
-          .timeout = 60};
+          .timeout = 60,
+          // The body holds the access key: a redirect may take it nowhere but the endpoint's own origin.
+          .redirects = host::net::Request::Redirects::sameOrigin};
 }
 
 bool supportRequestArrived(const host::net::Outcome& outcome) {

@@ -44,7 +44,8 @@ std::string composeSupportMessage(const SupportFormEntry& entry,
 // message and from_name. Nothing when it cannot be serialised (text that is not UTF-8).
 std::optional<std::string> supportRequestBody(const std::string& accessKey, const SupportFormEntry& entry,
                                               const std::string& message);
-// The POST to the endpoint: JSON content, 60 seconds.
+// The POST to the endpoint: JSON content, 60 seconds, following only redirects that stay on the
+// endpoint's origin.
 host::net::Request supportRequest(const SupportConfiguration& configuration, std::string body);
 // Whether the message arrived: no error and a status from 200 to 299.
 bool supportRequestArrived(const host::net::Outcome& outcome);

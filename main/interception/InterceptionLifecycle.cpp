@@ -69,6 +69,8 @@ void VelmoraController::stopInterception() {
   menuBuildGeneration = host::core::UUID::make();
   tapMemory.swallowAdjustMouseUp = false;
   tapMemory.suppressLauncherOptionClickUntilMouseUp = false;
+  // What happens while no tap watches is unknown: a press swallowed before may have been let go since.
+  tapMemory.withheldPresses.clear();
   if (onRunningStateChanged) onRunningStateChanged(false);
 }
 

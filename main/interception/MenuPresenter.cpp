@@ -102,8 +102,10 @@ void VelmoraController::openNativeContextMenu(bool afterHold, double x, double y
   tapMemory.nativeContextMenuMayBeOpen = true;
   down->setIntegerValueField(host::events::EventField::mouseEventClickState, 1);
   up->setIntegerValueField(host::events::EventField::mouseEventClickState, 1);
-  // After a hold the user's own press is still down: an extra release first lets it go.
-  if (afterHold) {
+  // After a hold the user's own press is still down: an extra release first lets it go. Only while the
+  // tap still keeps that press: a hand-off that comes after its release would let go of the user's
+  // next press instead, which an application did get, and leave it that press's release unmatched.
+  if (afterHold && tapMemory.withheldPresses.count(1)) {
     if (auto release = Event::createMouseEvent(source, EventType::rightMouseUp, {x, y}, 1)) {
       release->setIntegerValueField(host::events::EventField::mouseEventClickState, 1);
       tapMemory.nativeContextSyntheticEventsRemaining = 3;

@@ -88,6 +88,8 @@ class Decider {
   }
 
   std::optional<TapDecision> replayedWindowDrag();
+  TapDecision decideByRules();
+  void withholdWhatFollowsAWithheldPress(TapDecision& decision);
   void forgetWhatTheLastPressLeft();
   bool passthroughDecision();
   bool windowAdjustApplies(bool option);
@@ -262,6 +264,40 @@ bool Decider::passthroughDecision() {
 }
 
 TapDecision Decider::decide() {
+  // The program's own counted clicks are neither a press of the user's nor the end of one.
+  const bool countedClick = (e_.type == EventType::rightMouseDown || e_.type == EventType::rightMouseUp) &&
+                            m_.nativeContextSyntheticEventsRemaining > 0;
+  // What a replayed window drag passes, it has rewritten to follow the left press it posted.
+  if (auto decided = replayedWindowDrag()) {
+    if (!countedClick && host::events::isMouseUp(e_.type)) m_.withheldPresses.erase(e_.button);
+    return std::move(*decided);
+  }
+  TapDecision decision = decideByRules();
+  if (!countedClick) withholdWhatFollowsAWithheldPress(decision);
+  return decision;
+}
+
+// A press the tap swallowed reached no application, so its drags and its release reach none either,
+// whichever rule would let them pass: a menu dismissed before the release, a right drag after an Adjust
+// on a window, a release over the Dock.
+void Decider::withholdWhatFollowsAWithheldPress(TapDecision& decision) {
+  auto& withheld = m_.withheldPresses;
+  const auto b = e_.button;
+  if (host::events::isMouseDown(e_.type)) {
+    if (decision.verdict == TapVerdict::swallow)
+      withheld.insert(b);
+    else
+      withheld.erase(b);
+    return;
+  }
+  const bool up = host::events::isMouseUp(e_.type);
+  if (!up && !host::events::isMouseDragged(e_.type)) return;
+  if (withheld.find(b) == withheld.end()) return;
+  if (up) withheld.erase(b);
+  decision.verdict = TapVerdict::swallow;
+}
+
+TapDecision Decider::decideByRules() {
   auto& m = m_;
   const auto type = e_.type;
   const auto b = e_.button;
@@ -272,7 +308,6 @@ TapDecision Decider::decide() {
   const bool option = (e_.flags & host::events::kFlagOption) != 0;
   const bool control = (e_.flags & host::events::kFlagControl) != 0;
 
-  if (auto decided = replayedWindowDrag()) return std::move(*decided);
   forgetWhatTheLastPressLeft();
 
   if (passthroughDecision()) {

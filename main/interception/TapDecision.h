@@ -63,6 +63,10 @@ struct TapMemory {
   bool discardCancelledWindowDrag = false;
   // The release of a right press taken as an Adjust on a window is swallowed too.
   bool swallowAdjustMouseUp = false;
+  // The buttons whose press the tap swallowed, until their release: no application got that press, so
+  // none may get its drags or its release either, whatever the rules would let pass. The events of a
+  // right-button window drag that the tap rewrites into a replayed left drag are the replay's own.
+  std::unordered_set<std::int64_t> withheldPresses;
 
   bool operator==(const TapMemory&) const = default;
 };

@@ -136,6 +136,26 @@ TEST_F(NetTest, RefusesATrustedCertificateMadeForAnotherHostName) {
   EXPECT_TRUE(impostor.requests().empty());
 }
 
+TEST_F(NetTest, ARequestKeptToItsOriginAsksAgainWithGetAfter303AndStopsAfterTenRedirects) {
+  Request request{.url = server.url("/submit"), .method = Request::Method::post, .body = "{\"k\":1}"};
+  request.redirects = Request::Redirects::sameOrigin;
+  server.redirect("/submit", 303, "/done");
+  auto outcome = send(request);
+  ASSERT_TRUE(outcome.response);
+  EXPECT_EQ(outcome.response->statusCode, 200);
+  auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].method, "GET");
+  EXPECT_EQ(requests[1].target, "/done");
+  EXPECT_EQ(requests[1].body, "");
+
+  server.redirect("/submit", 308, server.url("/submit"));
+  outcome = send(request);
+  ASSERT_TRUE(outcome.error);
+  EXPECT_EQ(outcome.error->code, host::net::httpTooManyRedirects);
+  EXPECT_EQ(server.requests().size(), 2u + 11u);
+}
+
 }  // namespace
 
 }  // namespace net_test

@@ -1,8 +1,9 @@
 // Long random sequences of mouse input through the program's tap: whatever happens, no application
-// is left with a button held down, no release the tap waits for outlives the next press of its
-// button, and at the end the tap is on and the trigger opens the own menu. Title strips (where a
-// right drag is replayed as a Command left drag), Finder items, both button layouts and both launcher
-// gestures are in play, and other presses and tap time-outs fall in the middle of gestures.
+// is left with a button held down, none gets a drag or a release of the user's whose press it did not
+// get, no release the tap waits for outlives the next press of its button, and at the end the tap is
+// on and the trigger opens the own menu. Title strips (where a right drag is replayed as a Command
+// left drag), Finder items, both button layouts and both launcher gestures are in play, and other
+// presses and tap time-outs fall in the middle of gestures.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -44,7 +45,7 @@ constexpr int kSpotCount = sizeof(kSpots) / sizeof(kSpots[0]);
 
 class TapPropertyTest : public ::testing::TestWithParam<unsigned> {};
 
-TEST_P(TapPropertyTest, NoButtonIsLeftHeldAndNoReleaseOutlivesTheNextPress) {
+TEST_P(TapPropertyTest, NoButtonIsLeftHeldNoneIsLetGoUnpressedAndNoReleaseOutlivesTheNextPress) {
   ProgramHarness harness(kFixture);
   std::mt19937 random(GetParam());
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -52,24 +53,41 @@ TEST_P(TapPropertyTest, NoButtonIsLeftHeldAndNoReleaseOutlivesTheNextPress) {
     auto& desktop = *harness.desktop;
     auto& controller = harness.controller();
     auto& loop = host::core::RunLoop::main();
-    // Per application and button, whether it last saw a press without its release.
-    std::map<std::pair<std::string, int>, bool> held;
+    // Per application and button, whether it holds a press of the user's, and one the program posted:
+    // the desktop keeps the two apart, so a click the program posts while the user holds the same
+    // button takes neither the user's drags nor their release.
+    struct Presses {
+      bool user = false, posted = false;
+    };
+    std::map<std::pair<std::string, int>, Presses> held;
+    int step = 0;
     auto absorbEvents = [&](const std::vector<sim::DeliveredEvent>& events) {
       for (const auto& e : events) {
         using T = host::events::EventType;
-        const int b = e.type == T::leftMouseDown || e.type == T::leftMouseUp     ? 0
-                      : e.type == T::rightMouseDown || e.type == T::rightMouseUp ? 1
-                                                                                 : 2;
-        if (e.type == T::leftMouseDown || e.type == T::rightMouseDown || e.type == T::otherMouseDown)
-          held[{e.bundleID, b}] = true;
-        if (e.type == T::leftMouseUp || e.type == T::rightMouseUp || e.type == T::otherMouseUp)
-          held[{e.bundleID, b}] = false;
+        const int b = e.type == T::leftMouseDown || e.type == T::leftMouseUp || e.type == T::leftMouseDragged      ? 0
+                      : e.type == T::rightMouseDown || e.type == T::rightMouseUp || e.type == T::rightMouseDragged ? 1
+                                                                                                                   : 2;
+        auto& presses = held[{e.bundleID, b}];
+        const bool up = host::events::isMouseUp(e.type);
+        if (host::events::isMouseDown(e.type)) {
+          (e.synthetic ? presses.posted : presses.user) = true;
+        } else if (!e.synthetic && (up || host::events::isMouseDragged(e.type))) {
+          // The user's drags and release follow a press the application got: the user's own, or one
+          // the program posted in its place (a title-bar drag replayed as a Command left drag).
+          EXPECT_TRUE(presses.user || presses.posted)
+              << e.bundleID << " got a drag or release of button " << b << " whose press it did not get, step " << step
+              << ", seed " << GetParam();
+          if (up) (presses.user ? presses.user : presses.posted) = false;
+        } else if (up) {
+          // A posted release without a posted press lets go of the user's, as after a hold.
+          (presses.posted ? presses.posted : presses.user) = false;
+        }
       }
     };
     auto absorb = [&] { absorbEvents(desktop.takeDeliveredEvents()); };
     int triggerSetBy = -1;  // the button whose press last set the pending trigger release
     const char* behaviours[] = {"velmoraFirst", "macOSFirst", "macOSOnly", "ignoreApplication", "velmoraOnly"};
-    for (int step = 0; step < 150; ++step) {
+    for (step = 0; step < 150; ++step) {
       const auto spot = kSpots[pick(kSpotCount)];
       sim::postMouseMove(desktop, {spot.x, spot.y});
       loop.settle();
@@ -154,9 +172,9 @@ TEST_P(TapPropertyTest, NoButtonIsLeftHeldAndNoReleaseOutlivesTheNextPress) {
       loop.advance(0.2);
       if (!controller.tapMemory.pendingTriggerMouseUp) triggerSetBy = -1;
       absorb();
-      for (const auto& [key, isHeld] : held)
-        EXPECT_FALSE(isHeld) << key.first << " holds button " << key.second << " after step " << step << ", seed "
-                             << GetParam();
+      for (const auto& [key, presses] : held)
+        EXPECT_FALSE(presses.user || presses.posted)
+            << key.first << " holds button " << key.second << " after step " << step << ", seed " << GetParam();
       if (pick(4) == 0) {
         sim::postMousePress(desktop, sim::MouseButton::left, 0);
         sim::postMouseRelease(desktop, sim::MouseButton::left);

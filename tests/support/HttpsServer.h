@@ -15,6 +15,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -79,7 +80,8 @@ class TestCertificate {
 
 // An HTTPS server on 127.0.0.1 at a port of its own, serving one connection at a time on a thread
 // of its own until it is dropped. It keeps every request it read and answers each with the status
-// and body set, or, while silent, answers nothing and holds the connection until it is dropped.
+// and body set, or with the redirect set for its target, or, while silent, answers nothing and holds
+// the connection until it is dropped.
 class HttpsServer {
  public:
   struct Request {
@@ -123,6 +125,11 @@ class HttpsServer {
     std::lock_guard lock(mutex_);
     status_ = status;
     body_ = std::move(body);
+  }
+  // Requests for the target are answered with the status and a "Location" header of the address.
+  void redirect(const std::string& target, int status, std::string location) {
+    std::lock_guard lock(mutex_);
+    redirects_[target] = {status, std::move(location)};
   }
   void setSilent(bool silent) { silent_ = silent; }
   // A copy taken under the lock, as the server thread may be adding to it: keep it in a variable
@@ -176,12 +183,17 @@ class HttpsServer {
       request.body.append(buffer, static_cast<std::size_t>(n));
     }
     int status;
-    std::string body;
+    std::string body, extraHeaders;
     {
       std::lock_guard lock(mutex_);
       requests_.push_back(request);
       status = status_;
       body = body_;
+      if (auto it = redirects_.find(request.target); it != redirects_.end()) {
+        status = it->second.first;
+        body.clear();
+        extraHeaders = "Location: " + it->second.second + "\r\n";
+      }
     }
     if (silent_) {
       pollfd stop{stop_[0], POLLIN, 0};
@@ -189,8 +201,8 @@ class HttpsServer {
       return;
     }
     const std::string reply = "HTTP/1.1 " + std::to_string(status) +
-                              " Answer\r\nContent-Length: " + std::to_string(body.size()) +
-                              "\r\nConnection: close\r\n\r\n" + body;
+                              " Answer\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + extraHeaders +
+                              "Connection: close\r\n\r\n" + body;
     SSL_write(ssl.get(), reply.data(), static_cast<int>(reply.size()));
     SSL_shutdown(ssl.get());
   }
@@ -204,6 +216,7 @@ class HttpsServer {
   std::vector<Request> requests_;
   int status_ = 200;
   std::string body_;
+  std::map<std::string, std::pair<int, std::string>> redirects_;
   std::atomic<bool> silent_{false};
 };
 

@@ -1,10 +1,11 @@
 // velmora-soak [EVENTS] [SEED]: starts the program on a simulated desktop as velmora-sim does and drives it
 // with random hardware events and faults from a seeded generator, checking after every step that no
-// application is left holding a button, the tap comes back, nothing the program opened stays open with
-// no way to close it, no file outside the root changes and no erase starts on a disk that must not be
-// erased. Exits 0 when every check held, 1 at the first violation (naming the step, seed and check, with
-// the last lines run), 2 for a usage error. VELMORA_SOAK_TRACE=1 writes every line and every button
-// event that reached an application to standard error.
+// application is left holding a button, none gets a drag or a release whose press it did not get, the
+// tap comes back, nothing the program opened stays open with no way to close it, no file outside the
+// root changes and no erase starts on a disk that must not be erased. Exits 0 when every check held, 1
+// at the first violation (naming the step, seed and check, with the last lines run), 2 for a usage
+// error. VELMORA_SOAK_TRACE=1 writes every line and every button event that reached an application to
+// standard error.
 #include "Soak.h"
 
 #include <sys/stat.h>
@@ -186,7 +187,8 @@ class Soak {
           const auto& m = c.tapMemory;
           std::cerr << "  memory trigger=" << m.pendingTriggerMouseUp << " copy=" << m.pendingSavedCopyOptionMouseUp
                     << " adjustMenu=" << m.pendingAdjustMenuMouseUp << " swallowAdjust=" << m.swallowAdjustMouseUp
-                    << " macFirst=" << m.suppressMacOSFirstMouseUp
+                    << " withheld=" << m.withheldPresses.count(0) << m.withheldPresses.count(1)
+                    << m.withheldPresses.count(2) << " macFirst=" << m.suppressMacOSFirstMouseUp
                     << " launcherOption=" << m.suppressLauncherOptionClickUntilMouseUp
                     << " native=" << m.nativeContextMenuMayBeOpen << "/" << m.nativeContextSyntheticEventsRemaining
                     << " showing=" << c.isShowingMenu << " drag=" << (c.adjustWindowDrag != nullptr)
@@ -277,6 +279,7 @@ class Soak {
     held_.clear();
     appButtons_.clear();
     userPressTo_ = {};
+    unwatched_ = {};
     tapDownSince_.reset();
     devices_.clear();
     swapped_.clear();
@@ -424,7 +427,8 @@ class Soak {
       // A release of a button that is not down is a hardware event too.
       ++events_;
       count("stray-release");
-      return std::string("release ") + kButtons[pick(3)];
+      strayRelease_ = static_cast<int>(pick(3));
+      return std::string("release ") + kButtons[*strayRelease_];
     }
     const int b = *std::next(held_.begin(), static_cast<long>(pick(held_.size())));
     held_.erase(b);
@@ -765,12 +769,15 @@ class Soak {
     switch (type) {
       case EventType::leftMouseDown:
       case EventType::leftMouseUp:
+      case EventType::leftMouseDragged:
         return 0;
       case EventType::rightMouseDown:
       case EventType::rightMouseUp:
+      case EventType::rightMouseDragged:
         return 1;
       case EventType::otherMouseDown:
       case EventType::otherMouseUp:
+      case EventType::otherMouseDragged:
         return 2;
       default:
         return -1;
@@ -787,16 +794,26 @@ class Soak {
     const double now = host::core::Clock::now();
     if (devices_.empty()) readDevices();
 
-    // Every press and release that reached an application.
+    // Every press, drag and release that reached an application.
     for (const auto& event : desktop->takeDeliveredEvents()) {
       const int b = buttonOf(event.type);
       if (b < 0) continue;
       const bool down = host::events::isMouseDown(event.type);
-      auto& appHeld = appButtons_[event.bundleID];
-      if (down)
-        appHeld.insert(b);
-      else
-        appHeld.erase(b);
+      const bool up = host::events::isMouseUp(event.type);
+      auto& presses = appButtons_[event.bundleID][static_cast<std::size_t>(b)];
+      if (down) {
+        (event.synthetic ? presses.posted : presses.user) = true;
+      } else if (!event.synthetic) {
+        // The user's drags and release go with a press the application got (the user's own, or one the
+        // program posted in its place), unless no tap watched the whole gesture or the release is one
+        // the hardware sent with no press at all.
+        if (!presses.held() && !unwatched_[b] && !(up && strayRelease_ == b) && !violation_)
+          fail(event.bundleID + " got a " + kButtons[b] + (up ? " release" : " drag") + " whose press it did not get");
+        if (up) (presses.user ? presses.user : presses.posted) = false;
+      } else if (up) {
+        // A posted release without a posted press lets go of the user's, as after a hold.
+        (presses.posted ? presses.posted : presses.user) = false;
+      }
       if (trace_)
         std::cerr << "    " << event.bundleID << " " << static_cast<int>(event.type)
                   << (event.synthetic ? " synthetic" : "") << " at " << event.location.x << "," << event.location.y
@@ -809,10 +826,11 @@ class Soak {
           fail(std::string("the last ") + kButtons[b] + " press reached " + userPressTo_[b] +
                " but no release did before the next press");
         userPressTo_[b] = event.bundleID;
-      } else if (!down && userPressTo_[b] == event.bundleID) {
+      } else if (up && userPressTo_[b] == event.bundleID) {
         userPressTo_[b].clear();
       }
     }
+    strayRelease_.reset();
     ++checks_;
     if (violation_) return;
     // Once every button is up, hardware and posted alike, no application holds one: the program may
@@ -821,7 +839,7 @@ class Soak {
     for (int b = 0; b < 3; ++b) {
       if (desktop->isButtonDown(0) || desktop->isButtonDown(1) || desktop->isButtonDown(2)) break;
       for (const auto& [app, buttons] : appButtons_)
-        if (buttons.count(b)) {
+        if (buttons[static_cast<std::size_t>(b)].held()) {
           fail(app + " is left with the " + kButtons[b] + " button held down");
           return;
         }
@@ -831,6 +849,8 @@ class Soak {
     // The tap runs again within the recovery time whenever it may.
     bool tapRunning = false;
     for (const auto& tap : desktop->eventStream().taps()) tapRunning = tapRunning || tap->isEnabled();
+    // A button held while no tap runs has a gesture the program did not see whole.
+    for (int b = 0; b < 3; ++b) unwatched_[b] = desktop->isButtonDown(b) && (unwatched_[b] || !tapRunning);
     // The permission poll is a timer of the default mode: while a nested loop tracks a press (a
     // control, a pop-up menu) it waits, as the platform's timers do, so the time counts only outside.
     const auto& loop = host::core::RunLoop::main();
@@ -1050,8 +1070,18 @@ class Soak {
   std::map<std::string, std::uint64_t> steps_;
   double lastNow_ = 0;
 
-  std::map<std::string, std::set<int>> appButtons_;
+  // Per application and button, whether it holds a press of the user's, and one the program posted: the
+  // desktop keeps the two apart, so a click the program posts while the user holds the same button
+  // takes neither the user's drags nor their release.
+  struct Presses {
+    bool user = false, posted = false;
+    bool held() const { return user || posted; }
+  };
+  std::map<std::string, std::array<Presses, 3>> appButtons_;
   std::array<std::string, 3> userPressTo_;
+  // Per button: held at a check while no tap ran. The release of a press the hardware never made.
+  std::array<bool, 3> unwatched_{};
+  std::optional<int> strayRelease_;
   std::optional<double> tapDownSince_;
   std::uint64_t openSteps_ = 0;
   bool menuOpen_ = false;

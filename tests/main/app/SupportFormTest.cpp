@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <future>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
+#include "host/core/ProcessGlobals.h"
 #include "host/defaults/Defaults.h"
 #include "main/app/SupportForm.h"
+#include "support/HttpsServer.h"
 
 namespace support_form_test {
 
@@ -96,6 +100,73 @@ TEST(SupportForm, OnlyA2xxAnswerWithoutAnErrorArrived) {
       {{}, false},
   };
   for (const auto& [outcome, arrived] : cases) EXPECT_EQ(supportRequestArrived(outcome), arrived);
+}
+
+class TrustedRoots : public host::net::TrustBackend {
+ public:
+  std::vector<std::string> additionalTrustedCertificates() const override { return pems; }
+  std::vector<std::string> pems;
+};
+
+// The form's request against two local servers the host trusts: the endpoint on 127.0.0.1, and one
+// that answers for another host name, "localhost".
+class SupportFormRedirectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    roots.pems = {certificate.pem(), elsewhereCertificate.pem()};
+    host::core::ProcessGlobals::install({.trust = &roots});
+  }
+  void TearDown() override { host::core::ProcessGlobals::reset(); }
+
+  host::net::Outcome send(host::net::Request request) {
+    std::promise<host::net::Outcome> done;
+    host::net::send(std::move(request), [&](host::net::Outcome outcome) { done.set_value(std::move(outcome)); });
+    return done.get_future().get();
+  }
+
+  testing_support::TestCertificate certificate{"IP:127.0.0.1"};
+  testing_support::TestCertificate elsewhereCertificate{"DNS:localhost"};
+  testing_support::HttpsServer endpoint{certificate};
+  testing_support::HttpsServer elsewhere{elsewhereCertificate};
+  TrustedRoots roots;
+};
+
+TEST_F(SupportFormRedirectTest, TheKeyIsSentAgainOnlyToTheEndpointsOwnOrigin) {
+  struct Case {
+    const char* name;
+    std::string location;
+    bool arrives;
+  };
+  const std::string elsewherePort = std::to_string(elsewhere.port());
+  const Case cases[] = {
+      {"307 to an http address", "http://127.0.0.1:" + elsewherePort + "/submit", false},
+      {"307 to another https host", "https://localhost:" + elsewherePort + "/submit", false},
+      {"307 to the same origin", endpoint.url("/final"), true},
+  };
+  const auto body = supportRequestBody("SECRET-KEY", {"", "", "p", false}, "m");
+  ASSERT_TRUE(body);
+  std::size_t requests = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    endpoint.redirect("/submit", 307, c.location);
+    const auto outcome = send(supportRequest({endpoint.url("/submit"), "SECRET-KEY"}, *body));
+    EXPECT_EQ(supportRequestArrived(outcome), c.arrives);
+    const auto received = endpoint.requests();
+    ASSERT_EQ(received.size(), requests + (c.arrives ? 2 : 1));
+    requests = received.size();
+    EXPECT_TRUE(elsewhere.requests().empty());
+    if (c.arrives) {
+      // A 307 asks again with the same method and body.
+      EXPECT_EQ(received.back().method, "POST");
+      EXPECT_EQ(received.back().target, "/final");
+      EXPECT_EQ(received.back().body, *body);
+    } else {
+      ASSERT_TRUE(outcome.error);
+      EXPECT_EQ(outcome.error->code, host::net::redirectRefused);
+      EXPECT_EQ(outcome.error->localizedDescription,
+                "The server redirected the request away from its own secure address; the redirect was not followed.");
+    }
+  }
 }
 
 }  // namespace

@@ -145,13 +145,18 @@ std::string describe(const TapMemory& m) {
       << " launcherClick=" << m.suppressLauncherOptionClickUntilMouseUp
       << " nativeFirstUp=" << m.suppressMacOSFirstMouseUp << " nativeOpen=" << m.nativeContextMenuMayBeOpen
       << " synthetic=" << m.nativeContextSyntheticEventsRemaining << " discardDrag=" << m.discardCancelledWindowDrag
-      << " swallowAdjust=" << m.swallowAdjustMouseUp;
+      << " swallowAdjust=" << m.swallowAdjustMouseUp << " withheld={";
+  for (const auto button : std::set<std::int64_t>(m.withheldPresses.begin(), m.withheldPresses.end()))
+    out << ' ' << button;
+  out << " }";
   return out.str();
 }
 
 // A button's pass-through decision, as a row gives or expects it.
 void setPassthrough(TapMemory& m, std::int64_t button, bool passes) { m.pointerGesturePassthrough.set(button, passes); }
 void clearPassthrough(TapMemory& m, std::int64_t button) { m.pointerGesturePassthrough.remove(button); }
+// A press the tap swallowed, whose drags and release no application may get.
+void withhold(TapMemory& m, std::int64_t button) { m.withheldPresses.insert(button); }
 
 TapEvent at300(EventType type, host::events::EventFlags flags = 0) {
   const std::int64_t button =
@@ -200,7 +205,9 @@ const Row kRows[] = {
      },
      swallow, "cancelLauncherHold hold(ownFirst) present(0)",
      "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot",
-     [](TapMemory& m) { setPassthrough(m, 1, false), m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 1; }},
+     [](TapMemory& m) {
+       withhold(m, 1), setPassthrough(m, 1, false), m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 1;
+     }},
     {"a left release with no press remembered is judged where it lands, and nothing is kept", leftUp,
      [](Given& g) { g.reads.ignores = true; }, pass, "", "ignores", asBefore},
     {"a left drag with no press remembered is judged and remembered", leftDrag,
@@ -227,12 +234,13 @@ const Row kRows[] = {
        g.memory.swallowAdjustMouseUp = true;
        g.memory.pendingTriggerButton = 1;
        g.memory.pendingSavedCopyOptionMouseUp = true;
+       withhold(g.memory, 1);
      },
      pass, "cancelLauncherHold cancelMenuHold", "ignores",
      [](TapMemory& m) {
        setPassthrough(m, 1, true),
            m.pendingAdjustMenuMouseUp = m.suppressMacOSFirstMouseUp = m.pendingTriggerMouseUp = false,
-           m.pendingTriggerButton.reset(), m.swallowAdjustMouseUp = false;
+           m.pendingTriggerButton.reset(), m.swallowAdjustMouseUp = false, m.withheldPresses.erase(1);
      }},
     {"a middle press leaves what the right button's press left", middleDown,
      [](Given& g) {
@@ -300,6 +308,11 @@ const Row kRows[] = {
     {"a counted right release passed for an ignored application is counted off too", rightUp,
      [](Given& g) { g.memory.nativeContextSyntheticEventsRemaining = 1, setPassthrough(g.memory, 1, true); }, pass, "",
      "", [](TapMemory& m) { clearPassthrough(m, 1), m.nativeContextSyntheticEventsRemaining = 0; }},
+    {"a counted right release passes while the user's press is withheld, which stays so", rightUp,
+     [](Given& g) {
+       g.memory.nativeContextSyntheticEventsRemaining = 1, setPassthrough(g.memory, 1, false), withhold(g.memory, 1);
+     },
+     pass, "", "", [](TapMemory& m) { clearPassthrough(m, 1), m.nativeContextSyntheticEventsRemaining = 0; }},
 
     // The panel menu and its buttons.
     {"a left press outside the panel menu closes it, with its Adjust release, and reaches the application", leftDown,
@@ -317,7 +330,7 @@ const Row kRows[] = {
        g.context.menuShowing = g.context.panelOpen = g.context.pointerInPanel = true, g.reads.copyButton = true;
      },
      swallow, "cancelLauncherHold copyToSavedCopies", "ignores menubar copy",
-     [](TapMemory& m) { setPassthrough(m, 0, false), m.pendingSavedCopyOptionMouseUp = true; }},
+     [](TapMemory& m) { withhold(m, 0), setPassthrough(m, 0, false), m.pendingSavedCopyOptionMouseUp = true; }},
     {"its drags are swallowed", leftDrag,
      [](Given& g) { setPassthrough(g.memory, 0, false), g.memory.pendingSavedCopyOptionMouseUp = true; }, swallow, "",
      "", asBefore},
@@ -327,14 +340,27 @@ const Row kRows[] = {
     {"a middle press on the menu's Copy button is swallowed and its release awaited", middleDown,
      [](Given& g) { g.context.menuShowing = true, g.reads.copyButton = true; }, swallow,
      "cancelLauncherHold copyToSavedCopies", "ignores menubar behaviour copy",
-     [](TapMemory& m) { setPassthrough(m, 2, false), m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 2; }},
+     [](TapMemory& m) {
+       withhold(m, 2), setPassthrough(m, 2, false), m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 2;
+     }},
     {"a right press over the open menu with nothing to run there is swallowed and its release awaited", rightDown,
      [](Given& g) {
        g.context.menuShowing = g.context.panelOpen = g.context.pointerInPanel = true;
        g.reads.menuAdjust = MenuAdjust::overMenu;
      },
      swallow, "cancelLauncherHold", "ignores menubar gesture screenshot dock launcher behaviour menuadjust",
-     [](TapMemory& m) { setPassthrough(m, 1, false), m.pendingAdjustMenuMouseUp = true; }},
+     [](TapMemory& m) { withhold(m, 1), setPassthrough(m, 1, false), m.pendingAdjustMenuMouseUp = true; }},
+    {"with the menu dismissed before it, the release of an Adjust press is still kept from the application",
+     rightUp, [](Given& g) { setPassthrough(g.memory, 1, false), withhold(g.memory, 1); }, swallow, "cancelMenuHold",
+     "gesture screenshot dock launcher behaviour",
+     [](TapMemory& m) { clearPassthrough(m, 1), m.withheldPresses.erase(1); }},
+    {"and so is a withheld press's release over the Dock, which keeps its trigger release awaited", rightUp,
+     [](Given& g) {
+       setPassthrough(g.memory, 1, false), withhold(g.memory, 1), g.reads.dock = true;
+       g.memory.pendingTriggerMouseUp = true, g.memory.pendingTriggerButton = 1;
+     },
+     swallow, "", "gesture screenshot dock",
+     [](TapMemory& m) { clearPassthrough(m, 1), m.withheldPresses.erase(1); }},
     {"that release is swallowed and lets a pending Mail flag release run", rightUp,
      [](Given& g) { setPassthrough(g.memory, 1, false), g.memory.pendingAdjustMenuMouseUp = true; }, swallow,
      "releaseMailFlag", "gesture screenshot dock launcher behaviour",
@@ -372,7 +398,9 @@ const Row kRows[] = {
      at300(EventType::leftMouseDown, kOption),
      [](Given& g) { g.context.launcherMode = OstrelTriggerMode::optionClick, g.reads.launcherSpot = true; }, swallow,
      "showLauncher", "ignores menubar suppress launcher game spot",
-     [](TapMemory& m) { setPassthrough(m, 0, false), m.suppressLauncherOptionClickUntilMouseUp = true; }},
+     [](TapMemory& m) {
+       withhold(m, 0), setPassthrough(m, 0, false), m.suppressLauncherOptionClickUntilMouseUp = true;
+     }},
     {"an Option-click on a button passes with its Option", at300(EventType::leftMouseDown, kOption),
      [](Given& g) { g.context.launcherMode = OstrelTriggerMode::optionClick; }, pass, "",
      "ignores menubar suppress launcher game spot", [](TapMemory& m) { setPassthrough(m, 0, false); }},
@@ -388,11 +416,11 @@ const Row kRows[] = {
      },
      swallow, "cancelLauncherHold menuAdjust(2)",
      "ignores menubar gesture screenshot dock launcher behaviour menuadjust",
-     [](TapMemory& m) { setPassthrough(m, 1, false), m.pendingAdjustMenuMouseUp = true; }},
+     [](TapMemory& m) { withhold(m, 1), setPassthrough(m, 1, false), m.pendingAdjustMenuMouseUp = true; }},
     {"an Adjust press on a mirrored item runs it", rightDown,
      [](Given& g) { g.context.menuShowing = true, g.reads.menuAdjust = MenuAdjust::menuItem; }, swallow,
      "cancelLauncherHold menuAdjust(4)", "ignores menubar gesture screenshot dock launcher behaviour menuadjust",
-     [](TapMemory& m) { setPassthrough(m, 1, false), m.pendingAdjustMenuMouseUp = true; }},
+     [](TapMemory& m) { withhold(m, 1), setPassthrough(m, 1, false), m.pendingAdjustMenuMouseUp = true; }},
     {"an Option right press is no Adjust and is not asked about", at300(EventType::rightMouseDown, kOption),
      [](Given& g) { g.context.menuShowing = true, g.reads.menuAdjust = MenuAdjust::quickButton; }, pass,
      "cancelLauncherHold", "ignores menubar gesture screenshot dock launcher behaviour",
@@ -427,20 +455,29 @@ const Row kRows[] = {
      },
      swallow, "cancelLauncherHold dismiss windowAdjust(1)",
      "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot plan",
-     [](TapMemory& m) { setPassthrough(m, 1, false), m.swallowAdjustMouseUp = true; }},
+     [](TapMemory& m) { withhold(m, 1), setPassthrough(m, 1, false), m.swallowAdjustMouseUp = true; }},
+    {"its drags are left to the rules, and kept from the application as its press was", rightDrag,
+     [](Given& g) {
+       setPassthrough(g.memory, 1, false), g.memory.swallowAdjustMouseUp = true, withhold(g.memory, 1);
+     },
+     swallow, "", "gesture screenshot dock launcher behaviour", asBefore},
     {"its release is swallowed", rightUp,
-     [](Given& g) { setPassthrough(g.memory, 1, false), g.memory.swallowAdjustMouseUp = true; }, swallow, "",
-     "gesture screenshot dock launcher behaviour",
-     [](TapMemory& m) { clearPassthrough(m, 1), m.swallowAdjustMouseUp = false; }},
+     [](Given& g) {
+       setPassthrough(g.memory, 1, false), g.memory.swallowAdjustMouseUp = true, withhold(g.memory, 1);
+     },
+     swallow, "", "gesture screenshot dock launcher behaviour",
+     [](TapMemory& m) { clearPassthrough(m, 1), m.swallowAdjustMouseUp = false, m.withheldPresses.erase(1); }},
     {"two buttons: a right press on a minimise button restores the frame", rightDown,
      [](Given& g) { g.reads.windowSpot = true, g.reads.windowPress = WindowAdjustPress::restoreFrame; }, swallow,
      "cancelLauncherHold windowAdjust(2)",
      "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot plan",
-     [](TapMemory& m) { setPassthrough(m, 1, false), m.swallowAdjustMouseUp = true; }},
+     [](TapMemory& m) { withhold(m, 1), setPassthrough(m, 1, false), m.swallowAdjustMouseUp = true; }},
     {"two buttons: a right press on window content is the trigger's", rightDown, quiet, swallow,
      "cancelLauncherHold hold(ownFirst) present(0)",
      "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot",
-     [](TapMemory& m) { setPassthrough(m, 1, false), m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 1; }},
+     [](TapMemory& m) {
+       withhold(m, 1), setPassthrough(m, 1, false), m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 1;
+     }},
     {"a right press on a title strip begins a replayed drag and ends the menu hold", rightDown,
      [](Given& g) {
        g.reads.windowSpot = true, g.reads.windowPress = WindowAdjustPress::titleBarDrag;
@@ -448,18 +485,20 @@ const Row kRows[] = {
      },
      swallow, "cancelLauncherHold cancelMenuHold startDrag",
      "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot plan",
-     [](TapMemory& m) { setPassthrough(m, 1, false), m.swallowAdjustMouseUp = true; }},
+     [](TapMemory& m) { withhold(m, 1), setPassthrough(m, 1, false), m.swallowAdjustMouseUp = true; }},
     {"a right press on a control in a title strip begins no drag and the gesture is swallowed", rightDown,
      [](Given& g) { g.reads.windowSpot = true, g.reads.windowPress = WindowAdjustPress::titleBarNoDrag; }, swallow,
      "cancelLauncherHold", "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot plan",
-     [](TapMemory& m) { setPassthrough(m, 1, false), m.swallowAdjustMouseUp = m.discardCancelledWindowDrag = true; }},
+     [](TapMemory& m) {
+       withhold(m, 1), setPassthrough(m, 1, false), m.swallowAdjustMouseUp = m.discardCancelledWindowDrag = true;
+     }},
     {"three buttons: a right press on a Finder item becomes a Command-click", rightDown,
      [](Given& g) {
        g.context.layout = MouseButtonLayout::threeButton, g.reads.windowPress = WindowAdjustPress::commandClick;
      },
      swallow, "cancelLauncherHold windowAdjust(4)",
      "ignores menubar gesture screenshot dock launcher behaviour menuadjust plan",
-     [](TapMemory& m) { setPassthrough(m, 1, false), m.swallowAdjustMouseUp = true; }},
+     [](TapMemory& m) { withhold(m, 1), setPassthrough(m, 1, false), m.swallowAdjustMouseUp = true; }},
     {"three buttons: a right press on ordinary content reaches the application", rightDown,
      [](Given& g) { g.context.layout = MouseButtonLayout::threeButton; }, pass, "cancelLauncherHold",
      "ignores menubar gesture screenshot dock launcher behaviour menuadjust plan",
@@ -477,8 +516,9 @@ const Row kRows[] = {
     // The replayed drag.
     {"a right drag short of 2 points is swallowed", rightDrag,
      [](Given& g) { g.context.windowDrag = WindowDragState{{299, 299}}; }, swallow, "advanceDrag", "", asBefore},
-    {"at 2 points the drag begins and passes rewritten", rightDrag,
-     [](Given& g) { g.context.windowDrag = WindowDragState{{298, 300}}; }, pass, "advanceDrag", "", asBefore},
+    {"at 2 points the drag begins and passes rewritten, as the replay's own", rightDrag,
+     [](Given& g) { g.context.windowDrag = WindowDragState{{298, 300}}, withhold(g.memory, 1); }, pass, "advanceDrag",
+     "", asBefore},
     {"without the proxy the drag ends and the event is swallowed", rightDrag,
      [](Given& g) {
        g.context.windowDrag = WindowDragState{{200, 300}, true};
@@ -489,9 +529,10 @@ const Row kRows[] = {
     {"the right release of a started drag passes as its release", rightUp,
      [](Given& g) {
        g.context.windowDrag = WindowDragState{{200, 300}, true};
-       setPassthrough(g.memory, 1, false), g.memory.swallowAdjustMouseUp = true;
+       setPassthrough(g.memory, 1, false), g.memory.swallowAdjustMouseUp = true, withhold(g.memory, 1);
      },
-     pass, "releaseDrag", "", [](TapMemory& m) { clearPassthrough(m, 1), m.swallowAdjustMouseUp = false; }},
+     pass, "releaseDrag", "",
+     [](TapMemory& m) { clearPassthrough(m, 1), m.swallowAdjustMouseUp = false, m.withheldPresses.erase(1); }},
     {"the right release of a drag that never started is swallowed", rightUp,
      [](Given& g) {
        g.context.windowDrag = WindowDragState{{300, 300}};
@@ -526,7 +567,7 @@ const Row kRows[] = {
      },
      swallow, "finishDrag(event) cancelLauncherHold hold(ownFirst) present(0)",
      "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot",
-     [](TapMemory& m) {
+     [](TapMemory& m) { withhold(m, 1);
        setPassthrough(m, 1, false), m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 1,
                                     m.swallowAdjustMouseUp = false;
      }},
@@ -535,12 +576,14 @@ const Row kRows[] = {
     {"the trigger press is swallowed, starts the hold and asks for the own menu at once", rightDown,
      [](Given& g) { g.context.menuShowing = true; }, swallow, "cancelLauncherHold hold(ownFirst) dismiss present(0)",
      "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot",
-     [](TapMemory& m) { setPassthrough(m, 1, false), m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 1; }},
+     [](TapMemory& m) {
+       withhold(m, 1), setPassthrough(m, 1, false), m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 1;
+     }},
     {"while a native menu may be open, Escape first and the own menu a little later", rightDown,
      [](Given& g) { g.memory.nativeContextMenuMayBeOpen = true; }, swallow,
      "cancelLauncherHold hold(ownFirst) closeNative present(0.03)",
      "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot",
-     [](TapMemory& m) {
+     [](TapMemory& m) { withhold(m, 1);
        setPassthrough(m, 1, false);
        m.pendingTriggerMouseUp = true;
        m.pendingTriggerButton = 1;
@@ -549,10 +592,12 @@ const Row kRows[] = {
     {"the own menu only: no hold", rightDown, [](Given& g) { g.reads.behaviour = velmoraOnly; }, swallow,
      "cancelLauncherHold present(0)",
      "ignores menubar gesture screenshot dock launcher behaviour menuadjust windowspot",
-     [](TapMemory& m) { setPassthrough(m, 1, false), m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 1; }},
-    {"a drag of the trigger cancels its hold and passes", rightDrag,
-     [](Given& g) { setPassthrough(g.memory, 1, false), g.context.menuHoldRunning = true; }, pass, "cancelMenuHold",
-     "gesture screenshot dock launcher behaviour", asBefore},
+     [](TapMemory& m) {
+       withhold(m, 1), setPassthrough(m, 1, false), m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 1;
+     }},
+    {"a drag of the trigger cancels its hold and is kept from the application, as its press was", rightDrag,
+     [](Given& g) { withhold(g.memory, 1), setPassthrough(g.memory, 1, false), g.context.menuHoldRunning = true; },
+     swallow, "cancelMenuHold", "gesture screenshot dock launcher behaviour", asBefore},
     {"the trigger's release is swallowed with its press and ends the hold", rightUp,
      [](Given& g) {
        setPassthrough(g.memory, 1, false);
@@ -573,7 +618,9 @@ const Row kRows[] = {
     {"Control hands a middle press to the native menu in the three-button layout",
      at300(EventType::otherMouseDown, kControl), [](Given& g) { g.context.layout = MouseButtonLayout::threeButton; },
      swallow, "cancelLauncherHold openNative(0.01)", "ignores menubar behaviour",
-     [](TapMemory& m) { setPassthrough(m, 2, false), m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 2; }},
+     [](TapMemory& m) {
+       withhold(m, 2), setPassthrough(m, 2, false), m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 2;
+     }},
 
     // The native menu first.
     {"native first: a right press reaches the application and starts the hold", rightDown,
@@ -584,7 +631,9 @@ const Row kRows[] = {
     {"native first: with Option the own menu opens at once", at300(EventType::rightMouseDown, kOption),
      [](Given& g) { g.reads.behaviour = macOSFirst; }, swallow, "cancelLauncherHold present(0)",
      "ignores menubar gesture screenshot dock launcher behaviour",
-     [](TapMemory& m) { setPassthrough(m, 1, false), m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 1; }},
+     [](TapMemory& m) {
+       withhold(m, 1), setPassthrough(m, 1, false), m.pendingTriggerMouseUp = true, m.pendingTriggerButton = 1;
+     }},
     {"native first: a right drag cancels the hold and passes", rightDrag,
      [](Given& g) {
        g.reads.behaviour = macOSFirst, setPassthrough(g.memory, 1, false);
@@ -603,7 +652,7 @@ const Row kRows[] = {
     {"native first, three buttons: a middle press starts the hold and hands itself to the native menu", middleDown,
      [](Given& g) { g.reads.behaviour = macOSFirst, g.context.layout = MouseButtonLayout::threeButton; }, swallow,
      "cancelLauncherHold hold(threeButtonNativeFirst) openNative(0.01)", "ignores menubar behaviour",
-     [](TapMemory& m) { setPassthrough(m, 2, false); }},
+     [](TapMemory& m) { withhold(m, 2), setPassthrough(m, 2, false); }},
     {"native first, three buttons: the middle release is swallowed", middleUp,
      [](Given& g) {
        g.reads.behaviour = macOSFirst;
@@ -625,7 +674,7 @@ const Row kRows[] = {
        g.reads.behaviour = macOSOnly, g.context.layout = MouseButtonLayout::threeButton, g.context.menuShowing = true;
      },
      swallow, "cancelLauncherHold cancelMenuHold dismiss openNative(0.01)", "ignores menubar behaviour copy",
-     [](TapMemory& m) { setPassthrough(m, 2, false), m.nativeContextMenuMayBeOpen = true; }},
+     [](TapMemory& m) { withhold(m, 2), setPassthrough(m, 2, false), m.nativeContextMenuMayBeOpen = true; }},
 };
 
 TEST(TapDecision, ReplayedDragStartsAtTwoPointsAndNeverAfterItsEnd) {
