@@ -118,6 +118,9 @@ int formatIndex(std::optional<USBEraseFormat> format) {
 
 bool isWholeDisk(const USBEraseTarget& target) { return target.scope == USBEraseScope::wholeDisk; }
 
+// The confirmation's size while its status is short; a longer status makes it taller.
+constexpr host::gfx::Size kConfirmationSize{280, 195};
+
 }  // namespace
 
 // ----- The erase setup popover
@@ -209,9 +212,7 @@ USBEraseConfirmationViewController::USBEraseConfirmationViewController(USBEraseT
       eraseButton(Button::buttonWithTitle("Erase Disk", {}, "")) {}
 
 void USBEraseConfirmationViewController::loadView() {
-  const host::gfx::Size size{280, 195};
-  auto root = rootView(size);
-  setPreferredContentSize(size);
+  auto root = rootView(kConfirmationSize);
   auto column = std::make_shared<StackView>();
 
   column->addArrangedSubview(titleLabel("Erase " + quoted(target.originalName) + "?"));
@@ -238,6 +239,16 @@ void USBEraseConfirmationViewController::loadView() {
   buttonRow({cancelButton, eraseButton}, column);
   pinContentStack(column, root, 10);
   setView(root);
+  column_ = column;
+  fitToContent();
+}
+
+void USBEraseConfirmationViewController::fitToContent() {
+  const auto column = column_.lock();
+  if (!isViewLoaded() || !column) return;
+  view()->layoutSubtreeIfNeeded();
+  setPreferredContentSize(
+      {kConfirmationSize.width, popoverHeightFittingColumn(kConfirmationSize.height, column->frame().size.height, 10)});
 }
 
 void USBEraseConfirmationViewController::cancelPressed() {
@@ -253,6 +264,7 @@ void USBEraseConfirmationViewController::showErasing() {
   statusLabel->textColor = Color::secondaryLabelColor();
   cancelButton->setEnabled(false);
   eraseButton->setEnabled(false);
+  fitToContent();
 }
 
 void USBEraseConfirmationViewController::showFailure(const std::string& text) {
@@ -260,11 +272,13 @@ void USBEraseConfirmationViewController::showFailure(const std::string& text) {
   statusLabel->textColor = Color::systemRed();
   cancelButton->setEnabled(true);
   eraseButton->setEnabled(true);
+  fitToContent();
 }
 
 void USBEraseConfirmationViewController::showSuccess() {
   statusLabel->stringValue = isWholeDisk(target) ? "USB disk erased successfully." : "APFS volume erased successfully.";
   statusLabel->textColor = Color::labelColor();
+  fitToContent();
 }
 
 bool USBEraseConfirmationViewController::respondsToAction(std::string_view action) const {

@@ -78,6 +78,12 @@ class USBEraseConfirmationViewController : public host::ui::ViewController, publ
   void loadView() override;
   bool respondsToAction(std::string_view action) const override;
   void performAction(std::string_view action, const std::shared_ptr<host::ui::Object>& sender) override;
+
+ private:
+  // Grows the popover past its fixed height while the status needs more room, so its buttons stay
+  // inside it, and lets it shrink back when the status is short again.
+  void fitToContent();
+  std::weak_ptr<host::ui::View> column_;
 };
 
 // Tells why the disk cannot be erased.

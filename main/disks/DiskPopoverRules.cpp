@@ -1,5 +1,7 @@
 #include "main/disks/DiskPopoverRules.h"
 
+#include <algorithm>
+
 #include "host/coding/Text.h"
 #include "host/gfx/Text.h"
 
@@ -8,6 +10,8 @@ namespace velmora {
 namespace {
 
 constexpr std::size_t kMaxVolumeNameCharacters = 64;
+// Where `pinContentStack` puts a popover's column.
+constexpr double kPopoverColumnTop = 14;
 
 bool containsAny(std::string_view text, std::initializer_list<std::string_view> parts) {
   for (const auto part : parts)
@@ -40,6 +44,10 @@ VolumeActionKeep decideVolumeActionKeep(VolumeActionWrapper wrapper, bool rightC
                                         bool keepLauncherOpen) {
   const bool keep = rightClickActionInProgress || keepLauncherOpen;
   return {keep, wrapper == VolumeActionWrapper::trash ? keep : rightClickActionInProgress};
+}
+
+double popoverHeightFittingColumn(double fixedHeight, double columnHeight, double bottomMargin) {
+  return std::max(fixedHeight, kPopoverColumnTop + columnHeight + bottomMargin);
 }
 
 host::gfx::Rect eraseAnchorRect(host::gfx::Rect viewBoundsOnScreen) {

@@ -37,6 +37,10 @@ enum class VolumeActionWrapper { nameOrAction, trash };
 VolumeActionKeep decideVolumeActionKeep(VolumeActionWrapper wrapper, bool rightClickActionInProgress,
                                         bool keepLauncherOpen);
 
+// The height of a popover whose column (placed 14 points from the top) may outgrow its fixed size:
+// the fixed height, or more when the column needs it, with `bottomMargin` below the column.
+double popoverHeightFittingColumn(double fixedHeight, double columnHeight, double bottomMargin);
+
 // The erase flow's invisible anchor: a 1 x 1 point rectangle whose origin is at the maximum x and the
 // middle y of the pressed view's bounds on screen (framework coordinates).
 host::gfx::Rect eraseAnchorRect(host::gfx::Rect viewBoundsOnScreen);

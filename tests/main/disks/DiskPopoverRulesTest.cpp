@@ -90,6 +90,15 @@ TEST(RenameName, RefusesOnlyTheLineFeedAmongLineBreaks) {
   }
 }
 
+// The column starts 14 points down; the popover keeps its fixed height until the column and the
+// margin below it need more.
+TEST(PopoverHeight, GrowsOnlyPastTheFixedHeight) {
+  EXPECT_DOUBLE_EQ(popoverHeightFittingColumn(195, 0, 10), 195);
+  EXPECT_DOUBLE_EQ(popoverHeightFittingColumn(195, 171, 10), 195);
+  EXPECT_DOUBLE_EQ(popoverHeightFittingColumn(195, 172, 10), 196);
+  EXPECT_DOUBLE_EQ(popoverHeightFittingColumn(195, 201.5, 10), 225.5);
+}
+
 TEST(VolumeActionKeep, RightClicksAndTheCallersFlagDecideKeepAndSuppress) {
   struct Case {
     VolumeActionWrapper wrapper;
