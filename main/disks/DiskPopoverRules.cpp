@@ -19,6 +19,16 @@ bool containsAny(std::string_view text, std::initializer_list<std::string_view> 
   return false;
 }
 
+// A name the checks above let through that still cannot name a volume or an item: "." and ".."
+// name a folder itself and its parent (a volume named so would be mounted at "/Volumes/.."), and a
+// NUL ends the name early where the system reads it.
+std::optional<USBEraseSafetyError> refusalOfSpecialName(std::string_view name) {
+  if (name.find('\0') != std::string_view::npos)
+    return USBEraseSafetyError{"The name cannot contain a null character."};
+  if (name == "." || name == "..") return USBEraseSafetyError{"The name cannot be \u201c.\u201d or \u201c..\u201d."};
+  return std::nullopt;
+}
+
 }  // namespace
 
 SafetyResult<std::pair<std::string, USBEraseFormat>> checkEraseChoice(std::string_view nameText,
@@ -28,6 +38,7 @@ SafetyResult<std::pair<std::string, USBEraseFormat>> checkEraseChoice(std::strin
   if (host::gfx::countOfCharacters(name) > kMaxVolumeNameCharacters || containsAny(name, {"/", ":"}) ||
       host::coding::containsLineBreak(name))
     return USBEraseSafetyError{"Choose a shorter disk name without / or :"};
+  if (auto refusal = refusalOfSpecialName(name)) return *refusal;
   const auto format = usbEraseFormatFromRawValue(formatTitle);
   if (!format) return USBEraseSafetyError{"Choose a format."};
   return std::pair{std::move(name), *format};
@@ -37,6 +48,7 @@ SafetyResult<std::string> checkRenameName(std::string_view text) {
   auto name = host::coding::trimmingWhitespaceAndNewlines(text);
   if (name.empty()) return USBEraseSafetyError{"Enter a name."};
   if (containsAny(name, {"/", ":", "\n"})) return USBEraseSafetyError{"The name cannot contain / or :"};
+  if (auto refusal = refusalOfSpecialName(name)) return *refusal;
   return name;
 }
 
