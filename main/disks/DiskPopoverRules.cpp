@@ -24,7 +24,7 @@ bool containsAny(std::string_view text, std::initializer_list<std::string_view> 
 // NUL ends the name early where the system reads it.
 std::optional<USBEraseSafetyError> refusalOfSpecialName(std::string_view name) {
   if (name.find('\0') != std::string_view::npos)
-    return USBEraseSafetyError{"The name cannot contain a null character."};
+    return USBEraseSafetyError{"The name cannot hold a null character."};
   if (name == "." || name == "..") return USBEraseSafetyError{"The name cannot be \u201c.\u201d or \u201c..\u201d."};
   return std::nullopt;
 }

@@ -20,7 +20,7 @@ std::string repeated(const std::string& piece, int times) {
 
 const std::string kRefusedName = "Choose a shorter disk name without / or :";
 const std::string kSpecialName = "The name cannot be \u201c.\u201d or \u201c..\u201d.";
-const std::string kNullName = "The name cannot contain a null character.";
+const std::string kNullName = "The name cannot hold a null character.";
 // A family of four joined into one user-perceived character, and a flag.
 const std::string kFamily =
     "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7\xE2\x80\x8D"
