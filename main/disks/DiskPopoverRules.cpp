@@ -23,8 +23,7 @@ bool containsAny(std::string_view text, std::initializer_list<std::string_view> 
 // name a folder itself and its parent (a volume named so would be mounted at "/Volumes/.."), and a
 // NUL ends the name early where the system reads it.
 std::optional<USBEraseSafetyError> refusalOfSpecialName(std::string_view name) {
-  if (name.find('\0') != std::string_view::npos)
-    return USBEraseSafetyError{"The name cannot hold a null character."};
+  if (name.find('\0') != std::string_view::npos) return USBEraseSafetyError{"The name cannot hold a null character."};
   if (name == "." || name == "..") return USBEraseSafetyError{"The name cannot be \u201c.\u201d or \u201c..\u201d."};
   return std::nullopt;
 }
