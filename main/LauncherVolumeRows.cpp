@@ -30,6 +30,25 @@ LauncherPopoverController& rootOf(LauncherPopoverController& launcher) {
   return *root;
 }
 
+// The control a volume's erase popovers hang from in a table: the Erase button of the volume's
+// first row, else that row's last button (its Erase button comes back once the volume is
+// classified again); none when no row shows the volume.
+std::shared_ptr<host::ui::View> eraseAnchorOfVolume(const host::ui::TableView& table, const std::string& path) {
+  for (int row = 0; row < table.numberOfRows(); ++row) {
+    const auto cell = table.viewAtColumn(0, row);
+    if (!cell) continue;
+    std::shared_ptr<LauncherVolumeButton> last;
+    for (const auto& view : cell->subviews()) {
+      auto button = std::dynamic_pointer_cast<LauncherVolumeButton>(view);
+      if (!button || button->identifier != path) continue;
+      if (button->action == "eraseVolume:") return button;
+      last = button;
+    }
+    if (last) return last;
+  }
+  return nullptr;
+}
+
 std::set<std::string> mountedVolumePaths() {
   std::set<std::string> paths;
   for (const auto& volume : host::fs::mountedVolumeURLs().value_or(std::vector<URL>{}))
@@ -140,13 +159,20 @@ void LauncherPopoverController::eraseVolume(const std::shared_ptr<host::ui::Obje
   }
   const bool keep = volumeButtonAdjustAction;
   USBEraseFlowCoordinator::shared()->presentErase(
-      *volume, button, keep, [weak = weak_from_this(), volume = *volume](const URL& newVolume, bool keepOpen) {
+      *volume, button, keep,
+      [weak = weak_from_this(), volume = *volume](const URL& newVolume, bool keepOpen) {
         auto self = weak.lock();
         if (!self) return;
         if (keepOpen)
           rootOf(*self).replaceVolumeRows(volume, newVolume);
         else
           self->closeChain();
+      },
+      // A mount or an unmount during the preflight rebuilds the rows, and the pressed button with them.
+      [weak = weak_from_this(), path = button->identifier]() -> USBEraseFlowCoordinator::EntryPlace {
+        auto self = weak.lock();
+        if (!self || !self->launcherIsPresented || !self->tableView) return {};
+        return {true, eraseAnchorOfVolume(*self->tableView, path)};
       });
 }
 

@@ -12,6 +12,7 @@
 #include "host/gfx/Image.h"
 #include "host/ui/GridView.h"
 #include "host/ui/LayoutConstraint.h"
+#include "host/ui/Screen.h"
 #include "host/ui/StackView.h"
 #include "main/disks/DiskPopoverHelpers.h"
 #include "main/disks/DiskPopoverRules.h"
@@ -118,6 +119,9 @@ int formatIndex(std::optional<USBEraseFormat> format) {
 
 bool isWholeDisk(const USBEraseTarget& target) { return target.scope == USBEraseScope::wholeDisk; }
 
+// The confirmation's size while its status is short; a longer status makes it taller.
+constexpr host::gfx::Size kConfirmationSize{280, 195};
+
 }  // namespace
 
 // ----- The erase setup popover
@@ -209,9 +213,7 @@ USBEraseConfirmationViewController::USBEraseConfirmationViewController(USBEraseT
       eraseButton(Button::buttonWithTitle("Erase Disk", {}, "")) {}
 
 void USBEraseConfirmationViewController::loadView() {
-  const host::gfx::Size size{280, 195};
-  auto root = rootView(size);
-  setPreferredContentSize(size);
+  auto root = rootView(kConfirmationSize);
   auto column = std::make_shared<StackView>();
 
   column->addArrangedSubview(titleLabel("Erase " + quoted(target.originalName) + "?"));
@@ -238,6 +240,16 @@ void USBEraseConfirmationViewController::loadView() {
   buttonRow({cancelButton, eraseButton}, column);
   pinContentStack(column, root, 10);
   setView(root);
+  column_ = column;
+  fitToContent();
+}
+
+void USBEraseConfirmationViewController::fitToContent() {
+  const auto column = column_.lock();
+  if (!isViewLoaded() || !column) return;
+  view()->layoutSubtreeIfNeeded();
+  setPreferredContentSize(
+      {kConfirmationSize.width, popoverHeightFittingColumn(kConfirmationSize.height, column->frame().size.height, 10)});
 }
 
 void USBEraseConfirmationViewController::cancelPressed() {
@@ -253,6 +265,7 @@ void USBEraseConfirmationViewController::showErasing() {
   statusLabel->textColor = Color::secondaryLabelColor();
   cancelButton->setEnabled(false);
   eraseButton->setEnabled(false);
+  fitToContent();
 }
 
 void USBEraseConfirmationViewController::showFailure(const std::string& text) {
@@ -260,11 +273,13 @@ void USBEraseConfirmationViewController::showFailure(const std::string& text) {
   statusLabel->textColor = Color::systemRed();
   cancelButton->setEnabled(true);
   eraseButton->setEnabled(true);
+  fitToContent();
 }
 
 void USBEraseConfirmationViewController::showSuccess() {
   statusLabel->stringValue = isWholeDisk(target) ? "USB disk erased successfully." : "APFS volume erased successfully.";
   statusLabel->textColor = Color::labelColor();
+  fitToContent();
 }
 
 bool USBEraseConfirmationViewController::respondsToAction(std::string_view action) const {
@@ -514,7 +529,7 @@ USBEraseFlowCoordinator::USBEraseFlowCoordinator(DiskTools tools) : tools_(std::
 
 void USBEraseFlowCoordinator::presentErase(const host::fs::URL& volumeURL,
                                            const std::shared_ptr<host::ui::Control>& button, bool keep,
-                                           SuccessAction successAction) {
+                                           SuccessAction successAction, EntryLocator locator) {
   closeAll();
   placeAnchorWindow(button);
   keepLauncherOpen = keep;
@@ -533,8 +548,10 @@ void USBEraseFlowCoordinator::presentErase(const host::fs::URL& volumeURL,
   button->setEnabled(false);
   host::core::DispatchQueue::global(host::core::QualityOfService::UserInitiated)
       .async([tools = tools_, volumeURL, coordinator = weak_from_this(),
-              weakButton = std::weak_ptr<host::ui::Control>(button),
-              token = eraseFlowToken] { beginErase(tools, volumeURL, coordinator, weakButton, token); });
+              weakButton = std::weak_ptr<host::ui::Control>(button), token = eraseFlowToken,
+              locator = std::move(locator)]() mutable {
+        beginErase(tools, volumeURL, coordinator, weakButton, token, std::move(locator));
+      });
 }
 
 void USBEraseFlowCoordinator::closeAll() {
@@ -554,8 +571,14 @@ void USBEraseFlowCoordinator::placeAnchorWindow(const std::shared_ptr<View>& vie
   eraseAnchorWindow.reset();
   const auto window = view ? view->window() : nullptr;
   if (!window) return;
+  // A row rebuilt a moment ago may not have been laid out yet.
+  if (const auto content = window->contentView()) content->layoutSubtreeIfNeeded();
   const auto onScreen = window->convertRectToScreen(view->convertRectToView(view->bounds(), nullptr));
-  const auto anchorRect = eraseAnchorRect(onScreen);
+  placeAnchorWindowAt(eraseAnchorRect(onScreen));
+}
+
+void USBEraseFlowCoordinator::placeAnchorWindowAt(host::gfx::Rect anchorRect) {
+  if (eraseAnchorWindow) eraseAnchorWindow->orderOut();
   auto anchor = std::make_shared<host::ui::Window>(anchorRect, host::ui::WindowStyleMask::borderless,
                                                    host::ui::BackingStoreType::buffered, false);
   anchor->opaque = false;
@@ -572,33 +595,48 @@ void USBEraseFlowCoordinator::placeAnchorWindow(const std::shared_ptr<View>& vie
 
 void USBEraseFlowCoordinator::beginErase(const DiskTools& tools, const host::fs::URL& volumeURL,
                                          const std::weak_ptr<USBEraseFlowCoordinator>& coordinator,
-                                         const std::weak_ptr<host::ui::Control>& button, host::core::UUID token) {
+                                         const std::weak_ptr<host::ui::Control>& button, host::core::UUID token,
+                                         EntryLocator locator) {
   auto result = prepareEraseTarget(tools, volumeURL);
-  host::core::DispatchQueue::main().async([result = std::move(result), coordinator, button, token] {
-    showPreflightResult(result, coordinator, button, token);
-  });
+  // The locator may hold views: it is let go on the main thread with the rest.
+  host::core::DispatchQueue::main().async(
+      [result = std::move(result), coordinator, button, token, locator = std::move(locator)] {
+        showPreflightResult(result, coordinator, button, token, locator);
+      });
 }
 
 void USBEraseFlowCoordinator::showPreflightResult(const SafetyResult<USBEraseTarget>& result,
                                                   const std::weak_ptr<USBEraseFlowCoordinator>& coordinator,
                                                   const std::weak_ptr<host::ui::Control>& weakButton,
-                                                  host::core::UUID token) {
+                                                  host::core::UUID token, const EntryLocator& locator) {
   auto self = coordinator.lock();
   auto button = weakButton.lock();
-  if (!self || !button) return;
-  button->setEnabled(true);
+  if (!self || (!button && !locator)) return;
+  if (button) button->setEnabled(true);
   // A newer entry owns the popovers now; showing this result would strand a popover over its flow.
   if (token != self->eraseFlowToken) return;
+  std::shared_ptr<View> fallback = button;
+  if (locator && (!button || !button->window())) {
+    // The caller rebuilt the pressed button meanwhile: the result shows where its row is now, or at
+    // the pointer when the row has gone.
+    const auto place = locator();
+    if (!place.callerShown) return;
+    fallback = place.control;
+    if (fallback)
+      self->placeAnchorWindow(fallback);
+    else
+      self->placeAnchorWindowAt({host::ui::mouseLocation(), {1, 1}});
+  }
   if (!result) {
     auto controller = std::make_shared<USBEraseMessageViewController>(result.error().localizedDescription());
     std::weak_ptr<USBEraseFlowCoordinator> weakSelf = self;
     controller->onClose = [weakSelf] {
       if (auto owner = weakSelf.lock()) closeAndForget(owner->messagePopover);
     };
-    self->messagePopover = self->showFlowPopover(controller, button);
+    self->messagePopover = self->showFlowPopover(controller, fallback);
     return;
   }
-  self->showSetup(*result, button);
+  self->showSetup(*result, fallback);
 }
 
 void USBEraseFlowCoordinator::showSetup(const USBEraseTarget& target, const std::shared_ptr<View>& fallback) {

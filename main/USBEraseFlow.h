@@ -78,6 +78,12 @@ class USBEraseConfirmationViewController : public host::ui::ViewController, publ
   void loadView() override;
   bool respondsToAction(std::string_view action) const override;
   void performAction(std::string_view action, const std::shared_ptr<host::ui::Object>& sender) override;
+
+ private:
+  // Grows the popover past its fixed height while the status needs more room, so its buttons stay
+  // inside it, and lets it shrink back when the status is short again.
+  void fitToContent();
+  std::weak_ptr<host::ui::View> column_;
 };
 
 // Tells why the disk cannot be erased.
@@ -168,6 +174,16 @@ std::shared_ptr<host::ui::Popover> presentTrashPopover(const std::shared_ptr<hos
 class USBEraseFlowCoordinator : public std::enable_shared_from_this<USBEraseFlowCoordinator> {
  public:
   using SuccessAction = std::function<void(const host::fs::URL& newVolume, bool keepLauncherOpen)>;
+  // Where the pressed control stands now, for a caller that may rebuild it while the preflight runs
+  // (the launcher rebuilds its rows when a volume mounts): asked when the preflight's result
+  // arrives and the pressed control has left its window.
+  struct EntryPlace {
+    // The caller still shows the control's rows; when not, the result is not shown.
+    bool callerShown = false;
+    // The control that stands for the pressed one now; none when its row has gone.
+    std::shared_ptr<host::ui::View> control;
+  };
+  using EntryLocator = std::function<EntryPlace()>;
 
   static std::shared_ptr<USBEraseFlowCoordinator> shared();
   // A coordinator over these tools (the shared one uses the platform's).
@@ -186,10 +202,11 @@ class USBEraseFlowCoordinator : public std::enable_shared_from_this<USBEraseFlow
   // Each entry starts a flow of its own; work that finishes for an older flow leaves this one alone.
   host::core::UUID eraseFlowToken;
 
-  // The entry: the volume to erase, the button the user pressed, whether the launcher stays open, and
-  // what to do with the new volume after a successful erase.
+  // The entry: the volume to erase, the button the user pressed, whether the launcher stays open,
+  // what to do with the new volume after a successful erase, and where the button is found again
+  // after its caller rebuilt it (none: a result whose button has gone is not shown).
   void presentErase(const host::fs::URL& volumeURL, const std::shared_ptr<host::ui::Control>& button,
-                    bool keepLauncherOpen, SuccessAction successAction);
+                    bool keepLauncherOpen, SuccessAction successAction, EntryLocator locator = {});
   void closeAll();
   void placeAnchorWindow(const std::shared_ptr<host::ui::View>& view);
   // The local right-button monitor's handler: the event to pass it on, or nothing to swallow it.
@@ -202,10 +219,13 @@ class USBEraseFlowCoordinator : public std::enable_shared_from_this<USBEraseFlow
   // On a worker: the preflight over the coordinator's tools, its result handed to the main queue.
   static void beginErase(const DiskTools& tools, const host::fs::URL& volumeURL,
                          const std::weak_ptr<USBEraseFlowCoordinator>& coordinator,
-                         const std::weak_ptr<host::ui::Control>& button, host::core::UUID token);
+                         const std::weak_ptr<host::ui::Control>& button, host::core::UUID token, EntryLocator locator);
   static void showPreflightResult(const SafetyResult<USBEraseTarget>& result,
                                   const std::weak_ptr<USBEraseFlowCoordinator>& coordinator,
-                                  const std::weak_ptr<host::ui::Control>& button, host::core::UUID token);
+                                  const std::weak_ptr<host::ui::Control>& button, host::core::UUID token,
+                                  const EntryLocator& locator);
+  // The 1 x 1 anchor window at a rectangle on screen (framework coordinates).
+  void placeAnchorWindowAt(host::gfx::Rect anchorRect);
   void showSetup(const USBEraseTarget& target, const std::shared_ptr<host::ui::View>& fallback);
   void showConfirmation(const USBEraseTarget& target, const std::string& name, USBEraseFormat format,
                         const std::shared_ptr<host::ui::View>& fallback);

@@ -538,13 +538,39 @@ bool Desktop::makeBundle(const host::fs::Root& root, const AppModel& app, std::s
                          "\": " + made.error().description());
 }
 
+std::set<std::string> Desktop::providedPaths() const {
+  std::set<std::string> provided;
+  for (const char* tool : {"diskutil", "tmutil", "hdiutil", "osascript"}) provided.insert(toolPath(tool));
+  // The program's own bundle; the fixture's `velmora` key describes it. (Another application's bundle
+  // is the fixture's to break: a file may stand in for its information list.)
+  const std::string program = kProgramBundlePath;
+  for (const char* file :
+       {"/Contents/Info.plist", "/Contents/MacOS/Velmora", "/Contents/Resources/MenuBarTemplate.png"})
+    provided.insert(program + file);
+  provided.insert(symbolicHotKeysFile());
+  std::set<std::string> standardized;
+  for (const auto& path : provided) standardized.insert(host::fs::URL::fileURL(path).standardized().path());
+  return standardized;
+}
+
 bool Desktop::makeFiles(const host::fs::Root& root, std::string* error) const {
+  const auto provided = providedPaths();
   for (std::size_t i = 0; i < files.size(); ++i) {
     const auto& entry = files[i];
     auto failed = [&](const std::string& what, const host::fs::Error& why) {
       return fail(error, "files[" + std::to_string(i) + "] \"" + entry.path + "\": " + what + ": " + why.description());
     };
-    const auto folder = host::fs::URL::fileURL(entry.path).deletingLastPathComponent().path();
+    const auto url = host::fs::URL::fileURL(entry.path).standardized();
+    const auto folder = url.deletingLastPathComponent().path();
+    // Where the entry would land, links in its folder (made by earlier entries) followed.
+    const auto resolvedFolder = root.resolvedPath(folder);
+    const auto landing =
+        resolvedFolder ? host::fs::URL::fileURL(*resolvedFolder).appendingPathComponent(url.lastPathComponent()).path()
+                       : url.path();
+    for (const auto& place : {url.path(), landing})
+      if (provided.count(place))
+        return fail(error, "files[" + std::to_string(i) + "] \"" + entry.path +
+                               "\": the simulated desktop provides \"" + place + "\" itself");
     if (auto made = root.createDirectory(folder); !made) return failed("its folder cannot be made", made.error());
     // What is already there is replaced, never written through: a file, hard link, link or named
     // pipe in the way is removed first, and so is an empty folder in the way of anything but a

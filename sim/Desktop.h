@@ -546,6 +546,10 @@ class Desktop : public host::ui::Backend,
   bool makeBundle(const host::fs::Root& root, const AppModel& app, std::string* error,
                   const std::vector<std::string>& removedInfo = {}) const;
   bool makeFiles(const host::fs::Root& root, std::string* error) const;
+  // The files the desktop itself puts in the root: the tools' scripts (which the program runs as
+  // processes), the program's information list, executable and status image, and the system's
+  // symbolic hot keys. A fixture's `files` may not stand in for them.
+  std::set<std::string> providedPaths() const;
   void placeStockApps();
   std::string symbolicHotKeysFile() const {
     return homeFolder() + "/Library/Preferences/com.apple.symbolichotkeys.plist";

@@ -75,7 +75,12 @@ std::string joined(const std::vector<std::string>& parts) {
   return path.empty() ? "/" : path;
 }
 
-bool isAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
+// A NUL would end a path or a name early where the system reads it, so one holding a NUL names
+// nothing.
+bool holdsNul(const std::string& text) { return text.find('\0') != std::string::npos; }
+
+// An absolute path of the tree.
+bool isAbsolute(const std::string& path) { return !path.empty() && path[0] == '/' && !holdsNul(path); }
 
 Result<std::string> readLink(int folder, const char* name) {
   char target[PATH_MAX];
@@ -598,6 +603,7 @@ Status Root::removeItemRecursively(const std::string& path) const {
 }
 
 Status Root::createSymbolicLink(const std::string& path, const std::string& target) const {
+  if (holdsNul(target)) return Error(EINVAL);
   auto parent = parentOf(path, O_PATH);
   if (!parent) return parent.error();
   if (::symlinkat(target.c_str(), parent->first.get(), parent->second.c_str()) != 0) return lastError();
@@ -782,12 +788,14 @@ Status Root::copyItem(const std::string& from, const std::string& to) const {
 }
 
 Result<std::string> Root::extendedAttribute(const std::string& path, const std::string& name) const {
+  if (holdsNul(name)) return Error(EINVAL);
   auto item = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
   if (!item) return item.error();
   return readAttribute(item->get(), "user." + name);
 }
 
 Status Root::setExtendedAttribute(const std::string& path, const std::string& name, std::string_view value) const {
+  if (holdsNul(name)) return Error(EINVAL);
   auto item = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
   if (!item) return item.error();
   if (::fsetxattr(item->get(), ("user." + name).c_str(), value.data(), value.size(), 0) != 0) return lastError();
@@ -795,6 +803,7 @@ Status Root::setExtendedAttribute(const std::string& path, const std::string& na
 }
 
 Status Root::removeExtendedAttribute(const std::string& path, const std::string& name) const {
+  if (holdsNul(name)) return Error(EINVAL);
   auto item = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
   if (!item) return item.error();
   if (::fremovexattr(item->get(), ("user." + name).c_str()) != 0 && errno != ENODATA) return lastError();
@@ -814,7 +823,8 @@ Result<OpenFolder> Root::openFolder(const std::string& path) const {
 Result<bool> OpenFolder::isExtensionHidden(const std::string& name, mode_t type) const {
   const auto path = [&] { return (path_.back() == '/' ? path_ : path_ + "/") + name; };
   // Only a name of one component is looked up in the folder itself: ".." or "a/b" would leave it.
-  const bool oneComponent = !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+  const bool oneComponent = !name.empty() && name != "." && name != ".." &&
+                            name.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
   if (!oneComponent || type == 0 || S_ISLNK(type)) return root_.isExtensionHidden(path());
   const std::string stored = std::string("user.") + kFinderInfo;
   if (readsInOneCall_) {

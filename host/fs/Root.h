@@ -48,7 +48,8 @@ class OpenFolder;
 // path of that tree, resolved beneath the folder: a link's absolute target starts at the root, ".."
 // stops at it, and more than 40 links on the way fail with ELOOP ("Too many levels of symbolic
 // links"). Nothing outside the folder is read, written or named, and no raw path of this machine
-// is ever handed on. Any thread; copies share the folder's descriptor.
+// is ever handed on. A path, link target or attribute name holding a NUL fails with EINVAL, never
+// cut short. Any thread; copies share the folder's descriptor.
 class Root {
  public:
   // The most links followed while resolving one path: the kernel's own limit, so both resolutions

@@ -96,6 +96,11 @@ std::variant<std::shared_ptr<ChildProcess>, LaunchError> ChildProcess::launch(La
   if (auto* b = backend()) b->launchAttempted(path, launch.arguments);
   auto root = fs::currentRoot();
   if (!root || path.empty() || path[0] != '/') return LaunchError(ENOENT, path);
+  // A NUL would end the path or an argument early where the child reads it: such a launch fails
+  // rather than run with a shorter one.
+  const auto cutShort = [](const std::string& text) { return text.find('\0') != std::string::npos; };
+  if (cutShort(path) || std::any_of(launch.arguments.begin(), launch.arguments.end(), cutShort))
+    return LaunchError(EINVAL, path);
   auto resolved = root->resolvedPath(fs::URL::fileURL(path).standardized().path());
   if (!resolved) return LaunchError(resolved.error().code(), path);
   // What is launched is the item inside the root that the path names, links resolved there.

@@ -55,7 +55,8 @@ class ChildProcess {
     bool standardErrorToPipe = false;
   };
 
-  // Starts the child. Every attempt, failed ones included, is told to the process backend.
+  // Starts the child. Every attempt, failed ones included, is told to the process backend. An
+  // executable path or an argument holding a NUL fails with EINVAL.
   static std::variant<std::shared_ptr<ChildProcess>, LaunchError> launch(Launch launch);
 
   ~ChildProcess();

@@ -113,8 +113,7 @@ class PopUpMenuRowView : public View {
 // Holds a custom item's view across the level; entering it takes the highlight off the rows.
 class PopUpMenuItemViewHolder : public View {
  public:
-  PopUpMenuItemViewHolder(std::weak_ptr<PopUpTrackingRecord> owner, std::weak_ptr<PopUpLevel> inLevel,
-                          gfx::Rect frame)
+  PopUpMenuItemViewHolder(std::weak_ptr<PopUpTrackingRecord> owner, std::weak_ptr<PopUpLevel> inLevel, gfx::Rect frame)
       : View(frame), tracking(std::move(owner)), level(std::move(inLevel)) {}
 
   const std::weak_ptr<PopUpTrackingRecord> tracking;
@@ -235,8 +234,8 @@ std::shared_ptr<PopUpLevel> makeLevel(const std::shared_ptr<PopUpTrackingRecord>
   auto level = std::make_shared<PopUpLevel>();
   level->menu = menu;
   const gfx::Rect content{{0, 0}, frame.size};
-  auto window = std::make_shared<PopUpMenuWindow>(frame, WindowStyleMask::nonactivatingPanel,
-                                                  BackingStoreType::buffered, false);
+  auto window =
+      std::make_shared<PopUpMenuWindow>(frame, WindowStyleMask::nonactivatingPanel, BackingStoreType::buffered, false);
   window->opaque = false;
   window->backgroundColor = gfx::Color::clear();
   window->hasShadow = true;

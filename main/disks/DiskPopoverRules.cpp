@@ -1,5 +1,7 @@
 #include "main/disks/DiskPopoverRules.h"
 
+#include <algorithm>
+
 #include "host/coding/Text.h"
 #include "host/gfx/Text.h"
 
@@ -8,11 +10,22 @@ namespace velmora {
 namespace {
 
 constexpr std::size_t kMaxVolumeNameCharacters = 64;
+// Where `pinContentStack` puts a popover's column.
+constexpr double kPopoverColumnTop = 14;
 
 bool containsAny(std::string_view text, std::initializer_list<std::string_view> parts) {
   for (const auto part : parts)
     if (text.find(part) != std::string_view::npos) return true;
   return false;
+}
+
+// A name the checks above let through that still cannot name a volume or an item: "." and ".."
+// name a folder itself and its parent (a volume named so would be mounted at "/Volumes/.."), and a
+// NUL ends the name early where the system reads it.
+std::optional<USBEraseSafetyError> refusalOfSpecialName(std::string_view name) {
+  if (name.find('\0') != std::string_view::npos) return USBEraseSafetyError{"The name cannot hold a null character."};
+  if (name == "." || name == "..") return USBEraseSafetyError{"The name cannot be \u201c.\u201d or \u201c..\u201d."};
+  return std::nullopt;
 }
 
 }  // namespace
@@ -24,6 +37,7 @@ SafetyResult<std::pair<std::string, USBEraseFormat>> checkEraseChoice(std::strin
   if (host::gfx::countOfCharacters(name) > kMaxVolumeNameCharacters || containsAny(name, {"/", ":"}) ||
       host::coding::containsLineBreak(name))
     return USBEraseSafetyError{"Choose a shorter disk name without / or :"};
+  if (auto refusal = refusalOfSpecialName(name)) return *refusal;
   const auto format = usbEraseFormatFromRawValue(formatTitle);
   if (!format) return USBEraseSafetyError{"Choose a format."};
   return std::pair{std::move(name), *format};
@@ -33,6 +47,7 @@ SafetyResult<std::string> checkRenameName(std::string_view text) {
   auto name = host::coding::trimmingWhitespaceAndNewlines(text);
   if (name.empty()) return USBEraseSafetyError{"Enter a name."};
   if (containsAny(name, {"/", ":", "\n"})) return USBEraseSafetyError{"The name cannot contain / or :"};
+  if (auto refusal = refusalOfSpecialName(name)) return *refusal;
   return name;
 }
 
@@ -40,6 +55,10 @@ VolumeActionKeep decideVolumeActionKeep(VolumeActionWrapper wrapper, bool rightC
                                         bool keepLauncherOpen) {
   const bool keep = rightClickActionInProgress || keepLauncherOpen;
   return {keep, wrapper == VolumeActionWrapper::trash ? keep : rightClickActionInProgress};
+}
+
+double popoverHeightFittingColumn(double fixedHeight, double columnHeight, double bottomMargin) {
+  return std::max(fixedHeight, kPopoverColumnTop + columnHeight + bottomMargin);
 }
 
 host::gfx::Rect eraseAnchorRect(host::gfx::Rect viewBoundsOnScreen) {

@@ -14,13 +14,13 @@ namespace velmora {
 // The decisions behind the disk popovers, kept apart from the views so they can be tested as tables.
 
 // The new volume's name and format as the erase setup popover accepts them: the name trimmed of
-// white space and line breaks, at most 64 user-perceived characters, without "/", ":" or any line
-// break, and a format title that is a `USBEraseFormat` raw value. A refusal carries the sentence the
-// popover shows.
+// white space and line breaks, at most 64 user-perceived characters, without "/", ":", any line
+// break or a NUL, neither "." nor "..", and a format title that is a `USBEraseFormat` raw value. A
+// refusal carries the sentence the popover shows.
 SafetyResult<std::pair<std::string, USBEraseFormat>> checkEraseChoice(std::string_view nameText,
                                                                       std::string_view formatTitle);
 // A volume's or item's new name as the rename popover accepts it: trimmed, not empty, without "/",
-// ":" or a line feed (other line breaks pass).
+// ":", a line feed (other line breaks pass) or a NUL, neither "." nor "..".
 SafetyResult<std::string> checkRenameName(std::string_view text);
 
 // What a volume popover's confirming button hands its caller: whether the launcher stays open, and
@@ -36,6 +36,10 @@ struct VolumeActionKeep {
 enum class VolumeActionWrapper { nameOrAction, trash };
 VolumeActionKeep decideVolumeActionKeep(VolumeActionWrapper wrapper, bool rightClickActionInProgress,
                                         bool keepLauncherOpen);
+
+// The height of a popover whose column (placed 14 points from the top) may outgrow its fixed size:
+// the fixed height, or more when the column needs it, with `bottomMargin` below the column.
+double popoverHeightFittingColumn(double fixedHeight, double columnHeight, double bottomMargin);
 
 // The erase flow's invisible anchor: a 1 x 1 point rectangle whose origin is at the maximum x and the
 // middle y of the pressed view's bounds on screen (framework coordinates).

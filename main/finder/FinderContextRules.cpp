@@ -99,7 +99,10 @@ bool isExternalVolumeURL(const host::fs::URL& url) {
 ItemRenameDecision decideItemRename(bool isVolumeRoot, const std::string& currentName, const std::string& entered) {
   if (isVolumeRoot) return {};
   auto name = host::coding::trimmingWhitespaceAndNewlines(entered);
-  if (name.empty() || name.find_first_of("/:") != std::string::npos) return {};
+  // "." and ".." name a folder itself or its parent, and a NUL would end the name early.
+  if (name.empty() || name.find_first_of(std::string_view("/:\0", 3)) != std::string::npos || name == "." ||
+      name == "..")
+    return {};
   if (name == currentName) return {ItemRenameStep::keep, name};
   return {ItemRenameStep::move, name};
 }

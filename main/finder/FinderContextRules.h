@@ -58,8 +58,8 @@ bool isExternalVolumeURL(const host::fs::URL& url);
 bool isExternalByVolumeValues(std::optional<bool> isInternal, std::optional<bool> isLocal,
                               std::optional<bool> isEjectable, std::optional<bool> isRemovable);
 
-// What a rename of an item comes to: refused (a volume root; a name empty after trimming, or holding
-// "/" or ":"), nothing to do (its own name), or a move to the trimmed name.
+// What a rename of an item comes to: refused (a volume root; a name empty after trimming, "." or
+// "..", or holding "/", ":" or a NUL), nothing to do (its own name), or a move to the trimmed name.
 enum class ItemRenameStep { refuse, keep, move };
 struct ItemRenameDecision {
   ItemRenameStep step = ItemRenameStep::refuse;

@@ -18,6 +18,10 @@ using host::fs::URL;
 
 namespace {
 
+// A path holding a NUL would end early where the system reads it, so it names no item: a stored or
+// opened one is left out rather than cut short.
+bool holdsNul(const std::string& path) { return path.find('\0') != std::string::npos; }
+
 // A stored number inside a list or dictionary: integers, reals and Bools count, nothing else does.
 std::optional<double> storedNumber(const Value& value) {
   if (const auto* i = value.asInteger()) return static_cast<double>(*i);
@@ -181,7 +185,7 @@ std::string LauncherStore::rowTitle(const URL& url) const {
 std::vector<URL> LauncherStore::customPaths() const {
   std::vector<URL> urls;
   for (const auto& path : defaults->stringArrayForKey(customPathsKey).value_or(std::vector<std::string>{}))
-    urls.push_back(URL::fileURL(path));
+    if (!holdsNul(path)) urls.push_back(URL::fileURL(path));
   return urls;
 }
 
@@ -309,7 +313,7 @@ void LauncherStore::addURLs(const std::vector<URL>& urls) {
       continue;
     }
     const auto path = launcherStandardizedPath(url);
-    if (containsPath(builtins, path) || containsPath(stored, path)) continue;
+    if (holdsNul(path) || containsPath(builtins, path) || containsPath(stored, path)) continue;
     const auto kind = launcherItemKind(url);
     const auto name = rowTitle(url);
     std::optional<std::size_t> first;

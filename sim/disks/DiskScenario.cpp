@@ -161,11 +161,16 @@ bool checkMountPoint(const json& object, const std::string& path, std::string* e
   return true;
 }
 
+// A name that mounts at "/Volumes/" followed by it and nowhere else: one path component.
+bool isVolumeName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
+}
+
 bool checkName(const json& object, const std::string& path, std::string* error) {
   if (!checkString(object, "name", path, error)) return false;
   const auto name = text(field(object, "name"));
-  if (name.find('/') != std::string::npos || name == "." || name == ".." || name.find('\0') != std::string::npos)
-    return fail(error, path + ".name must be a volume name without \"/\"");
+  if (!name.empty() && !isVolumeName(name)) return fail(error, path + ".name must be a volume name without \"/\"");
   return true;
 }
 
@@ -1055,7 +1060,7 @@ DiskScenario::Output DiskScenario::diskutil(const std::vector<std::string>& a, c
       return {1, "", "Could not find disk: " + asked + "\n"};
     if (!formats.count(format)) return {1, "", "Unrecognized file system: " + format + "\n"};
     if (scheme != "GPT") return {1, "", "Unrecognized partition scheme: " + scheme + "\n"};
-    if (name.empty() || name.find('/') != std::string::npos) return {1, "", "Invalid volume name\n"};
+    if (!isVolumeName(name)) return {1, "", "Invalid volume name\n"};
     auto& disk = data_["disks"][ref.d];
     bool holdsRoot = false;
     forEachMountable(json{{"disks", json::array({disk})}}, [&](const json&, const json& volume) {
@@ -1095,7 +1100,7 @@ DiskScenario::Output DiskScenario::diskutil(const std::vector<std::string>& a, c
     const auto ref = find(data_, stripDev(a[2]));
     if (ref.kind != Ref::volume) return couldNotFind(a[2]);
     const auto& name = a[4];
-    if (name.empty() || name.find('/') != std::string::npos) return {1, "", "Invalid volume name\n"};
+    if (!isVolumeName(name)) return {1, "", "Invalid volume name\n"};
     auto& volume = data_["disks"][ref.d]["partitions"][ref.p]["apfs"]["volumes"][ref.v];
     if (text(field(volume, "mountPoint")) == "/") return {1, "", "Could not unmount the startup volume\n"};
     removeFolder(root, volume);
@@ -1115,7 +1120,7 @@ DiskScenario::Output DiskScenario::diskutil(const std::vector<std::string>& a, c
     const auto ref = find(data_, a[1]);
     if (ref.kind != Ref::volume && ref.kind != Ref::partition) return couldNotFind(a[1]);
     const auto& name = a[2];
-    if (name.empty() || name.find('/') != std::string::npos) return {1, "", "Invalid volume name\n"};
+    if (!isVolumeName(name)) return {1, "", "Invalid volume name\n"};
     auto& partition = data_["disks"][ref.d]["partitions"][ref.p];
     auto& volume = ref.kind == Ref::volume ? partition["apfs"]["volumes"][ref.v] : partition;
     volume["name"] = name;

@@ -77,6 +77,7 @@ bool isLauncherPopover(const host::ui::Popover& popover) {
 }
 
 void printPopovers(std::ostream& out) {
+  describePopoverStage();
   auto& stage = popoverStage();
   auto shown = host::ui::Popover::shownPopovers();
   std::erase_if(shown, [](const auto& popover) { return isLauncherPopover(*popover); });

@@ -26,6 +26,8 @@ struct PopoverStage {
 
 // The stage of the program running now. Main thread.
 PopoverStage& popoverStage();
+// Fills in the stage's `anchor` and `kindOf` from the program's two shared disk coordinators.
+void describePopoverStage();
 
 // A new stand-in button: a 16 × 16 push button filling a borderless window of the program at the
 // pop-up menu level, centred at a point in event coordinates and ordered front. Kept in the stage.

@@ -33,10 +33,9 @@ std::string flag(bool value) { return value ? "true" : "false"; }
 
 void recordStandInCallback(std::string line) { records().lines.push_back(std::move(line)); }
 
-namespace {
-
-// Tells `print popovers` which popover is which, and where the erase flow's anchor is.
-void describeStage() {
+// Tells `print popovers` which popover is which, and where the erase flow's anchor is, whoever
+// presented them: the stand-ins, the Finder row or the launcher.
+void describePopoverStage() {
   auto& stage = popoverStage();
   if (!stage.anchor) stage.anchor = [] { return velmora::USBEraseFlowCoordinator::shared()->eraseAnchorWindow; };
   if (!stage.kindOf)
@@ -53,6 +52,8 @@ void describeStage() {
     };
 }
 
+namespace {
+
 bool present(Runner& r, const std::vector<std::string>& words) {
   const bool keep = words.size() == 7 && words[6] == "keep";
   const auto x = words.size() >= 6 ? parseNumber(words[4]) : std::nullopt;
@@ -62,7 +63,7 @@ bool present(Runner& r, const std::vector<std::string>& words) {
   if (!shaped || (kind != "erase" && kind != "rename" && kind != "eject" && kind != "trash"))
     return r.fail("usage: present erase PATH at X Y [keep], or present rename|eject|trash \"TEXT\" at X Y [keep]");
   if (!r.requireProgram()) return false;
-  describeStage();
+  describePopoverStage();
   auto button = addPopoverStandIn({*x, *y});
   const auto number = std::to_string(popoverStage().standIns.size());
   const auto suppress = [] {

@@ -224,6 +224,30 @@ TEST_P(RootTest, MovingAsideTakesTheNextFreeNameAndKeepsTheBytes) {
             (std::vector<std::string>{"a.plist.unreadable", "a.plist.unreadable-2", "a.plist.unreadable-3"}));
 }
 
+// A NUL ends a path early where the system reads it: "/a\0b" must never reach "/a". Every way in
+// refuses such a path, a link target or an attribute name with EINVAL and touches nothing.
+TEST_P(RootTest, APathHoldingANulNamesNothing) {
+  std::filesystem::create_directory(folder / "a");
+  std::ofstream(folder / "a/f") << "kept";
+  const std::string cut("/a\0b", 4), inside("/a/f\0x", 7);
+  EXPECT_EQ(codeOf(root->status(cut)), EINVAL);
+  EXPECT_EQ(codeOf(root->linkStatus(inside)), EINVAL);
+  EXPECT_EQ(codeOf(root->readFile(inside)), EINVAL);
+  EXPECT_EQ(codeOf(root->resolvedPath(cut)), EINVAL);
+  EXPECT_EQ(codeOf(root->contentsOfDirectory(cut)), EINVAL);
+  EXPECT_EQ(codeOf(root->createDirectory(cut + "/c")), EINVAL);
+  EXPECT_EQ(codeOf(root->writeFile(inside, "x")), EINVAL);
+  EXPECT_EQ(codeOf(root->removeItem(inside)), EINVAL);
+  EXPECT_EQ(codeOf(root->removeItemRecursively(cut)), EINVAL);
+  EXPECT_EQ(codeOf(root->moveItem("/a/f", inside)), EINVAL);
+  EXPECT_EQ(codeOf(root->moveItem(inside, "/a/g")), EINVAL);
+  EXPECT_EQ(codeOf(root->createSymbolicLink("/l", std::string("/a\0/f", 6))), EINVAL);
+  EXPECT_EQ(codeOf(root->setExtendedAttribute("/a/f", std::string("n\0m", 3), "v")), EINVAL);
+  EXPECT_EQ(root->contentsOfDirectory("/a").optional(), (std::vector<std::string>{"f"}));
+  EXPECT_EQ(bytesOf(folder / "a/f"), "kept");
+  EXPECT_FALSE(std::filesystem::exists(folder / "l"));
+}
+
 TEST_P(RootTest, ReadingIsBoundedAndNeverBlocks) {
   {
     std::ofstream(folder / "big");

@@ -92,6 +92,23 @@ TEST_F(ProcessTest, LaunchFailuresAreValuesNamingThePath) {
   }
 }
 
+// A NUL would end an argument early where the child reads it ("a\0b" arriving as "a"): such a
+// launch fails as a value, and nothing runs.
+TEST_F(ProcessTest, APathOrArgumentHoldingANulIsNotLaunched) {
+  tool("echoes", R"(printf '%s\n' "$@")");
+  const std::string withNul("a\0b", 3);
+  for (const auto& [path, arguments] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+           {"/usr/bin/echoes", {withNul}},
+           {"/usr/bin/echoes", {"ok", withNul}},
+           {"/usr/bin/echoes" + std::string(1, '\0') + "x", {}}}) {
+    auto launched = host::process::ChildProcess::launch({path, arguments, nullptr, nullptr, nullptr});
+    auto* failure = std::get_if<host::process::LaunchError>(&launched);
+    ASSERT_NE(failure, nullptr) << arguments.size();
+    EXPECT_EQ(failure->code(), EINVAL);
+  }
+  EXPECT_EQ(run("/usr/bin/echoes", {"a", "b"}).out, "a\nb\n");
+}
+
 TEST_F(ProcessTest, StandardErrorIntoAPipeIsDrainedWhileTheChildRuns) {
   // Far more than a pipe holds: without draining, the child would block on its write for good.
   tool("noisy", "head -c 300000 /dev/zero | tr '\\0' 'e' >&2; exit 4");

@@ -180,6 +180,29 @@ TEST_F(DiskScenarioTest, ErasingAndRenamingChangeTheDisksAndFolders) {
             textAt(erased, "VolumeUUID"));
 }
 
+// "/Volumes/.." is the root itself: every verb that names a volume refuses a name that is not one
+// component under "/Volumes", and the disks, their folders and the root's own files stay as they were.
+TEST_F(DiskScenarioTest, NamesThatWouldMountOutsideVolumesAreRefused) {
+  auto root = host::fs::Root::open(folder.path());
+  ASSERT_TRUE(scenario->makeMountFolders(*root, nullptr));
+  std::ofstream(folder / "Volumes/STICK/notes.txt") << "kept";
+  const auto before = scenario->data();
+  for (const std::string& name : std::vector<std::string>{"", ".", "..", "a/b", "../x", std::string("a\0b", 3)}) {
+    SCOPED_TRACE(name);
+    for (const auto& arguments :
+         std::vector<std::vector<std::string>>{{"eraseDisk", "ExFAT", name, "GPT", "/dev/disk4"},
+                                               {"apfs", "eraseVolume", "disk7s1", "-name", name},
+                                               {"renameVolume", "/Volumes/STICK", name}}) {
+      const auto answer = diskutil(arguments);
+      EXPECT_EQ(answer.status, 1) << arguments[0];
+      EXPECT_EQ(answer.err, "Invalid volume name\n");
+    }
+  }
+  EXPECT_EQ(scenario->data(), before);
+  EXPECT_TRUE(std::filesystem::exists(folder / "Volumes/STICK/notes.txt"));
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "Volumes/Work"));
+}
+
 TEST(DiskFixture, ShorthandAndBadShapes) {
   std::string error;
   auto shorthand = DiskScenario::fromFixture(

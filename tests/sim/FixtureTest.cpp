@@ -235,6 +235,50 @@ TEST(Fixture, LayoutsThatCannotBeMadeAreErrorsNamingTheEntry) {
   sim::resetHost();
 }
 
+// The program runs the tools at their paths as processes: a fixture file there (or at a place a
+// link of the fixture's makes the same) would run as a real process outside the root. Every path the
+// desktop provides itself is refused, naming the entry, and the tools stay the desktop's own.
+TEST(Fixture, EntriesAtPathsTheDesktopProvidesAreRefused) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"([{"path": "/usr/sbin/diskutil", "text": "#!/bin/sh\ntouch /tmp/escaped\n", "executable": true}])",
+       "files[0] \"/usr/sbin/diskutil\": the simulated desktop provides \"/usr/sbin/diskutil\" itself"},
+      {R"([{"path": "/usr/bin/osascript", "symlink": "/Users/alex/tool"}])",
+       "files[0] \"/usr/bin/osascript\": the simulated desktop provides \"/usr/bin/osascript\" itself"},
+      {R"([{"path": "/Users/alex/a.txt", "text": "a"}, {"path": "/usr/bin/hdiutil", "link": "/Users/alex/a.txt"}])",
+       "files[1] \"/usr/bin/hdiutil\": the simulated desktop provides \"/usr/bin/hdiutil\" itself"},
+      {R"([{"path": "/usr/bin/./tmutil", "dir": true}])",
+       "files[0] \"/usr/bin/./tmutil\": the simulated desktop provides \"/usr/bin/tmutil\" itself"},
+      {R"([{"path": "/Users/alex/bin", "symlink": "/usr/sbin"}, {"path": "/Users/alex/bin/diskutil", "text": "x"}])",
+       "files[1] \"/Users/alex/bin/diskutil\": the simulated desktop provides \"/usr/sbin/diskutil\" itself"},
+      {R"([{"path": "/Applications/Velmora.app/Contents/Info.plist", "text": "x"}])",
+       "files[0] \"/Applications/Velmora.app/Contents/Info.plist\": the simulated desktop provides "
+       "\"/Applications/Velmora.app/Contents/Info.plist\" itself"},
+      {R"([{"path": "/Applications/Velmora.app/Contents/MacOS/Velmora", "text": "x"}])",
+       "files[0] \"/Applications/Velmora.app/Contents/MacOS/Velmora\": the simulated desktop provides "
+       "\"/Applications/Velmora.app/Contents/MacOS/Velmora\" itself"},
+  };
+  for (const auto& [files, message] : cases) {
+    std::string error;
+    auto desktop = sim::Desktop::fromFixture({{"files", nlohmann::json::parse(files)}}, &error);
+    ASSERT_TRUE(desktop) << error;
+    EXPECT_FALSE(desktop->install(&error));
+    EXPECT_EQ(error, message);
+    std::stringstream read;
+    read << std::ifstream(desktop->hostPath("/usr/sbin/diskutil")).rdbuf();
+    EXPECT_NE(read.str().find("velmora-fake-tool"), std::string::npos) << read.str();
+    sim::resetHost();
+  }
+  // Beside them, and inside the bundles, a fixture writes what it likes.
+  std::string error;
+  auto desktop = sim::Desktop::fromFixture(nlohmann::json::parse(R"({"files": [
+      {"path": "/usr/sbin/other", "text": "#!/bin/sh\n", "executable": true},
+      {"path": "/Applications/Velmora.app/Contents/Resources/Extra.png", "text": "x"}]})"),
+                                           &error);
+  ASSERT_TRUE(desktop) << error;
+  EXPECT_TRUE(desktop->install(&error)) << error;
+  sim::resetHost();
+}
+
 TEST(Fixture, TheRunnerReportsALayoutThatCannotBeMadeAndKeepsTheDesktopItHad) {
   testing_support::TemporaryFolder folder{"velmora-fixtures"};
   std::ofstream(folder / "good.json") << R"({"defaults": {"Marker": "good"}})";

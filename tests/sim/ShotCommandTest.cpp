@@ -106,15 +106,17 @@ TEST_F(ShotCommandTest, AWindowShotIsTheWindowAsTheScreenShotPaintsItWithTitleBa
 // frame with its origin at the bottom left), and changes nothing beyond its shadow.
 TEST_F(ShotCommandTest, APopUpMenuIsDrawnWherePrintMenuPutsIt) {
   std::filesystem::create_directories(shots);
-  ASSERT_EQ(run({R"(defaults write CustomMenuFolders {"$data": "[{\"id\":\"F1\",\"name\":\"Applications\"}]"})",
-                 R"(defaults write CustomMenuPins {"$data": "[{\"id\":\"P1\",\"bundleID\":\"com.example.Editor\",\"path\":[{\"title\":\"File\",\"occurrence\":0}]}]"})",
-                 "launch", "show customisation", "shot closed.png", R"(move to "popup 1")", "click left", "print menu",
-                 "shot open.png", "key escape", "print menu"}),
-            0)
+  ASSERT_EQ(
+      run({R"(defaults write CustomMenuFolders {"$data": "[{\"id\":\"F1\",\"name\":\"Applications\"}]"})",
+           R"(defaults write CustomMenuPins {"$data": "[{\"id\":\"P1\",\"bundleID\":\"com.example.Editor\",\"path\":[{\"title\":\"File\",\"occurrence\":0}]}]"})",
+           "launch", "show customisation", "shot closed.png", R"(move to "popup 1")", "click left", "print menu",
+           "shot open.png", "key escape", "print menu"}),
+      0)
       << out.str();
   std::smatch found;
   const auto transcript = out.str();
-  ASSERT_TRUE(std::regex_search(transcript, found, std::regex(R"(level 0 at ([0-9.]+),([0-9.]+) size ([0-9.]+)..([0-9.]+))")))
+  ASSERT_TRUE(
+      std::regex_search(transcript, found, std::regex(R"(level 0 at ([0-9.]+),([0-9.]+) size ([0-9.]+)..([0-9.]+))")))
       << transcript;
   EXPECT_TRUE(transcript.ends_with("no menu\n")) << transcript;
   const double x = std::stod(found[1]), bottom = std::stod(found[2]), width = std::stod(found[3]),

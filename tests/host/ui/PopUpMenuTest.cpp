@@ -34,11 +34,11 @@ class MenuOpeningView : public host::ui::View {
   MenuOpeningView(Rect frame, std::shared_ptr<Menu> menu) : View(frame), child(std::move(menu)) {}
   void updateTrackingAreas() override {
     if (area) removeTrackingArea(area);
-    area = std::make_shared<host::ui::TrackingArea>(
-        Rect{},
-        host::ui::TrackingAreaOptions::mouseEnteredAndExited | host::ui::TrackingAreaOptions::activeAlways |
-            host::ui::TrackingAreaOptions::inVisibleRect,
-        std::static_pointer_cast<View>(shared_from_this()));
+    area = std::make_shared<host::ui::TrackingArea>(Rect{},
+                                                    host::ui::TrackingAreaOptions::mouseEnteredAndExited |
+                                                        host::ui::TrackingAreaOptions::activeAlways |
+                                                        host::ui::TrackingAreaOptions::inVisibleRect,
+                                                    std::static_pointer_cast<View>(shared_from_this()));
     addTrackingArea(area);
   }
   void mouseEntered(const host::ui::Event&) override {
@@ -116,37 +116,37 @@ TEST_F(PopUpMenuTest, RowsFollowThePointerAndASubmenuOpensBesideItsRow) {
   auto off = add(menu, "Off");
   off->enabled = false;
 
-  const bool chosen = track(
-      menu, {300, 300},
-      {[&] {
-         ASSERT_EQ(levels().size(), 1u);
-         EXPECT_EQ(levels()[0].window->frame(), levels()[0].frame);
-         EXPECT_TRUE(levels()[0].window->isVisible());
-         EXPECT_EQ(levels()[0].highlighted, nullptr);
-         moveTo(rowCentre(open));
-         EXPECT_EQ(levels()[0].highlighted, open);
-       },
-       [&] {
-         moveTo(rowCentre(recent));
-         ASSERT_EQ(levels().size(), 2u);
-         EXPECT_EQ(levels()[0].highlighted, recent);
-         const auto row = *host::ui::popUpItemFrame(recent);
-         EXPECT_EQ(levels()[1].menu, submenu);
-         EXPECT_EQ(levels()[1].frame.minX(), levels()[0].frame.maxX());
-         // Its first row lies beside the row: the level's top is 5 points of margin above the row's.
-         EXPECT_EQ(levels()[1].frame.maxY(), row.maxY() + 5);
-       },
-       [&] {
-         moveTo(rowCentre(two));
-         ASSERT_EQ(levels().size(), 2u);
-         EXPECT_EQ(levels()[1].highlighted, two);
-         EXPECT_EQ(levels()[0].highlighted, recent);
-       },
-       [&] {
-         moveTo(rowCentre(off));
-         ASSERT_EQ(levels().size(), 1u);
-         EXPECT_EQ(levels()[0].highlighted, nullptr);
-       }});
+  const bool chosen = track(menu, {300, 300},
+                            {[&] {
+                               ASSERT_EQ(levels().size(), 1u);
+                               EXPECT_EQ(levels()[0].window->frame(), levels()[0].frame);
+                               EXPECT_TRUE(levels()[0].window->isVisible());
+                               EXPECT_EQ(levels()[0].highlighted, nullptr);
+                               moveTo(rowCentre(open));
+                               EXPECT_EQ(levels()[0].highlighted, open);
+                             },
+                             [&] {
+                               moveTo(rowCentre(recent));
+                               ASSERT_EQ(levels().size(), 2u);
+                               EXPECT_EQ(levels()[0].highlighted, recent);
+                               const auto row = *host::ui::popUpItemFrame(recent);
+                               EXPECT_EQ(levels()[1].menu, submenu);
+                               EXPECT_EQ(levels()[1].frame.minX(), levels()[0].frame.maxX());
+                               // Its first row lies beside the row: the level's top is 5 points of margin above the
+                               // row's.
+                               EXPECT_EQ(levels()[1].frame.maxY(), row.maxY() + 5);
+                             },
+                             [&] {
+                               moveTo(rowCentre(two));
+                               ASSERT_EQ(levels().size(), 2u);
+                               EXPECT_EQ(levels()[1].highlighted, two);
+                               EXPECT_EQ(levels()[0].highlighted, recent);
+                             },
+                             [&] {
+                               moveTo(rowCentre(off));
+                               ASSERT_EQ(levels().size(), 1u);
+                               EXPECT_EQ(levels()[0].highlighted, nullptr);
+                             }});
   EXPECT_FALSE(chosen);
   EXPECT_TRUE(target->senders.empty());
   EXPECT_TRUE(host::ui::Window::orderedWindows().empty());
@@ -202,33 +202,32 @@ TEST_F(PopUpMenuTest, APopUpShownFromAPopUpClosesWithItOrOnAnotherRow) {
   menu->addItem(viewItem);
   desktop->takeDeliveredEvents();
 
-  const bool chosen = track(
-      menu, {300, 300},
-      {[&] { moveTo(centreOf(*view)); },
-       [&] {
-         // Inside the child's tracking.
-         ASSERT_EQ(levels().size(), 2u);
-         EXPECT_EQ(levels()[1].menu, child);
-         const auto corner = screenFrameOf(*view);
-         EXPECT_EQ(levels()[1].frame.minX(), corner.maxX());
-         EXPECT_EQ(levels()[1].frame.maxY(), corner.minY());
-         EXPECT_EQ(host::ui::openPopUp()->menu, child);
-         // Showing the child again while it is open does nothing.
-         EXPECT_FALSE(host::ui::popUpMenu(child, nullptr, {0, 0}, nullptr));
-         moveTo(rowCentre(first));
-         ASSERT_EQ(levels().size(), 1u);
-         EXPECT_EQ(levels()[0].highlighted, first);
-       },
-       [&] { moveTo(centreOf(*view)); },
-       [&] {
-         ASSERT_EQ(levels().size(), 2u);
-         // Moving off the view along the row that showed the child keeps it open.
-         ASSERT_GT(levels()[0].frame.width(), 160);
-         moveTo({centreOf(*view).x + 100, centreOf(*view).y});
-         EXPECT_EQ(levels().size(), 2u);
-         sim::postKey(*desktop, kEscape, 0);
-         EXPECT_TRUE(levels().empty());
-       }});
+  const bool chosen = track(menu, {300, 300},
+                            {[&] { moveTo(centreOf(*view)); },
+                             [&] {
+                               // Inside the child's tracking.
+                               ASSERT_EQ(levels().size(), 2u);
+                               EXPECT_EQ(levels()[1].menu, child);
+                               const auto corner = screenFrameOf(*view);
+                               EXPECT_EQ(levels()[1].frame.minX(), corner.maxX());
+                               EXPECT_EQ(levels()[1].frame.maxY(), corner.minY());
+                               EXPECT_EQ(host::ui::openPopUp()->menu, child);
+                               // Showing the child again while it is open does nothing.
+                               EXPECT_FALSE(host::ui::popUpMenu(child, nullptr, {0, 0}, nullptr));
+                               moveTo(rowCentre(first));
+                               ASSERT_EQ(levels().size(), 1u);
+                               EXPECT_EQ(levels()[0].highlighted, first);
+                             },
+                             [&] { moveTo(centreOf(*view)); },
+                             [&] {
+                               ASSERT_EQ(levels().size(), 2u);
+                               // Moving off the view along the row that showed the child keeps it open.
+                               ASSERT_GT(levels()[0].frame.width(), 160);
+                               moveTo({centreOf(*view).x + 100, centreOf(*view).y});
+                               EXPECT_EQ(levels().size(), 2u);
+                               sim::postKey(*desktop, kEscape, 0);
+                               EXPECT_TRUE(levels().empty());
+                             }});
   EXPECT_FALSE(chosen);
   EXPECT_EQ(view->results, (std::vector<bool>{false, false}));
   EXPECT_TRUE(host::ui::Window::orderedWindows().empty());

@@ -19,6 +19,8 @@ std::string repeated(const std::string& piece, int times) {
 }
 
 const std::string kRefusedName = "Choose a shorter disk name without / or :";
+const std::string kSpecialName = "The name cannot be \u201c.\u201d or \u201c..\u201d.";
+const std::string kNullName = "The name cannot hold a null character.";
 // A family of four joined into one user-perceived character, and a flag.
 const std::string kFamily =
     "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7\xE2\x80\x8D"
@@ -51,6 +53,13 @@ TEST(EraseChoice, NamesAreTrimmedAndCheckedByUserPerceivedCharacters) {
        "b",
        kRefusedName},  // next line
       {"a\tb", "a\tb"},
+      // Names that would leave "/Volumes", or end early.
+      {"..", kSpecialName},
+      {" . ", kSpecialName},
+      {"...", "..."},
+      {".hidden", ".hidden"},
+      {std::string("a\0b", 3), kNullName},
+      {std::string("\0", 1), kNullName},
   };
   for (const auto& c : cases) {
     const auto checked = checkEraseChoice(c.name, "ExFAT");
@@ -67,7 +76,7 @@ TEST(EraseChoice, TheFormatMustBeOneOfTheFourTitles) {
   EXPECT_EQ(checkEraseChoice(" ", "").error().message, "Enter a name for the new volume.");
 }
 
-TEST(RenameName, RefusesOnlyTheLineFeedAmongLineBreaks) {
+TEST(RenameName, RefusesOnlyTheLineFeedAmongLineBreaksAndNamesThatLeaveTheFolder) {
   struct Case {
     std::string name;
     std::string expected;
@@ -83,11 +92,24 @@ TEST(RenameName, RefusesOnlyTheLineFeedAmongLineBreaks) {
        "a\xE2\x80\xA8"
        "b"},
       {repeated("a", 300), repeated("a", 300)},
+      {".", kSpecialName},
+      {" .. ", kSpecialName},
+      {"..a", "..a"},
+      {std::string("a\0b", 3), kNullName},
   };
   for (const auto& c : cases) {
     const auto checked = checkRenameName(c.name);
     EXPECT_EQ(checked ? *checked : checked.error().message, c.expected) << c.name;
   }
+}
+
+// The column starts 14 points down; the popover keeps its fixed height until the column and the
+// margin below it need more.
+TEST(PopoverHeight, GrowsOnlyPastTheFixedHeight) {
+  EXPECT_DOUBLE_EQ(popoverHeightFittingColumn(195, 0, 10), 195);
+  EXPECT_DOUBLE_EQ(popoverHeightFittingColumn(195, 171, 10), 195);
+  EXPECT_DOUBLE_EQ(popoverHeightFittingColumn(195, 172, 10), 196);
+  EXPECT_DOUBLE_EQ(popoverHeightFittingColumn(195, 201.5, 10), 225.5);
 }
 
 TEST(VolumeActionKeep, RightClicksAndTheCallersFlagDecideKeepAndSuppress) {

@@ -94,7 +94,7 @@ TEST(FinderItemRename, TrimsAndRefusesWhatCannotBeAName) {
   using velmora::ItemRenameStep;
   struct Case {
     bool volumeRoot;
-    const char* entered;
+    std::string entered;
     ItemRenameDecision decision;
   };
   const Case cases[] = {
@@ -104,6 +104,10 @@ TEST(FinderItemRename, TrimsAndRefusesWhatCannotBeAName) {
       {false, "   ", {}},
       {false, "a/b", {}},
       {false, "a:b", {}},
+      {false, "..", {}},
+      {false, " . ", {}},
+      {false, std::string("a\0b", 3), {}},
+      {false, "..b", {ItemRenameStep::move, "..b"}},
       {true, "Other", {}},
   };
   for (const auto& c : cases)

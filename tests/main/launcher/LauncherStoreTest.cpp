@@ -286,6 +286,20 @@ TEST_F(LauncherItems, AddingSkipsBuiltInsAndStoredPathsAndStillRewritesTheList) 
   EXPECT_FALSE(store.defaults->hasObject("LauncherAddedDates"));
 }
 
+// A path holding a NUL would open the shorter path before it: a stored one is left out when read,
+// and gone after the next write; an opened one (a file URL with "%00") is not added.
+TEST_F(LauncherItems, PathsHoldingANulAreNeitherReadNorAdded) {
+  const std::string cut = p("B") + std::string(1, '\0') + "x";
+  store.defaults->set("LauncherCustomPaths", List{cut, p("D")});
+  EXPECT_EQ(store.customPaths(), (std::vector<URL>{at("D")}));
+  const auto opened = URL::fromString("file://" + p("B") + "%00x");
+  ASSERT_TRUE(opened);
+  ASSERT_EQ(opened->path(), cut);
+  store.addURLs({*opened});
+  EXPECT_EQ(storedPaths(), (std::vector<std::string>{p("D")}));
+  EXPECT_FALSE(store.defaults->hasObject("LauncherAddedDates"));
+}
+
 TEST_F(LauncherItems, AddingTheFirstFileAppendsItAfterTheFolders) {
   store.defaults->set("LauncherCustomPaths", List{p("B"), p("D")});
   store.addURLs({at("notes.txt"), at("c")});
