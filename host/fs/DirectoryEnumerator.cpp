@@ -335,7 +335,8 @@ struct DirectoryEnumerator::Walk {
         work.wait(lock, [&] {
           if (stopping) return true;
           if (waitingEntries >= kReadAheadEntries) return false;
-          while (!queue.empty()) {
+          // The lock is let go below, so a stop can come in meanwhile: it is looked at again.
+          while (!stopping && !queue.empty()) {
             // Locked here and let go only outside the lock: the last owner's drop takes the lock.
             listing = queue.front().lock();
             queue.pop_front();
@@ -346,7 +347,7 @@ struct DirectoryEnumerator::Walk {
               lock.lock();
             }
           }
-          return false;
+          return stopping;
         });
         if (stopping) return;
         listing->state = Listing::State::reading;
