@@ -568,3 +568,6 @@ std::optional<Bitmap> bitmapOfPNGSurface(cairo_surface_t* surface) {
 // Fontconfig keeps its pattern and character-set caches for the life of the process, in places
 // LeakSanitizer does not trace; they are not leaks of ours. Unused without the sanitizer.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// Nor is the count of what was suppressed news: without this it would end every sanitised program's
+// error output, where the runner's callers read what it says.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
