@@ -317,12 +317,12 @@ bool isXMLDate(double seconds) {
   return seconds >= kFirstXMLDate && seconds < kEndOfXMLDates && splitDate(seconds).has_value();
 }
 
-// The fraction read from ".DIGITS", or nothing.
+// The fraction read from ".DIGITS", or nothing (also for digits that round up to a whole second).
 std::optional<double> fractionFromDigits(std::string_view digits) {
   const std::string number = "0." + std::string(digits);
   double fraction = 0;
   const auto read = std::from_chars(number.data(), number.data() + number.size(), fraction);
-  if (read.ec != std::errc() || read.ptr != number.data() + number.size()) return std::nullopt;
+  if (read.ec != std::errc() || read.ptr != number.data() + number.size() || !(fraction < 1)) return std::nullopt;
   return fraction;
 }
 
@@ -359,19 +359,21 @@ std::string fractionText(double seconds, const SplitDate& split) {
   return std::string(text + 1, written.ptr);
 }
 
-// The fraction a date element's text gives after its seconds ("…:SS.DIGITSZ"); 0 for none, and for
-// any text that is not plainly such a date.
-double fractionOfDateText(std::string_view text) {
+// The ".DIGITS" a date element's text holds after its seconds ("…:SS.DIGITSZ"), as a part of that
+// text; empty for none, and for any text that is not plainly such a date.
+std::string_view fractionPartOfDateText(std::string_view text) {
   while (!text.empty() && isXMLSpace(text.front())) text.remove_prefix(1);
   while (!text.empty() && isXMLSpace(text.back())) text.remove_suffix(1);
-  if (text.size() < 3 || text.back() != 'Z' || text.find_first_of("<&") != std::string_view::npos) return 0;
+  if (text.size() < 5 || text.back() != 'Z' || text.find_first_of("<&") != std::string_view::npos) return {};
   text.remove_suffix(1);
-  const auto dot = text.rfind('.');
-  if (dot == std::string_view::npos || dot == 0 || dot + 1 == text.size()) return 0;
-  const std::string_view digits = text.substr(dot + 1);
+  const auto dot = text.find('.');
+  if (dot == std::string_view::npos || dot < 3 || dot + 1 == text.size()) return {};
   const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-  if (!isDigit(text[dot - 1]) || !std::all_of(digits.begin(), digits.end(), isDigit)) return 0;
-  return fractionFromDigits(digits).value_or(0);
+  const std::string_view digits = text.substr(dot + 1);
+  if (text[dot - 3] != ':' || !isDigit(text[dot - 2]) || !isDigit(text[dot - 1]) ||
+      !std::all_of(digits.begin(), digits.end(), isDigit))
+    return {};
+  return text.substr(dot);
 }
 
 // Text as a property list keeps it: valid UTF-8 as it is; anything else (a binary list's text may hold
@@ -412,6 +414,25 @@ plist_t dateNode(double seconds, PropertyListFormat format) {
   }
   plist_to_bin_free(bytes);
   return node;
+}
+
+// Calls `visit(key, item)` for each item of a dictionary node in order, while it answers true; false
+// when a visit stopped it.
+template <typename Visit>
+bool forEachDictionaryItem(plist_t node, Visit visit) {
+  plist_dict_iter iter = nullptr;
+  plist_dict_new_iter(node, &iter);
+  bool whole = true;
+  for (;;) {
+    char* key = nullptr;
+    plist_t item = nullptr;
+    plist_dict_next_item(node, iter, &key, &item);
+    if (item && !visit(key, item)) whole = false;
+    std::free(key);
+    if (!item || !whole) break;
+  }
+  std::free(iter);
+  return whole;
 }
 
 // The fractions of an XML list's dates, in the order the tree holds its date nodes.
@@ -476,27 +497,15 @@ std::optional<Value> fromNode(plist_t node, int depth, PropertyListText form, Da
     case PLIST_DICT: {
       if (depth >= kMaximumPropertyListDepth) return std::nullopt;
       defaults::Dictionary dictionary;
-      plist_dict_iter iter = nullptr;
-      plist_dict_new_iter(node, &iter);
-      for (;;) {
-        char* key = nullptr;
-        plist_t item = nullptr;
-        plist_dict_next_item(node, iter, &key, &item);
-        if (!item) {
-          std::free(key);
-          break;
-        }
+      const bool whole = forEachDictionaryItem(node, [&](const char* key, plist_t item) {
         auto value = fromNode(item, depth + 1, form, dates);
+        if (!value) return false;
         std::string name = key ? key : "";
         if (form == PropertyListText::Readable) name = readableText(std::move(name));
-        std::free(key);
-        if (!value) {
-          std::free(iter);
-          return std::nullopt;
-        }
         dictionary.emplace(std::move(name), std::move(*value));
-      }
-      std::free(iter);
+        return true;
+      });
+      if (!whole) return std::nullopt;
       return Value(std::move(dictionary));
     }
     default:
@@ -569,17 +578,10 @@ void collectDateNodes(plist_t node, int depth, std::vector<plist_t>& dates) {
       break;
     case PLIST_DICT: {
       if (depth >= kMaximumPropertyListDepth) return;
-      plist_dict_iter iter = nullptr;
-      plist_dict_new_iter(node, &iter);
-      for (;;) {
-        char* key = nullptr;
-        plist_t item = nullptr;
-        plist_dict_next_item(node, iter, &key, &item);
-        std::free(key);
-        if (!item) break;
+      forEachDictionaryItem(node, [&](const char*, plist_t item) {
         collectDateNodes(item, depth + 1, dates);
-      }
-      std::free(iter);
+        return true;
+      });
       break;
     }
     default:
@@ -631,12 +633,27 @@ std::optional<defaults::Value> decodePropertyList(std::string_view bytes, Proper
   const bool binary = bytes.size() >= 8 && bytes.compare(0, 8, "bplist00") == 0;
   std::vector<std::string_view> dateTexts;
   if (binary ? !binaryWithinLimits(bytes) : !xmlWithinLimits(bytes, &dateTexts)) return std::nullopt;
+  // libplist reads a date's whole seconds only, and takes a longer text for no date at all: each
+  // fraction is read here and left out of what it is given.
+  DateFractions dates;
+  std::string withoutFractions;
+  std::size_t copied = 0;
+  for (const auto text : dateTexts) {
+    const auto part = fractionPartOfDateText(text);
+    dates.fractions.push_back(part.empty() ? 0 : fractionFromDigits(part.substr(1)).value_or(0));
+    if (part.empty()) continue;
+    const auto at = static_cast<std::size_t>(part.data() - bytes.data());
+    withoutFractions.append(bytes.substr(copied, at - copied));
+    copied = at + part.size();
+  }
+  if (copied > 0) {
+    withoutFractions.append(bytes.substr(copied));
+    bytes = withoutFractions;
+  }
   plist_t root = nullptr;
   plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
   if (!root) return std::nullopt;
   PlistPtr owner(root);
-  DateFractions dates;
-  for (const auto text : dateTexts) dates.fractions.push_back(fractionOfDateText(text));
   const bool anyFraction = std::any_of(dates.fractions.begin(), dates.fractions.end(), [](double f) { return f != 0; });
   if (!anyFraction) return fromNode(root, 0, form, nullptr);
   auto value = fromNode(root, 0, form, &dates);

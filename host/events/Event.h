@@ -61,6 +61,9 @@ inline constexpr EventFlags kFlagControl = 0x40000;
 inline constexpr EventFlags kFlagOption = 0x80000;
 inline constexpr EventFlags kFlagCommand = 0x100000;
 
+// The key code of Escape.
+inline constexpr std::uint16_t kEscapeKeyCode = 53;
+
 enum class EventSourceStateID { privateState = -1, combinedSessionState = 0, hidSystemState = 1 };
 
 // Where a posted event enters the event stream.

@@ -5,6 +5,7 @@
 
 #include "host/core/ProcessGlobals.h"
 #include "host/core/RunLoop.h"
+#include "host/events/Event.h"
 #include "host/gfx/Font.h"
 #include "host/gfx/GraphicsContext.h"
 #include "host/ui/Application.h"
@@ -26,7 +27,6 @@ constexpr double kSubmenuArrowRoom = 20;
 constexpr double kHighlightInset = 5;
 constexpr double kImageSide = 14;
 constexpr double kCornerRadius = 6;
-constexpr std::uint16_t kEscapeKeyCode = 53;
 constexpr unsigned kRowTrackingOptions = TrackingAreaOptions::mouseEnteredAndExited |
                                          TrackingAreaOptions::activeAlways | TrackingAreaOptions::inVisibleRect |
                                          TrackingAreaOptions::enabledDuringMouseDrag;
@@ -385,12 +385,17 @@ RowAt rowAt(gfx::Point screenPoint) {
   return {};
 }
 
+// A row's one tracking area, over its visible rect, made anew.
+static void replaceRowTrackingArea(View& row, std::shared_ptr<TrackingArea>& area) {
+  if (area) row.removeTrackingArea(area);
+  area = std::make_shared<TrackingArea>(gfx::Rect{}, kRowTrackingOptions,
+                                        std::static_pointer_cast<View>(row.shared_from_this()));
+  row.addTrackingArea(area);
+}
+
 void PopUpMenuRowView::updateTrackingAreas() {
   View::updateTrackingAreas();
-  if (area_) removeTrackingArea(area_);
-  area_ = std::make_shared<TrackingArea>(gfx::Rect{}, kRowTrackingOptions,
-                                         std::static_pointer_cast<View>(shared_from_this()));
-  addTrackingArea(area_);
+  replaceRowTrackingArea(*this, area_);
 }
 
 void PopUpMenuRowView::mouseEntered(const Event&) {
@@ -475,10 +480,7 @@ void PopUpMenuRowView::drawRect(gfx::Rect) {
 
 void PopUpMenuItemViewHolder::updateTrackingAreas() {
   View::updateTrackingAreas();
-  if (area_) removeTrackingArea(area_);
-  area_ = std::make_shared<TrackingArea>(gfx::Rect{}, kRowTrackingOptions,
-                                         std::static_pointer_cast<View>(shared_from_this()));
-  addTrackingArea(area_);
+  replaceRowTrackingArea(*this, area_);
 }
 
 void PopUpMenuItemViewHolder::mouseEntered(const Event&) {
@@ -626,7 +628,7 @@ bool popUpMenusTakePress(gfx::Point screenPoint) {
 
 bool popUpMenusTakeKey(std::uint16_t keyCode, bool down) {
   if (!isTrackingPopUpMenu()) return false;
-  if (down && keyCode == kEscapeKeyCode) closeTrackingsFrom(0);
+  if (down && keyCode == host::events::kEscapeKeyCode) closeTrackingsFrom(0);
   return true;
 }
 

@@ -34,7 +34,6 @@ constexpr int kButtonPollRetries = 50;
 constexpr double kNewDesktopPollInterval = 0.1;
 constexpr int kNewDesktopPollRetries = 50;
 constexpr double kAfterMissionControlCloses = 0.04;
-constexpr std::uint16_t kEscapeKeyCode = 53;
 
 class LiveMissionControlTree final : public MissionControlTree {
  public:
@@ -256,7 +255,7 @@ void VelmoraController::pressAddDesktopButton(std::uint32_t display, std::functi
     return;
   }
   auto finish = [](VelmoraController& self, bool added, std::function<void(bool)> done) {
-    self.postKeystroke(kEscapeKeyCode, 0);
+    self.postKeystroke(host::events::kEscapeKeyCode, 0);
     if (!added) {
       done(false);
       return;

@@ -105,9 +105,17 @@ TEST(PropertyListCoding, DatesKeepTheirWholeRange) {
 TEST(PropertyListCoding, DatesKeepTheirFractionsOfASecondInEitherForm) {
   // Before and after 2001, just after a whole second and just before the next, the finest step of a
   // date in 2026, and the last date XML can write.
-  const double dates[] = {
-      803205000.161858, -6342969600.25, 0.5, -0.25, 1e-6, 7.999999, 803205000.0000001, std::nextafter(803205001.0, 0.0),
-      252423993599.5};
+  const double dates[] = {803205000.161858,
+                          -6342969600.25,
+                          0.5,
+                          -0.25,
+                          1e-6,
+                          7.999999,
+                          803205000.0000001,
+                          std::nextafter(803205001.0, 0.0),
+                          252423993599.5,
+                          0.1234567890123456,
+                          1.0 / 3};
   for (double seconds : dates)
     for (auto format : kFormats) {
       const auto read = decodePropertyList(encodePropertyList(List{Date{seconds}, "x", Date{seconds - 1}}, format));
@@ -123,6 +131,15 @@ TEST(PropertyListCoding, DatesKeepTheirFractionsOfASecondInEitherForm) {
   EXPECT_EQ(decodePropertyList("<plist><array><date> 2000-12-31T23:59:59.5Z </date><date/>"
                                "<date>2001-01-01T00:00:01.250Z</date></array></plist>"),
             Value(List{Date{-0.5}, Date{0}, Date{1.25}}));
+  // What is not plainly a fraction after the seconds is read as whole seconds; digits that round up
+  // to a second, or too many for the date reader, change nothing else.
+  const std::string manyNines(100000, '9');
+  for (const std::string& text :
+       std::vector<std::string>{"01.5x5", "01.", "01.-5", "01.5.5", "01,5", "01." + manyNines})
+    EXPECT_EQ(decodePropertyList("<plist><date>2001-01-01T00:00:" + text + "Z</date></plist>"), Value(Date{1}))
+        << text.substr(0, 12);
+  EXPECT_EQ(decodePropertyList("<plist><date>2001-01-01T00:00:01." + std::string(40, '5') + "Z</date></plist>"),
+            Value(Date{1 + 5.0 / 9}));
   // A repeated key keeps its last value: the fractions cannot be placed, and whole seconds are read.
   EXPECT_EQ(decodePropertyList("<plist><dict><key>a</key><date>2001-01-01T00:00:01.5Z</date>"
                                "<key>a</key><date>2001-01-01T00:00:02.5Z</date></dict></plist>"),
