@@ -6,6 +6,7 @@
 #include "host/gfx/GraphicsContext.h"
 #include "host/gfx/Path.h"
 #include "host/ui/Application.h"
+#include "host/ui/WordWrap.h"
 
 namespace host::ui {
 namespace {
@@ -112,7 +113,14 @@ void Button::performClick() {
 gfx::Size Button::intrinsicContentSize() const {
   const bool showsImage = image && imagePosition != ImagePosition::noImage && !hasBox(buttonType);
   const bool showsTitle = !title.empty() && imagePosition != ImagePosition::imageOnly;
-  if (hasBox(buttonType)) return {kBoxTitleStart + (showsTitle ? font.widthOfString(title) : 0), kBoxButtonHeight};
+  if (hasBox(buttonType)) {
+    if (!showsTitle) return {kBoxTitleStart, kBoxButtonHeight};
+    const auto lines = boxTitleLines();
+    double widest = 0;
+    for (const auto& line : lines) widest = std::max(widest, font.widthOfString(line));
+    const double extraLines = static_cast<double>(lines.size() - 1);
+    return {kBoxTitleStart + widest, kBoxButtonHeight + extraLines * font.lineHeight()};
+  }
   if (!showsImage && !showsTitle) return {noIntrinsicMetric, noIntrinsicMetric};
   double width = showsTitle ? font.widthOfString(title) : 0;
   double height = showsTitle ? font.lineHeight() : 0;
@@ -122,6 +130,18 @@ gfx::Size Button::intrinsicContentSize() const {
   }
   if (isBordered) return {width + 2 * kPushButtonMargin, std::max(height, kPushButtonHeight)};
   return {width, height};
+}
+
+std::vector<std::string> Button::boxTitleLines() const {
+  std::vector<std::string> lines;
+  const double width = preferredMaxLayoutWidth - kBoxTitleStart;
+  if (preferredMaxLayoutWidth <= 0 || font.widthOfString(title) <= width) {
+    lines.push_back(title);
+    return lines;
+  }
+  wrapAtSpaces(
+      title, [this](const std::string& line) { return font.widthOfString(line); }, width, lines);
+  return lines;
 }
 
 void Button::setHighlighted(bool highlighted) {
@@ -137,12 +157,22 @@ void Button::drawRect(gfx::Rect dirtyRect) {
   const auto b = bounds();
   const bool dark = effectiveAppearance() == AppearanceName::darkAqua;
   if (hasBox(buttonType)) {
-    const gfx::Rect box{{1, (b.height() - kBoxSide) / 2}, {kBoxSide, kBoxSide}};
-    drawBox(*context, box, dark);
-    const gfx::Rect text{{kBoxTitleStart, (b.height() - font.lineHeight()) / 2},
-                         {std::max(0.0, b.width() - kBoxTitleStart), font.lineHeight()}};
+    const auto lines = boxTitleLines();
+    const double textHeight = font.lineHeight() * static_cast<double>(lines.size());
+    // The block of lines is centred; the box sits beside its first line.
+    const double firstLine = (b.height() - textHeight) / 2;
+    const double topRow = isFlipped() ? 0 : static_cast<double>(lines.size() - 1);
+    const double boxY = lines.size() > 1 ? firstLine + topRow * font.lineHeight() + (font.lineHeight() - kBoxSide) / 2
+                                         : (b.height() - kBoxSide) / 2;
+    drawBox(*context, {{1, boxY}, {kBoxSide, kBoxSide}}, dark);
     const auto colour = isEnabled() ? gfx::Color::labelColor() : gfx::Color::secondaryLabelColor();
-    context->drawText(title, text, font, colour, {gfx::TextAlignment::left, gfx::LineBreakMode::truncatingTail});
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      // Top-down in a flipped view, bottom-up otherwise.
+      const double row = isFlipped() ? static_cast<double>(i) : static_cast<double>(lines.size() - 1 - i);
+      const gfx::Rect text{{kBoxTitleStart, firstLine + row * font.lineHeight()},
+                           {std::max(0.0, b.width() - kBoxTitleStart), font.lineHeight()}};
+      context->drawText(lines[i], text, font, colour, {gfx::TextAlignment::left, gfx::LineBreakMode::truncatingTail});
+    }
     return;
   }
   // The default button (Return) is filled with the accent colour, as the platform draws it.

@@ -122,12 +122,16 @@ class Button : public Control {
   // Whether a disabled button draws its image faded, as it does unless told otherwise. The platform
   // keeps this on the button's cell.
   bool imageDimsWhenDisabled = true;
+  // A check box or radio button whose title is wider than this wraps it at spaces onto further lines
+  // (its box beside the first); 0 keeps the title on one line.
+  double preferredMaxLayoutWidth = 0;
   bool isHighlighted() const { return highlighted_; }
   void setHighlighted(bool highlighted);
 
   // The title's and image's size with the bezel's margins: a bordered push button is 21 points
   // high and 12 points wider on each side, a checkbox or radio button is 16 high with its box and
-  // the gap to its title (20 points) before the title. Nothing without a title or an image.
+  // the gap to its title (20 points) before the title, and a line higher for each line its title
+  // wraps onto. Nothing without a title or an image.
   gfx::Size intrinsicContentSize() const override;
   void drawRect(gfx::Rect dirtyRect) override;
 
@@ -143,6 +147,8 @@ class Button : public Control {
  private:
   bool isInside(const Event& event) const;
   void drawBox(gfx::GraphicsContext& context, gfx::Rect box, bool dark) const;
+  // A check box's or radio button's title as it is drawn, a line each.
+  std::vector<std::string> boxTitleLines() const;
   bool highlighted_ = false;
   bool pressed_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include "host/gfx/GraphicsContext.h"
 #include "host/ui/Window.h"
+#include "host/ui/WordWrap.h"
 
 namespace host::ui {
 namespace {
@@ -41,30 +42,6 @@ std::size_t attachmentsIn(std::string_view text) {
        at = text.find(kAttachment, at + kAttachment.size()))
     ++count;
   return count;
-}
-
-// Greedy wrapping at spaces; a word wider than the width keeps a line of its own.
-template <typename Measure>
-void wrap(const std::string& paragraph, const Measure& widthOf, double width, std::vector<std::string>& out) {
-  std::string line;
-  bool started = false;
-  std::size_t start = 0;
-  while (start <= paragraph.size()) {
-    auto end = paragraph.find(' ', start);
-    if (end == std::string::npos) end = paragraph.size();
-    const std::string word = paragraph.substr(start, end - start);
-    if (!started) {
-      line = word;
-      started = true;
-    } else if (widthOf(line + " " + word) <= width) {
-      line += " " + word;
-    } else {
-      out.push_back(line);
-      line = word;
-    }
-    start = end + 1;
-  }
-  out.push_back(line);
 }
 
 }  // namespace
@@ -183,7 +160,7 @@ std::vector<std::string> TextField::lines(double textWidth) const {
   std::size_t attachmentsBefore = 0;
   for (const auto& paragraph : paragraphs(stringValue)) {
     if (wraps)
-      wrap(
+      wrapAtSpaces(
           paragraph, [&](const std::string& line) { return lineWidth(line, attachmentsBefore); }, textWidth, out);
     else
       out.push_back(paragraph);

@@ -54,6 +54,7 @@ constexpr const char* kShowSortOptions = "showSortOptions";
 constexpr const char* kApplicationDidResignActive = "NSApplicationDidResignActiveNotification";
 
 constexpr double kColumnWidth = 430 - 2 * 24;
+constexpr double kOrganiseRowSpacing = 8;
 constexpr const char* kPencilDescription = "Change Launcher display name";
 
 std::shared_ptr<View> separator() {
@@ -221,7 +222,7 @@ void LauncherSettingsController::buildWindow() {
   column->addArrangedSubview(showPlusCheckbox);
   columnWide(separator());
 
-  auto organiseRow = StackView::make(LayoutOrientation::horizontal, StackViewAlignment::centerY, 8);
+  auto organiseRow = StackView::make(LayoutOrientation::horizontal, StackViewAlignment::centerY, kOrganiseRowSpacing);
   organiseIntoMenusCheckbox = checkbox("Organise Launcher items into menus", target, kOrganiseIntoMenusChanged);
   organiseDisclosureButton = Button::buttonWithTitle("Choose menus\u2026", target, kToggleOrganiseDisclosure);
   organiseDisclosureButton->bezelStyle = BezelStyle::rounded;
@@ -439,6 +440,9 @@ void LauncherSettingsController::applyOrganisedKind(const std::shared_ptr<Button
 void LauncherSettingsController::updateOrganiseDisclosure() {
   organiseDisclosureButton->image = symbol(organiseKindsExpanded ? "chevron.down" : "chevron.right",
                                            "Choose organised Launcher menus", 11, FontWeight::semibold);
+  // The check box takes what the button leaves of the row and wraps its title rather than cut it.
+  organiseIntoMenusCheckbox->preferredMaxLayoutWidth =
+      kColumnWidth - 2 * kOrganiseRowSpacing - organiseDisclosureButton->intrinsicContentSize().width;
   organiseKindsStack->setHidden(!organiseKindsExpanded);
   updateOrganiseControlsEnabled();
 }

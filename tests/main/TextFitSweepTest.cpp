@@ -117,11 +117,7 @@ class Sweep {
     std::ostringstream fault;
     fault << where << ": " << className(view) << " \"" << op.text << "\" ";
     if (line.missingGlyphs > 0) faults.push_back(fault.str() + "has a character no face has");
-    // The Launcher Contents column is 382 points wide by design, and its organise row (check box, spacer,
-    // "Choose menus…") needs 4 points more with the stand-in system font: the check box gives way.
-    // Known and open; every other control must fit.
-    const bool knownShortfall = op.text.rfind("Organise Launcher items into me", 0) == 0;
-    if (op.truncated && truncatesOnlyAsALastResort(view) && !knownShortfall)
+    if (op.truncated && truncatesOnlyAsALastResort(view))
       faults.push_back(fault.str() + "is shortened: its frame is " + std::to_string(view.frame().width()) +
                        " wide and its title needs " + std::to_string(view.intrinsicContentSize().width));
     if (line.ink.isEmpty()) return;
