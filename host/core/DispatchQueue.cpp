@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "host/core/Clock.h"
-#include "host/core/ProcessGlobals.h"
-#include "host/process/Process.h"
 
 namespace host::core {
 namespace {
@@ -46,16 +44,24 @@ class WorkerPool {
   void childStarted() { change(children_, +1); }
   void childSettled() { change(children_, -1); }
 
+  void setChildHooks(ChildProcessHooks hooks) {
+    std::lock_guard lock(mutex_);
+    childHooks_ = hooks;
+  }
+  ChildProcessHooks childHooks() {
+    std::lock_guard lock(mutex_);
+    return childHooks_;
+  }
+
   bool settled() {
-    bool children = false;
+    void (*lookForDelayedChildren)() = nullptr;
     {
       std::lock_guard lock(mutex_);
       if (queue_.empty() && running_ == 0 && children_ == 0) return true;
-      children = children_ > 0 && queue_.empty() && running_ == 0;
+      if (children_ > 0 && queue_.empty() && running_ == 0) lookForDelayedChildren = childHooks_.lookForDelayed;
     }
     // Only the children keep it from settling: one of them may be waiting for the clock now.
-    if (children)
-      if (auto* backend = ProcessGlobals::backends().process) backend->lookForDelayedChildren();
+    if (lookForDelayedChildren) lookForDelayedChildren();
     std::lock_guard lock(mutex_);
     return queue_.empty() && running_ == 0 && children_ == 0;
   }
@@ -116,6 +122,7 @@ class WorkerPool {
   std::vector<std::thread> workers_;
   long running_ = 0;
   long children_ = 0;
+  ChildProcessHooks childHooks_;
   bool stopping_ = false;
 };
 
@@ -208,7 +215,7 @@ void WorkGroup::wait() {
 void waitForBackgroundWork() { WorkerPool::shared().waitSettled(); }
 
 void finishBackgroundWork() {
-  process::killAllChildren();
+  if (auto endAllChildren = WorkerPool::shared().childHooks().endAll) endAllChildren();
   for (;;) {
     waitForBackgroundWork();
     if (!RunLoop::main().runNextWakeUp(std::numeric_limits<double>::infinity())) return;
@@ -217,6 +224,7 @@ void finishBackgroundWork() {
 
 void backgroundChildStarted() { WorkerPool::shared().childStarted(); }
 void backgroundChildSettled() { WorkerPool::shared().childSettled(); }
+void setChildProcessHooks(ChildProcessHooks hooks) { WorkerPool::shared().setChildHooks(hooks); }
 
 // ---- Semaphore
 

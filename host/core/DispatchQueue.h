@@ -66,6 +66,16 @@ void finishBackgroundWork();
 void backgroundChildStarted();
 void backgroundChildSettled();
 
+// How settling reaches the program's child processes, handed in by whatever starts them before it
+// counts its first child: `lookForDelayed` asks whether a child in flight is now waiting for the clock
+// (it then settles), `endAll` ends every child still running and waits until each has been reaped.
+// Either may be null. Settling calls them on the main thread. Any thread.
+struct ChildProcessHooks {
+  void (*lookForDelayed)() = nullptr;
+  void (*endAll)() = nullptr;
+};
+void setChildProcessHooks(ChildProcessHooks hooks);
+
 // A counting semaphore, as the platform's dispatch semaphore, on the host's clock. Any thread.
 class Semaphore {
  public:

@@ -79,6 +79,16 @@ bool signalReaches(pid_t pid, int signal) {
   return true;
 }
 
+void askDesktopForDelayedChildren() {
+  if (auto* desktop = backend()) desktop->lookForDelayedChildren();
+}
+
+// Settling reaches the children through these, handed to it before the first child is counted.
+void handChildrenToSettling() {
+  static std::once_flag handed;
+  std::call_once(handed, [] { core::setChildProcessHooks({askDesktopForDelayedChildren, killAllChildren}); });
+}
+
 }  // namespace
 
 Backend* backend() { return core::ProcessGlobals::backends().process; }
@@ -127,6 +137,7 @@ std::variant<std::shared_ptr<ChildProcess>, LaunchError> ChildProcess::launch(La
   auto state = std::make_shared<State>();
   pid_t pid = 0;
   // Counted before it can run, so settling never misses it; the books are closed again on failure.
+  handChildrenToSettling();
   core::backgroundChildStarted();
   const int spawned = ::posix_spawn(&pid, hostPath.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
