@@ -1,8 +1,9 @@
-# Compiles one-line files with the include folders of the host library and of the program: each
-# sees the layers below it and its own, and an include of any other layer fails to build.
-# COMPILER is the C++ compiler; HOST_INCLUDES and PROGRAM_INCLUDES name files listing each
-# library's include folders, one a line.
-foreach(library HOST PROGRAM)
+# Compiles one-line files with the include folders of host/core, of the host library and of the
+# program: each sees the layers below it and its own, and an include of any other layer fails to
+# build. host/core is the bottom of host: the facilities that stand on it (host/process, host/fs) are
+# out of its reach. COMPILER is the C++ compiler; CORE_INCLUDES, HOST_INCLUDES and PROGRAM_INCLUDES
+# name files listing each library's include folders, one a line.
+foreach(library CORE HOST PROGRAM)
   file(STRINGS ${${library}_INCLUDES} folders)
   set(${library}_FLAGS)
   foreach(folder ${folders})
@@ -12,7 +13,12 @@ endforeach()
 
 # library, the header a file of that library includes, whether it builds
 set(cases
+    "CORE|host/core/RunLoop.h|yes"
+    "CORE|host/process/Process.h|no"
+    "CORE|host/fs/FileSystem.h|no"
+    "CORE|main/main.h|no"
     "HOST|host/core/RunLoop.h|yes"
+    "HOST|host/process/Process.h|yes"
     "HOST|main/main.h|no"
     "HOST|sim/Desktop.h|no"
     "PROGRAM|host/core/RunLoop.h|yes"
