@@ -11,7 +11,7 @@
 #include "sim/Desktop.h"
 #include "sim/Notation.h"
 #include "sim/ProgramWindows.h"
-#include "sim/ViewTargets.h"
+#include "sim/runner/ViewTargets.h"
 #include "sim/runner/CommandLine.h"
 #include "sim/runner/Commands.h"
 #include "sim/runner/Runner.h"

@@ -10,7 +10,7 @@
 #include "main/app/AppDelegate.h"
 #include "sim/ElementLines.h"
 #include "sim/Notation.h"
-#include "sim/ViewTargets.h"
+#include "sim/runner/ViewTargets.h"
 #include "sim/runner/CommandLine.h"
 #include "sim/runner/Commands.h"
 #include "sim/runner/PopoverStage.h"

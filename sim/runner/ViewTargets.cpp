@@ -1,4 +1,4 @@
-#include "sim/ViewTargets.h"
+#include "sim/runner/ViewTargets.h"
 
 #include <algorithm>
 #include <map>

@@ -1,4 +1,4 @@
-#include "sim/CustomisationStand.h"
+#include "sim/runner/CustomisationStand.h"
 
 #include "host/core/ProcessGlobals.h"
 #include "host/ui/Screen.h"
