@@ -10,9 +10,9 @@
 #include "sim/KeyCodes.h"
 #include "sim/Notation.h"
 #include "sim/ProgramWindows.h"
-#include "sim/runner/ViewTargets.h"
 #include "sim/runner/Commands.h"
 #include "sim/runner/Runner.h"
+#include "sim/runner/ViewTargets.h"
 
 namespace sim {
 namespace {
