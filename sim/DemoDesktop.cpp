@@ -135,7 +135,7 @@ print menu
 print pointer
 menu dismiss
 # A USB stick is plugged in and erased through the disk popovers, as the Finder row and the launcher
-# will offer it: the setup popover takes a new name and format, the confirmation runs the erase, and
+# offer it: the setup popover takes a new name and format, the confirmation runs the erase, and
 # 1.2 s after its success the popovers close and the caller hears of the new volume.
 disk plug {"device": "disk4", "media": "SanDisk Ultra", "size": 32010928128, "partitions": [{"device": "disk4s1", "format": "EFI"}, {"device": "disk4s2", "name": "STICK"}]}
 present erase /Volumes/STICK at 700 300

@@ -151,10 +151,10 @@ void finderMenuItemState(Desktop& desktop, AppModel& finder, const MenuItemModel
   const std::string& command = item.title;
   if (command == "Undo" || command == "Redo" || command == "Cut") {
     enabled = false;
-  } else if (command == "Copy" || command == "Select All") {
+  } else if (command == "Copy") {
+    // Select All stays enabled, an empty folder included.
     const auto place = placeOf(desktop, finder);
-    const auto items = listing(desktop, place.folder);
-    enabled = enabled && (command == "Copy" ? !selectedItems(*items, *place.selection).empty() : !items->items.empty());
+    enabled = enabled && !selectedItems(*listing(desktop, place.folder), *place.selection).empty();
   } else if (command == "Paste") {
     title = finderPasteTitle(desktop.clipboard.files.size());
     enabled = enabled && !desktop.clipboard.files.empty();

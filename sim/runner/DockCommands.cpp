@@ -170,7 +170,7 @@ void registerDockCommands(Runner& runner) {
       r.error("usage: print dock");
       return false;
     }
-    r.ensureDesktop();
+    if (!r.requireProgram()) return false;
     return printDock(r);
   });
 
@@ -179,7 +179,7 @@ void registerDockCommands(Runner& runner) {
       r.error("usage: print dock-displays");
       return false;
     }
-    r.ensureDesktop();
+    if (!r.requireProgram()) return false;
     for (const double at : host::ui::Application::shared().dockTile().takeDisplayTimes())
       r.out() << "display at " << realText(at) << "\n";
     return true;
@@ -190,7 +190,7 @@ void registerDockCommands(Runner& runner) {
       r.error("usage: print dock-menu");
       return false;
     }
-    r.ensureDesktop();
+    if (!r.requireProgram()) return false;
     return printDockMenuCommand(r);
   });
 }

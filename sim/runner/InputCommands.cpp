@@ -10,9 +10,9 @@
 #include "sim/KeyCodes.h"
 #include "sim/Notation.h"
 #include "sim/ProgramWindows.h"
-#include "sim/ViewTargets.h"
 #include "sim/runner/Commands.h"
 #include "sim/runner/Runner.h"
+#include "sim/runner/ViewTargets.h"
 
 namespace sim {
 namespace {
@@ -68,71 +68,100 @@ int targetNumber(const std::string& text) {
   return problem == std::errc() && end == text.data() + text.size() && nth >= 1 ? nth : 0;
 }
 
-// Moves the pointer to the N-th view named TEXT of the program's windows, first scrolling it into
-// view unless a button is held.
-bool moveToView(Runner& r, const std::string& text, int nth) {
-  if (!r.requireProgram()) return false;
-  if (r.ensureDesktop().buttonsDown.empty()) scrollTargetIntoView(programWindowsFrontToBack(), text, nth);
-  auto place = viewTargetPlace(programWindowsFrontToBack(), text, nth);
-  if (!place) {
-    r.error("no view " + jsonString(text));
-    return false;
+// A TARGET as `move to` and `push` take it: `"TEXT" [N]` or `"TABLE" row N [top|bottom]`.
+struct TargetWords {
+  std::string text;
+  int nth = 1;
+  std::optional<int> row;
+  RowPart part = RowPart::centre;
+};
+
+// Reads a TARGET from words[first] on; `next` is then the index of the first word after it.
+// Nothing when the words are no target.
+std::optional<TargetWords> readTarget(const std::vector<std::string>& words, std::size_t first, std::size_t& next) {
+  if (first >= words.size()) return std::nullopt;
+  TargetWords target;
+  target.text = words[first];
+  next = first + 1;
+  if (next < words.size() && words[next] == "row") {
+    int row = -1;
+    if (next + 1 < words.size()) {
+      const auto& text = words[next + 1];
+      const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), row);
+      if (problem != std::errc() || end != text.data() + text.size()) row = -1;
+    }
+    if (row < 0) return std::nullopt;
+    target.row = row;
+    next += 2;
+    if (next < words.size() && (words[next] == "top" || words[next] == "bottom"))
+      target.part = words[next++] == "top" ? RowPart::top : RowPart::bottom;
+    return target;
   }
-  postMouseMove(r.ensureDesktop(), *place);
-  return true;
+  if (next < words.size() && targetNumber(words[next]) > 0) target.nth = targetNumber(words[next++]);
+  return target;
 }
 
-// `move to "TABLE" row N [top|bottom]`.
-bool moveToRow(Runner& r, const std::vector<std::string>& words) {
-  int row = -1;
-  if (words.size() >= 5) {
-    const auto& text = words[4];
-    const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), row);
-    if (problem != std::errc() || end != text.data() + text.size()) row = -1;
-  }
-  RowPart part = RowPart::centre;
-  if (words.size() == 6) part = words[5] == "top" ? RowPart::top : words[5] == "bottom" ? RowPart::bottom : part;
-  if (row < 0 || words.size() > 6 || (words.size() == 6 && part == RowPart::centre)) {
-    r.error("usage: move to \"TABLE\" row N [top|bottom]");
-    return false;
-  }
+// Moves the pointer to a target of the program's windows, first scrolling it into view unless a
+// button is held.
+bool moveToTargetPlace(Runner& r, const TargetWords& target) {
   if (!r.requireProgram()) return false;
   auto& desktop = r.ensureDesktop();
-  auto place = tableRowPlace(programWindowsFrontToBack(), words[2], row, part, desktop.buttonsDown.empty());
-  if (!place) {
-    r.error("no view " + jsonString(words[2]) + " row " + std::to_string(row));
-    return false;
+  const bool scroll = desktop.buttonsDown.empty();
+  std::optional<host::gfx::Point> place;
+  if (target.row) {
+    place = tableRowPlace(programWindowsFrontToBack(), target.text, *target.row, target.part, scroll);
+    if (!place) {
+      r.error("no view " + jsonString(target.text) + " row " + std::to_string(*target.row));
+      return false;
+    }
+  } else {
+    if (scroll) scrollTargetIntoView(programWindowsFrontToBack(), target.text, target.nth);
+    place = viewTargetPlace(programWindowsFrontToBack(), target.text, target.nth);
+    if (!place) {
+      r.error("no view " + jsonString(target.text));
+      return false;
+    }
   }
   postMouseMove(desktop, *place);
   return true;
 }
 
-// `move to TARGET`: TARGET is "TEXT" or "TEXT" N.
+// `move to TARGET`.
 bool moveToTarget(Runner& r, const std::vector<std::string>& words) {
-  if (words.size() >= 4 && words[3] == "row") return moveToRow(r, words);
-  const int nth = words.size() == 4 ? targetNumber(words[3]) : 1;
-  if ((words.size() != 3 && words.size() != 4) || nth < 1) {
-    r.error("usage: move to \"TEXT\" [N]");
+  std::size_t next = 0;
+  auto target = readTarget(words, 2, next);
+  if (!target || next != words.size()) {
+    r.error(words.size() >= 4 && words[3] == "row" ? "usage: move to \"TABLE\" row N [top|bottom]"
+                                                   : "usage: move to \"TEXT\" [N]");
     return false;
   }
-  return moveToView(r, words[2], nth);
+  return moveToTargetPlace(r, *target);
 }
 
-// `push TARGET [BUTTON] [MODS]`: a move to the target, then a click there.
+// `push TARGET [BUTTON] [MODS]`: a move to the target, then a click there. BUTTON is left when not
+// given, also before MODS (`push "Item" row 4 command`).
 bool pushTarget(Runner& r, const std::vector<std::string>& words) {
-  std::size_t next = 2;
-  int nth = 1;
-  if (next < words.size() && targetNumber(words[next]) > 0) nth = targetNumber(words[next++]);
-  std::optional<MouseButton> button = MouseButton::left;
-  std::optional<std::uint64_t> flags = 0;
-  if (next < words.size()) button = parseButton(words[next++]);
-  if (next < words.size()) flags = parseModifiers(words[next++]);
-  if (words.size() < 2 || next != words.size() || !button || !flags) {
-    r.error("usage: push \"TEXT\" [N] [BUTTON] [MODS]");
+  std::size_t next = 0;
+  auto target = readTarget(words, 1, next);
+  MouseButton button = MouseButton::left;
+  std::uint64_t flags = 0;
+  if (target && next < words.size())
+    if (auto given = parseButton(words[next])) {
+      button = *given;
+      ++next;
+    }
+  if (target && next < words.size())
+    if (auto given = parseModifiers(words[next])) {
+      flags = *given;
+      ++next;
+    }
+  if (!target || next != words.size()) {
+    r.error(words.size() >= 3 && words[2] == "row" ? "usage: push \"TABLE\" row N [top|bottom] [BUTTON] [MODS]"
+                                                   : "usage: push \"TEXT\" [N] [BUTTON] [MODS]");
     return false;
   }
-  if (!moveToView(r, words[1], nth)) return false;
-  clickButton(r, *button, *flags);
+  if (!moveToTargetPlace(r, *target)) return false;
+  clickButton(r, button, flags);
   return true;
 }
 

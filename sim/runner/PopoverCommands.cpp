@@ -10,11 +10,11 @@
 #include "main/app/AppDelegate.h"
 #include "sim/ElementLines.h"
 #include "sim/Notation.h"
-#include "sim/ViewTargets.h"
 #include "sim/runner/CommandLine.h"
 #include "sim/runner/Commands.h"
 #include "sim/runner/PopoverStage.h"
 #include "sim/runner/Runner.h"
+#include "sim/runner/ViewTargets.h"
 
 namespace sim {
 namespace {

@@ -136,8 +136,8 @@ bool answerCommand(Runner& r, const std::string& line) {
       r.ensureDesktop().queueAlertAnswer(answer->button, std::move(answer->fields));
     return true;
   }
-  if (!r.requireProgram()) return false;
-  auto sheet = keySheet();
+  // `answer …` may come before launch: without the program there is no sheet to answer.
+  auto sheet = r.programRunning() ? keySheet() : nullptr;
   if (!sheet) {
     r.error("no sheet");
     return false;

@@ -70,6 +70,7 @@ bool chooseStatusMenuItem(Runner& r, const std::vector<std::string>& words) {
     r.error("usage: status-menu \"TITLE\"");
     return false;
   }
+  if (!r.requireProgram()) return false;
   auto item = statusItem(r);
   if (!item) {
     r.error("no status item");
@@ -127,7 +128,7 @@ void registerShellCommands(Runner& runner) {
       r.error("usage: print status-menu");
       return false;
     }
-    r.ensureDesktop();
+    if (!r.requireProgram()) return false;
     return printStatusMenu(r);
   });
 
@@ -153,6 +154,7 @@ void registerShellCommands(Runner& runner) {
       r.error("usage: print opened");
       return false;
     }
+    if (!r.requireProgram()) return false;
     for (const auto& request : r.ensureDesktop().workspaceRequests.takeRecord())
       r.out() << (request.kind == WorkspaceRequests::Request::Kind::open ? "open " : "reveal ")
               << jsonString(request.text)

@@ -8,14 +8,14 @@
 #include "host/ui/PopUpMenu.h"
 #include "host/ui/Screen.h"
 #include "host/ui/Window.h"
-#include "sim/CustomisationStand.h"
 #include "sim/Desktop.h"
 #include "sim/ElementLines.h"
 #include "sim/Notation.h"
 #include "sim/ProgramWindows.h"
-#include "sim/ViewTargets.h"
 #include "sim/runner/Commands.h"
+#include "sim/runner/CustomisationStand.h"
 #include "sim/runner/Runner.h"
+#include "sim/runner/ViewTargets.h"
 
 namespace sim {
 namespace {

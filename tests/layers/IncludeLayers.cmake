@@ -1,9 +1,10 @@
-# Compiles one-line files with the include folders of host/core, of the host library and of the
-# program: each sees the layers below it and its own, and an include of any other layer fails to
-# build. host/core is the bottom of host: the facilities that stand on it (host/process, host/fs) are
-# out of its reach. COMPILER is the C++ compiler; CORE_INCLUDES, HOST_INCLUDES and PROGRAM_INCLUDES
-# name files listing each library's include folders, one a line.
-foreach(library CORE HOST PROGRAM)
+# Compiles one-line files with the include folders of host/core, the host library, the program and the
+# simulated desktop: each sees the layers below it and its own, and an include of any other layer fails
+# to build. host/core is the bottom of host: the facilities that stand on it (host/process, host/fs) are
+# out of its reach. The simulated desktop (sim/ without its runner) sees host and itself, never the
+# program. COMPILER is the C++ compiler; CORE_INCLUDES, HOST_INCLUDES, PROGRAM_INCLUDES and
+# DESKTOP_INCLUDES name files listing each library's include folders, one a line.
+foreach(library CORE HOST PROGRAM DESKTOP)
   file(STRINGS ${${library}_INCLUDES} folders)
   set(${library}_FLAGS)
   foreach(folder ${folders})
@@ -23,7 +24,10 @@ set(cases
     "HOST|sim/Desktop.h|no"
     "PROGRAM|host/core/RunLoop.h|yes"
     "PROGRAM|main/main.h|yes"
-    "PROGRAM|sim/Desktop.h|no")
+    "PROGRAM|sim/Desktop.h|no"
+    "DESKTOP|host/core/RunLoop.h|yes"
+    "DESKTOP|sim/Desktop.h|yes"
+    "DESKTOP|main/main.h|no")
 
 execute_process(COMMAND mktemp -d OUTPUT_VARIABLE folder OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE made)
 if(NOT made EQUAL 0 OR NOT IS_DIRECTORY "${folder}")

@@ -177,7 +177,7 @@ const std::vector<std::vector<std::string>> kParts = {
     },
     {
         // The per-application window and its sheet.
-        "desktop fixtures/settings24-behaviour.json",
+        "desktop fixtures/behaviour-window.json",
         "launch",
         "show behaviour",
         R"(inspect "Context Menu Priority")",
@@ -187,7 +187,7 @@ const std::vector<std::vector<std::string>> kParts = {
     },
     {
         // Launcher Contents, collapsed and expanded, and its sheets.
-        "desktop fixtures/contents25-sheets.json",
+        "desktop fixtures/contents-sheets.json",
         "launch",
         R"(status-menu "Launcher Items…")",
         R"(inspect "Launcher Contents")",
@@ -256,7 +256,7 @@ const std::vector<std::vector<std::string>> kParts = {
     },
     {
         // The launcher with its volume rows, and a child launcher.
-        "desktop fixtures/launcher2-browse.json",
+        "desktop fixtures/launcher-browse.json",
         "defaults write LauncherSubmenuDelay 0",
         "launch",
         "show launcher at 200 100",
@@ -288,7 +288,7 @@ const std::vector<std::vector<std::string>> kParts = {
     },
     {
         // The Finder row's Open With menu and its information view.
-        "desktop fixtures/finder22-open.json",
+        "desktop fixtures/finder-row-open.json",
         "launch",
         "show menu at 780 162",
         "move 957 205",

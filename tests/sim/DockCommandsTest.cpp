@@ -123,8 +123,9 @@ TEST_F(DockCommandsTest, TheIconItsMenuAndChoosingInIt) {
                  "print dock-menu",
                  R"(choose dock-menu "Faces")",
                  "print dock extra"}),
-            "dock icon=false content=none face=-\n"
-            "no dock icon\n"
+            // The Dock's view of the program is the program's state: nothing before launch.
+            "error: line 1: not running\n"
+            "error: line 2: not running\n"
             // Launched with "ShowLauncherInDock" off: an accessory without an icon.
             "dock icon=false content=none face=-\n"
             "no dock icon\n"

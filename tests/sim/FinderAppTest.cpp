@@ -121,13 +121,13 @@ TEST_F(FinderAppTest, MenusFollowTheSelectionAndThePasteboard) {
   EXPECT_EQ(menu("Edit")[5], "Paste [disabled]");
   EXPECT_TRUE(pasteboard.fileURLs().empty());
 
-  // Nothing selected (only a name that is not there): nothing to copy or cut; an empty folder has
-  // nothing to select.
+  // Nothing selected (only a name that is not there): nothing to copy or cut; Select All stays
+  // enabled over an empty folder.
   finder().windows[0].selection = {"gone"};
   finder().windows[0].folder = "/Users/alex/Desktop/Empty";
   std::filesystem::create_directories(desktop->hostPath("/Users/alex/Desktop/Empty"));
   EXPECT_EQ(menu("Edit"), (std::vector<std::string>{"Undo [disabled]", "Redo [disabled]", "---", "Cut [disabled]",
-                                                    "Copy [disabled]", "Paste [disabled]", "Select All [disabled]"}));
+                                                    "Copy [disabled]", "Paste [disabled]", "Select All"}));
   const auto count = pasteboard.changeCount();
   key("command+c");
   wait(1);

@@ -109,6 +109,25 @@ TEST_F(RunnerTest, ABadLineFailsAloneAndChangesNothing) {
                            "Deep absent\n");
 }
 
+TEST_F(RunnerTest, BeforeLaunchOnlyTheDesktopAnswers) {
+  // What the program shows (its Dock icon, status item, workspace requests) needs the program; the
+  // desktop's own prints and `answer …` do not, and there is no sheet without the program.
+  EXPECT_EQ(
+      run({"print dock", "print dock-menu", "print dock-displays", "print status-menu", "status-menu \"About Velmora\"",
+           "print opened", "answer sheet \"OK\"", "print login-item", "print beeps"}),
+      1);
+  EXPECT_EQ(out.str(),
+            "error: line 1: not running\n"
+            "error: line 2: not running\n"
+            "error: line 3: not running\n"
+            "error: line 4: not running\n"
+            "error: line 5: not running\n"
+            "error: line 6: not running\n"
+            "error: line 7: no sheet\n"
+            "login item notRegistered\n"
+            "beeps 0\n");
+}
+
 TEST_F(RunnerTest, FixturesNestedTooDeeplyAreRefusedByName) {
   const std::string deep = nestedArrays(20000);
   write("defaults.json", R"({"defaults": {"Key": )" + deep + "}}");

@@ -7,7 +7,7 @@
 #include "host/ui/PopUpButton.h"
 #include "host/ui/StackView.h"
 #include "host/ui/TextField.h"
-#include "sim/ViewTargets.h"
+#include "sim/runner/ViewTargets.h"
 #include "support/DesktopFixture.h"
 
 namespace view_targets_test {

@@ -7,7 +7,7 @@
 #include "host/ui/ScreenRendering.h"
 #include "host/ui/Window.h"
 #include "main/menu/CustomisationIconButton.h"
-#include "sim/CustomisationStand.h"
+#include "sim/runner/CustomisationStand.h"
 #include "support/DesktopFixture.h"
 #include "support/Goldens.h"
 
