@@ -6,16 +6,16 @@
 #include "host/ui/Screen.h"
 #include "host/workspace/Bundle.h"
 #include "host/workspace/Workspace.h"
-#include "main/ClockView.h"
-#include "main/Launcher.h"
-#include "main/USBEraseFlow.h"
 #include "main/actions/SavedCopiesController.h"
 #include "main/app/AppSettings.h"
+#include "main/app/ClockView.h"
 #include "main/app/SettingsWindowController.h"
 #include "main/disks/DiskText.h"
+#include "main/disks/USBEraseFlow.h"
 #include "main/disks/VLMTimeMachineVolumes.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/AccessibilityTrust.h"
+#include "main/launcher/Launcher.h"
 #include "main/launcher/LauncherFolderScanner.h"
 #include "main/launcher/LauncherItemList.h"
 #include "main/launcher/LauncherSettingsController.h"
@@ -207,10 +207,7 @@ void AppDelegate::copySettingsIntoController() {
   auto& c = *controller;
   std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
 
-  c.focusTargetApplication = readFocusTargetApplication(d);
-  c.mouseButtonLayout = readMouseButtonLayout(d);
-  c.menuTriggerMode = readMenuTriggerMode(d);
-  c.launcherHoldDelay = readLauncherHoldDelay(d);
+  c.settings = readPointerMenuSettings(d);
   // The point the trigger saw is not used: the launcher opens where the pointer is when this runs.
   c.onShowLauncher = [weakSelf](host::gfx::Point) {
     auto self = weakSelf.lock();
@@ -235,14 +232,6 @@ void AppDelegate::copySettingsIntoController() {
     return USBEraseFlowCoordinator::shared()->popoverContainsPoint(pointer) ||
            USBVolumeActionCoordinator::shared()->popoverContainsPoint(pointer);
   };
-  c.showQuickActions = readShowQuickActions(d);
-  c.showFileFolderActions = readShowFileFolderActions(d);
-  c.showDesktopControls = readShowDesktopControls(d);
-  c.menuSectionOrder = loadMenuSectionOrder(d);
-  c.showAppleMenu = readShowAppleMenu(d);
-  c.hideHelp = readHideHelp(d);
-  c.showQuickTagsFlags = readShowQuickTagsFlags(d);
-  c.menuHoldDelay = readMenuHoldDelay(d);
   c.onRunningStateChanged = [weakSelf](bool running) {
     host::core::DispatchQueue::main().async([weakSelf, running] {
       auto self = weakSelf.lock();

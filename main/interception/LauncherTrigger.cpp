@@ -236,7 +236,7 @@ void VelmoraController::startLauncherHoldTimer(Point point) {
   if (!isLauncherTriggerSpot(point)) return;
   launcherHoldStartPoint = point;
   std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
-  launcherHoldTimer = host::core::Timer::make(launcherHoldDelay, false,
+  launcherHoldTimer = host::core::Timer::make(settings.launcherHoldDelay, false,
                                               [weakSelf](host::core::Timer&) { launcherHoldTimerFired(weakSelf); });
   host::core::RunLoop::main().addTimer(launcherHoldTimer, host::core::RunLoopMode::EventTracking);
   host::core::RunLoop::main().addTimer(launcherHoldTimer, host::core::Modes::common());

@@ -1,7 +1,7 @@
 #include "host/fs/FileWatcher.h"
 #include "host/ui/PopUpMenu.h"
-#include "main/PersistentMenu.h"
 #include "main/interception/VelmoraController.h"
+#include "main/menu/PersistentMenu.h"
 
 namespace velmora {
 

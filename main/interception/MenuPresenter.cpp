@@ -5,10 +5,10 @@
 #include "host/events/EventTap.h"
 #include "host/ui/Screen.h"
 #include "host/workspace/Workspace.h"
-#include "main/PersistentMenu.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/AppClassification.h"
 #include "main/interception/VelmoraController.h"
+#include "main/menu/PersistentMenu.h"
 
 namespace velmora {
 namespace {
@@ -67,7 +67,7 @@ void VelmoraController::presentMenuAtPoint(int kind, std::optional<host::ax::Ele
     if (bundleID == "com.apple.finder") {
       if (menuTargetWindow) host::ax::performAction(*menuTargetWindow, "AXRaise");
       focusApplicationWindow(pid, x, y);
-    } else if (focusTargetApplication) {
+    } else if (settings.focusTargetApplication) {
       focusApplicationWindow(pid, x, y);
     }
     if (queueSelectionBeforeMenu(bundleID, pid, kind, x, y)) return;

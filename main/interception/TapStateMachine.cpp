@@ -6,13 +6,13 @@
 #include "host/core/DispatchQueue.h"
 #include "host/events/EventTap.h"
 #include "host/ui/Screen.h"
-#include "main/PersistentMenu.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/LauncherTrigger.h"
 #include "main/interception/MenuAdjust.h"
 #include "main/interception/TapDecision.h"
 #include "main/interception/VelmoraController.h"
 #include "main/interception/WindowAdjust.h"
+#include "main/menu/PersistentMenu.h"
 
 namespace velmora {
 namespace {
@@ -93,8 +93,8 @@ std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, con
   const TapContextNeeds needs = tapContextNeeds(type);
   TapContext context;
   if (needs.menuEnabled) context.menuEnabled = isMenuEnabledSetting();
-  context.layout = mouseButtonLayout;
-  context.triggerMode = menuTriggerMode;
+  context.layout = settings.mouseButtonLayout;
+  context.triggerMode = settings.menuTriggerMode;
   if (needs.launcherMode) context.launcherMode = launcherTriggerMode();
   context.menuShowing = isShowingMenu;
   context.panelOpen = persistentMenuSession != nullptr;

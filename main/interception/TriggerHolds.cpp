@@ -4,10 +4,10 @@
 #include "host/events/EventTap.h"
 #include "host/ui/Screen.h"
 #include "host/workspace/Workspace.h"
-#include "main/PersistentMenu.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/TapDecision.h"
 #include "main/interception/VelmoraController.h"
+#include "main/menu/PersistentMenu.h"
 
 namespace velmora {
 namespace {
@@ -34,15 +34,18 @@ void postEscape() {
 
 bool VelmoraController::isTriggerDown(EventType type, const Event& event, AppMenuBehaviour behaviour) const {
   return isTriggerEvent(TriggerPhase::down, type, event.integerValueField(EventField::mouseEventButtonNumber),
-                        event.flags(), mouseButtonLayout, menuTriggerMode, behaviour, isMenuEnabledSetting());
+                        event.flags(), settings.mouseButtonLayout, settings.menuTriggerMode, behaviour,
+                        isMenuEnabledSetting());
 }
 bool VelmoraController::isTriggerUp(EventType type, const Event& event, AppMenuBehaviour behaviour) const {
   return isTriggerEvent(TriggerPhase::up, type, event.integerValueField(EventField::mouseEventButtonNumber),
-                        event.flags(), mouseButtonLayout, menuTriggerMode, behaviour, isMenuEnabledSetting());
+                        event.flags(), settings.mouseButtonLayout, settings.menuTriggerMode, behaviour,
+                        isMenuEnabledSetting());
 }
 bool VelmoraController::isTriggerDrag(EventType type, const Event& event, AppMenuBehaviour behaviour) const {
   return isTriggerEvent(TriggerPhase::drag, type, event.integerValueField(EventField::mouseEventButtonNumber),
-                        event.flags(), mouseButtonLayout, menuTriggerMode, behaviour, isMenuEnabledSetting());
+                        event.flags(), settings.mouseButtonLayout, settings.menuTriggerMode, behaviour,
+                        isMenuEnabledSetting());
 }
 
 void VelmoraController::cancelTimer(std::shared_ptr<host::core::Timer>& timer) {
@@ -55,9 +58,10 @@ void VelmoraController::startMenuHoldTimer(const Event& press,
   cancelTimer(menuHoldTimer);
   const auto location = press.location();
   std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
-  menuHoldTimer = host::core::Timer::make(menuHoldDelay, false, [weakSelf, location, continuation](host::core::Timer&) {
-    if (auto self = weakSelf.lock()) continuation(*self, location);
-  });
+  menuHoldTimer =
+      host::core::Timer::make(settings.menuHoldDelay, false, [weakSelf, location, continuation](host::core::Timer&) {
+        if (auto self = weakSelf.lock()) continuation(*self, location);
+      });
   // It must fire while a menu tracks the mouse, too.
   host::core::RunLoop::main().addTimer(menuHoldTimer, host::core::RunLoopMode::EventTracking);
   host::core::RunLoop::main().addTimer(menuHoldTimer, host::core::Modes::common());
@@ -65,7 +69,7 @@ void VelmoraController::startMenuHoldTimer(const Event& press,
 
 void VelmoraController::startTriggerHoldTimer(EventType type, const Event& press) {
   const bool triggerDown =
-      mouseButtonLayout == MouseButtonLayout::twoButton
+      settings.mouseButtonLayout == MouseButtonLayout::twoButton
           ? type == EventType::rightMouseDown
           : type == EventType::otherMouseDown && press.integerValueField(EventField::mouseEventButtonNumber) == 2;
   if (!triggerDown) return;

@@ -17,9 +17,10 @@
 #include "host/gfx/Geometry.h"
 #include "main/finder/FinderTagStore.h"
 #include "main/interception/DesktopAnchorSide.h"
-#include "main/interception/SettingsModel.h"
 #include "main/interception/SymbolicHotKeys.h"
 #include "main/interception/TapDecision.h"
+#include "main/settings/PointerMenuSettings.h"
+#include "main/settings/SettingsModel.h"
 
 namespace host::core {
 class RunLoopSource;
@@ -374,27 +375,16 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   // Adjust on windows.
   std::unordered_map<std::size_t, host::gfx::Rect> originalWindowFrames;
   std::shared_ptr<NativeAdjustWindowDrag> adjustWindowDrag;
-  // Copies of the pointer settings.
-  bool focusTargetApplication = false;
-  MouseButtonLayout mouseButtonLayout = MouseButtonLayout::twoButton;
-  MenuTriggerMode menuTriggerMode = MenuTriggerMode::rightClick;
-  double launcherHoldDelay = 1.0;
+  // Copies of the pointer and menu settings.
+  PointerMenuSettings settings;
   // Hooks; absent ones behave as described where they are consulted.
   std::function<void(host::gfx::Point)> onShowLauncher;
   std::function<bool()> isPointerInsideLauncher;
   std::function<bool()> shouldSuppressLauncherTriggerAtPointer;
   std::function<bool()> shouldPassThroughRightButtonGesture;
-  // Copies of the menu settings, and what the Quick Tags and Flags row keeps.
-  bool showQuickActions = true;
-  bool showFileFolderActions = true;
-  bool showDesktopControls = true;
-  std::vector<MenuSection> menuSectionOrder = defaultMenuSectionOrder();
-  bool showAppleMenu = false;
-  bool hideHelp = true;
-  bool showQuickTagsFlags = true;
+  // What the Quick Tags and Flags row keeps.
   std::shared_ptr<host::ui::Menu> retainedQuickTagsFlagsMenu;
   std::vector<std::shared_ptr<MailFlagColourView>> mailFlagViews;
-  double menuHoldDelay = 0.75;
   // The running-state hook, the feature gate, and what the quick actions and Finder tags keep.
   std::function<void(bool)> onRunningStateChanged;
   std::function<bool()> mayUseFeatures = [] { return false; };

@@ -9,11 +9,11 @@
 #include "host/ax/Accessibility.h"
 #include "host/core/DispatchQueue.h"
 #include "host/ui/Menu.h"
-#include "main/PersistentMenu.h"
 #include "main/interception/AXMenuActionTarget.h"
 #include "main/interception/AXMenuSearch.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/VelmoraController.h"
+#include "main/menu/PersistentMenu.h"
 #include "main/support/Views.h"
 
 namespace velmora {

@@ -4,14 +4,14 @@
 
 #include "host/gfx/Image.h"
 #include "host/ui/Menu.h"
-#include "main/PersistentMenu.h"
 #include "main/actions/MenuCustomisation.h"
 #include "main/finder/FinderTagColourColumnView.h"
 #include "main/finder/FinderTagColourRowView.h"
 #include "main/interception/AXReaders.h"
-#include "main/interception/SettingsModel.h"
 #include "main/interception/VelmoraController.h"
 #include "main/menu/MenuPaths.h"
+#include "main/menu/PersistentMenu.h"
+#include "main/settings/SettingsModel.h"
 
 namespace velmora {
 namespace {

@@ -9,7 +9,6 @@
 #include "host/ui/Menu.h"
 #include "host/ui/TextField.h"
 #include "host/workspace/WorkspaceIcons.h"
-#include "main/PersistentMenu.h"
 #include "main/disks/VLMTimeMachineVolumes.h"
 #include "main/disks/VolumePath.h"
 #include "main/finder/FinderContextRules.h"
@@ -21,6 +20,7 @@
 #include "main/menu/FinderContextRowView.h"
 #include "main/menu/FinderRowActions.h"
 #include "main/menu/MenuBuilder.h"
+#include "main/menu/PersistentMenu.h"
 #include "main/support/Text.h"
 
 namespace velmora {

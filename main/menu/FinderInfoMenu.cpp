@@ -10,7 +10,6 @@
 #include "host/ui/Menu.h"
 #include "host/ui/PopUpMenu.h"
 #include "host/ui/Window.h"
-#include "main/PersistentMenu.h"
 #include "main/disks/VLMTimeMachineVolumes.h"
 #include "main/disks/VolumePath.h"
 #include "main/finder/FinderContextRules.h"
@@ -19,6 +18,7 @@
 #include "main/interception/VelmoraController.h"
 #include "main/menu/ClosureMenuActionTarget.h"
 #include "main/menu/MenuFinderCompactInfoView.h"
+#include "main/menu/PersistentMenu.h"
 
 namespace velmora {
 

@@ -13,11 +13,11 @@
 #include "host/workspace/Bundle.h"
 #include "host/workspace/Handlers.h"
 #include "host/workspace/Workspace.h"
-#include "main/PersistentMenu.h"
 #include "main/finder/FinderOpenRules.h"
 #include "main/interception/VelmoraController.h"
 #include "main/menu/ClosureMenuActionTarget.h"
 #include "main/menu/FinderContextRowView.h"
+#include "main/menu/PersistentMenu.h"
 
 namespace velmora {
 

@@ -7,14 +7,14 @@
 #include "host/core/Log.h"
 #include "host/fs/FileWatcher.h"
 #include "host/ui/Menu.h"
-#include "main/PersistentMenu.h"
 #include "main/actions/MenuCustomisation.h"
 #include "main/finder/FinderTagColourColumnView.h"
 #include "main/finder/FinderTagColourRowView.h"
 #include "main/finder/FinderTagStore.h"
-#include "main/interception/SettingsModel.h"
 #include "main/interception/VelmoraController.h"
 #include "main/menu/ClosureMenuActionTarget.h"
+#include "main/menu/PersistentMenu.h"
+#include "main/settings/SettingsModel.h"
 #include "main/support/KnownApplications.h"
 
 namespace velmora {

@@ -16,9 +16,9 @@
 #include "main/finder/MailFlagColourView.h"
 #include "main/interception/AXMenuSearch.h"
 #include "main/interception/AXReaders.h"
-#include "main/interception/SettingsModel.h"
 #include "main/interception/VelmoraController.h"
 #include "main/menu/ClosureMenuActionTarget.h"
+#include "main/settings/SettingsModel.h"
 #include "main/support/Text.h"
 
 namespace velmora {

@@ -13,7 +13,6 @@
 #include "host/ui/Screen.h"
 #include "host/ui/Window.h"
 #include "host/workspace/Workspace.h"
-#include "main/PersistentMenu.h"
 #include "main/finder/FinderTagAdjustSelecting.h"
 #include "main/finder/MailFlagColourView.h"
 #include "main/interception/AXReaders.h"
@@ -21,6 +20,7 @@
 #include "main/menu/FinderContextActionButton.h"
 #include "main/menu/MenuButtons.h"
 #include "main/menu/MenuQuickActionButton.h"
+#include "main/menu/PersistentMenu.h"
 
 namespace velmora {
 namespace {

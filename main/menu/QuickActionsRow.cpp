@@ -259,7 +259,7 @@ void VelmoraController::buildFinderQuickActions(const std::vector<Element>& menu
           [found] { return viewOptionsItemEnabled(found); }));
     }
   }
-  addQuickActionsRow(buttons, menu, overEmptySpace, true, hasSelection && showFileFolderActions);
+  addQuickActionsRow(buttons, menu, overEmptySpace, true, hasSelection && settings.showFileFolderActions);
 }
 
 void VelmoraController::addQuickActionsRow(const std::vector<std::shared_ptr<Button>>& buttons,

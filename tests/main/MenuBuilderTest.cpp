@@ -4,8 +4,8 @@
 #include "host/ui/PopUpMenu.h"
 #include "host/ui/Screen.h"
 #include "host/ui/Window.h"
-#include "main/PersistentMenu.h"
 #include "main/menu/MenuBuilder.h"
+#include "main/menu/PersistentMenu.h"
 #include "sim/AccessibilityServer.h"
 #include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"
@@ -57,18 +57,18 @@ TEST_F(MenuBuilderTest, HeadThenSectionsInTheirOrder) {
 }
 
 TEST_F(MenuBuilderTest, QuickActionsCanBeSwitchedOff) {
-  EXPECT_EQ(build([](VelmoraController& c) { c.showQuickActions = false; }),
+  EXPECT_EQ(build([](VelmoraController& c) { c.settings.showQuickActions = false; }),
             (std::vector<std::string>{"Editor", "File", "Edit", "Format", "View", "Window", "---", "(custom-boundary)",
                                       "[VelmoraDesktopNavigationRow]"}));
 }
 
 TEST_F(MenuBuilderTest, AppleMenuHelpAndAnotherOrder) {
   EXPECT_EQ(build([](VelmoraController& c) {
-              c.showAppleMenu = true;
-              c.hideHelp = false;
-              c.menuSectionOrder = {MenuSection::customisedFolders, MenuSection::applicationMenus,
-                                    MenuSection::quickActions,      MenuSection::fileFolderActions,
-                                    MenuSection::quickTagsFlags,    MenuSection::desktopControls};
+              c.settings.showAppleMenu = true;
+              c.settings.hideHelp = false;
+              c.settings.menuSectionOrder = {MenuSection::customisedFolders, MenuSection::applicationMenus,
+                                             MenuSection::quickActions,      MenuSection::fileFolderActions,
+                                             MenuSection::quickTagsFlags,    MenuSection::desktopControls};
             }),
             (std::vector<std::string>{"Apple", "Editor", "(custom-boundary)", "---", "File", "Edit", "Format", "View",
                                       "Window", "Help", "---", "[VelmoraQuickActionsRow]", "---",
@@ -106,10 +106,10 @@ TEST(DesktopSection, NeedsItsSwitchAndOneShownCommand) {
                            c.hidden + "}}");
     harness.launch([&] {
       auto& controller = harness.controller();
-      controller.showQuickActions = false;
-      controller.showDesktopControls = c.sectionShown;
-      controller.menuSectionOrder = {MenuSection::desktopControls, MenuSection::applicationMenus,
-                                     MenuSection::customisedFolders};
+      controller.settings.showQuickActions = false;
+      controller.settings.showDesktopControls = c.sectionShown;
+      controller.settings.menuSectionOrder = {MenuSection::desktopControls, MenuSection::applicationMenus,
+                                              MenuSection::customisedFolders};
       const auto pid = harness.desktop->appWithBundleID("com.example.Editor")->pid;
       ASSERT_TRUE(controller.showMenu(pid, std::nullopt, {300, 300})) << c.what;
       EXPECT_EQ(shown(*controller.currentMenu), c.expected) << c.what;
@@ -171,7 +171,7 @@ TEST_F(SingleMenuTest, DroppingTheAppleAndHelpMenusLeavesNoHead) {
 }
 
 TEST_F(SingleMenuTest, ASingleMenuLeftStandsAsTheHead) {
-  EXPECT_EQ(build([](VelmoraController& c) { c.hideHelp = false; }),
+  EXPECT_EQ(build([](VelmoraController& c) { c.settings.hideHelp = false; }),
             (std::vector<std::string>{"Help", "[VelmoraQuickActionsRow]", "---", "(custom-boundary)",
                                       "[VelmoraDesktopNavigationRow]"}));
 }
@@ -215,7 +215,7 @@ TEST_F(MenuBuilderTest, AnchoredReopenTracksAPopUpAndClearsTheStateWhenItCloses)
       return true;
     });
     harness.desktop->pointer = {300, 300};
-    c.showDesktopControls = false;
+    c.settings.showDesktopControls = false;
     EXPECT_TRUE(c.showMenu(editorPid(), DesktopAnchorSide::right, {300, 300}));
     const auto generation = c.menuBuildGeneration;
     ASSERT_TRUE(seen);
@@ -244,7 +244,7 @@ TEST_F(MenuBuilderTest, APopUpEndingAfterANewerMenuWasShownLeavesTheNewerMenuAlo
       return true;
     });
     harness.desktop->pointer = {300, 300};
-    c.showDesktopControls = false;
+    c.settings.showDesktopControls = false;
     EXPECT_TRUE(c.showMenu(editorPid(), DesktopAnchorSide::right, {300, 300}));
     ASSERT_TRUE(pressed);
     ASSERT_TRUE(c.persistentMenuSession);

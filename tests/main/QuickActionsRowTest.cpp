@@ -9,8 +9,8 @@
 #include "host/ui/Screen.h"
 #include "host/ui/StackView.h"
 #include "host/ui/Window.h"
-#include "main/PersistentMenu.h"
 #include "main/actions/MenuCustomisation.h"
+#include "main/menu/PersistentMenu.h"
 #include "support/ProgramHarness.h"
 #include "support/QuickActionsFixtures.h"
 
@@ -66,7 +66,7 @@ class QuickActionsRowTest : public ::testing::Test {
     harness.launch([&] {
       auto& c = harness.controller();
       // The desktop row would set the level's width and add items of its own.
-      c.showDesktopControls = false;
+      c.settings.showDesktopControls = false;
       if (setUp) setUp(c);
       harness.desktop->pointer = at;
       c.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
@@ -143,8 +143,8 @@ TEST_F(QuickActionsRowTest, FinderLinesFollowTheSelectionAndTheEmptySpaceUnderTh
        kSelectedItem,
        // The tag row, as wide as the menu's narrowest, would widen the level past this row.
        [](VelmoraController& c) {
-         c.showFileFolderActions = false;
-         c.showQuickTagsFlags = false;
+         c.settings.showFileFolderActions = false;
+         c.settings.showQuickTagsFlags = false;
        },
        {{"Select All", "Cut files", "Copy files", "(Paste files)"}, {"(Undo)", "(Redo)"}},
        127},
@@ -258,7 +258,7 @@ TEST_F(QuickActionsRowTest, ButtonsSpreadEvenlyAndCentredOverTheLevel) {
     ProgramHarness harness(c.fixture);
     harness.launch([&] {
       auto& controller = harness.controller();
-      controller.showDesktopControls = false;
+      controller.settings.showDesktopControls = false;
       harness.desktop->pointer = c.at;
       controller.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, c.at.x, c.at.y);
       const auto panel = controller.persistentMenuSession->levels[0]->panel->frame();

@@ -19,15 +19,16 @@ TEST(Startup, EmptyDomainGivesTheCodedDefaults) {
   ProgramHarness harness;
   harness.launch([&] {
     auto& c = harness.controller();
-    EXPECT_FALSE(c.focusTargetApplication);
-    EXPECT_EQ(c.mouseButtonLayout, MouseButtonLayout::twoButton);
-    EXPECT_EQ(c.menuTriggerMode, MenuTriggerMode::rightClick);
-    EXPECT_DOUBLE_EQ(c.launcherHoldDelay, 0.75);
-    EXPECT_DOUBLE_EQ(c.menuHoldDelay, 1.0);
-    EXPECT_TRUE(c.showQuickActions && c.showFileFolderActions && c.showDesktopControls && c.showQuickTagsFlags);
-    EXPECT_FALSE(c.showAppleMenu);
-    EXPECT_TRUE(c.hideHelp);
-    EXPECT_EQ(c.menuSectionOrder, defaultMenuSectionOrder());
+    EXPECT_FALSE(c.settings.focusTargetApplication);
+    EXPECT_EQ(c.settings.mouseButtonLayout, MouseButtonLayout::twoButton);
+    EXPECT_EQ(c.settings.menuTriggerMode, MenuTriggerMode::rightClick);
+    EXPECT_DOUBLE_EQ(c.settings.launcherHoldDelay, 0.75);
+    EXPECT_DOUBLE_EQ(c.settings.menuHoldDelay, 1.0);
+    EXPECT_TRUE(c.settings.showQuickActions && c.settings.showFileFolderActions && c.settings.showDesktopControls &&
+                c.settings.showQuickTagsFlags);
+    EXPECT_FALSE(c.settings.showAppleMenu);
+    EXPECT_TRUE(c.settings.hideHelp);
+    EXPECT_EQ(c.settings.menuSectionOrder, defaultMenuSectionOrder());
     EXPECT_TRUE(c.mayUseFeatures());
     EXPECT_TRUE(c.onRunningStateChanged != nullptr);
     EXPECT_TRUE(c.isPointerInsideLauncher != nullptr);
@@ -47,13 +48,13 @@ TEST(Startup, StoredSettingsReachTheController) {
       "MenuSectionOrder": ["desktopControls", "applicationMenus", "quickActions", "customisedFolders"]}})");
   harness.launch([&] {
     auto& c = harness.controller();
-    EXPECT_DOUBLE_EQ(c.menuHoldDelay, 0.5);
-    EXPECT_DOUBLE_EQ(c.launcherHoldDelay, -1.0);
-    EXPECT_EQ(c.mouseButtonLayout, MouseButtonLayout::threeButton);
-    EXPECT_EQ(c.menuTriggerMode, MenuTriggerMode::optionRightClick);
-    EXPECT_TRUE(c.focusTargetApplication);
-    EXPECT_FALSE(c.hideHelp);
-    EXPECT_EQ(c.menuSectionOrder.front(), MenuSection::desktopControls);
+    EXPECT_DOUBLE_EQ(c.settings.menuHoldDelay, 0.5);
+    EXPECT_DOUBLE_EQ(c.settings.launcherHoldDelay, -1.0);
+    EXPECT_EQ(c.settings.mouseButtonLayout, MouseButtonLayout::threeButton);
+    EXPECT_EQ(c.settings.menuTriggerMode, MenuTriggerMode::optionRightClick);
+    EXPECT_TRUE(c.settings.focusTargetApplication);
+    EXPECT_FALSE(c.settings.hideHelp);
+    EXPECT_EQ(c.settings.menuSectionOrder.front(), MenuSection::desktopControls);
     EXPECT_EQ(host::ui::Application::shared().activationPolicy(), host::ui::ActivationPolicy::Regular);
   });
 }

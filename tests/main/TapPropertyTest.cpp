@@ -96,7 +96,7 @@ TEST_P(TapPropertyTest, NoButtonIsLeftHeldNoneIsLetGoUnpressedAndNoReleaseOutliv
             "AppMenuBehaviourOverrides", host::defaults::Dictionary{{"com.example.Editor", behaviours[pick(5)]}});
       }
       if (pick(8) == 0) {
-        controller.mouseButtonLayout =
+        controller.settings.mouseButtonLayout =
             pick(2) ? velmora::MouseButtonLayout::threeButton : velmora::MouseButtonLayout::twoButton;
         host::defaults::Defaults::standard()->set("OstrelTriggerMode", pick(2) ? "optionClick" : "leftHold");
       }
@@ -184,7 +184,7 @@ TEST_P(TapPropertyTest, NoButtonIsLeftHeldNoneIsLetGoUnpressedAndNoReleaseOutliv
     }
 
     // Whatever the run did to it, the tap is on and the trigger still opens the own menu.
-    controller.mouseButtonLayout = velmora::MouseButtonLayout::twoButton;
+    controller.settings.mouseButtonLayout = velmora::MouseButtonLayout::twoButton;
     ASSERT_TRUE(controller.eventTap) << "seed " << GetParam();
     EXPECT_TRUE(controller.eventTap->isEnabled()) << "seed " << GetParam();
     host::defaults::Defaults::standard()->set("AppMenuBehaviourOverrides", host::defaults::Dictionary{});

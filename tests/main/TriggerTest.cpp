@@ -64,14 +64,14 @@ TEST(TriggerPredicates, ByLayoutModeModifiersAndBehaviour) {
   };
   VelmoraController c;
   for (const auto& k : cases) {
-    c.mouseButtonLayout = k.layout;
-    c.menuTriggerMode = k.mode;
+    c.settings.mouseButtonLayout = k.layout;
+    c.settings.menuTriggerMode = k.mode;
     EXPECT_EQ(c.isTriggerDown(k.type, *mouse(k.type, k.button, k.flags), k.behaviour), k.down)
         << static_cast<int>(k.type) << " flags " << k.flags << " behaviour " << toString(k.behaviour);
   }
   // Up and drag follow the same rule.
-  c.mouseButtonLayout = MouseButtonLayout::twoButton;
-  c.menuTriggerMode = MenuTriggerMode::rightClick;
+  c.settings.mouseButtonLayout = MouseButtonLayout::twoButton;
+  c.settings.menuTriggerMode = MenuTriggerMode::rightClick;
   EXPECT_TRUE(c.isTriggerUp(EventType::rightMouseUp, *mouse(EventType::rightMouseUp, 1, 0), B::velmoraFirst));
   EXPECT_TRUE(
       c.isTriggerDrag(EventType::rightMouseDragged, *mouse(EventType::rightMouseDragged, 1, 0), B::velmoraFirst));

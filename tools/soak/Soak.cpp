@@ -37,12 +37,12 @@
 #include "host/ui/Control.h"
 #include "host/ui/PopUpMenu.h"
 #include "host/ui/Popover.h"
-#include "main/Launcher.h"
-#include "main/PersistentMenu.h"
 #include "main/app/AppDelegate.h"
 #include "main/app/AppSettings.h"
-#include "main/interception/SettingsKeys.h"
 #include "main/interception/VelmoraController.h"
+#include "main/launcher/Launcher.h"
+#include "main/menu/PersistentMenu.h"
+#include "main/settings/SettingsKeys.h"
 #include "sim/Desktop.h"
 #include "sim/Notation.h"
 #include "sim/disks/ScenarioFile.h"
@@ -628,10 +628,10 @@ class Soak {
       // The settings window keeps the controller's copies of what it changes, then applies the features.
       if (auto delegate = velmora::sharedAppDelegate(); delegate && delegate->controller) {
         auto& c = *delegate->controller;
-        c.mouseButtonLayout = velmora::readMouseButtonLayout(*defaults);
-        c.menuTriggerMode = velmora::readMenuTriggerMode(*defaults);
-        c.menuHoldDelay = velmora::readMenuHoldDelay(*defaults);
-        c.showQuickActions = velmora::readShowQuickActions(*defaults);
+        c.settings.mouseButtonLayout = velmora::readMouseButtonLayout(*defaults);
+        c.settings.menuTriggerMode = velmora::readMenuTriggerMode(*defaults);
+        c.settings.menuHoldDelay = velmora::readMenuHoldDelay(*defaults);
+        c.settings.showQuickActions = velmora::readShowQuickActions(*defaults);
         delegate->applyVelmoraFeatures();
       }
       return true;

@@ -9,13 +9,13 @@
 
 #include "host/core/RunLoop.h"
 #include "host/ui/Screen.h"
-#include "main/PersistentMenu.h"
 #include "main/finder/MailFlagColourView.h"
 #include "main/interception/MenuAdjust.h"
 #include "main/interception/VelmoraController.h"
 #include "main/menu/FinderContextActionButton.h"
 #include "main/menu/MenuButtons.h"
 #include "main/menu/MenuQuickActionButton.h"
+#include "main/menu/PersistentMenu.h"
 #include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"
 

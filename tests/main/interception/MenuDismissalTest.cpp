@@ -2,8 +2,8 @@
 
 #include "host/ui/Menu.h"
 #include "host/ui/Screen.h"
-#include "main/PersistentMenu.h"
 #include "main/interception/VelmoraController.h"
+#include "main/menu/PersistentMenu.h"
 #include "support/DesktopFixture.h"
 
 namespace menu_dismissal_test {

@@ -4,7 +4,7 @@
 
 #include "host/core/Clock.h"
 #include "host/core/RunLoop.h"
-#include "main/PersistentMenu.h"
+#include "main/menu/PersistentMenu.h"
 #include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"
 

@@ -2,8 +2,8 @@
 
 #include "host/core/RunLoop.h"
 #include "host/ui/Screen.h"
-#include "main/Launcher.h"
 #include "main/app/AppDelegate.h"
+#include "main/launcher/Launcher.h"
 #include "main/launcher/LauncherRows.h"
 #include "support/ProgramHarness.h"
 

@@ -5,9 +5,9 @@
 
 #include "host/defaults/Defaults.h"
 #include "host/ui/Menu.h"
-#include "main/PersistentMenu.h"
 #include "main/actions/MenuCustomisation.h"
 #include "main/interception/VelmoraController.h"
+#include "main/menu/PersistentMenu.h"
 #include "sim/AccessibilityServer.h"
 #include "support/ProgramHarness.h"
 
@@ -90,7 +90,7 @@ class CustomisedFoldersTest : public ::testing::Test {
       model->folders = std::move(folders);
       auto& c = harness.controller();
       // The desktop row would follow the section; these menus end with it.
-      c.showDesktopControls = false;
+      c.settings.showDesktopControls = false;
       ASSERT_TRUE(c.showMenu(pidOf(bundleID), std::nullopt, {300, 300}));
       body(c, c.currentMenu);
     });

@@ -8,11 +8,11 @@
 #include "host/core/RunLoop.h"
 #include "host/events/EventTap.h"
 #include "host/ui/Window.h"
-#include "main/PersistentMenu.h"
 #include "main/disks/USBVolumeActionCoordinator.h"
 #include "main/interception/VelmoraController.h"
 #include "main/menu/FinderRowActions.h"
 #include "main/menu/MenuFinderCompactInfoView.h"
+#include "main/menu/PersistentMenu.h"
 #include "support/DesktopFixture.h"
 
 namespace finder_row_actions_test {

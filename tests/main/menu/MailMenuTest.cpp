@@ -12,12 +12,12 @@
 #include "host/ui/Screen.h"
 #include "host/ui/StackView.h"
 #include "host/ui/Window.h"
-#include "main/PersistentMenu.h"
 #include "main/finder/MailFlagColourView.h"
 #include "main/interception/AXMenuSearch.h"
 #include "main/interception/AXReaders.h"
 #include "main/menu/MailFlagsMenu.h"
 #include "main/menu/MenuBuilder.h"
+#include "main/menu/PersistentMenu.h"
 #include "sim/AccessibilityServer.h"
 #include "sim/ProgramWindows.h"
 #include "support/MailFixtures.h"
@@ -253,7 +253,7 @@ TEST(MailFlagRow, NoneWithoutColoursOrWithTheSectionOff) {
     list.install(*h.desktop);
     h.launch([&] {
       auto& c = h.controller();
-      c.showQuickTagsFlags = k.sectionShown;
+      c.settings.showQuickTagsFlags = k.sectionShown;
       openOverFirstMessage(h);
       ASSERT_TRUE(c.isShowingMenu) << k.what;
       const auto s = shape(*c.currentMenu);

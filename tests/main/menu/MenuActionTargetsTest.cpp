@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "host/ui/Window.h"
-#include "main/PersistentMenu.h"
 #include "main/interception/VelmoraController.h"
 #include "main/menu/ButtonClosureActionTarget.h"
 #include "main/menu/ClosureMenuActionTarget.h"
 #include "main/menu/MenuQuickActionButton.h"
+#include "main/menu/PersistentMenu.h"
 #include "support/DesktopFixture.h"
 
 namespace menu_action_targets_test {

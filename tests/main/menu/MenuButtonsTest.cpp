@@ -2,9 +2,9 @@
 
 #include "host/core/RunLoop.h"
 #include "host/ui/Screen.h"
-#include "main/PersistentMenu.h"
 #include "main/menu/MenuButtons.h"
 #include "main/menu/MenuQuickActionButton.h"
+#include "main/menu/PersistentMenu.h"
 #include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"
 
