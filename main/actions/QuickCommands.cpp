@@ -62,7 +62,7 @@ void pressViewOptionsItem(const host::ax::Element& item) {
 }
 
 void VelmoraController::postKeystroke(std::uint16_t keyCode, host::events::EventFlags flags) {
-  if (!eventTap || !mayUseFeatures()) return;
+  if (!tap->eventTap || !mayUseFeatures()) return;
   // Without a source the events are still made, as the platform makes them.
   auto source = EventSource::create(EventSourceStateID::hidSystemState);
   auto down = Event::createKeyboardEvent(source, keyCode, true);
@@ -75,7 +75,7 @@ void VelmoraController::postKeystroke(std::uint16_t keyCode, host::events::Event
 }
 
 void VelmoraController::postPlainLeftClick(host::gfx::Point point) {
-  if (!eventTap || !mayUseFeatures()) return;
+  if (!tap->eventTap || !mayUseFeatures()) return;
   auto source = EventSource::create(EventSourceStateID::hidSystemState);
   if (!source) return;
   auto down = Event::createMouseEvent(source, EventType::leftMouseDown, point, 0);
@@ -96,7 +96,7 @@ void VelmoraController::scheduleFinderCutCopy(bool cut, bool hasSelection, std::
 }
 
 void VelmoraController::sendFinderCutCopy(std::int32_t pid, bool cut) {
-  if (!eventTap || !mayUseFeatures()) return;
+  if (!tap->eventTap || !mayUseFeatures()) return;
   const auto front = host::workspace::frontmostApplication();
   if (!front || front->processIdentifier != pid || front->bundleIdentifier != kFinderBundleID) {
     host::core::Log::write("Velmora Finder Cut/Copy not sent: Finder is not frontmost");

@@ -53,7 +53,7 @@ void AppDelegate::showSettings() {
     installSettingsClosures(*window);
     // Nothing of the settings window needs a right-button gesture to pass through.
     std::weak_ptr<SettingsWindowController> weakWindow = window;
-    controller->shouldPassThroughRightButtonGesture = [weakWindow] {
+    controller->tap->shouldPassThroughRightButtonGesture = [weakWindow] {
       (void)weakWindow;
       return false;
     };
@@ -110,7 +110,7 @@ void AppDelegate::installSettingsClosures(SettingsWindowController& window) {
       change(*self, *self->settingsWindowController, value...);
     };
   };
-  const auto running = [](AppDelegate& self) { return self.controller->eventTap != nullptr; };
+  const auto running = [](AppDelegate& self) { return self.controller->tap->eventTap != nullptr; };
 
   window.onVelmoraFeaturesChanged =
       with([](AppDelegate& self, SettingsWindowController&) { self.applyVelmoraFeatures(); });

@@ -25,7 +25,7 @@ void VelmoraController::menuEnded(MenuEnding ending, const std::shared_ptr<host:
   isShowingMenu = false;
   // Only the program's own dismissal gives up the release of an Adjust press it swallowed; a menu
   // that closed by itself leaves that release to be swallowed too.
-  if (ending == MenuEnding::dismissed) tapMemory.pendingAdjustMenuMouseUp = false;
+  if (ending == MenuEnding::dismissed) tap->tapMemory.pendingAdjustMenuMouseUp = false;
   // clear() keeps the capacity for the next menu.
   actionTargets.clear();
   closureActionTargets.clear();

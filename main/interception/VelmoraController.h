@@ -17,8 +17,10 @@
 #include "host/gfx/Geometry.h"
 #include "main/finder/FinderTagStore.h"
 #include "main/interception/DesktopAnchorSide.h"
+#include "main/interception/PointerTap.h"
 #include "main/interception/SymbolicHotKeys.h"
 #include "main/interception/TapDecision.h"
+#include "main/interception/TapMenu.h"
 #include "main/settings/PointerMenuSettings.h"
 #include "main/settings/SettingsModel.h"
 
@@ -58,16 +60,9 @@ std::string savedCopySourceName(const std::string& bundleID);
 // When a screenshot button is enabled: never, always, or for Finder and over a window.
 enum class ScreenshotEnabling { off = 0, on = 1, automatic = 2 };
 
-// The last answer of the game test for the frontmost application.
-struct LauncherGameAppCache {
-  std::int32_t processIdentifier = 0;
-  std::optional<host::fs::URL> bundleURL;
-  bool isGame = false;
-};
-
-// The one central controller: the event tap, the open menu, the gesture in progress, the hold
-// timers, copies of the pointer and menu settings, the kept action targets, two generation tokens
-// and the hooks the application delegate installs. Main thread only; deferred work holds it weakly.
+// The one central controller: the open menu, copies of the pointer and menu settings, the kept action
+// targets, two generation tokens and the feature gate, with the pointer tap (`tap`), which reaches the
+// menu only through `TapMenu`. Main thread only; deferred work holds it weakly.
 class VelmoraController : public std::enable_shared_from_this<VelmoraController> {
  public:
   struct PendingAXSubmenuBuild {
@@ -124,13 +119,9 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   bool toggleFavourite(const std::shared_ptr<host::ui::MenuItem>& item, bool isRootLevel,
                        const std::shared_ptr<host::ui::Menu>& rootMenu, const std::string& bundleID);
 
-  // Presenting: the own menu for the application under a point, or its native context menu by a
-  // counted synthetic right click. Points are in event coordinates.
-  bool shouldIgnorePointerEvent(double x, double y);
+  // Presenting the own menu for the application under a point, in event coordinates; the native
+  // context menu is the tap's.
   void presentMenuAtPoint(int kind, std::optional<host::ax::Element> element, bool afterHold, double x, double y);
-  void focusThenOpenNativeMenu(bool afterHold, double x, double y);
-  void openNativeContextMenu(bool afterHold, double x, double y);
-  void postSyntheticClick(host::events::EventFlags flags, std::int64_t clickCount, host::gfx::Point point);
 
   // Selecting the item under the pointer before its menu: a Mail message row or a Finder item that
   // is not selected gets a plain left click, and the menu follows once the application reports it
@@ -148,26 +139,6 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   void confirmColumnSelectionThenShowMenu(std::int32_t pid, int kind, double x, double y,
                                           const FinderColumnSelectionTarget& target, int remaining);
 
-  // Interception: the session event tap and its callback.
-  void startInterception();
-  void stopInterception();
-  std::shared_ptr<host::events::Event> handleTapEvent(host::events::EventType type,
-                                                      const std::shared_ptr<host::events::Event>& event,
-                                                      host::events::TapProxy proxy);
-
-  // The trigger: which press, release or drag is the menu trigger for the layout, the trigger mode,
-  // the modifiers and the application's behaviour; and the hold timers that switch menus.
-  bool isTriggerDown(host::events::EventType type, const host::events::Event& event, AppMenuBehaviour behaviour) const;
-  bool isTriggerUp(host::events::EventType type, const host::events::Event& event, AppMenuBehaviour behaviour) const;
-  bool isTriggerDrag(host::events::EventType type, const host::events::Event& event, AppMenuBehaviour behaviour) const;
-  void startMenuHoldTimer(const host::events::Event& press,
-                          std::function<void(VelmoraController&, host::gfx::Point)> continuation);
-  void startTriggerHoldTimer(host::events::EventType type, const host::events::Event& press);
-  void closeNativeContextMenu();
-  static void cancelTimer(std::shared_ptr<host::core::Timer>& timer);
-  void twoButtonNativeFirstHold(host::gfx::Point location);
-  void threeButtonNativeFirstHold(host::gfx::Point location);
-  void ownFirstHold(host::gfx::Point location);
   // Whether the pointer is over the open menu (the panel, or the program's own menu elements).
   bool isPointerOverOwnMenu(double x, double y);
   // Whether the open menu's quick action button under the mouse has exactly this tool tip. Beside the
@@ -199,27 +170,6 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
                                      const std::weak_ptr<host::ui::Menu>& menu, const host::core::UUID& token,
                                      const host::core::UUID& generation, bool wasDisabled,
                                      const std::optional<std::string>& counterpart, host::core::Timer& timer);
-
-  // Adjust on windows. Whether a plain right press at the event point lies on a window's zoom or
-  // minimise button, a Finder window's close button or a title strip; what a right press there does;
-  // and running it. The replayed title-bar drag is moved on by right drags and ended by any other
-  // event (`proxy` may be null, `event` too).
-  bool isWindowAdjustSpot(double x, double y);
-  WindowAdjustPlan planWindowAdjustPress(const host::events::Event& press);
-  void runWindowAdjust(const WindowAdjustPlan& plan);
-  void rememberWindowFrame(const host::ax::Element& window);
-  void restoreWindowFrame(const host::ax::Element& window);
-  void adjustZoomWindow(std::int32_t pid, const host::ax::Element& window, const host::ax::Element& zoomButton);
-  static void openEnclosingFolder(std::int32_t pid, const host::ax::Element& window);
-  bool advanceAdjustWindowDrag(host::events::Event& event, NativeAdjustWindowDrag& drag, host::events::TapProxy proxy);
-  void finishAdjustWindowDrag(host::events::TapProxy proxy, const host::events::Event* event);
-
-  // The launcher trigger: the game test with its one-entry cache, the hold timer and what it and an
-  // Option-click run. Points are in event coordinates.
-  bool isFrontmostApplicationGame();
-  void startLauncherHoldTimer(host::gfx::Point point);
-  static void launcherHoldTimerFired(const std::weak_ptr<VelmoraController>& controller);
-  static void showLauncherAfterOptionClick(const std::weak_ptr<VelmoraController>& controller, host::gfx::Point point);
 
   // Quick commands. The one poster of synthetic key strokes (down, then up, at the HID level) and of
   // a plain left click at an event point; both post nothing without the tap or with the feature
@@ -320,19 +270,10 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
                     const std::shared_ptr<host::ui::View>& hostView);
 
  private:
-  // The rules after the tap's own housekeeping: gathers what `decideTap` reads, asks it and carries
-  // out what it decided.
-  std::shared_ptr<host::events::Event> handleTriggerRules(host::events::EventType type,
-                                                          const std::shared_ptr<host::events::Event>& event,
-                                                          host::events::TapProxy proxy);
   void showBuiltMenu(const std::shared_ptr<host::ui::Menu>& menu, std::int32_t pid,
                      std::optional<DesktopAnchorSide> anchor, bool fullScreen);
 
  public:
-  // The tap while interception runs.
-  std::shared_ptr<host::events::EventTap> eventTap;
-  std::shared_ptr<host::core::RunLoopSource> runLoopSource;
-  bool interceptPermissionValid = false;
   // The open menu's targets, which its items hold only weakly.
   std::vector<std::shared_ptr<AXMenuActionTarget>> actionTargets;
   std::vector<std::shared_ptr<ClosureMenuActionTarget>> closureActionTargets;
@@ -347,10 +288,6 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   std::shared_ptr<host::ui::Menu> finderInfoMenu;
   std::vector<host::fs::URL> finderInfoURLs;
   std::shared_ptr<PersistentMenuSession> persistentMenuSession;
-  // What the tap keeps from one event to the next, which its decisions update in place: per mouse
-  // button, gestures that pass untouched (begun over the menu bar, or judged so at the press), and the
-  // releases that belong to swallowed presses.
-  TapMemory tapMemory;
   // Menu building.
   host::core::UUID menuBuildGeneration = host::core::UUID::make();
   std::vector<PendingAXSubmenuBuild> pendingAXSubmenuBuilds;
@@ -366,32 +303,25 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   // What the release of an Adjust press in the menu runs, and a Move to Trash sent by such a press.
   std::function<void()> pendingMailFlagRelease;
   bool invokingFinderTrashByAdjust = false;
-  // Holds.
-  std::shared_ptr<host::core::Timer> menuHoldTimer;
-  std::shared_ptr<host::core::Timer> launcherHoldTimer;
-  host::gfx::Point launcherHoldStartPoint{0, 0};
-  double launcherHoldMovementTolerance = 3.0;
-  std::optional<LauncherGameAppCache> launcherGameAppCache;
-  // Adjust on windows.
-  std::unordered_map<std::size_t, host::gfx::Rect> originalWindowFrames;
-  std::shared_ptr<NativeAdjustWindowDrag> adjustWindowDrag;
   // Copies of the pointer and menu settings.
   PointerMenuSettings settings;
-  // Hooks; absent ones behave as described where they are consulted.
-  std::function<void(host::gfx::Point)> onShowLauncher;
-  std::function<bool()> isPointerInsideLauncher;
-  std::function<bool()> shouldSuppressLauncherTriggerAtPointer;
-  std::function<bool()> shouldPassThroughRightButtonGesture;
   // What the Quick Tags and Flags row keeps.
   std::shared_ptr<host::ui::Menu> retainedQuickTagsFlagsMenu;
   std::vector<std::shared_ptr<MailFlagColourView>> mailFlagViews;
-  // The running-state hook, the feature gate, and what the quick actions and Finder tags keep.
-  std::function<void(bool)> onRunningStateChanged;
+  // The feature gate, and what the quick actions and Finder tags keep.
   std::function<bool()> mayUseFeatures = [] { return false; };
   host::core::UUID quickActionProbeToken = host::core::UUID::make();
   std::shared_ptr<host::fs::FileWatcher> finderTagWatcher;
   // Where the tag store reads and writes Finder tags.
   FinderTagPlatform finderTagPlatform = FinderTagPlatform::platform();
+
+ private:
+  // What the tap may ask of the open menu.
+  std::unique_ptr<TapMenu> tapMenu_;
+
+ public:
+  // The session event tap and what it keeps; it sees the settings above and asks the gate.
+  std::shared_ptr<PointerTap> tap;
 };
 
 // Runs `step` on the main queue after `delay` while the controller still exists.

@@ -147,7 +147,7 @@ void sendFinderTrashShortcut(const std::weak_ptr<VelmoraController>& controller,
                              std::int32_t finderPid) {
   auto self = controller.lock();
   if (!self) return;
-  if (!self->eventTap || !self->mayUseFeatures || !self->mayUseFeatures()) return;
+  if (!self->tap->eventTap || !self->mayUseFeatures || !self->mayUseFeatures()) return;
   if (anyVolumeRoot(urls)) {
     host::core::Log::write("Velmora: blocked delayed Trash for mounted volume");
     return;

@@ -86,7 +86,7 @@ bool VelmoraController::mailRowNeedsSelection(std::int32_t pid, double x, double
 }
 
 void VelmoraController::selectMailRowThenShowMenu(std::int32_t pid, int kind, double x, double y) {
-  postSyntheticClick(0, 1, {x, y});
+  tap->postSyntheticClick(0, 1, {x, y});
   if (!mailRowNeedsSelection(pid, x, y)) {
     showMenu(pid, anchorForMenuKind(kind), {x, y});
     return;
@@ -120,7 +120,7 @@ std::optional<FinderColumnSelectionTarget> VelmoraController::finderSelectionTar
 void VelmoraController::selectFinderItemThenShowMenu(const std::optional<FinderColumnSelectionTarget>& target,
                                                      std::int32_t pid, int kind, double x, double y) {
   // Whatever modifier keys the user holds, the click selects the one item alone.
-  postSyntheticClick(0, 1, target ? target->clickPoint : host::gfx::Point{x, y});
+  tap->postSyntheticClick(0, 1, target ? target->clickPoint : host::gfx::Point{x, y});
   std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
   if (!target) {
     if (!finderItemNeedsSelection(pid, x, y)) {
@@ -132,7 +132,7 @@ void VelmoraController::selectFinderItemThenShowMenu(const std::optional<FinderC
     });
     return;
   }
-  if (!eventTap || !mayUseFeatures()) return;
+  if (!tap->eventTap || !mayUseFeatures()) return;
   if (isFinderColumnTargetSelected(*target)) {
     showMenu(pid, anchorForMenuKind(kind), {x, y});
     return;
@@ -174,7 +174,7 @@ bool VelmoraController::isFinderColumnTargetSelected(const FinderColumnSelection
 void VelmoraController::confirmColumnSelectionThenShowMenu(std::int32_t pid, int kind, double x, double y,
                                                            const FinderColumnSelectionTarget& target, int remaining) {
   const int left = remaining - 1;
-  if (!eventTap || !mayUseFeatures()) return;
+  if (!tap->eventTap || !mayUseFeatures()) return;
   if (isFinderColumnTargetSelected(target)) {
     showMenu(pid, anchorForMenuKind(kind), {x, y});
     return;

@@ -52,7 +52,7 @@ void recordLauncherRequests(Runner& r, const std::shared_ptr<std::vector<host::g
   if (!r.programRunning()) return;
   auto delegate = velmora::sharedAppDelegate();
   if (!delegate || !delegate->controller) return;
-  auto& hook = delegate->controller->onShowLauncher;
+  auto& hook = delegate->controller->tap->onShowLauncher;
   if (hook.target<LauncherRequestRecorder>()) return;
   hook = LauncherRequestRecorder{requests, std::move(hook)};
 }

@@ -260,14 +260,14 @@ TEST_F(MenuBuilderTest, APanelMenuClosingByItselfForgetsItsBuildButNotAnAwaitedA
     harness.desktop->pointer = {300, 300};
     ASSERT_TRUE(c.showMenu(editorPid(), std::nullopt, {300, 300}));
     const auto generation = c.menuBuildGeneration;
-    c.tapMemory.pendingAdjustMenuMouseUp = true;
+    c.tap->tapMemory.pendingAdjustMenuMouseUp = true;
     // As after a chosen row.
     c.persistentMenuSession->dismiss();
     EXPECT_FALSE(c.isShowingMenu || c.currentMenu || c.persistentMenuSession);
     EXPECT_TRUE(c.actionTargets.empty());
     EXPECT_FALSE(c.menuBuildGeneration == generation);
     // The right press it belongs to was kept from the application; so is its release.
-    EXPECT_TRUE(c.tapMemory.pendingAdjustMenuMouseUp);
+    EXPECT_TRUE(c.tap->tapMemory.pendingAdjustMenuMouseUp);
   });
 }
 

@@ -30,12 +30,12 @@ TEST(Startup, EmptyDomainGivesTheCodedDefaults) {
     EXPECT_TRUE(c.settings.hideHelp);
     EXPECT_EQ(c.settings.menuSectionOrder, defaultMenuSectionOrder());
     EXPECT_TRUE(c.mayUseFeatures());
-    EXPECT_TRUE(c.onRunningStateChanged != nullptr);
-    EXPECT_TRUE(c.isPointerInsideLauncher != nullptr);
-    EXPECT_TRUE(c.onShowLauncher && c.shouldSuppressLauncherTriggerAtPointer);
-    EXPECT_FALSE(c.shouldSuppressLauncherTriggerAtPointer());
+    EXPECT_TRUE(c.tap->onRunningStateChanged != nullptr);
+    EXPECT_TRUE(c.tap->isPointerInsideLauncher != nullptr);
+    EXPECT_TRUE(c.tap->onShowLauncher && c.tap->shouldSuppressLauncherTriggerAtPointer);
+    EXPECT_FALSE(c.tap->shouldSuppressLauncherTriggerAtPointer());
     // The pass-through hook comes with the settings window.
-    EXPECT_FALSE(c.shouldPassThroughRightButtonGesture);
+    EXPECT_FALSE(c.tap->shouldPassThroughRightButtonGesture);
     EXPECT_EQ(host::ui::Application::shared().activationPolicy(), host::ui::ActivationPolicy::Accessory);
   });
 }
@@ -81,12 +81,12 @@ TEST(Startup, WithoutTrustThePermissionPollStartsInterceptionOnceGranted) {
     EXPECT_FALSE(accessibilityTrusted());
     // The pointer handler asked once, with the system's prompt, and now polls.
     EXPECT_EQ(harness.desktop->permissionPromptsShown(), 1);
-    EXPECT_FALSE(harness.controller().eventTap);
+    EXPECT_FALSE(harness.controller().tap->eventTap);
     host::core::RunLoop::main().advance(3);
-    EXPECT_FALSE(harness.controller().eventTap);
+    EXPECT_FALSE(harness.controller().tap->eventTap);
     harness.desktop->trusted = true;
     host::core::RunLoop::main().advance(0.75);
-    EXPECT_TRUE(harness.controller().eventTap);
+    EXPECT_TRUE(harness.controller().tap->eventTap);
     EXPECT_TRUE(accessibilityTrusted());
     EXPECT_FALSE(sharedAppDelegate()->permissionTimer);
   });
@@ -95,7 +95,7 @@ TEST(Startup, WithoutTrustThePermissionPollStartsInterceptionOnceGranted) {
 TEST(Startup, BothFeaturesOffStartNothing) {
   ProgramHarness harness(R"({"defaults": {"VelmoraEnabled": false, "OstrelEnabled": false}, "trusted": false})");
   harness.launch([&] {
-    EXPECT_FALSE(harness.controller().eventTap);
+    EXPECT_FALSE(harness.controller().tap->eventTap);
     EXPECT_FALSE(sharedAppDelegate()->permissionTimer);
     EXPECT_EQ(harness.desktop->permissionPromptsShown(), 0);
   });
@@ -151,7 +151,7 @@ TEST(EmergencyQuit, KeyInUseShowsTheAlertAndQuitsBeforeAnythingStarts) {
   EXPECT_FALSE(delegate.emergencyQuitHotkey.registeredKey || delegate.emergencyQuitHotkey.handler);
   // Nothing of the launch after the hot key happened.
   EXPECT_FALSE(delegate.controller->mayUseFeatures());
-  EXPECT_FALSE(delegate.controller->onRunningStateChanged);
+  EXPECT_FALSE(delegate.controller->tap->onRunningStateChanged);
 }
 
 }  // namespace

@@ -66,19 +66,20 @@ TEST(TriggerPredicates, ByLayoutModeModifiersAndBehaviour) {
   for (const auto& k : cases) {
     c.settings.mouseButtonLayout = k.layout;
     c.settings.menuTriggerMode = k.mode;
-    EXPECT_EQ(c.isTriggerDown(k.type, *mouse(k.type, k.button, k.flags), k.behaviour), k.down)
+    EXPECT_EQ(c.tap->isTriggerDown(k.type, *mouse(k.type, k.button, k.flags), k.behaviour), k.down)
         << static_cast<int>(k.type) << " flags " << k.flags << " behaviour " << toString(k.behaviour);
   }
   // Up and drag follow the same rule.
   c.settings.mouseButtonLayout = MouseButtonLayout::twoButton;
   c.settings.menuTriggerMode = MenuTriggerMode::rightClick;
-  EXPECT_TRUE(c.isTriggerUp(EventType::rightMouseUp, *mouse(EventType::rightMouseUp, 1, 0), B::velmoraFirst));
+  EXPECT_TRUE(c.tap->isTriggerUp(EventType::rightMouseUp, *mouse(EventType::rightMouseUp, 1, 0), B::velmoraFirst));
   EXPECT_TRUE(
-      c.isTriggerDrag(EventType::rightMouseDragged, *mouse(EventType::rightMouseDragged, 1, 0), B::velmoraFirst));
-  EXPECT_FALSE(c.isTriggerUp(EventType::rightMouseDown, *mouse(EventType::rightMouseDown, 1, 0), B::velmoraFirst));
+      c.tap->isTriggerDrag(EventType::rightMouseDragged, *mouse(EventType::rightMouseDragged, 1, 0), B::velmoraFirst));
+  EXPECT_FALSE(c.tap->isTriggerUp(EventType::rightMouseDown, *mouse(EventType::rightMouseDown, 1, 0), B::velmoraFirst));
   // With the own menu switched off, nothing is a trigger.
   host::defaults::Defaults::standard()->set("VelmoraEnabled", false);
-  EXPECT_FALSE(c.isTriggerDown(EventType::rightMouseDown, *mouse(EventType::rightMouseDown, 1, 0), B::velmoraFirst));
+  EXPECT_FALSE(
+      c.tap->isTriggerDown(EventType::rightMouseDown, *mouse(EventType::rightMouseDown, 1, 0), B::velmoraFirst));
   sim::resetHost();
 }
 

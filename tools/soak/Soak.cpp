@@ -184,16 +184,16 @@ class Soak {
       if (trace_) {
         if (auto d = velmora::sharedAppDelegate(); d && d->controller) {
           const auto& c = *d->controller;
-          const auto& m = c.tapMemory;
+          const auto& m = c.tap->tapMemory;
           std::cerr << "  memory trigger=" << m.pendingTriggerMouseUp << " copy=" << m.pendingSavedCopyOptionMouseUp
                     << " adjustMenu=" << m.pendingAdjustMenuMouseUp << " swallowAdjust=" << m.swallowAdjustMouseUp
                     << " withheld=" << m.withheldPresses.count(0) << m.withheldPresses.count(1)
                     << m.withheldPresses.count(2) << " macFirst=" << m.suppressMacOSFirstMouseUp
                     << " launcherOption=" << m.suppressLauncherOptionClickUntilMouseUp
                     << " native=" << m.nativeContextMenuMayBeOpen << "/" << m.nativeContextSyntheticEventsRemaining
-                    << " showing=" << c.isShowingMenu << " drag=" << (c.adjustWindowDrag != nullptr)
-                    << " discard=" << m.discardCancelledWindowDrag << " hold=" << (c.menuHoldTimer != nullptr) << "/"
-                    << (c.launcherHoldTimer != nullptr) << "\n";
+                    << " showing=" << c.isShowingMenu << " drag=" << (c.tap->adjustWindowDrag != nullptr)
+                    << " discard=" << m.discardCancelledWindowDrag << " hold=" << (c.tap->menuHoldTimer != nullptr)
+                    << "/" << (c.tap->launcherHoldTimer != nullptr) << "\n";
         }
         std::cerr << *line << "\n";
       }

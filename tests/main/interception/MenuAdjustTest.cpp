@@ -272,11 +272,11 @@ TEST(MenuAdjust, AMiddlePressOnCopyKeepsItsReleaseFromTheApplicationInTheTwoButt
     sim::postMouseMove(*h.desktop, m.centreOf(*m.copy));
     h.desktop->takeDeliveredEvents();
     sim::postMousePress(*h.desktop, sim::MouseButton::middle, 0);
-    EXPECT_TRUE(c.tapMemory.pendingTriggerMouseUp);
+    EXPECT_TRUE(c.tap->tapMemory.pendingTriggerMouseUp);
     sim::postMouseMove(*h.desktop, {600, 500});
     c.dismissMenu();
     sim::postMouseRelease(*h.desktop, sim::MouseButton::middle);
-    EXPECT_FALSE(c.tapMemory.pendingTriggerMouseUp);
+    EXPECT_FALSE(c.tap->tapMemory.pendingTriggerMouseUp);
     for (const auto& e : h.desktop->takeDeliveredEvents())
       EXPECT_FALSE(host::events::isMouseDown(e.type) || host::events::isMouseUp(e.type)) << e.bundleID;
   });

@@ -16,7 +16,7 @@ class MenuDismissalTest : public testing_support::DesktopTest {
  protected:
   // Everything a menu build leaves behind, apart from the menu itself.
   void leaveBuildState() {
-    c->tapMemory.pendingAdjustMenuMouseUp = true;
+    c->tap->tapMemory.pendingAdjustMenuMouseUp = true;
     c->closureActionTargets.reserve(8);
     c->closureActionTargets.push_back(nullptr);
     c->actionTargets.push_back(nullptr);
@@ -37,7 +37,7 @@ class MenuDismissalTest : public testing_support::DesktopTest {
     EXPECT_FALSE(c->persistentMenuSession);
     EXPECT_FALSE(c->currentMenu);
     EXPECT_FALSE(c->isShowingMenu);
-    EXPECT_FALSE(c->tapMemory.pendingAdjustMenuMouseUp);
+    EXPECT_FALSE(c->tap->tapMemory.pendingAdjustMenuMouseUp);
     EXPECT_TRUE(c->actionTargets.empty() && c->closureActionTargets.empty() && c->buttonClosureActionTargets.empty());
     EXPECT_GE(c->closureActionTargets.capacity(), 8u);
     EXPECT_FALSE(c->pendingMailFlagRelease);

@@ -36,9 +36,9 @@ TEST(TapTimeout, ASlowCallbackCostsTheTapNothingButItsPerButtonDecisions) {
     sim::postMousePress(desktop, sim::MouseButton::right, 0);
     ASSERT_GT(host::core::Clock::now() - before, 1.0) << "the press must outlast the system's patience";
     // The press reached the palette; the decision taken for it went with the time-out.
-    EXPECT_FALSE(c.tapMemory.pointerGesturePassthrough.lookUp(1).has_value());
-    ASSERT_TRUE(c.eventTap);
-    EXPECT_TRUE(c.eventTap->isEnabled());
+    EXPECT_FALSE(c.tap->tapMemory.pointerGesturePassthrough.lookUp(1).has_value());
+    ASSERT_TRUE(c.tap->eventTap);
+    EXPECT_TRUE(c.tap->eventTap->isEnabled());
     sim::postMouseRelease(desktop, sim::MouseButton::right);
     loop.settle();
     const auto palette = desktop.takeDeliveredEvents();

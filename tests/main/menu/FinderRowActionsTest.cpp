@@ -38,8 +38,8 @@ class FinderRowActionsTest : public testing_support::DesktopTest {
     DesktopTest::SetUp();
     controller = std::make_shared<VelmoraController>();
     controller->mayUseFeatures = [] { return true; };
-    controller->eventTap = host::events::EventTap::create(host::events::TapPlacement::headInsert,
-                                                          host::events::TapOptions::listenOnly, 0, &passEvent, nullptr);
+    controller->tap->eventTap = host::events::EventTap::create(
+        host::events::TapPlacement::headInsert, host::events::TapOptions::listenOnly, 0, &passEvent, nullptr);
     host::core::Log::clear();
   }
   void TearDown() override {
@@ -92,7 +92,7 @@ TEST_F(FinderRowActionsTest, EveryStepOfTheTrashRefusesAVolumeRoot) {
     EXPECT_TRUE(controller->isShowingMenu) << step.logLine;
   }
   // Without the tap the delayed step says nothing at all.
-  controller->eventTap.reset();
+  controller->tap->eventTap.reset();
   host::core::Log::clear();
   velmora::sendFinderTrashShortcut(controller, withRoot, 42);
   EXPECT_TRUE(host::core::Log::lines().empty());

@@ -80,9 +80,9 @@ TEST(MenuButtons, AnOptionPressOnCopyIsKeptFromTheApplicationWithItsRelease) {
     sim::postMouseMove(*harness.desktop, row.centreOf(*row.copy));
     harness.desktop->takeDeliveredEvents();
     sim::postMousePress(*harness.desktop, sim::MouseButton::left, host::events::kFlagOption);
-    EXPECT_TRUE(controller.tapMemory.pendingSavedCopyOptionMouseUp);
+    EXPECT_TRUE(controller.tap->tapMemory.pendingSavedCopyOptionMouseUp);
     sim::postMouseRelease(*harness.desktop, sim::MouseButton::left);
-    EXPECT_FALSE(controller.tapMemory.pendingSavedCopyOptionMouseUp);
+    EXPECT_FALSE(controller.tap->tapMemory.pendingSavedCopyOptionMouseUp);
     EXPECT_TRUE(harness.desktop->takeDeliveredEvents().empty());
     EXPECT_TRUE(controller.isShowingMenu);
     controller.dismissMenu();
