@@ -11,7 +11,7 @@
 #include "host/ui/Screen.h"
 #include "host/workspace/Workspace.h"
 #include "main/interception/AXReaders.h"
-#include "main/interception/VelmoraController.h"
+#include "main/menu/MenuSession.h"
 #include "main/support/KnownApplications.h"
 
 namespace velmora {
@@ -22,11 +22,11 @@ using host::events::EventSource;
 using host::events::EventSourceStateID;
 using host::events::EventType;
 
-FinderCutState cutStateOf(const VelmoraController& controller) {
+FinderCutState cutStateOf(const MenuSession& controller) {
   return {controller.finderCutPending, controller.finderCutPasteboardChangeCount};
 }
 
-void storeCutState(VelmoraController& controller, const FinderCutState& state) {
+void storeCutState(MenuSession& controller, const FinderCutState& state) {
   controller.finderCutPending = state.pending;
   controller.finderCutPasteboardChangeCount = state.changeCount;
 }
@@ -61,7 +61,7 @@ void pressViewOptionsItem(const host::ax::Element& item) {
   if (viewOptionsItemEnabled(item)) host::ax::performAction(item, "AXPress");
 }
 
-void VelmoraController::postKeystroke(std::uint16_t keyCode, host::events::EventFlags flags) {
+void MenuSession::postKeystroke(std::uint16_t keyCode, host::events::EventFlags flags) {
   if (!tap->eventTap || !mayUseFeatures()) return;
   // Without a source the events are still made, as the platform makes them.
   auto source = EventSource::create(EventSourceStateID::hidSystemState);
@@ -74,7 +74,7 @@ void VelmoraController::postKeystroke(std::uint16_t keyCode, host::events::Event
   }
 }
 
-void VelmoraController::postPlainLeftClick(host::gfx::Point point) {
+void MenuSession::postPlainLeftClick(host::gfx::Point point) {
   if (!tap->eventTap || !mayUseFeatures()) return;
   auto source = EventSource::create(EventSourceStateID::hidSystemState);
   if (!source) return;
@@ -89,13 +89,13 @@ void VelmoraController::postPlainLeftClick(host::gfx::Point point) {
   host::events::post(host::events::TapLocation::hid, up);
 }
 
-void VelmoraController::scheduleFinderCutCopy(bool cut, bool hasSelection, std::int32_t pid) {
+void MenuSession::scheduleFinderCutCopy(bool cut, bool hasSelection, std::int32_t pid) {
   if (!hasSelection) return;
   dismissMenu();
-  afterDelay(*this, 0.05, [pid, cut](VelmoraController& self) { self.sendFinderCutCopy(pid, cut); });
+  afterDelay(*this, 0.05, [pid, cut](MenuSession& self) { self.sendFinderCutCopy(pid, cut); });
 }
 
-void VelmoraController::sendFinderCutCopy(std::int32_t pid, bool cut) {
+void MenuSession::sendFinderCutCopy(std::int32_t pid, bool cut) {
   if (!tap->eventTap || !mayUseFeatures()) return;
   const auto front = host::workspace::frontmostApplication();
   if (!front || front->processIdentifier != pid || front->bundleIdentifier != kFinderBundleID) {
@@ -107,25 +107,25 @@ void VelmoraController::sendFinderCutCopy(std::int32_t pid, bool cut) {
   postKeystroke(QuickKey::c, kCommand);
   storeCutState(*this, finderCutCopySent(cut));
   if (!cut) return;
-  afterDelay(*this, 0.08, [](VelmoraController& self) {
+  afterDelay(*this, 0.08, [](MenuSession& self) {
     storeCutState(self, finderCutRecorded(cutStateOf(self), host::system::Pasteboard::general().changeCount()));
   });
 }
 
-void VelmoraController::pasteFinderFiles(bool hasSelection) {
+void MenuSession::pasteFinderFiles(bool hasSelection) {
   if (hasSelection) return;
   dismissMenu();
   const bool move = finderPasteMoves(cutStateOf(*this), host::system::Pasteboard::general().changeCount());
-  afterDelay(*this, 0.02, [move](VelmoraController& self) {
+  afterDelay(*this, 0.02, [move](MenuSession& self) {
     self.postKeystroke(QuickKey::v, move ? kOptionCommand : kCommand);
     storeCutState(self, finderPasteSent(cutStateOf(self), move));
   });
 }
 
-void VelmoraController::takeScreenshot(bool desktop) {
+void MenuSession::takeScreenshot(bool desktop) {
   const auto window = menuTargetWindow;
   dismissMenu();
-  afterDelay(*this, 0.12, [desktop, window](VelmoraController& self) {
+  afterDelay(*this, 0.12, [desktop, window](MenuSession& self) {
     if (desktop) {
       self.postKeystroke(QuickKey::three, kShiftCommand);
       return;
@@ -138,17 +138,17 @@ void VelmoraController::takeScreenshot(bool desktop) {
     }
     self.postKeystroke(QuickKey::four, kShiftCommand);
     const host::gfx::Point centre{position->x + size->width * 0.5, position->y + size->height * 0.5};
-    afterDelay(self, 0.18, [centre](VelmoraController& afterFour) {
+    afterDelay(self, 0.18, [centre](MenuSession& afterFour) {
       afterFour.postKeystroke(QuickKey::space, kNoModifiers);
-      afterDelay(afterFour, 0.18, [centre](VelmoraController& afterSpace) { afterSpace.postPlainLeftClick(centre); });
+      afterDelay(afterFour, 0.18, [centre](MenuSession& afterSpace) { afterSpace.postPlainLeftClick(centre); });
     });
   });
 }
 
-void VelmoraController::createFinderFolder(bool enabled, std::optional<host::ax::Element> window) {
+void MenuSession::createFinderFolder(bool enabled, std::optional<host::ax::Element> window) {
   if (!enabled) return;
   dismissMenu();
-  afterDelay(*this, 0.02, [window](VelmoraController& self) {
+  afterDelay(*this, 0.02, [window](MenuSession& self) {
     std::optional<host::workspace::RunningApplication> finder;
     for (const auto& running : host::workspace::runningApplications())
       if (running.bundleIdentifier == kFinderBundleID) {
@@ -161,15 +161,15 @@ void VelmoraController::createFinderFolder(bool enabled, std::optional<host::ax:
       host::ax::performAction(*window, "AXRaise");
       host::ax::setAttributeValue(host::ax::applicationElement(finder->processIdentifier), "AXFocusedWindow", *window);
     }
-    afterDelay(self, 0.03, [](VelmoraController& focused) { focused.postKeystroke(QuickKey::n, kShiftCommand); });
+    afterDelay(self, 0.03, [](MenuSession& focused) { focused.postKeystroke(QuickKey::n, kShiftCommand); });
   });
 }
 
-void VelmoraController::noteQuickButtonPress() {
+void MenuSession::noteQuickButtonPress() {
   quickButtonKeepMenuOpen = false;
   quickButtonAnchorPoint = host::ui::mouseLocation();
 }
 
-void VelmoraController::dismissAfterQuickAction() { dismissMenu(); }
+void MenuSession::dismissAfterQuickAction() { dismissMenu(); }
 
 }  // namespace velmora

@@ -2,7 +2,6 @@
 
 #include "host/core/DispatchQueue.h"
 #include "host/events/EventTap.h"
-#include "host/fs/FileWatcher.h"
 #include "main/menu/PersistentMenu.h"
 
 namespace velmora {
@@ -11,7 +10,7 @@ namespace {
 // The open menu as the tap sees it.
 class ControllerTapMenu final : public TapMenu {
  public:
-  explicit ControllerTapMenu(VelmoraController& controller) : c_(controller) {}
+  explicit ControllerTapMenu(MenuSession& session) : c_(session) {}
 
   void presentMenuAtPoint(int kind, std::optional<host::ax::Element> element, bool afterHold, double x,
                           double y) override {
@@ -45,26 +44,21 @@ class ControllerTapMenu final : public TapMenu {
   }
 
  private:
-  VelmoraController& c_;
+  MenuSession& c_;
 };
 
 }  // namespace
 
 VelmoraController::VelmoraController()
-    : tapMenu_(std::make_unique<ControllerTapMenu>(*this)),
-      tap(std::make_shared<PointerTap>(settings, *tapMenu_, [this] { return mayUseFeatures(); })) {}
-
-VelmoraController::~VelmoraController() {
-  // The tap calls back into this object; it must not outlive it.
-  if (tap && tap->eventTap) tap->eventTap->invalidate();
-  if (finderTagWatcher) finderTagWatcher->cancel();
+    : menu(std::make_shared<MenuSession>(settings, mayUseFeatures)),
+      tapMenu_(std::make_unique<ControllerTapMenu>(*menu)),
+      tap(std::make_shared<PointerTap>(settings, *tapMenu_, [this] { return mayUseFeatures(); })) {
+  menu->tap = tap.get();
 }
 
-void afterDelay(VelmoraController& controller, double delay, std::function<void(VelmoraController&)> step) {
-  std::weak_ptr<VelmoraController> weakSelf = controller.weak_from_this();
-  host::core::DispatchQueue::main().asyncAfter(delay, [weakSelf, step = std::move(step)] {
-    if (auto self = weakSelf.lock()) step(*self);
-  });
+VelmoraController::~VelmoraController() {
+  // The tap calls back into the menu; it must not outlive it.
+  if (tap && tap->eventTap) tap->eventTap->invalidate();
 }
 
 }  // namespace velmora

@@ -16,9 +16,9 @@
 #include "main/interception/AXReaders.h"
 #include "main/interception/AppClassification.h"
 #include "main/interception/FinderItemUnderPointer.h"
-#include "main/interception/VelmoraController.h"
 #include "main/menu/DesktopNavigationRow.h"
 #include "main/menu/MenuButtons.h"
+#include "main/menu/MenuSession.h"
 #include "main/menu/PersistentMenu.h"
 #include "main/support/Text.h"
 #include "main/support/Views.h"
@@ -99,7 +99,7 @@ host::gfx::Point clampPopUpLocation(const std::shared_ptr<MenuItem>& item, const
   return point;
 }
 
-bool VelmoraController::showMenu(std::int32_t pid, std::optional<DesktopAnchorSide> anchor, host::gfx::Point point) {
+bool MenuSession::showMenu(std::int32_t pid, std::optional<DesktopAnchorSide> anchor, host::gfx::Point point) {
   if (!isMenuEnabledSetting()) return false;
   if (isIgnoredByOverride(applicationIdentity(pid))) return false;
   const bool fullScreen = applicationIsFullScreen(pid);
@@ -222,12 +222,12 @@ bool VelmoraController::showMenu(std::int32_t pid, std::optional<DesktopAnchorSi
   return true;
 }
 
-void VelmoraController::showBuiltMenu(const std::shared_ptr<Menu>& menu, std::int32_t pid,
-                                      std::optional<DesktopAnchorSide> anchor, bool fullScreen) {
+void MenuSession::showBuiltMenu(const std::shared_ptr<Menu>& menu, std::int32_t pid,
+                                std::optional<DesktopAnchorSide> anchor, bool fullScreen) {
   axSubmenuPumpMayRun = true;
   isShowingMenu = true;
   currentMenu = menu;
-  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
 
   if (!anchor) {
     auto session = std::make_shared<PersistentMenuSession>(menu, host::ui::mouseLocation());

@@ -14,7 +14,7 @@
 #include "host/events/EventTap.h"
 #include "host/workspace/Workspace.h"
 #include "main/interception/AXReaders.h"
-#include "main/interception/VelmoraController.h"
+#include "main/menu/MenuSession.h"
 #include "main/spaces/DesktopBridge.h"
 
 namespace velmora {
@@ -126,8 +126,8 @@ std::optional<std::uint32_t> displayUnderPointer() {
 
 }  // namespace
 
-void VelmoraController::handOverDesktopSwitch(int count, MissionControlShortcut shortcut, DesktopAnchorSide side,
-                                              std::optional<host::ax::Element> window) {
+void MenuSession::handOverDesktopSwitch(int count, MissionControlShortcut shortcut, DesktopAnchorSide side,
+                                        std::optional<host::ax::Element> window) {
   DesktopShortcutRequest request;
   request.count = count;
   request.shortcut = shortcut;
@@ -140,31 +140,30 @@ void VelmoraController::handOverDesktopSwitch(int count, MissionControlShortcut 
   quickButtonKeepMenuOpen.reset();
   quickButtonAnchorPoint.reset();
   dismissMenu();
-  afterDelay(*this, kFirstPressDelay, [request](VelmoraController& self) { self.postDesktopShortcut(request); });
+  afterDelay(*this, kFirstPressDelay, [request](MenuSession& self) { self.postDesktopShortcut(request); });
 }
 
-void VelmoraController::postDesktopShortcut(const DesktopShortcutRequest& request) {
+void MenuSession::postDesktopShortcut(const DesktopShortcutRequest& request) {
   const auto schedule = desktopShortcutSchedule(request.count);
   const auto shortcut = request.shortcut;
   for (const double offset : schedule.presses)
-    afterDelay(*this, offset,
-               [shortcut](VelmoraController& self) { self.postDesktopKey(shortcut.keyCode, shortcut.flags); });
-  afterDelay(*this, schedule.reopen, [request](VelmoraController& self) {
+    afterDelay(*this, offset, [shortcut](MenuSession& self) { self.postDesktopKey(shortcut.keyCode, shortcut.flags); });
+  afterDelay(*this, schedule.reopen, [request](MenuSession& self) {
     if (!request.reopenMenu) return;
     self.presentMenuAtPoint(static_cast<int>(request.side), request.window, false, request.anchorPoint.x,
                             request.anchorPoint.y);
   });
 }
 
-void VelmoraController::postDesktopKey(std::uint16_t keyCode, host::events::EventFlags flags) {
+void MenuSession::postDesktopKey(std::uint16_t keyCode, host::events::EventFlags flags) {
   postKeystroke(keyCode, flags);
 }
 
-void VelmoraController::switchToPreviousDesktop(MissionControlShortcut shortcut) {
+void MenuSession::switchToPreviousDesktop(MissionControlShortcut shortcut) {
   handOverDesktopSwitch(1, shortcut, DesktopAnchorSide::left, std::nullopt);
 }
 
-void VelmoraController::switchToNextDesktop(MissionControlShortcut shortcut) {
+void MenuSession::switchToNextDesktop(MissionControlShortcut shortcut) {
   if (VLMCurrentSpaceHasAdjacentSpace(1) == 0) {
     addDesktopThenSwitch(shortcut);
     return;
@@ -172,15 +171,15 @@ void VelmoraController::switchToNextDesktop(MissionControlShortcut shortcut) {
   handOverDesktopSwitch(1, shortcut, DesktopAnchorSide::right, std::nullopt);
 }
 
-void VelmoraController::scheduleWindowMove(const host::ax::Element& window,
-                                           std::function<void(VelmoraController&, const host::ax::Element&)> move) {
+void MenuSession::scheduleWindowMove(const host::ax::Element& window,
+                                     std::function<void(MenuSession&, const host::ax::Element&)> move) {
   dismissMenu();
   // The move runs whatever happens to the menu meanwhile, so it keeps the controller and the window.
   host::core::DispatchQueue::main().asyncAfter(
       kWindowMoveDelay, [self = shared_from_this(), window, move = std::move(move)] { move(*self, window); });
 }
 
-void VelmoraController::moveWindowToPreviousDesktop(const host::ax::Element& window) {
+void MenuSession::moveWindowToPreviousDesktop(const host::ax::Element& window) {
   const auto positions = VLMMoveAXWindowToAdjacentSpace(&window, -1);
   if (positions <= 0) {
     host::core::beep();
@@ -190,7 +189,7 @@ void VelmoraController::moveWindowToPreviousDesktop(const host::ax::Element& win
     handOverDesktopSwitch(positions, *shortcut, DesktopAnchorSide::moveLeft, window);
 }
 
-void VelmoraController::moveWindowToNextDesktop(const host::ax::Element& window) {
+void MenuSession::moveWindowToNextDesktop(const host::ax::Element& window) {
   const auto positions = VLMMoveAXWindowToAdjacentSpace(&window, 1);
   if (positions < 0) {
     host::core::beep();
@@ -204,15 +203,15 @@ void VelmoraController::moveWindowToNextDesktop(const host::ax::Element& window)
     handOverDesktopSwitch(positions, *shortcut, DesktopAnchorSide::moveRight, window);
 }
 
-void VelmoraController::addDesktopThenSwitch(MissionControlShortcut shortcut) {
+void MenuSession::addDesktopThenSwitch(MissionControlShortcut shortcut) {
   const auto display = displayUnderPointer();
   if (!display) {
     host::core::beep();
     return;
   }
   dismissMenu();
-  afterDelay(*this, kMissionControlDelay, [display = *display, shortcut](VelmoraController& self) {
-    std::weak_ptr<VelmoraController> weakSelf = self.weak_from_this();
+  afterDelay(*this, kMissionControlDelay, [display = *display, shortcut](MenuSession& self) {
+    std::weak_ptr<MenuSession> weakSelf = self.weak_from_this();
     self.pressAddDesktopButton(display, [weakSelf, shortcut](bool added) {
       auto controller = weakSelf.lock();
       if (!controller) return;
@@ -224,14 +223,14 @@ void VelmoraController::addDesktopThenSwitch(MissionControlShortcut shortcut) {
   });
 }
 
-void VelmoraController::addDesktopThenMoveWindow(const host::ax::Element& window) {
+void MenuSession::addDesktopThenMoveWindow(const host::ax::Element& window) {
   const auto display = displayUnderPointer();
   if (!display) {
     host::core::beep();
     return;
   }
   dismissMenu();
-  afterDelay(*this, kMissionControlDelay, [display = *display, window](VelmoraController& self) {
+  afterDelay(*this, kMissionControlDelay, [display = *display, window](MenuSession& self) {
     // The completion keeps the controller until it has run.
     self.pressAddDesktopButton(display, [controller = self.shared_from_this(), window](bool added) {
       if (!added) {
@@ -249,23 +248,22 @@ void VelmoraController::addDesktopThenMoveWindow(const host::ax::Element& window
   });
 }
 
-void VelmoraController::pressAddDesktopButton(std::uint32_t display, std::function<void(bool)> completion) {
+void MenuSession::pressAddDesktopButton(std::uint32_t display, std::function<void(bool)> completion) {
   if (VLMOpenMissionControl() != 1) {
     completion(false);
     return;
   }
-  auto finish = [](VelmoraController& self, bool added, std::function<void(bool)> done) {
+  auto finish = [](MenuSession& self, bool added, std::function<void(bool)> done) {
     self.postKeystroke(host::events::kEscapeKeyCode, 0);
     if (!added) {
       done(false);
       return;
     }
-    afterDelay(self, kAfterMissionControlCloses, [done = std::move(done)](VelmoraController&) { done(true); });
+    afterDelay(self, kAfterMissionControlCloses, [done = std::move(done)](MenuSession&) { done(true); });
   };
   // Each step asks again until its retries run out; a controller that is gone ends the chain.
-  auto waitForDesktop = std::make_shared<std::function<void(VelmoraController&, int)>>();
-  *waitForDesktop = [finish, completion, weakWait = std::weak_ptr(waitForDesktop)](VelmoraController& self,
-                                                                                   int retries) {
+  auto waitForDesktop = std::make_shared<std::function<void(MenuSession&, int)>>();
+  *waitForDesktop = [finish, completion, weakWait = std::weak_ptr(waitForDesktop)](MenuSession& self, int retries) {
     if (VLMCurrentSpaceHasAdjacentDesktop(1) == 1) {
       finish(self, true, completion);
       return;
@@ -275,11 +273,11 @@ void VelmoraController::pressAddDesktopButton(std::uint32_t display, std::functi
       return;
     }
     if (auto again = weakWait.lock())
-      afterDelay(self, kNewDesktopPollInterval, [again, retries](VelmoraController& s) { (*again)(s, retries - 1); });
+      afterDelay(self, kNewDesktopPollInterval, [again, retries](MenuSession& s) { (*again)(s, retries - 1); });
   };
-  auto lookForButton = std::make_shared<std::function<void(VelmoraController&, int)>>();
+  auto lookForButton = std::make_shared<std::function<void(MenuSession&, int)>>();
   *lookForButton = [display, finish, completion, waitForDesktop, weakLook = std::weak_ptr(lookForButton)](
-                       VelmoraController& self, int retries) {
+                       MenuSession& self, int retries) {
     const auto button = findAddDesktopButton(display);
     if (!button) {
       if (retries == 0) {
@@ -287,7 +285,7 @@ void VelmoraController::pressAddDesktopButton(std::uint32_t display, std::functi
         return;
       }
       if (auto again = weakLook.lock())
-        afterDelay(self, kButtonPollInterval, [again, retries](VelmoraController& s) { (*again)(s, retries - 1); });
+        afterDelay(self, kButtonPollInterval, [again, retries](MenuSession& s) { (*again)(s, retries - 1); });
       return;
     }
     if (host::ax::performAction(*button, "AXPress") != host::ax::Error::success) {

@@ -77,8 +77,8 @@ void registerPointerCommands(Runner& runner) {
     }
     postMouseMove(desktop, at);
     auto controller = velmora::sharedAppDelegate()->controller;
-    controller->dismissMenu();
-    controller->presentMenuAtPoint(velmora::kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
+    controller->menu->dismissMenu();
+    controller->menu->presentMenuAtPoint(velmora::kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
     return true;
   });
 

@@ -191,7 +191,7 @@ class Soak {
                     << m.withheldPresses.count(2) << " macFirst=" << m.suppressMacOSFirstMouseUp
                     << " launcherOption=" << m.suppressLauncherOptionClickUntilMouseUp
                     << " native=" << m.nativeContextMenuMayBeOpen << "/" << m.nativeContextSyntheticEventsRemaining
-                    << " showing=" << c.isShowingMenu << " drag=" << (c.tap->adjustWindowDrag != nullptr)
+                    << " showing=" << c.menu->isShowingMenu << " drag=" << (c.tap->adjustWindowDrag != nullptr)
                     << " discard=" << m.discardCancelledWindowDrag << " hold=" << (c.tap->menuHoldTimer != nullptr)
                     << "/" << (c.tap->launcherHoldTimer != nullptr) << "\n";
         }
@@ -952,7 +952,7 @@ class Soak {
   bool somethingOpen() {
     auto delegate = velmora::sharedAppDelegate();
     const bool menu = delegate && delegate->controller &&
-                      (delegate->controller->isShowingMenu || delegate->controller->persistentMenuSession);
+                      (delegate->controller->menu->isShowingMenu || delegate->controller->menu->persistentMenuSession);
     const bool popUp = host::ui::openPopUp().has_value();
     const bool launcher = delegate && delegate->launcherPopover && delegate->launcherPopover->launcherIsPresented;
     const std::size_t popovers = host::ui::Popover::shownPopovers().size();

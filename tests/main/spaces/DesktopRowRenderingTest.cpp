@@ -33,11 +33,11 @@ host::gfx::Bitmap renderMenu(bool dark, bool overWindow) {
     const host::gfx::Point at = overWindow ? host::gfx::Point{300, 200} : host::gfx::Point{900, 200};
     harness.desktop->pointer = at;
     c.settings.showQuickActions = false;
-    c.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
-    ASSERT_TRUE(c.persistentMenuSession);
-    const auto panel = c.persistentMenuSession->levels[0]->panel->frame();
+    c.menu->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
+    ASSERT_TRUE(c.menu->persistentMenuSession);
+    const auto panel = c.menu->persistentMenuSession->levels[0]->panel->frame();
     picture = host::ui::renderScreen(panel.insetBy(-10, -10), 2);
-    c.dismissMenu();
+    c.menu->dismissMenu();
   });
   return picture;
 }

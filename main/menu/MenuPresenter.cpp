@@ -6,7 +6,7 @@
 #include "host/workspace/Workspace.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/AppClassification.h"
-#include "main/interception/VelmoraController.h"
+#include "main/menu/MenuSession.h"
 #include "main/menu/PersistentMenu.h"
 
 namespace velmora {
@@ -19,8 +19,8 @@ using host::events::EventType;
 
 }  // namespace
 
-void VelmoraController::presentMenuAtPoint(int kind, std::optional<host::ax::Element> element, bool afterHold, double x,
-                                           double y) {
+void MenuSession::presentMenuAtPoint(int kind, std::optional<host::ax::Element> element, bool afterHold, double x,
+                                     double y) {
   if (!isMenuEnabledSetting() || !tap->eventTap || !mayUseFeatures() || tap->shouldIgnorePointerEvent(x, y)) return;
   const auto own = host::workspace::currentProcessIdentifier();
   std::vector<std::int32_t> candidates;
@@ -53,7 +53,7 @@ void VelmoraController::presentMenuAtPoint(int kind, std::optional<host::ax::Ele
   }
 }
 
-bool VelmoraController::isPointerOverOwnMenu(double x, double y) {
+bool MenuSession::isPointerOverOwnMenu(double x, double y) {
   if (persistentMenuSession && persistentMenuSession->containsPoint(host::ui::mouseLocation())) return true;
   auto found = axElementAtPoint(x, y);
   if (!found || found->second != host::workspace::currentProcessIdentifier()) return false;
