@@ -47,13 +47,36 @@ class ControllerTapMenu final : public TapMenu {
   MenuSession& c_;
 };
 
+// The open menu as desktop switching sees it.
+class ControllerDesktopMenu final : public DesktopSwitchMenu {
+ public:
+  explicit ControllerDesktopMenu(MenuSession& session) : c_(session) {}
+
+  void dismissMenu() override { c_.dismissMenu(); }
+  std::pair<std::optional<bool>, std::optional<host::gfx::Point>> takeQuickButtonReopening() override {
+    return c_.takeQuickButtonReopening();
+  }
+  void reopenMenu(DesktopAnchorSide side, const std::optional<host::ax::Element>& window,
+                  host::gfx::Point anchor) override {
+    c_.presentMenuAtPoint(static_cast<int>(side), window, false, anchor.x, anchor.y);
+  }
+
+ private:
+  MenuSession& c_;
+};
+
 }  // namespace
 
 VelmoraController::VelmoraController()
     : menu(std::make_shared<MenuSession>(settings, mayUseFeatures)),
       tapMenu_(std::make_unique<ControllerTapMenu>(*menu)),
-      tap(std::make_shared<PointerTap>(settings, *tapMenu_, [this] { return mayUseFeatures(); })) {
+      desktopMenu_(std::make_unique<ControllerDesktopMenu>(*menu)),
+      tap(std::make_shared<PointerTap>(settings, *tapMenu_, [this] { return mayUseFeatures(); })),
+      poster(std::make_shared<KeystrokePoster>(*tap, mayUseFeatures)),
+      desktops(std::make_shared<DesktopSwitcher>(*poster, *desktopMenu_)) {
   menu->tap = tap.get();
+  menu->poster = poster.get();
+  menu->desktops = desktops.get();
 }
 
 VelmoraController::~VelmoraController() {

@@ -19,6 +19,7 @@
 #include "main/menu/MenuSession.h"
 #include "main/menu/QuickActionsRow.h"
 #include "main/spaces/DesktopBridge.h"
+#include "main/spaces/DesktopSwitcher.h"
 #include "main/support/Views.h"
 
 namespace velmora {
@@ -162,25 +163,25 @@ void MenuSession::addDesktopNavigationRow(const std::shared_ptr<host::ui::Menu>&
   const std::shared_ptr<ClosureMenuActionTarget> targets[] = {
       ClosureMenuActionTarget::make([weakSelf, moveLeftHotKey] {
         auto self = weakSelf.lock();
-        if (self && moveLeftHotKey) self->switchToPreviousDesktop(*moveLeftHotKey);
+        if (self && moveLeftHotKey) self->desktops->switchToPreviousDesktop(*moveLeftHotKey);
       }),
       ClosureMenuActionTarget::make([weakSelf] {
         auto self = weakSelf.lock();
         if (!self || !self->menuTargetWindow) return;
-        self->scheduleWindowMove(*self->menuTargetWindow, [](MenuSession& controller, const host::ax::Element& w) {
-          controller.moveWindowToPreviousDesktop(w);
-        });
+        self->desktops->scheduleWindowMove(
+            *self->menuTargetWindow,
+            [](DesktopSwitcher& switcher, const host::ax::Element& w) { switcher.moveWindowToPreviousDesktop(w); });
       }),
       ClosureMenuActionTarget::make([weakSelf] {
         auto self = weakSelf.lock();
         if (!self || !self->menuTargetWindow) return;
-        self->scheduleWindowMove(*self->menuTargetWindow, [](MenuSession& controller, const host::ax::Element& w) {
-          controller.moveWindowToNextDesktop(w);
-        });
+        self->desktops->scheduleWindowMove(
+            *self->menuTargetWindow,
+            [](DesktopSwitcher& switcher, const host::ax::Element& w) { switcher.moveWindowToNextDesktop(w); });
       }),
       ClosureMenuActionTarget::make([weakSelf, moveRightHotKey] {
         auto self = weakSelf.lock();
-        if (self && moveRightHotKey) self->switchToNextDesktop(*moveRightHotKey);
+        if (self && moveRightHotKey) self->desktops->switchToNextDesktop(*moveRightHotKey);
       }),
   };
   for (const auto& target : targets) closureActionTargets.push_back(target);

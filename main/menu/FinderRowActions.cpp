@@ -6,6 +6,7 @@
 #include "host/fs/FileSystem.h"
 #include "host/workspace/Workspace.h"
 #include "host/workspace/WorkspaceVolumes.h"
+#include "main/actions/KeystrokePoster.h"
 #include "main/disks/CommandRunner.h"
 #include "main/disks/USBEraseFlow.h"
 #include "main/disks/VLMTimeMachineVolumes.h"
@@ -151,7 +152,7 @@ void sendFinderTrashShortcut(const std::weak_ptr<MenuSession>& controller, const
   }
   const auto front = host::workspace::frontmostApplication();
   if (front && front->processIdentifier == finderPid && front->bundleIdentifier == "com.apple.finder") {
-    self->postKeystroke(51, host::events::kFlagCommand);
+    self->poster->postKeystroke(51, host::events::kFlagCommand);
     self->removeFinderContextRow();
     return;
   }

@@ -39,6 +39,8 @@ class FileWatcher;
 namespace velmora {
 
 class AXMenuActionTarget;
+class DesktopSwitcher;
+class KeystrokePoster;
 class ClosureMenuActionTarget;
 class ButtonClosureActionTarget;
 class PersistentMenuSession;
@@ -172,15 +174,10 @@ class MenuSession : public std::enable_shared_from_this<MenuSession> {
                                      const host::core::UUID& generation, bool wasDisabled,
                                      const std::optional<std::string>& counterpart, host::core::Timer& timer);
 
-  // Quick commands. The one poster of synthetic key strokes (down, then up, at the HID level) and of
-  // a plain left click at an event point; both post nothing without the tap or with the feature
-  // gate closed.
-  void postKeystroke(std::uint16_t keyCode, host::events::EventFlags flags);
-  void postPlainLeftClick(host::gfx::Point point);
-  // Finder's Cut files and Copy files (both Command-C; a cut is remembered for the paste) and its
-  // Paste files, which moves what was cut.
+  // Quick commands, which close the menu and have the poster send their keys. Finder's Cut files and
+  // Copy files (both Command-C; a cut is remembered for the paste) and its Paste files, which moves
+  // what was cut.
   void scheduleFinderCutCopy(bool cut, bool hasSelection, std::int32_t pid);
-  void sendFinderCutCopy(std::int32_t pid, bool cut);
   void pasteFinderFiles(bool hasSelection);
   // The screenshot tool's desktop or window capture; the window is the one under the menu.
   void takeScreenshot(bool desktop);
@@ -210,26 +207,9 @@ class MenuSession : public std::enable_shared_from_this<MenuSession> {
   // Window to Next Desktop and Next Desktop, appended to the menu as one item.
   using MissionControlShortcut = velmora::MissionControlShortcut;
   void addDesktopNavigationRow(const std::shared_ptr<host::ui::Menu>& menu);
-  // What its buttons do. A switch posts the user's shortcut for moving a space once per space, and
-  // then re-opens the menu under the same button unless a plain left click started it; a move takes
-  // the window first, the view following. The Next buttons add a desktop through Mission Control
-  // when there is none on the right.
-  void switchToPreviousDesktop(MissionControlShortcut shortcut);
-  void switchToNextDesktop(MissionControlShortcut shortcut);
-  void scheduleWindowMove(const host::ax::Element& window,
-                          std::function<void(MenuSession&, const host::ax::Element&)> move);
-  void moveWindowToPreviousDesktop(const host::ax::Element& window);
-  void moveWindowToNextDesktop(const host::ax::Element& window);
-  void handOverDesktopSwitch(int count, MissionControlShortcut shortcut, DesktopAnchorSide side,
-                             std::optional<host::ax::Element> window);
-  void postDesktopShortcut(const DesktopShortcutRequest& request);
-  // Like `postKeystroke`, for the shortcuts of a switch.
-  void postDesktopKey(std::uint16_t keyCode, host::events::EventFlags flags);
-  void addDesktopThenSwitch(MissionControlShortcut shortcut);
-  void addDesktopThenMoveWindow(const host::ax::Element& window);
-  // Opens Mission Control, presses the add-desktop button of the display and waits for the new
-  // desktop, then closes Mission Control; the completion says whether a desktop was added.
-  void pressAddDesktopButton(std::uint32_t display, std::function<void(bool)> completion);
+  // What its buttons do is the desktop switcher's (`desktops`). How the quick button that started a
+  // switch asked for the menu's re-opening, handed over once: whether, and where (framework coordinates).
+  std::pair<std::optional<bool>, std::optional<host::gfx::Point>> takeQuickButtonReopening();
 
   // Mail and Outlook. The button that presses the application's delete command for the selected
   // messages; the Flags item, its colours as one row or column, added to a menu (answers whether it
@@ -279,9 +259,6 @@ class MenuSession : public std::enable_shared_from_this<MenuSession> {
   std::vector<std::shared_ptr<AXMenuActionTarget>> actionTargets;
   std::vector<std::shared_ptr<ClosureMenuActionTarget>> closureActionTargets;
   std::vector<std::shared_ptr<ButtonClosureActionTarget>> buttonClosureActionTargets;
-  // A Cut in Finder waiting for its Paste.
-  bool finderCutPending = false;
-  std::optional<std::int64_t> finderCutPasteboardChangeCount;
   // The open menu.
   bool isShowingMenu = false;
   std::shared_ptr<host::ui::Menu> currentMenu;
@@ -315,8 +292,11 @@ class MenuSession : public std::enable_shared_from_this<MenuSession> {
   std::shared_ptr<host::fs::FileWatcher> finderTagWatcher;
   // Where the tag store reads and writes Finder tags.
   FinderTagPlatform finderTagPlatform = FinderTagPlatform::platform();
-  // The owner's tap, which posts the synthetic clicks; set by the owner once both exist.
+  // The owner's tap, which posts the synthetic clicks, key-stroke poster and desktop switcher; set by
+  // the owner once all exist.
   PointerTap* tap = nullptr;
+  KeystrokePoster* poster = nullptr;
+  DesktopSwitcher* desktops = nullptr;
 };
 
 // Runs `step` on the main queue after `delay` while the session still exists.

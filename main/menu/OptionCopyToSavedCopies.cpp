@@ -46,4 +46,13 @@ void MenuSession::adjustOptionCopyUnderPointerToSavedCopies() {
   adjustOptionCopyToSavedCopies(quickActionButtonUnderPointer(currentMenu));
 }
 
+bool MenuSession::isPointInSavedCopiesPanel(host::gfx::Point point) const {
+  return SavedCopiesController::shared()->panelContainsPoint(point);
+}
+
+bool MenuSession::isPointerInSavedCopiesPanel(const std::function<host::gfx::Point()>& pointer) const {
+  const auto shelf = SavedCopiesController::shared();
+  return shelf->panel && shelf->panel->isVisible() && shelf->panelContainsPoint(pointer());
+}
+
 }  // namespace velmora

@@ -11,6 +11,7 @@
 #include "host/ax/Accessibility.h"
 #include "host/ui/Menu.h"
 #include "host/ui/StackView.h"
+#include "main/actions/KeystrokePoster.h"
 #include "main/actions/MenuCustomisation.h"
 #include "main/actions/QuickActionsLayout.h"
 #include "main/actions/QuickCommands.h"
@@ -153,15 +154,15 @@ void performEditMenuCommand(const EditMenuCommandContext& context) {
   const auto& title = context.title;
   if (title == "Undo" || title == "Redo" || title == "Cut") {
     if (!controller) return;
-    if (title == "Undo") controller->postKeystroke(QuickKey::z, kCommand);
-    if (title == "Redo") controller->postKeystroke(QuickKey::z, kShiftCommand);
-    if (title == "Cut") controller->postKeystroke(QuickKey::x, kCommand);
+    if (title == "Undo") controller->poster->postKeystroke(QuickKey::z, kCommand);
+    if (title == "Redo") controller->poster->postKeystroke(QuickKey::z, kShiftCommand);
+    if (title == "Cut") controller->poster->postKeystroke(QuickKey::x, kCommand);
     return;
   }
   const auto item = resolveEditMenuItem(context);
   if (!item || axBoolAttribute(*item, "AXEnabled") == false) return;
   if (title == "Select All") {
-    if (controller) controller->postKeystroke(QuickKey::a, kCommand);
+    if (controller) controller->poster->postKeystroke(QuickKey::a, kCommand);
     return;
   }
   host::ax::performAction(*item, "AXPress");
@@ -240,7 +241,7 @@ void MenuSession::buildFinderQuickActions(const std::vector<Element>& menuBarIte
         },
         [hasSelection] { return hasSelection; }));
   buttons.push_back(makeQuickButton(
-      *this, finderCutPending ? "Move files here" : "Paste files", pasteFilesEnabled(pasteItem, hasSelection),
+      *this, poster->finderCutPending ? "Move files here" : "Paste files", pasteFilesEnabled(pasteItem, hasSelection),
       [weakSelf, hasSelection] {
         if (auto self = weakSelf.lock()) self->pasteFinderFiles(hasSelection);
       },

@@ -183,27 +183,27 @@ TEST_F(QuickCommandsTest, CutFilesThenPasteFilesMovesAndCopyFilesCopies) {
     press("Cut files");
     EXPECT_FALSE(controller->menu->isShowingMenu);
     expectAt(start, 0.05, keys(kFinder, 8, "0x100000"));
-    EXPECT_TRUE(controller->menu->finderCutPending);
-    EXPECT_FALSE(controller->menu->finderCutPasteboardChangeCount);
+    EXPECT_TRUE(controller->poster->finderCutPending);
+    EXPECT_FALSE(controller->poster->finderCutPasteboardChangeCount);
     advance(0.079);
-    EXPECT_FALSE(controller->menu->finderCutPasteboardChangeCount);
+    EXPECT_FALSE(controller->poster->finderCutPasteboardChangeCount);
     advance(0.001);
-    EXPECT_EQ(controller->menu->finderCutPasteboardChangeCount, host::system::Pasteboard::general().changeCount());
+    EXPECT_EQ(controller->poster->finderCutPasteboardChangeCount, host::system::Pasteboard::general().changeCount());
 
     open(kFolderBackground);
     start = host::core::Clock::now();
     press("Move files here");
     expectAt(start, 0.02, keys(kFinder, 9, "0x180000"));
-    EXPECT_FALSE(controller->menu->finderCutPending);
-    EXPECT_FALSE(controller->menu->finderCutPasteboardChangeCount);
+    EXPECT_FALSE(controller->poster->finderCutPending);
+    EXPECT_FALSE(controller->poster->finderCutPasteboardChangeCount);
 
     // Copy files after a cut: the paste copies.
-    controller->menu->finderCutPending = true;
+    controller->poster->finderCutPending = true;
     open(kSelectedItem);
     press("Copy files");
     advance(0.05);
     EXPECT_EQ(events(), keys(kFinder, 8, "0x100000"));
-    EXPECT_FALSE(controller->menu->finderCutPending);
+    EXPECT_FALSE(controller->poster->finderCutPending);
     open(kFolderBackground);
     press("Paste files");
     advance(0.02);
@@ -238,8 +238,8 @@ TEST_F(QuickCommandsTest, APasteboardChangedSinceTheCutMakesThePasteACopy) {
       advance(0.02);
       EXPECT_EQ(events(), keys(kFinder, 9, c.flags));
       advance(1);
-      EXPECT_FALSE(controller->menu->finderCutPending);
-      EXPECT_FALSE(controller->menu->finderCutPasteboardChangeCount);
+      EXPECT_FALSE(controller->poster->finderCutPending);
+      EXPECT_FALSE(controller->poster->finderCutPasteboardChangeCount);
     });
   }
 }
@@ -256,7 +256,7 @@ TEST_F(QuickCommandsTest, ASlowFinderTurnsTheMoveIntoACopy) {
         open(kSelectedItem);
         press("Cut files");
         advance(0.15);
-        const auto recorded = controller->menu->finderCutPasteboardChangeCount;
+        const auto recorded = controller->poster->finderCutPasteboardChangeCount;
         ASSERT_TRUE(recorded);
         advance(0.2);
         EXPECT_EQ(host::system::Pasteboard::general().string(), "a.txt");
@@ -266,7 +266,7 @@ TEST_F(QuickCommandsTest, ASlowFinderTurnsTheMoveIntoACopy) {
         press("Move files here");
         advance(0.02);
         EXPECT_EQ(events(), keys(kFinder, 9, "0x100000"));
-        EXPECT_FALSE(controller->menu->finderCutPending);
+        EXPECT_FALSE(controller->poster->finderCutPending);
         auto root = host::fs::currentRoot();
         ASSERT_TRUE(root);
         EXPECT_TRUE(root->linkStatus("/Users/alex/Documents/a.txt"));
@@ -276,8 +276,8 @@ TEST_F(QuickCommandsTest, ASlowFinderTurnsTheMoveIntoACopy) {
 
 TEST_F(QuickCommandsTest, CutFilesWhileFinderIsNotInFrontLogsAndBeeps) {
   run(finderFixture("Paste", "Show View Options", "{}", "", kEditorBehind), [&] {
-    controller->menu->finderCutPending = true;
-    controller->menu->finderCutPasteboardChangeCount = 5;
+    controller->poster->finderCutPending = true;
+    controller->poster->finderCutPasteboardChangeCount = 5;
     open(kSelectedItem);
     press("Cut files");
     // Within the moment before the keys, another application comes to the front.
@@ -289,8 +289,8 @@ TEST_F(QuickCommandsTest, CutFilesWhileFinderIsNotInFrontLogsAndBeeps) {
     EXPECT_EQ(harness->desktop->takeBeeps(), 1);
     EXPECT_EQ(host::core::Log::since(mark),
               std::vector<std::string>{"Velmora Finder Cut/Copy not sent: Finder is not frontmost"});
-    EXPECT_TRUE(controller->menu->finderCutPending);
-    EXPECT_EQ(controller->menu->finderCutPasteboardChangeCount, 5);
+    EXPECT_TRUE(controller->poster->finderCutPending);
+    EXPECT_EQ(controller->poster->finderCutPasteboardChangeCount, 5);
   });
 }
 
@@ -351,21 +351,21 @@ TEST_F(QuickCommandsTest, KeysAndClicksWaitingWhenTheFeaturesGoOffAreNotPosted) 
     closeGate();
     advance(1);
     EXPECT_TRUE(events().empty());
-    EXPECT_FALSE(controller->menu->finderCutPending);
-    controller->menu->postKeystroke(0, 0x100000);
-    controller->menu->postPlainLeftClick({300, 300});
+    EXPECT_FALSE(controller->poster->finderCutPending);
+    controller->poster->postKeystroke(0, 0x100000);
+    controller->poster->postPlainLeftClick({300, 300});
     EXPECT_TRUE(events().empty());
 
     // Kept as the program does it: a paste refused by the closed gate still ends the waiting cut, so
     // the next paste copies.
     controller->mayUseFeatures = [] { return true; };
-    controller->menu->finderCutPending = true;
+    controller->poster->finderCutPending = true;
     open(kFolderBackground);
     press("Move files here");
     closeGate();
     advance(1);
     EXPECT_TRUE(events().empty());
-    EXPECT_FALSE(controller->menu->finderCutPending);
+    EXPECT_FALSE(controller->poster->finderCutPending);
 
     // New Folder still brings Finder forward.
     controller->mayUseFeatures = [] { return true; };
