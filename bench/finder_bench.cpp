@@ -15,7 +15,7 @@
 
 #include "host/core/RunLoop.h"
 #include "main/app/AppDelegate.h"
-#include "main/interception/VelmoraController.h"
+#include "main/app/VelmoraController.h"
 #include "main/main.h"
 #include "sim/AccessibilityServer.h"
 #include "sim/Desktop.h"

@@ -16,7 +16,7 @@
 #include "host/core/RunLoop.h"
 #include "host/defaults/Defaults.h"
 #include "host/events/EventTap.h"
-#include "main/interception/VelmoraController.h"
+#include "main/app/VelmoraController.h"
 #include "sim/Desktop.h"
 
 namespace {

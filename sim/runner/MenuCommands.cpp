@@ -14,7 +14,7 @@
 #include "host/ui/PopUpMenu.h"
 #include "host/ui/Screen.h"
 #include "main/app/AppDelegate.h"
-#include "main/interception/VelmoraController.h"
+#include "main/app/VelmoraController.h"
 #include "main/menu/ButtonClosureActionTarget.h"
 #include "main/menu/MenuFinderCompactInfoView.h"
 #include "main/menu/MenuHoverTooltipButton.h"

@@ -2,7 +2,7 @@
 
 #include "host/defaults/Defaults.h"
 #include "host/events/Event.h"
-#include "main/interception/VelmoraController.h"
+#include "main/app/VelmoraController.h"
 #include "sim/Desktop.h"
 
 namespace trigger_test {

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "main/app/AppDelegate.h"
-#include "main/interception/VelmoraController.h"
+#include "main/app/VelmoraController.h"
 #include "sim/Desktop.h"
 #include "sim/runner/Runner.h"
 #include "support/TemporaryFolder.h"

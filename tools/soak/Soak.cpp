@@ -39,7 +39,7 @@
 #include "host/ui/Popover.h"
 #include "main/app/AppDelegate.h"
 #include "main/app/AppSettings.h"
-#include "main/interception/VelmoraController.h"
+#include "main/app/VelmoraController.h"
 #include "main/launcher/Launcher.h"
 #include "main/menu/PersistentMenu.h"
 #include "main/settings/SettingsKeys.h"

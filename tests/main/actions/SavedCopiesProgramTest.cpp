@@ -8,7 +8,7 @@
 
 #include "host/ui/Screen.h"
 #include "main/actions/SavedCopiesController.h"
-#include "main/interception/VelmoraController.h"
+#include "main/app/VelmoraController.h"
 #include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"
 #include "support/TemporaryFolder.h"

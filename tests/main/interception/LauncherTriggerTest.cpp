@@ -8,9 +8,9 @@
 
 #include "host/core/RunLoop.h"
 #include "host/workspace/Workspace.h"
+#include "main/app/VelmoraController.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/LauncherTrigger.h"
-#include "main/interception/VelmoraController.h"
 #include "sim/AccessibilityServer.h"
 #include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"

@@ -9,9 +9,9 @@
 
 #include "host/core/RunLoop.h"
 #include "host/ui/Screen.h"
+#include "main/app/VelmoraController.h"
 #include "main/finder/MailFlagColourView.h"
 #include "main/interception/MenuAdjust.h"
-#include "main/interception/VelmoraController.h"
 #include "main/menu/FinderContextActionButton.h"
 #include "main/menu/MenuButtons.h"
 #include "main/menu/MenuQuickActionButton.h"

@@ -2,7 +2,7 @@
 
 #include "host/ui/Menu.h"
 #include "host/ui/Screen.h"
-#include "main/interception/VelmoraController.h"
+#include "main/app/VelmoraController.h"
 #include "main/menu/PersistentMenu.h"
 #include "support/DesktopFixture.h"
 

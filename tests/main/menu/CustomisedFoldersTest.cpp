@@ -6,7 +6,7 @@
 #include "host/defaults/Defaults.h"
 #include "host/ui/Menu.h"
 #include "main/actions/MenuCustomisation.h"
-#include "main/interception/VelmoraController.h"
+#include "main/app/VelmoraController.h"
 #include "main/menu/PersistentMenu.h"
 #include "sim/AccessibilityServer.h"
 #include "support/ProgramHarness.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/ui/Window.h"
-#include "main/interception/VelmoraController.h"
+#include "main/app/VelmoraController.h"
 #include "main/menu/ButtonClosureActionTarget.h"
 #include "main/menu/ClosureMenuActionTarget.h"
 #include "main/menu/MenuQuickActionButton.h"

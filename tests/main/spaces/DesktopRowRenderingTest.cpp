@@ -4,7 +4,7 @@
 
 #include "host/ui/Application.h"
 #include "host/ui/ScreenRendering.h"
-#include "main/interception/VelmoraController.h"
+#include "main/app/VelmoraController.h"
 #include "main/menu/PersistentMenu.h"
 #include "support/Goldens.h"
 #include "support/ProgramHarness.h"

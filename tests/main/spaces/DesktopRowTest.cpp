@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/ui/Menu.h"
-#include "main/interception/VelmoraController.h"
+#include "main/app/VelmoraController.h"
 #include "main/menu/DesktopIdentifierView.h"
 #include "main/menu/MenuQuickActionButton.h"
 #include "support/ProgramHarness.h"

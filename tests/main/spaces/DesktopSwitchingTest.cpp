@@ -10,7 +10,7 @@
 #include "host/core/RunLoop.h"
 #include "host/ui/PopUpMenu.h"
 #include "host/ui/Screen.h"
-#include "main/interception/VelmoraController.h"
+#include "main/app/VelmoraController.h"
 #include "support/ProgramHarness.h"
 
 namespace desktop_switching_test {

@@ -1,4 +1,4 @@
-#include "main/interception/VelmoraController.h"
+#include "main/app/VelmoraController.h"
 
 #include "host/core/DispatchQueue.h"
 #include "host/events/EventTap.h"
@@ -69,6 +69,7 @@ class ControllerDesktopMenu final : public DesktopSwitchMenu {
 
 VelmoraController::VelmoraController()
     : menu(std::make_shared<MenuSession>(settings, mayUseFeatures)),
+      persistentMenuSession(menu->persistentMenuSession),
       tapMenu_(std::make_unique<ControllerTapMenu>(*menu)),
       desktopMenu_(std::make_unique<ControllerDesktopMenu>(*menu)),
       tap(std::make_shared<PointerTap>(settings, *tapMenu_, [this] { return mayUseFeatures(); })),
