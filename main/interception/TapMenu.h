@@ -6,7 +6,7 @@
 
 #include "host/ax/Element.h"
 #include "host/gfx/Geometry.h"
-#include "main/interception/MenuAdjust.h"
+#include "main/interception/MenuAdjustTarget.h"
 
 namespace velmora {
 

@@ -9,7 +9,7 @@
 #include "main/interception/AXReaders.h"
 #include "main/interception/DesktopAnchorSide.h"
 #include "main/interception/LauncherTrigger.h"
-#include "main/interception/MenuAdjust.h"
+#include "main/interception/MenuAdjustTarget.h"
 #include "main/interception/PointerTap.h"
 #include "main/interception/TapDecision.h"
 #include "main/interception/TapMenu.h"

@@ -1,7 +1,5 @@
 // Adjust presses inside the open menu: they run what they land on in place and keep the menu open,
 // then read the quick buttons' states again a few times while the application catches up.
-#include "main/interception/MenuAdjust.h"
-
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -16,6 +14,7 @@
 #include "main/finder/FinderTagAdjustSelecting.h"
 #include "main/finder/MailFlagColourView.h"
 #include "main/interception/AXReaders.h"
+#include "main/interception/MenuAdjustTarget.h"
 #include "main/menu/FinderContextActionButton.h"
 #include "main/menu/MenuButtons.h"
 #include "main/menu/MenuQuickActionButton.h"

@@ -58,6 +58,10 @@ struct WindowAdjustPlan;
 // else its bundle identifier, else "Application".
 std::string savedCopySourceName(const std::string& bundleID);
 
+// The Undo or Redo button whose state an action with this title changes: "Redo" after an undo, "Undo"
+// after a redo (the title trimmed and compared without case, alone or followed by a space and more).
+std::optional<std::string> adjustCounterpart(const std::string& title);
+
 // When a screenshot button is enabled: never, always, or for Finder and over a window.
 enum class ScreenshotEnabling { off = 0, on = 1, automatic = 2 };
 

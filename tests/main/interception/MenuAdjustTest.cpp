@@ -11,7 +11,7 @@
 #include "host/ui/Screen.h"
 #include "main/app/VelmoraController.h"
 #include "main/finder/MailFlagColourView.h"
-#include "main/interception/MenuAdjust.h"
+#include "main/interception/MenuAdjustTarget.h"
 #include "main/menu/FinderContextActionButton.h"
 #include "main/menu/MenuButtons.h"
 #include "main/menu/MenuQuickActionButton.h"
