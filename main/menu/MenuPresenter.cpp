@@ -10,14 +10,6 @@
 #include "main/menu/PersistentMenu.h"
 
 namespace velmora {
-namespace {
-
-using host::events::Event;
-using host::events::EventSource;
-using host::events::EventSourceStateID;
-using host::events::EventType;
-
-}  // namespace
 
 void MenuSession::presentMenuAtPoint(int kind, std::optional<host::ax::Element> element, bool afterHold, double x,
                                      double y) {
