@@ -15,7 +15,7 @@
 
 #include "host/core/RunLoop.h"
 #include "main/app/AppDelegate.h"
-#include "main/interception/VelmoraController.h"
+#include "main/app/VelmoraController.h"
 #include "main/main.h"
 #include "sim/AccessibilityServer.h"
 #include "sim/Desktop.h"
@@ -53,7 +53,7 @@ void rightClicks(benchmark::State& state, sim::Desktop& desktop, host::gfx::Poin
       loop.settle();
     };
     auto close = [&] {
-      controller.dismissMenu();
+      controller.menu->dismissMenu();
       loop.settle();
     };
     const auto firstBegan = std::chrono::steady_clock::now();
@@ -71,7 +71,7 @@ void rightClicks(benchmark::State& state, sim::Desktop& desktop, host::gfx::Poin
       }
       desktop.accessibility().takeCallCounts();
       click();
-      shown = shown && controller.isShowingMenu;
+      shown = shown && controller.menu->isShowingMenu;
       calls = desktop.accessibility().takeCallCounts()[pid];
       state.PauseTiming();
       close();

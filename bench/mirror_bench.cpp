@@ -6,8 +6,8 @@
 
 #include "host/core/Clock.h"
 #include "host/ui/Menu.h"
+#include "main/app/VelmoraController.h"
 #include "main/interception/AXReaders.h"
-#include "main/interception/VelmoraController.h"
 #include "sim/AccessibilityServer.h"
 #include "sim/Desktop.h"
 
@@ -53,7 +53,7 @@ void MirrorTopLevel(benchmark::State& state) {
     const double before = host::core::Clock::now();
     auto menu = host::ui::Menu::make();
     auto items = velmora::axChildren(bar);
-    controller->mirrorAXMenuChildren(std::vector<host::ax::Element>(items.begin() + 1, items.end()), menu, 0);
+    controller->menu->mirrorAXMenuChildren(std::vector<host::ax::Element>(items.begin() + 1, items.end()), menu, 0);
     benchmark::DoNotOptimize(menu);
     seconds = host::core::Clock::now() - before;
     calls = desktop->accessibility().takeCallCounts()[pid];

@@ -16,7 +16,7 @@
 #include "host/core/RunLoop.h"
 #include "host/defaults/Defaults.h"
 #include "host/events/EventTap.h"
-#include "main/interception/VelmoraController.h"
+#include "main/app/VelmoraController.h"
 #include "sim/Desktop.h"
 
 namespace {
@@ -54,27 +54,28 @@ struct World {
     desktop->install();
     controller = std::make_shared<velmora::VelmoraController>();
     controller->mayUseFeatures = [] { return true; };
-    controller->startInterception();
-    floorTap = EventTap::create(host::events::TapPlacement::tailAppend, host::events::TapOptions::defaultTap,
-                                controller->eventTap ? controller->eventTap->mask() : 0, passEverything, nullptr);
+    controller->tap->startInterception();
+    floorTap =
+        EventTap::create(host::events::TapPlacement::tailAppend, host::events::TapOptions::defaultTap,
+                         controller->tap->eventTap ? controller->tap->eventTap->mask() : 0, passEverything, nullptr);
   }
   ~World() {
     if (floorTap) floorTap->invalidate();
-    controller->stopInterception();
+    controller->tap->stopInterception();
     controller.reset();
     sim::resetHost();
   }
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  bool ready() const { return controller->eventTap && floorTap; }
+  bool ready() const { return controller->tap->eventTap && floorTap; }
   std::shared_ptr<Event> event(EventType type, host::gfx::Point at, int button) {
     auto e = Event::createMouseEvent(nullptr, type, at, button);
     desktop->entered(*e);
     return e;
   }
   // The tap a benchmark measures: the program's, or the floor's.
-  const EventTap& tap(bool floor) const { return floor ? *floorTap : *controller->eventTap; }
+  const EventTap& tap(bool floor) const { return floor ? *floorTap : *controller->tap->eventTap; }
 };
 
 void countEvents(benchmark::State& state, int perIteration) {

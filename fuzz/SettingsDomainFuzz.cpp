@@ -26,18 +26,18 @@
 #include "host/core/Log.h"
 #include "host/defaults/Defaults.h"
 #include "host/fs/FileSystem.h"
-#include "main/ClockFaces.h"
 #include "main/actions/MenuCustomisation.h"
 #include "main/actions/SavedCopiesController.h"
 #include "main/actions/SavedCopiesStore.h"
 #include "main/app/AppSettings.h"
+#include "main/app/ClockFaces.h"
 #include "main/app/SupportForm.h"
 #include "main/interception/AppClassification.h"
 #include "main/interception/ManualVelmoraApplication.h"
-#include "main/interception/SettingsModel.h"
 #include "main/interception/SymbolicHotKeys.h"
 #include "main/launcher/LauncherItemList.h"
 #include "main/launcher/LauncherStore.h"
+#include "main/settings/SettingsModel.h"
 
 namespace {
 

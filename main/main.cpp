@@ -4,9 +4,9 @@
 #include "host/defaults/Defaults.h"
 #include "host/ui/Application.h"
 #include "main/app/AppDelegate.h"
+#include "main/app/VelmoraController.h"
 #include "main/interception/AccessibilityTrust.h"
 #include "main/interception/IgnoredApplications.h"
-#include "main/interception/VelmoraController.h"
 
 namespace velmora {
 

@@ -10,7 +10,7 @@
 #include "ToolRoot.h"
 #include "host/fs/FileSystem.h"
 #include "main/finder/FolderSize.h"
-#include "main/interception/JSONText.h"
+#include "main/settings/JSONText.h"
 
 namespace {
 

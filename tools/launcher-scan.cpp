@@ -7,8 +7,8 @@
 
 #include "ToolRoot.h"
 #include "host/fs/FileSystem.h"
-#include "main/interception/JSONText.h"
 #include "main/launcher/LauncherFolderListing.h"
+#include "main/settings/JSONText.h"
 
 namespace {
 

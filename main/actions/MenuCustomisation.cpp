@@ -5,7 +5,7 @@
 
 #include "host/core/ProcessGlobals.h"
 #include "host/core/UUID.h"
-#include "main/interception/SettingsModel.h"
+#include "main/settings/SettingsModel.h"
 
 namespace velmora {
 namespace {

@@ -12,7 +12,7 @@
 #include "host/ui/StackView.h"
 #include "host/ui/TextField.h"
 #include "main/actions/MenuCustomisation.h"
-#include "main/interception/SettingsModel.h"
+#include "main/settings/SettingsModel.h"
 #include "main/support/Views.h"
 
 namespace velmora {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "main/interception/JSONText.h"
+#include "main/settings/JSONText.h"
 
 namespace velmora {
 namespace {

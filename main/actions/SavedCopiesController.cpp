@@ -13,7 +13,6 @@
 #include "host/system/Pasteboard.h"
 #include "host/ui/Alert.h"
 #include "host/ui/Screen.h"
-#include "main/interception/VelmoraController.h"
 
 namespace velmora {
 namespace {
@@ -348,15 +347,6 @@ void SavedCopiesController::performAction(std::string_view action, const std::sh
   if (action == "toggleBin") toggleBin();
   if (action == "emptyBin") emptyBin();
   if (action == "changeBinState:") changeBinState(keep);
-}
-
-bool VelmoraController::isPointInSavedCopiesPanel(host::gfx::Point point) const {
-  return SavedCopiesController::shared()->panelContainsPoint(point);
-}
-
-bool VelmoraController::isPointerInSavedCopiesPanel(const std::function<host::gfx::Point()>& pointer) const {
-  const auto shelf = SavedCopiesController::shared();
-  return shelf->panel && shelf->panel->isVisible() && shelf->panelContainsPoint(pointer());
 }
 
 }  // namespace velmora

@@ -14,7 +14,7 @@
 #include "host/core/Beep.h"
 #include "host/core/Log.h"
 #include "host/fs/FileSystem.h"
-#include "main/interception/JSONText.h"
+#include "main/settings/JSONText.h"
 
 namespace velmora {
 namespace {

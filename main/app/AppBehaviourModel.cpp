@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "main/interception/AppClassification.h"
-#include "main/interception/SettingsKeys.h"
 #include "main/launcher/LauncherText.h"
+#include "main/settings/SettingsKeys.h"
 
 namespace velmora {
 namespace {

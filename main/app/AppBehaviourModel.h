@@ -7,7 +7,7 @@
 
 #include "host/fs/URL.h"
 #include "main/interception/ManualVelmoraApplication.h"
-#include "main/interception/SettingsModel.h"
+#include "main/settings/SettingsModel.h"
 
 namespace velmora {
 

@@ -6,16 +6,16 @@
 #include "host/ui/Screen.h"
 #include "host/workspace/Bundle.h"
 #include "host/workspace/Workspace.h"
-#include "main/ClockView.h"
-#include "main/Launcher.h"
-#include "main/USBEraseFlow.h"
 #include "main/actions/SavedCopiesController.h"
 #include "main/app/AppSettings.h"
+#include "main/app/ClockView.h"
 #include "main/app/SettingsWindowController.h"
 #include "main/disks/DiskText.h"
+#include "main/disks/USBEraseFlow.h"
 #include "main/disks/VLMTimeMachineVolumes.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/AccessibilityTrust.h"
+#include "main/launcher/Launcher.h"
 #include "main/launcher/LauncherFolderScanner.h"
 #include "main/launcher/LauncherItemList.h"
 #include "main/launcher/LauncherSettingsController.h"
@@ -63,31 +63,15 @@ void AppDelegate::applyVelmoraFeatures() {
   const auto flags = velmoraFeatureFlags(*velmoraDefaults);
   auto& c = *controller;
   if (!flags.anyOn()) {
-    c.stopInterception();
+    c.tap->stopInterception();
     invalidatePermissionTimer();
     updateStatusLine(false);
     return;
   }
-  if (!isMenuEnabledSetting()) {
-    c.finishAdjustWindowDrag(nullptr, nullptr);
-    if (c.menuHoldTimer) c.menuHoldTimer->invalidate();
-    c.menuHoldTimer.reset();
-    if (c.isShowingMenu) c.dismissMenu();
-    c.tapMemory.pendingTriggerMouseUp = false;
-    c.tapMemory.pendingSavedCopyOptionMouseUp = false;
-    c.tapMemory.pendingAdjustMenuMouseUp = false;
-    c.tapMemory.suppressMacOSFirstMouseUp = false;
-    c.tapMemory.nativeContextMenuMayBeOpen = false;
-    c.tapMemory.swallowAdjustMouseUp = false;
-    c.pendingMailFlagRelease = nullptr;
-    c.tapMemory.nativeContextSyntheticEventsRemaining = 0;
-  }
-  if (!isLauncherTriggerEnabledSetting()) {
-    if (c.launcherHoldTimer) c.launcherHoldTimer->invalidate();
-    c.launcherHoldTimer.reset();
-  }
+  if (!isMenuEnabledSetting()) c.tap->menuFeatureTurnedOff();
+  if (!isLauncherTriggerEnabledSetting()) PointerTap::cancelTimer(c.tap->launcherHoldTimer);
   if (!flags.launcher && launcherPopover) launcherPopover->closeChain();
-  if (!c.eventTap) startPointerHandler();
+  if (!c.tap->eventTap) startPointerHandler();
 }
 
 void AppDelegate::invalidatePermissionTimer() {
@@ -97,7 +81,7 @@ void AppDelegate::invalidatePermissionTimer() {
 
 void AppDelegate::startPointerHandler() {
   if (!mayVelmoraFeaturesRun()) {
-    controller->stopInterception();
+    controller->tap->stopInterception();
     return;
   }
   host::ax::isProcessTrusted(true);
@@ -105,8 +89,8 @@ void AppDelegate::startPointerHandler() {
   if (!probeAccessibility()) {
     updateStatusLine(false);
   } else {
-    controller->startInterception();
-    const bool running = controller->eventTap != nullptr;
+    controller->tap->startInterception();
+    const bool running = controller->tap->eventTap != nullptr;
     updateStatusLine(running);
     if (running) return;
   }
@@ -125,7 +109,7 @@ void AppDelegate::schedulePermissionPoll() {
 
 void AppDelegate::permissionPollTick(host::core::Timer& timer) {
   if (!mayVelmoraFeaturesRun()) {
-    controller->stopInterception();
+    controller->tap->stopInterception();
     timer.invalidate();
     permissionTimer.reset();
     return;
@@ -134,8 +118,8 @@ void AppDelegate::permissionPollTick(host::core::Timer& timer) {
     updateStatusLine(false);
     return;
   }
-  controller->startInterception();
-  const bool running = controller->eventTap != nullptr;
+  controller->tap->startInterception();
+  const bool running = controller->tap->eventTap != nullptr;
   updateStatusLine(running);
   if (running) {
     timer.invalidate();
@@ -207,12 +191,9 @@ void AppDelegate::copySettingsIntoController() {
   auto& c = *controller;
   std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
 
-  c.focusTargetApplication = readFocusTargetApplication(d);
-  c.mouseButtonLayout = readMouseButtonLayout(d);
-  c.menuTriggerMode = readMenuTriggerMode(d);
-  c.launcherHoldDelay = readLauncherHoldDelay(d);
+  c.settings = readPointerMenuSettings(d);
   // The point the trigger saw is not used: the launcher opens where the pointer is when this runs.
-  c.onShowLauncher = [weakSelf](host::gfx::Point) {
+  c.tap->onShowLauncher = [weakSelf](host::gfx::Point) {
     auto self = weakSelf.lock();
     if (!self) return;
     const auto framework = host::ui::mouseLocation();
@@ -221,13 +202,13 @@ void AppDelegate::copySettingsIntoController() {
     self->showLauncher(framework);
   };
   // A press on the layout editor's cards is the editor's: it may start a drag there.
-  c.shouldSuppressLauncherTriggerAtPointer = [weakSelf] {
+  c.tap->shouldSuppressLauncherTriggerAtPointer = [weakSelf] {
     auto self = weakSelf.lock();
     return self && self->settingsWindowController &&
            self->settingsWindowController->layoutEditorContainsScreenPoint(host::ui::mouseLocation());
   };
   // The disk popovers are asked whether the delegate is there or not.
-  c.isPointerInsideLauncher = [weakSelf] {
+  c.tap->isPointerInsideLauncher = [weakSelf] {
     const auto pointer = host::ui::mouseLocation();
     if (auto self = weakSelf.lock();
         self && self->launcherPopover && self->launcherPopover->containsScreenPoint(pointer))
@@ -235,15 +216,7 @@ void AppDelegate::copySettingsIntoController() {
     return USBEraseFlowCoordinator::shared()->popoverContainsPoint(pointer) ||
            USBVolumeActionCoordinator::shared()->popoverContainsPoint(pointer);
   };
-  c.showQuickActions = readShowQuickActions(d);
-  c.showFileFolderActions = readShowFileFolderActions(d);
-  c.showDesktopControls = readShowDesktopControls(d);
-  c.menuSectionOrder = loadMenuSectionOrder(d);
-  c.showAppleMenu = readShowAppleMenu(d);
-  c.hideHelp = readHideHelp(d);
-  c.showQuickTagsFlags = readShowQuickTagsFlags(d);
-  c.menuHoldDelay = readMenuHoldDelay(d);
-  c.onRunningStateChanged = [weakSelf](bool running) {
+  c.tap->onRunningStateChanged = [weakSelf](bool running) {
     host::core::DispatchQueue::main().async([weakSelf, running] {
       auto self = weakSelf.lock();
       if (!self) return;
@@ -251,7 +224,7 @@ void AppDelegate::copySettingsIntoController() {
       self->updateStatusLine(running);
       // Interception stopped by the system (a disable by user input) would otherwise never start
       // again while the features stay on: poll until it can.
-      if (!running && self->mayVelmoraFeaturesRun() && !self->controller->eventTap && !self->permissionTimer)
+      if (!running && self->mayVelmoraFeaturesRun() && !self->controller->tap->eventTap && !self->permissionTimer)
         self->schedulePermissionPoll();
     });
   };
@@ -334,7 +307,7 @@ void AppDelegate::showLauncherSettings() {
 
 void AppDelegate::applicationWillTerminate() {
   invalidatePermissionTimer();
-  controller->stopInterception();
+  controller->tap->stopInterception();
   if (emergencyQuitHotkey.registeredKey) {
     host::system::unregisterEventHotKey(*emergencyQuitHotkey.registeredKey);
     emergencyQuitHotkey.registeredKey.reset();

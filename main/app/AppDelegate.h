@@ -13,8 +13,8 @@
 #include "host/ui/Menu.h"
 #include "host/ui/StatusBar.h"
 #include "main/app/ManualUpdatePolicy.h"
+#include "main/app/VelmoraController.h"
 #include "main/interception/EmergencyQuit.h"
-#include "main/interception/VelmoraController.h"
 
 namespace velmora {
 

@@ -40,6 +40,22 @@ bool readShowDesktopControls(const host::defaults::Defaults& d) {
 bool readShowAppleMenu(const host::defaults::Defaults& d) { return readBoolSetting(d, kShowAppleMenu, false); }
 bool readHideHelp(const host::defaults::Defaults& d) { return readBoolSetting(d, kHideHelp, true); }
 bool readShowQuickTagsFlags(const host::defaults::Defaults& d) { return readBoolSetting(d, kShowQuickTagsFlags, true); }
+PointerMenuSettings readPointerMenuSettings(const host::defaults::Defaults& d) {
+  PointerMenuSettings settings;
+  settings.focusTargetApplication = readFocusTargetApplication(d);
+  settings.mouseButtonLayout = readMouseButtonLayout(d);
+  settings.menuTriggerMode = readMenuTriggerMode(d);
+  settings.launcherHoldDelay = readLauncherHoldDelay(d);
+  settings.showQuickActions = readShowQuickActions(d);
+  settings.showFileFolderActions = readShowFileFolderActions(d);
+  settings.showDesktopControls = readShowDesktopControls(d);
+  settings.menuSectionOrder = loadMenuSectionOrder(d);
+  settings.showAppleMenu = readShowAppleMenu(d);
+  settings.hideHelp = readHideHelp(d);
+  settings.showQuickTagsFlags = readShowQuickTagsFlags(d);
+  settings.menuHoldDelay = readMenuHoldDelay(d);
+  return settings;
+}
 bool readShowLauncherInDock(const host::defaults::Defaults& d) {
   return readBoolSetting(d, kShowLauncherInDock, false);
 }

@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "host/defaults/Defaults.h"
-#include "main/interception/SettingsModel.h"
+#include "main/settings/PointerMenuSettings.h"
+#include "main/settings/SettingsModel.h"
 
 namespace velmora {
 
@@ -23,6 +24,8 @@ bool readHideHelp(const host::defaults::Defaults& defaults);
 bool readShowQuickTagsFlags(const host::defaults::Defaults& defaults);
 bool readShowLauncherInDock(const host::defaults::Defaults& defaults);
 bool readClockForLauncherIcon(const host::defaults::Defaults& defaults);
+// The twelve settings above that the trigger and the menu use, each read as its reader reads it.
+PointerMenuSettings readPointerMenuSettings(const host::defaults::Defaults& defaults);
 
 struct VelmoraFeatureFlags {
   bool menu;

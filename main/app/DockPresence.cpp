@@ -5,9 +5,9 @@
 
 #include "host/ui/Application.h"
 #include "host/ui/DockTile.h"
-#include "main/ClockView.h"
 #include "main/app/AppDelegate.h"
 #include "main/app/AppSettings.h"
+#include "main/app/ClockView.h"
 #include "main/app/SettingsWindowController.h"
 #include "main/support/Views.h"
 

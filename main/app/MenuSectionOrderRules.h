@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/gfx/Geometry.h"
-#include "main/interception/SettingsModel.h"
+#include "main/settings/SettingsModel.h"
 
 namespace velmora {
 

@@ -14,7 +14,7 @@
 #include "host/ui/StackView.h"
 #include "host/ui/View.h"
 #include "main/app/MenuSectionOrderRules.h"
-#include "main/interception/SettingsModel.h"
+#include "main/settings/SettingsModel.h"
 
 namespace velmora {
 

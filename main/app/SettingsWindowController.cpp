@@ -94,9 +94,10 @@ void SettingsWindowController::build(const SettingsWindowInitialValues& initial)
   // The two quick-action subgroups start as the whole section was; stored choices stay.
   const auto& customisationDefaults = MenuCustomisation::shared()->defaults;
   for (const char* key : {kMenuQuickEditingEnabled, kMenuQuickUtilitiesEnabled})
-    if (!customisationDefaults->hasObject(key)) customisationDefaults->set(key, initial.showQuickActions);
+    if (!customisationDefaults->hasObject(key)) customisationDefaults->set(key, initial.settings.showQuickActions);
 
-  menuSectionOrderView = MenuSectionOrderView::make(initial.sectionOrder, initial.showAppleMenu, initial.hideHelp);
+  menuSectionOrderView = MenuSectionOrderView::make(initial.settings.menuSectionOrder, initial.settings.showAppleMenu,
+                                                    initial.settings.hideHelp);
   makeControls();
   window_ = std::make_shared<host::ui::Window>(host::gfx::Rect{0, 0, 560, 610},
                                                host::ui::WindowStyleMask::titled | host::ui::WindowStyleMask::closable,
@@ -108,15 +109,15 @@ void SettingsWindowController::build(const SettingsWindowInitialValues& initial)
   buildPages();
   buildWindowContent();
 
-  currentMouseLayout = initial.mouseLayout;
-  mouseLayoutPopup->selectItemAtIndex(initial.mouseLayout == MouseButtonLayout::twoButton ? 0 : 1);
+  currentMouseLayout = initial.settings.mouseButtonLayout;
+  mouseLayoutPopup->selectItemAtIndex(initial.settings.mouseButtonLayout == MouseButtonLayout::twoButton ? 0 : 1);
   updateVelmoraControlsEnabled();
-  menuTriggerPopup->selectItemAtIndex(initial.menuTriggerMode == MenuTriggerMode::rightClick ? 0 : 1);
+  menuTriggerPopup->selectItemAtIndex(initial.settings.menuTriggerMode == MenuTriggerMode::rightClick ? 0 : 1);
   updateVelmoraControlsEnabled();
   currentLauncherTriggerMode = initial.launcherTriggerMode;
   launcherTriggerPopup->selectItemAtIndex(initial.launcherTriggerMode == OstrelTriggerMode::optionClick ? 0 : 1);
   updateLauncherControlsEnabled();
-  selectNearestItem(*launcherHoldDelayPopup, launcherHoldDelayItems().seconds, initial.launcherHoldDelay);
+  selectNearestItem(*launcherHoldDelayPopup, launcherHoldDelayItems().seconds, initial.settings.launcherHoldDelay);
   showLauncherInDockCheckbox->state = stateFor(initial.showLauncherInDock);
   updateLauncherControlsEnabled();
   clockForLauncherIconCheckbox->state = stateFor(initial.clockForLauncherIcon);
@@ -129,22 +130,22 @@ void SettingsWindowController::applyInitialStates(const SettingsWindowInitialVal
   const auto store = LauncherStore::shared();
   categoryColoursCheckbox->state = stateFor(store->useCategoryColours());
   installCallbacks();
-  menuSectionOrderView->setGroupState(MenuSection::fileFolderActions, initial.showFileFolderActions);
-  menuSectionOrderView->setGroupState(MenuSection::desktopControls, initial.showDesktopControls);
-  menuSectionOrderView->setGroupState(MenuSection::quickTagsFlags, initial.showQuickTagsFlags);
+  menuSectionOrderView->setGroupState(MenuSection::fileFolderActions, initial.settings.showFileFolderActions);
+  menuSectionOrderView->setGroupState(MenuSection::desktopControls, initial.settings.showDesktopControls);
+  menuSectionOrderView->setGroupState(MenuSection::quickTagsFlags, initial.settings.showQuickTagsFlags);
   showStatusIconCheckbox->state = stateFor(initial.statusIconShown);
-  focusTargetCheckbox->state = stateFor(initial.focusTarget);
+  focusTargetCheckbox->state = stateFor(initial.settings.focusTargetApplication);
   launchAtLoginCheckbox->state = stateFor(initial.launchAtLogin);
   const auto flags = velmoraFeatureFlags(*featureDefaults);
   menuEnabledCheckbox->state = stateFor(flags.menu);
   launcherEnabledCheckbox->state = stateFor(flags.launcher);
-  selectNearestItem(*menuHoldDelayPopup, menuHoldDelayItems().seconds, initial.menuHoldDelay);
-  mouseLayoutPopup->selectItemAtIndex(initial.mouseLayout == MouseButtonLayout::twoButton ? 0 : 1);
-  menuTriggerPopup->selectItemAtIndex(initial.menuTriggerMode == MenuTriggerMode::rightClick ? 0 : 1);
+  selectNearestItem(*menuHoldDelayPopup, menuHoldDelayItems().seconds, initial.settings.menuHoldDelay);
+  mouseLayoutPopup->selectItemAtIndex(initial.settings.mouseButtonLayout == MouseButtonLayout::twoButton ? 0 : 1);
+  menuTriggerPopup->selectItemAtIndex(initial.settings.menuTriggerMode == MenuTriggerMode::rightClick ? 0 : 1);
   launcherTriggerPopup->selectItemAtIndex(initial.launcherTriggerMode == OstrelTriggerMode::optionClick ? 0 : 1);
   menuTriggerPopup->setEnabled(flags.menu);
   launcherTriggerPopup->setEnabled(flags.launcher);
-  selectNearestItem(*launcherHoldDelayPopup, launcherHoldDelayItems().seconds, initial.launcherHoldDelay);
+  selectNearestItem(*launcherHoldDelayPopup, launcherHoldDelayItems().seconds, initial.settings.launcherHoldDelay);
   std::optional<LauncherWidthMode> width;
   if (const auto stored = store->defaults->object(LauncherStore::widthModeKey))
     if (const auto* text = stored->asText()) width = launcherWidthModeFromString(*text);

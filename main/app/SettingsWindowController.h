@@ -14,26 +14,16 @@
 #include "host/ui/Window.h"
 #include "main/app/AppBehaviourWindowController.h"
 #include "main/app/MenuSectionOrderView.h"
-#include "main/interception/SettingsModel.h"
+#include "main/settings/PointerMenuSettings.h"
+#include "main/settings/SettingsModel.h"
 
 namespace velmora {
 
 // The values the settings window starts with, in the order its creator reads them.
 struct SettingsWindowInitialValues {
   bool statusIconShown = true;
-  bool focusTarget = false;
-  MouseButtonLayout mouseLayout = MouseButtonLayout::twoButton;
   bool launchAtLogin = false;
-  bool showQuickActions = true;
-  bool showFileFolderActions = true;
-  double menuHoldDelay = 1.0;
-  double launcherHoldDelay = 0.75;
-  bool showDesktopControls = true;
-  std::vector<MenuSection> sectionOrder = defaultMenuSectionOrder();
-  bool showAppleMenu = false;
-  bool hideHelp = true;
-  bool showQuickTagsFlags = true;
-  MenuTriggerMode menuTriggerMode = MenuTriggerMode::rightClick;
+  PointerMenuSettings settings;
   OstrelTriggerMode launcherTriggerMode = OstrelTriggerMode::leftHold;
   bool showLauncherInDock = false;
   bool clockForLauncherIcon = false;

@@ -44,19 +44,8 @@ void AppDelegate::showSettings() {
   if (!settingsWindowController) {
     SettingsWindowInitialValues initial;
     initial.statusIconShown = statusIconVisible;
-    initial.focusTarget = readFocusTargetApplication(d);
-    initial.mouseLayout = readMouseButtonLayout(d);
     initial.launchAtLogin = isLaunchAtLoginOn();
-    initial.showQuickActions = readShowQuickActions(d);
-    initial.showFileFolderActions = readShowFileFolderActions(d);
-    initial.menuHoldDelay = readMenuHoldDelay(d);
-    initial.launcherHoldDelay = readLauncherHoldDelay(d);
-    initial.showDesktopControls = readShowDesktopControls(d);
-    initial.sectionOrder = loadMenuSectionOrder(d);
-    initial.showAppleMenu = readShowAppleMenu(d);
-    initial.hideHelp = readHideHelp(d);
-    initial.showQuickTagsFlags = readShowQuickTagsFlags(d);
-    initial.menuTriggerMode = readMenuTriggerMode(d);
+    initial.settings = readPointerMenuSettings(d);
     initial.launcherTriggerMode = launcherTriggerMode();
     initial.showLauncherInDock = readShowLauncherInDock(d);
     initial.clockForLauncherIcon = readClockForLauncherIcon(d);
@@ -64,7 +53,7 @@ void AppDelegate::showSettings() {
     installSettingsClosures(*window);
     // Nothing of the settings window needs a right-button gesture to pass through.
     std::weak_ptr<SettingsWindowController> weakWindow = window;
-    controller->shouldPassThroughRightButtonGesture = [weakWindow] {
+    controller->tap->shouldPassThroughRightButtonGesture = [weakWindow] {
       (void)weakWindow;
       return false;
     };
@@ -121,7 +110,7 @@ void AppDelegate::installSettingsClosures(SettingsWindowController& window) {
       change(*self, *self->settingsWindowController, value...);
     };
   };
-  const auto running = [](AppDelegate& self) { return self.controller->eventTap != nullptr; };
+  const auto running = [](AppDelegate& self) { return self.controller->tap->eventTap != nullptr; };
 
   window.onVelmoraFeaturesChanged =
       with([](AppDelegate& self, SettingsWindowController&) { self.applyVelmoraFeatures(); });
@@ -129,7 +118,7 @@ void AppDelegate::installSettingsClosures(SettingsWindowController& window) {
       with([](AppDelegate& self, SettingsWindowController&, bool visible) { self.setStatusIconVisible(visible); });
   window.onFocusTargetChanged = with([running](AppDelegate& self, SettingsWindowController& w, bool on) {
     self.velmoraDefaults->set(kFocusTargetApplication, on);
-    self.controller->focusTargetApplication = on;
+    self.controller->settings.focusTargetApplication = on;
     w.focusTargetCheckbox->state = stateFor(on);
     self.updateStatusLine(running(self));
   });
@@ -137,23 +126,23 @@ void AppDelegate::installSettingsClosures(SettingsWindowController& window) {
       with([](AppDelegate& self, SettingsWindowController&, bool wanted) { self.setLaunchAtLogin(wanted); });
   window.onQuickActionsChanged = with([](AppDelegate& self, SettingsWindowController& w, bool on) {
     self.velmoraDefaults->set(kShowQuickActions, on);
-    self.controller->showQuickActions = on;
+    self.controller->settings.showQuickActions = on;
     w.menuSectionOrderView->setGroupState(MenuSection::quickActions, on);
   });
   window.onShowFileFolderActionsChanged = with([](AppDelegate& self, SettingsWindowController& w, bool on) {
     self.velmoraDefaults->set(kShowFileFolderActions, on);
-    self.controller->showFileFolderActions = on;
+    self.controller->settings.showFileFolderActions = on;
     w.menuSectionOrderView->setGroupState(MenuSection::fileFolderActions, on);
   });
   window.onShowDesktopControlsChanged = with([](AppDelegate& self, SettingsWindowController& w, bool on) {
     self.velmoraDefaults->set(kShowDesktopControls, on);
-    self.controller->showDesktopControls = on;
+    self.controller->settings.showDesktopControls = on;
     w.menuSectionOrderView->setGroupState(MenuSection::desktopControls, on);
     w.updateVelmoraControlsEnabled();
   });
   window.onQuickTagsFlagsChanged = with([](AppDelegate& self, SettingsWindowController& w, bool on) {
     self.velmoraDefaults->set(kShowQuickTagsFlags, on);
-    self.controller->showQuickTagsFlags = on;
+    self.controller->settings.showQuickTagsFlags = on;
     w.menuSectionOrderView->setGroupState(MenuSection::quickTagsFlags, on);
     w.updateVelmoraControlsEnabled();
   });
@@ -162,28 +151,28 @@ void AppDelegate::installSettingsClosures(SettingsWindowController& window) {
         host::defaults::List stored;
         for (const auto section : order) stored.emplace_back(std::string(toString(section)));
         self.velmoraDefaults->set(kMenuSectionOrder, stored);
-        self.controller->menuSectionOrder = order;
+        self.controller->settings.menuSectionOrder = order;
         setEditorOrder(*w.menuSectionOrderView, order);
       });
   window.onShowAppleMenuChanged = with([](AppDelegate& self, SettingsWindowController& w, bool shown) {
     self.velmoraDefaults->set(kShowAppleMenu, shown);
-    self.controller->showAppleMenu = shown;
+    self.controller->settings.showAppleMenu = shown;
     setEditorAppleMenuShown(*w.menuSectionOrderView, shown);
   });
   window.onHideHelpChanged = with([](AppDelegate& self, SettingsWindowController& w, bool hidden) {
     self.velmoraDefaults->set(kHideHelp, hidden);
-    self.controller->hideHelp = hidden;
+    self.controller->settings.hideHelp = hidden;
     setEditorHelpMenuHidden(*w.menuSectionOrderView, hidden);
   });
   window.onMenuHoldDelayChanged = with([](AppDelegate& self, SettingsWindowController& w, double seconds) {
     self.velmoraDefaults->set(kMenuHoldDelay, seconds);
-    self.controller->menuHoldDelay = seconds;
+    self.controller->settings.menuHoldDelay = seconds;
     SettingsWindowController::selectNearestItem(*w.menuHoldDelayPopup, menuHoldDelayItems().seconds, seconds);
   });
   window.onMouseButtonLayoutChanged =
       with([running](AppDelegate& self, SettingsWindowController& w, MouseButtonLayout layout) {
         self.velmoraDefaults->set(kMouseButtonLayout, std::string(toString(layout)));
-        self.controller->mouseButtonLayout = layout;
+        self.controller->settings.mouseButtonLayout = layout;
         w.currentMouseLayout = layout;
         w.mouseLayoutPopup->selectItemAtIndex(layout == MouseButtonLayout::twoButton ? 0 : 1);
         w.updateVelmoraControlsEnabled();
@@ -191,7 +180,7 @@ void AppDelegate::installSettingsClosures(SettingsWindowController& window) {
       });
   window.onMenuTriggerModeChanged = with([](AppDelegate& self, SettingsWindowController& w, MenuTriggerMode mode) {
     self.velmoraDefaults->set(kMenuTriggerMode, std::string(toString(mode)));
-    self.controller->menuTriggerMode = mode;
+    self.controller->settings.menuTriggerMode = mode;
     w.menuTriggerPopup->selectItemAtIndex(mode == MenuTriggerMode::rightClick ? 0 : 1);
     w.updateVelmoraControlsEnabled();
   });
@@ -205,7 +194,7 @@ void AppDelegate::installSettingsClosures(SettingsWindowController& window) {
       });
   window.onLauncherHoldDelayChanged = with([](AppDelegate& self, SettingsWindowController& w, double seconds) {
     self.velmoraDefaults->set(kOstrelHoldDelay, seconds);
-    self.controller->launcherHoldDelay = seconds;
+    self.controller->settings.launcherHoldDelay = seconds;
     SettingsWindowController::selectNearestItem(*w.launcherHoldDelayPopup, launcherHoldDelayItems().seconds, seconds);
   });
   window.onShowLauncherInDockChanged = with([](AppDelegate& self, SettingsWindowController& w, bool on) {

@@ -93,7 +93,7 @@ void AppDelegate::performAction(std::string_view action, const std::shared_ptr<h
 }
 
 void AppDelegate::retryAccessibility() {
-  controller->stopInterception();
+  controller->tap->stopInterception();
   startPointerHandler();
 }
 
@@ -105,7 +105,7 @@ void AppDelegate::setStatusIconVisible(bool visible) {
     stateItem.reset();
   } else if (visible && !statusItem) {
     installStatusItem();
-    updateStatusLine(controller->eventTap != nullptr);
+    updateStatusLine(controller->tap->eventTap != nullptr);
   }
   if (settingsWindowController)
     settingsWindowController->showStatusIconCheckbox->state =

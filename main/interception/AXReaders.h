@@ -10,7 +10,7 @@
 #include "host/ax/Element.h"
 #include "host/defaults/Defaults.h"
 #include "host/gfx/Geometry.h"
-#include "main/interception/SettingsModel.h"
+#include "main/settings/SettingsModel.h"
 
 namespace velmora {
 

@@ -11,7 +11,7 @@
 #include "host/workspace/Bundle.h"
 #include "host/workspace/Workspace.h"
 #include "main/interception/ManualVelmoraApplication.h"
-#include "main/interception/SettingsModel.h"
+#include "main/settings/SettingsModel.h"
 
 namespace velmora {
 

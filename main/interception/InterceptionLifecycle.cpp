@@ -3,7 +3,8 @@
 #include "host/core/DispatchQueue.h"
 #include "host/events/EventTap.h"
 #include "main/interception/AccessibilityTrust.h"
-#include "main/interception/VelmoraController.h"
+#include "main/interception/PointerTap.h"
+#include "main/interception/TapMenu.h"
 #include "main/interception/WindowAdjust.h"
 
 namespace velmora {
@@ -18,13 +19,28 @@ constexpr std::uint64_t kTapMask = 0x0E0000DE;
 std::shared_ptr<Event> eventTapCallback(host::events::TapProxy proxy, EventType type,
                                         const std::shared_ptr<Event>& event, void* userInfo) {
   if (!userInfo) return event;
-  return static_cast<VelmoraController*>(userInfo)->handleTapEvent(type, event, proxy);
+  return static_cast<PointerTap*>(userInfo)->handleTapEvent(type, event, proxy);
 }
 
 }  // namespace
 
-void VelmoraController::startInterception() {
-  if (!mayUseFeatures() || eventTap) return;
+PointerTap::PointerTap(const PointerMenuSettings& settings, TapMenu& menu, std::function<bool()> mayUseFeatures)
+    : settings_(settings), menu_(menu), mayUseFeatures_(std::move(mayUseFeatures)) {}
+
+PointerTap::~PointerTap() {
+  // The tap calls back into this object; it must not outlive it.
+  if (eventTap) eventTap->invalidate();
+}
+
+void PointerTap::afterDelay(double delay, std::function<void(PointerTap&)> step) {
+  std::weak_ptr<PointerTap> weakSelf = weak_from_this();
+  host::core::DispatchQueue::main().asyncAfter(delay, [weakSelf, step = std::move(step)] {
+    if (auto self = weakSelf.lock()) step(*self);
+  });
+}
+
+void PointerTap::startInterception() {
+  if (!mayUseFeatures_() || eventTap) return;
   std::shared_ptr<host::events::EventTap> tap;
   if (probeAccessibility())
     tap = host::events::EventTap::create(host::events::TapPlacement::headInsert, host::events::TapOptions::defaultTap,
@@ -41,7 +57,7 @@ void VelmoraController::startInterception() {
   if (onRunningStateChanged) onRunningStateChanged(true);
 }
 
-void VelmoraController::stopInterception() {
+void PointerTap::stopInterception() {
   interceptPermissionValid = false;
   if (eventTap) {
     eventTap->enable(false);
@@ -51,37 +67,43 @@ void VelmoraController::stopInterception() {
   eventTap.reset();
   runLoopSource.reset();
   finishAdjustWindowDrag(nullptr, nullptr);
-  tapMemory.discardCancelledWindowDrag = false;
   for (auto* timer : {&menuHoldTimer, &launcherHoldTimer}) {
     if (*timer) (*timer)->invalidate();
     timer->reset();
   }
-  if (isShowingMenu) dismissMenu();
-  tapMemory.menuBarPassthroughButtons.clear();
-  tapMemory.pointerGesturePassthrough.removeAll();
-  tapMemory.pendingTriggerMouseUp = false;
-  tapMemory.pendingSavedCopyOptionMouseUp = false;
-  pendingMailFlagRelease = nullptr;
-  tapMemory.pendingAdjustMenuMouseUp = false;
-  tapMemory.suppressMacOSFirstMouseUp = false;
-  tapMemory.nativeContextSyntheticEventsRemaining = 0;
-  quickActionProbeToken = host::core::UUID::make();
-  menuBuildGeneration = host::core::UUID::make();
-  tapMemory.swallowAdjustMouseUp = false;
-  tapMemory.suppressLauncherOptionClickUntilMouseUp = false;
-  // What happens while no tap watches is unknown: a press swallowed before may have been let go since.
-  tapMemory.withheldPresses.clear();
+  if (menu_.isShowingMenu()) menu_.dismissMenu();
+  // Every gesture starts over, and what happens while no tap watches is unknown: a press swallowed
+  // before may have been let go since. Whether a native menu may be open is not changed by stopping.
+  TapMemory fresh;
+  fresh.nativeContextMenuMayBeOpen = tapMemory.nativeContextMenuMayBeOpen;
+  fresh.pendingTriggerButton = tapMemory.pendingTriggerButton;
+  tapMemory = std::move(fresh);
+  menu_.interceptionStopped();
   if (onRunningStateChanged) onRunningStateChanged(false);
 }
 
-std::shared_ptr<Event> VelmoraController::handleTapEvent(EventType type, const std::shared_ptr<Event>& event,
-                                                         host::events::TapProxy proxy) {
+void PointerTap::menuFeatureTurnedOff() {
+  finishAdjustWindowDrag(nullptr, nullptr);
+  cancelTimer(menuHoldTimer);
+  if (menu_.isShowingMenu()) menu_.dismissMenu();
+  tapMemory.pendingTriggerMouseUp = false;
+  tapMemory.pendingSavedCopyOptionMouseUp = false;
+  tapMemory.pendingAdjustMenuMouseUp = false;
+  tapMemory.suppressMacOSFirstMouseUp = false;
+  tapMemory.nativeContextMenuMayBeOpen = false;
+  tapMemory.swallowAdjustMouseUp = false;
+  menu_.takePendingMailFlagRelease();
+  tapMemory.nativeContextSyntheticEventsRemaining = 0;
+}
+
+std::shared_ptr<Event> PointerTap::handleTapEvent(EventType type, const std::shared_ptr<Event>& event,
+                                                  host::events::TapProxy proxy) {
   // The program's own replayed drag release always passes.
   if (type == EventType::leftMouseUp &&
       event->integerValueField(host::events::EventField::eventSourceUserData) == kSyntheticDragTag)
     return event;
   // A closed feature gate stops interception at once.
-  if (!mayUseFeatures()) {
+  if (!mayUseFeatures_()) {
     stopInterception();
     return event;
   }

@@ -15,7 +15,7 @@
 #include "host/workspace/Workspace.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/AppClassification.h"
-#include "main/interception/VelmoraController.h"
+#include "main/interception/PointerTap.h"
 #include "main/support/Text.h"
 
 namespace velmora {
@@ -90,7 +90,7 @@ bool isGameBundle(const std::optional<host::workspace::Bundle>& bundle) {
   return asciiLowercased(bundle->bundleURL().path()).find("/steamapps/common/") != std::string::npos;
 }
 
-bool VelmoraController::isFrontmostApplicationGame() {
+bool PointerTap::isFrontmostApplicationGame() {
   auto front = host::workspace::frontmostApplication();
   if (!front || front->processIdentifier == host::workspace::currentProcessIdentifier()) return false;
   const auto& url = front->bundleURL;
@@ -230,21 +230,21 @@ bool webAreaHasInteractiveContent(const host::ax::Element& webArea, int budget, 
   return false;
 }
 
-void VelmoraController::startLauncherHoldTimer(Point point) {
+void PointerTap::startLauncherHoldTimer(Point point) {
   cancelTimer(launcherHoldTimer);
   if (!isLauncherTriggerEnabledSetting() || isFrontmostApplicationGame()) return;
   if (!isLauncherTriggerSpot(point)) return;
   launcherHoldStartPoint = point;
-  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
-  launcherHoldTimer = host::core::Timer::make(launcherHoldDelay, false,
+  std::weak_ptr<PointerTap> weakSelf = weak_from_this();
+  launcherHoldTimer = host::core::Timer::make(settings_.launcherHoldDelay, false,
                                               [weakSelf](host::core::Timer&) { launcherHoldTimerFired(weakSelf); });
   host::core::RunLoop::main().addTimer(launcherHoldTimer, host::core::RunLoopMode::EventTracking);
   host::core::RunLoop::main().addTimer(launcherHoldTimer, host::core::Modes::common());
 }
 
-void VelmoraController::launcherHoldTimerFired(const std::weak_ptr<VelmoraController>& controller) {
-  auto self = controller.lock();
-  if (!self || !self->eventTap || !self->mayUseFeatures()) return;
+void PointerTap::launcherHoldTimerFired(const std::weak_ptr<PointerTap>& tap) {
+  auto self = tap.lock();
+  if (!self || !self->eventTap || !self->mayUseFeatures_()) return;
   self->launcherHoldTimer.reset();
   if (!isLauncherTriggerEnabledSetting() || launcherTriggerMode() != OstrelTriggerMode::leftHold) return;
   if (!host::events::buttonState(host::events::EventSourceStateID::combinedSessionState, 0)) return;
@@ -256,8 +256,8 @@ void VelmoraController::launcherHoldTimerFired(const std::weak_ptr<VelmoraContro
   if (self->onShowLauncher) self->onShowLauncher(point);
 }
 
-void VelmoraController::showLauncherAfterOptionClick(const std::weak_ptr<VelmoraController>& controller, Point point) {
-  auto self = controller.lock();
+void PointerTap::showLauncherAfterOptionClick(const std::weak_ptr<PointerTap>& tap, Point point) {
+  auto self = tap.lock();
   if (!self || !isLauncherTriggerEnabledSetting() || self->shouldIgnorePointerEvent(point.x, point.y)) return;
   if (self->onShowLauncher) self->onShowLauncher(point);
 }

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "main/interception/JSONText.h"
+#include "main/settings/JSONText.h"
 
 namespace velmora {
 

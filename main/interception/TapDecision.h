@@ -8,7 +8,7 @@
 
 #include "host/events/Event.h"
 #include "host/gfx/Geometry.h"
-#include "main/interception/SettingsModel.h"
+#include "main/settings/SettingsModel.h"
 
 namespace velmora {
 

@@ -6,12 +6,13 @@
 #include "host/core/DispatchQueue.h"
 #include "host/events/EventTap.h"
 #include "host/ui/Screen.h"
-#include "main/PersistentMenu.h"
 #include "main/interception/AXReaders.h"
+#include "main/interception/DesktopAnchorSide.h"
 #include "main/interception/LauncherTrigger.h"
-#include "main/interception/MenuAdjust.h"
+#include "main/interception/MenuAdjustTarget.h"
+#include "main/interception/PointerTap.h"
 #include "main/interception/TapDecision.h"
-#include "main/interception/VelmoraController.h"
+#include "main/interception/TapMenu.h"
 #include "main/interception/WindowAdjust.h"
 
 namespace velmora {
@@ -33,13 +34,13 @@ class PointerLocation {
   std::optional<Point> point_;
 };
 
-// The decision's questions, answered by the controller and the accessibility readers. What the
+// The decision's questions, answered by the tap, its menu and the accessibility readers. What the
 // Adjust questions find is kept for the effects that run it.
-class ControllerTapReads final : public TapReads {
+class TapReadsOfPointerTap final : public TapReads {
  public:
-  ControllerTapReads(VelmoraController& controller, const Event& event, PointerLocation& pointer,
-                     std::function<void(const TapEffect&, ControllerTapReads&)> carryOut)
-      : c_(controller), event_(event), pointer_(pointer), carryOut_(std::move(carryOut)) {}
+  TapReadsOfPointerTap(PointerTap& tap, TapMenu& menu, const Event& event, PointerLocation& pointer,
+                       std::function<void(const TapEffect&, TapReadsOfPointerTap&)> carryOut)
+      : c_(tap), menu_(menu), event_(event), pointer_(pointer), carryOut_(std::move(carryOut)) {}
 
   MenuAdjustTarget menuAdjust;
   WindowAdjustPlan windowAdjust;
@@ -54,7 +55,7 @@ class ControllerTapReads final : public TapReads {
   bool isScreenshotInterfaceAt(Point p) override { return isScreenshotInterfaceAtPoint(p.x, p.y); }
   bool isDockAt(Point p) override { return isDockAtPoint(p.x, p.y); }
   AppMenuBehaviour behaviourAt(Point p) override { return behaviourUnderPointer(p.x, p.y); }
-  bool isCopyButtonUnderPointer() override { return c_.isQuickActionUnderPointer("Copy"); }
+  bool isCopyButtonUnderPointer() override { return menu_.isQuickActionUnderPointer("Copy"); }
   bool isPointerInsideLauncher() override { return c_.isPointerInsideLauncher && c_.isPointerInsideLauncher(); }
   bool suppressesLauncherTriggerAtPointer() override {
     return c_.shouldSuppressLauncherTriggerAtPointer && c_.shouldSuppressLauncherTriggerAtPointer();
@@ -65,7 +66,7 @@ class ControllerTapReads final : public TapReads {
   bool isFrontmostApplicationGame() override { return c_.isFrontmostApplicationGame(); }
   bool isLauncherTriggerSpot(Point p) override { return velmora::isLauncherTriggerSpot(p); }
   MenuAdjust menuAdjustAt(Point p) override {
-    menuAdjust = c_.findMenuAdjust(p.x, p.y);
+    menuAdjust = menu_.findMenuAdjust(p.x, p.y);
     return menuAdjust.kind;
   }
   bool isWindowAdjustSpot(Point p) override { return c_.isWindowAdjustSpot(p.x, p.y); }
@@ -75,16 +76,17 @@ class ControllerTapReads final : public TapReads {
   }
 
  private:
-  VelmoraController& c_;
+  PointerTap& c_;
+  TapMenu& menu_;
   const Event& event_;
   PointerLocation& pointer_;
-  std::function<void(const TapEffect&, ControllerTapReads&)> carryOut_;
+  std::function<void(const TapEffect&, TapReadsOfPointerTap&)> carryOut_;
 };
 
 }  // namespace
 
-std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, const std::shared_ptr<Event>& event,
-                                                             host::events::TapProxy proxy) {
+std::shared_ptr<Event> PointerTap::handleTriggerRules(EventType type, const std::shared_ptr<Event>& event,
+                                                      host::events::TapProxy proxy) {
   const TapEvent tapEvent{type, host::events::mouseButtonOf(*event), event->location(), event->flags()};
   PointerLocation pointer;
 
@@ -93,15 +95,14 @@ std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, con
   const TapContextNeeds needs = tapContextNeeds(type);
   TapContext context;
   if (needs.menuEnabled) context.menuEnabled = isMenuEnabledSetting();
-  context.layout = mouseButtonLayout;
-  context.triggerMode = menuTriggerMode;
+  context.layout = settings_.mouseButtonLayout;
+  context.triggerMode = settings_.menuTriggerMode;
   if (needs.launcherMode) context.launcherMode = launcherTriggerMode();
-  context.menuShowing = isShowingMenu;
-  context.panelOpen = persistentMenuSession != nullptr;
-  if (needs.pointerInPanel)
-    context.pointerInPanel = persistentMenuSession && persistentMenuSession->containsPoint(pointer());
+  context.menuShowing = menu_.isShowingMenu();
+  context.panelOpen = menu_.isPanelOpen();
+  if (needs.pointerInPanel) context.pointerInPanel = menu_.isPanelOpen() && menu_.panelContainsPoint(pointer());
   context.menuHoldRunning = menuHoldTimer != nullptr;
-  context.pointerInSavedCopiesPanel = isPointerInSavedCopiesPanel([&pointer] { return pointer(); });
+  context.pointerInSavedCopiesPanel = menu_.isPointerInSavedCopiesPanel([&pointer] { return pointer(); });
   context.launcherHoldStartPoint = launcherHoldStartPoint;
   context.launcherHoldMovementTolerance = launcherHoldMovementTolerance;
   if (needs.launcherEnabled) context.launcherEnabled = isLauncherTriggerEnabledSetting();
@@ -109,7 +110,7 @@ std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, con
   context.hasProxy = proxy != nullptr;
 
   const auto at = tapEvent.location;
-  auto carryOut = [&](const TapEffect& effect, ControllerTapReads& reads) {
+  auto carryOut = [&](const TapEffect& effect, TapReadsOfPointerTap& reads) {
     switch (effect.kind) {
       case TapEffect::Kind::cancelMenuHold:
         cancelTimer(menuHoldTimer);
@@ -118,7 +119,7 @@ std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, con
         cancelTimer(launcherHoldTimer);
         break;
       case TapEffect::Kind::dismissMenu:
-        dismissMenu();
+        menu_.dismissMenu();
         break;
       case TapEffect::Kind::startMenuHold:
         switch (effect.hold) {
@@ -126,10 +127,10 @@ std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, con
             startTriggerHoldTimer(type, *event);
             break;
           case TapHold::twoButtonNativeFirst:
-            startMenuHoldTimer(*event, [](VelmoraController& c, Point p) { c.twoButtonNativeFirstHold(p); });
+            startMenuHoldTimer(*event, [](PointerTap& c, Point p) { c.twoButtonNativeFirstHold(p); });
             break;
           case TapHold::threeButtonNativeFirst:
-            startMenuHoldTimer(*event, [](VelmoraController& c, Point p) { c.threeButtonNativeFirstHold(p); });
+            startMenuHoldTimer(*event, [](PointerTap& c, Point p) { c.threeButtonNativeFirstHold(p); });
             break;
         }
         break;
@@ -137,21 +138,18 @@ std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, con
         closeNativeContextMenu();
         break;
       case TapEffect::Kind::presentMenu:
-        afterDelay(*this, effect.delay, [at](VelmoraController& c) {
-          c.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
+        afterDelay(effect.delay, [at](PointerTap& c) {
+          c.menu_.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
         });
         break;
       case TapEffect::Kind::openNativeMenu:
-        afterDelay(*this, effect.delay, [at](VelmoraController& c) { c.focusThenOpenNativeMenu(false, at.x, at.y); });
+        afterDelay(effect.delay, [at](PointerTap& c) { c.focusThenOpenNativeMenu(false, at.x, at.y); });
         break;
       case TapEffect::Kind::copyToSavedCopies:
-        adjustOptionCopyUnderPointerToSavedCopies();
+        menu_.adjustOptionCopyUnderPointerToSavedCopies();
         break;
       case TapEffect::Kind::releaseMailFlag:
-        if (auto release = std::move(pendingMailFlagRelease)) {
-          pendingMailFlagRelease = nullptr;
-          host::core::DispatchQueue::main().async(release);
-        }
+        if (auto release = menu_.takePendingMailFlagRelease()) host::core::DispatchQueue::main().async(release);
         break;
       case TapEffect::Kind::finishWindowDrag:
         finishAdjustWindowDrag(effect.withEvent ? proxy : nullptr, effect.withEvent ? event.get() : nullptr);
@@ -171,13 +169,13 @@ std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, con
         break;
       case TapEffect::Kind::showLauncherAfterOptionClick:
         host::core::DispatchQueue::main().async(
-            [weakSelf = weak_from_this(), at] { VelmoraController::showLauncherAfterOptionClick(weakSelf, at); });
+            [weakSelf = weak_from_this(), at] { PointerTap::showLauncherAfterOptionClick(weakSelf, at); });
         break;
       case TapEffect::Kind::startLauncherHold:
         startLauncherHoldTimer(at);
         break;
       case TapEffect::Kind::runMenuAdjust:
-        runMenuAdjust(reads.menuAdjust);
+        menu_.runMenuAdjust(reads.menuAdjust);
         break;
       case TapEffect::Kind::windowAdjust:
         runWindowAdjust(reads.windowAdjust);
@@ -185,7 +183,7 @@ std::shared_ptr<Event> VelmoraController::handleTriggerRules(EventType type, con
     }
   };
   // Held by reference: the closure outlives `reads`, and a copy would cost an allocation per event.
-  ControllerTapReads reads(*this, *event, pointer, std::ref(carryOut));
+  TapReadsOfPointerTap reads(*this, menu_, *event, pointer, std::ref(carryOut));
   // An effect can post an event that comes back through the tap before this decision ends (the
   // Command-click of an Adjust on a window): its decision reads and updates the same memory, as if it
   // had come after.

@@ -1,19 +1,24 @@
-// The trigger predicates and the hold timers that switch between the own and the native menu.
+// The trigger predicates, the hold timers that switch between the own and the native menu, and the
+// hand-off to an application's native context menu.
 #include "host/ax/Accessibility.h"
 #include "host/core/DispatchQueue.h"
 #include "host/events/EventTap.h"
 #include "host/ui/Screen.h"
 #include "host/workspace/Workspace.h"
-#include "main/PersistentMenu.h"
 #include "main/interception/AXReaders.h"
+#include "main/interception/AppClassification.h"
+#include "main/interception/DesktopAnchorSide.h"
+#include "main/interception/PointerTap.h"
 #include "main/interception/TapDecision.h"
-#include "main/interception/VelmoraController.h"
+#include "main/interception/TapMenu.h"
 
 namespace velmora {
 namespace {
 
 using host::events::Event;
 using host::events::EventField;
+using host::events::EventSource;
+using host::events::EventSourceStateID;
 using host::events::EventType;
 
 // The current pointer, or the press location when no event can be made.
@@ -30,68 +35,78 @@ void postEscape() {
   host::events::post(host::events::TapLocation::hid, up);
 }
 
+bool anyOverrideIgnores() {
+  for (const auto& [identity, behaviour] : readBehaviourOverrides())
+    if (behaviour == "ignoreApplication") return true;
+  return false;
+}
+
 }  // namespace
 
-bool VelmoraController::isTriggerDown(EventType type, const Event& event, AppMenuBehaviour behaviour) const {
+bool PointerTap::isTriggerDown(EventType type, const Event& event, AppMenuBehaviour behaviour) const {
   return isTriggerEvent(TriggerPhase::down, type, event.integerValueField(EventField::mouseEventButtonNumber),
-                        event.flags(), mouseButtonLayout, menuTriggerMode, behaviour, isMenuEnabledSetting());
+                        event.flags(), settings_.mouseButtonLayout, settings_.menuTriggerMode, behaviour,
+                        isMenuEnabledSetting());
 }
-bool VelmoraController::isTriggerUp(EventType type, const Event& event, AppMenuBehaviour behaviour) const {
+bool PointerTap::isTriggerUp(EventType type, const Event& event, AppMenuBehaviour behaviour) const {
   return isTriggerEvent(TriggerPhase::up, type, event.integerValueField(EventField::mouseEventButtonNumber),
-                        event.flags(), mouseButtonLayout, menuTriggerMode, behaviour, isMenuEnabledSetting());
+                        event.flags(), settings_.mouseButtonLayout, settings_.menuTriggerMode, behaviour,
+                        isMenuEnabledSetting());
 }
-bool VelmoraController::isTriggerDrag(EventType type, const Event& event, AppMenuBehaviour behaviour) const {
+bool PointerTap::isTriggerDrag(EventType type, const Event& event, AppMenuBehaviour behaviour) const {
   return isTriggerEvent(TriggerPhase::drag, type, event.integerValueField(EventField::mouseEventButtonNumber),
-                        event.flags(), mouseButtonLayout, menuTriggerMode, behaviour, isMenuEnabledSetting());
+                        event.flags(), settings_.mouseButtonLayout, settings_.menuTriggerMode, behaviour,
+                        isMenuEnabledSetting());
 }
 
-void VelmoraController::cancelTimer(std::shared_ptr<host::core::Timer>& timer) {
+void PointerTap::cancelTimer(std::shared_ptr<host::core::Timer>& timer) {
   if (timer) timer->invalidate();
   timer.reset();
 }
 
-void VelmoraController::startMenuHoldTimer(const Event& press,
-                                           std::function<void(VelmoraController&, host::gfx::Point)> continuation) {
+void PointerTap::startMenuHoldTimer(const Event& press,
+                                    std::function<void(PointerTap&, host::gfx::Point)> continuation) {
   cancelTimer(menuHoldTimer);
   const auto location = press.location();
-  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
-  menuHoldTimer = host::core::Timer::make(menuHoldDelay, false, [weakSelf, location, continuation](host::core::Timer&) {
-    if (auto self = weakSelf.lock()) continuation(*self, location);
-  });
+  std::weak_ptr<PointerTap> weakSelf = weak_from_this();
+  menuHoldTimer =
+      host::core::Timer::make(settings_.menuHoldDelay, false, [weakSelf, location, continuation](host::core::Timer&) {
+        if (auto self = weakSelf.lock()) continuation(*self, location);
+      });
   // It must fire while a menu tracks the mouse, too.
   host::core::RunLoop::main().addTimer(menuHoldTimer, host::core::RunLoopMode::EventTracking);
   host::core::RunLoop::main().addTimer(menuHoldTimer, host::core::Modes::common());
 }
 
-void VelmoraController::startTriggerHoldTimer(EventType type, const Event& press) {
+void PointerTap::startTriggerHoldTimer(EventType type, const Event& press) {
   const bool triggerDown =
-      mouseButtonLayout == MouseButtonLayout::twoButton
+      settings_.mouseButtonLayout == MouseButtonLayout::twoButton
           ? type == EventType::rightMouseDown
           : type == EventType::otherMouseDown && press.integerValueField(EventField::mouseEventButtonNumber) == 2;
   if (!triggerDown) return;
-  startMenuHoldTimer(press, [](VelmoraController& c, host::gfx::Point at) { c.ownFirstHold(at); });
+  startMenuHoldTimer(press, [](PointerTap& c, host::gfx::Point at) { c.ownFirstHold(at); });
 }
 
-void VelmoraController::closeNativeContextMenu() {
-  if (!eventTap || !mayUseFeatures()) return;
+void PointerTap::closeNativeContextMenu() {
+  if (!eventTap || !mayUseFeatures_()) return;
   postEscape();
   tapMemory.nativeContextMenuMayBeOpen = false;
 }
 
-void VelmoraController::twoButtonNativeFirstHold(host::gfx::Point pressLocation) {
-  if (!isMenuEnabledSetting() || !eventTap || !mayUseFeatures()) return;
+void PointerTap::twoButtonNativeFirstHold(host::gfx::Point pressLocation) {
+  if (!isMenuEnabledSetting() || !eventTap || !mayUseFeatures_()) return;
   menuHoldTimer.reset();
   if (!host::events::buttonState(host::events::EventSourceStateID::combinedSessionState, 1)) return;
   const auto location = pointerOr(pressLocation);
   tapMemory.suppressMacOSFirstMouseUp = true;
-  if (eventTap && mayUseFeatures()) {
+  if (eventTap && mayUseFeatures_()) {
     postEscape();
     tapMemory.nativeContextMenuMayBeOpen = false;
   }
-  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+  std::weak_ptr<PointerTap> weakSelf = weak_from_this();
   host::core::DispatchQueue::main().asyncAfter(0.015, [weakSelf, location] {
     auto self = weakSelf.lock();
-    if (!self || !isMenuEnabledSetting() || !self->eventTap || !self->mayUseFeatures()) return;
+    if (!self || !isMenuEnabledSetting() || !self->eventTap || !self->mayUseFeatures_()) return;
     auto source = host::events::EventSource::create(host::events::EventSourceStateID::hidSystemState);
     auto up = Event::createMouseEvent(source, EventType::rightMouseUp, location, 1);
     if (!source || !up) return;
@@ -100,49 +115,108 @@ void VelmoraController::twoButtonNativeFirstHold(host::gfx::Point pressLocation)
     host::events::post(host::events::TapLocation::hid, up);
     host::core::DispatchQueue::main().asyncAfter(0.035, [weakSelf, location] {
       if (auto again = weakSelf.lock())
-        again->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, true, location.x, location.y);
+        again->menu_.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, true, location.x, location.y);
     });
   });
 }
 
-void VelmoraController::threeButtonNativeFirstHold(host::gfx::Point pressLocation) {
-  if (!isMenuEnabledSetting() || !eventTap || !mayUseFeatures()) return;
+void PointerTap::threeButtonNativeFirstHold(host::gfx::Point pressLocation) {
+  if (!isMenuEnabledSetting() || !eventTap || !mayUseFeatures_()) return;
   menuHoldTimer.reset();
   if (!host::events::buttonState(host::events::EventSourceStateID::combinedSessionState, 2)) return;
   const auto location = pointerOr(pressLocation);
   tapMemory.suppressMacOSFirstMouseUp = true;
   postEscape();
-  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+  std::weak_ptr<PointerTap> weakSelf = weak_from_this();
   host::core::DispatchQueue::main().asyncAfter(0.035, [weakSelf, location] {
     if (auto self = weakSelf.lock())
-      self->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, location.x, location.y);
+      self->menu_.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, location.x, location.y);
   });
 }
 
-void VelmoraController::ownFirstHold(host::gfx::Point pressLocation) {
-  if (!isMenuEnabledSetting() || !eventTap || !mayUseFeatures()) return;
+void PointerTap::ownFirstHold(host::gfx::Point pressLocation) {
+  if (!isMenuEnabledSetting() || !eventTap || !mayUseFeatures_()) return;
   menuHoldTimer.reset();
   const auto location = pointerOr(pressLocation);
-  if (isShowingMenu) dismissMenu();
-  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+  if (menu_.isShowingMenu()) menu_.dismissMenu();
+  std::weak_ptr<PointerTap> weakSelf = weak_from_this();
   host::core::DispatchQueue::main().asyncAfter(0.04, [weakSelf, location] {
     if (auto self = weakSelf.lock()) self->focusThenOpenNativeMenu(true, location.x, location.y);
   });
 }
 
-bool VelmoraController::isPointerOverOwnMenu(double x, double y) {
-  if (persistentMenuSession && persistentMenuSession->containsPoint(host::ui::mouseLocation())) return true;
-  auto found = axElementAtPoint(x, y);
-  if (!found || found->second != host::workspace::currentProcessIdentifier()) return false;
-  std::optional<host::ax::Element> element = found->first;
-  for (int i = 0; i < 8 && element; ++i) {
-    const auto role = axStringAttribute(*element, "AXRole");
-    if (role == "AXMenuItem" || role == "AXMenu") return true;
-    auto parent = host::ax::copyAttributeValue(*element, "AXParent");
-    auto next = parent.ok() ? parent.value->as<host::ax::Element>() : nullptr;
-    element = next ? std::optional<host::ax::Element>(*next) : std::nullopt;
+bool PointerTap::shouldIgnorePointerEvent(double x, double y) {
+  if (!anyOverrideIgnores()) return false;
+  if (isPointerInsideLauncher && isPointerInsideLauncher()) return false;
+  const auto pointer = host::ui::mouseLocation();
+  if (menu_.isPanelOpen() && menu_.panelContainsPoint(pointer)) return false;
+  if (menu_.isPointInSavedCopiesPanel(pointer)) return false;
+  std::optional<std::int32_t> pid = windowOwnerPidAtPoint(true, x, y);
+  if (!pid)
+    if (auto found = axElementAtPoint(x, y)) pid = found->second;
+  if (!pid)
+    if (auto front = host::workspace::frontmostApplication()) pid = front->processIdentifier;
+  if (!pid || *pid == host::workspace::currentProcessIdentifier()) return false;
+  return isIgnoredByOverride(applicationIdentity(*pid));
+}
+
+void PointerTap::focusThenOpenNativeMenu(bool afterHold, double x, double y) {
+  if (!isMenuEnabledSetting() || !eventTap || !mayUseFeatures_() || shouldIgnorePointerEvent(x, y)) return;
+  std::optional<std::int32_t> target = windowOwnerPidAtPoint(false, x, y);
+  if (!target)
+    if (auto found = axElementAtPoint(x, y)) target = found->second;
+  const auto front = host::workspace::frontmostApplication();
+  if (!target || (front && front->processIdentifier == *target) ||
+      *target == host::workspace::currentProcessIdentifier()) {
+    openNativeContextMenu(afterHold, x, y);
+    return;
   }
-  return false;
+  focusApplicationWindow(*target, x, y);
+  std::weak_ptr<PointerTap> weakSelf = weak_from_this();
+  host::core::DispatchQueue::main().asyncAfter(0.06, [weakSelf, afterHold, x, y] {
+    if (auto self = weakSelf.lock()) self->openNativeContextMenu(afterHold, x, y);
+  });
+}
+
+void PointerTap::openNativeContextMenu(bool afterHold, double x, double y) {
+  if (!isMenuEnabledSetting() || !eventTap || !mayUseFeatures_() || shouldIgnorePointerEvent(x, y)) return;
+  auto source = EventSource::create(EventSourceStateID::hidSystemState);
+  auto down = Event::createMouseEvent(source, EventType::rightMouseDown, {x, y}, 1);
+  auto up = Event::createMouseEvent(source, EventType::rightMouseUp, {x, y}, 1);
+  if (!source || !down || !up) return;
+  tapMemory.nativeContextMenuMayBeOpen = true;
+  down->setIntegerValueField(host::events::EventField::mouseEventClickState, 1);
+  up->setIntegerValueField(host::events::EventField::mouseEventClickState, 1);
+  // After a hold the user's own press is still down: an extra release first lets it go. Only while the
+  // tap still keeps that press: a hand-off that comes after its release would let go of the user's
+  // next press instead, which an application did get, and leave it that press's release unmatched.
+  if (afterHold && tapMemory.withheldPresses.count(1)) {
+    if (auto release = Event::createMouseEvent(source, EventType::rightMouseUp, {x, y}, 1)) {
+      release->setIntegerValueField(host::events::EventField::mouseEventClickState, 1);
+      tapMemory.nativeContextSyntheticEventsRemaining = 3;
+      host::events::post(host::events::TapLocation::hid, release);
+    } else {
+      tapMemory.nativeContextSyntheticEventsRemaining = 2;
+    }
+  } else {
+    tapMemory.nativeContextSyntheticEventsRemaining = 2;
+  }
+  host::events::post(host::events::TapLocation::hid, down);
+  host::events::post(host::events::TapLocation::hid, up);
+}
+
+void PointerTap::postSyntheticClick(host::events::EventFlags flags, std::int64_t clickCount, host::gfx::Point point) {
+  if (!eventTap || !mayUseFeatures_()) return;
+  auto source = EventSource::create(EventSourceStateID::hidSystemState);
+  auto down = Event::createMouseEvent(source, EventType::leftMouseDown, point, 0);
+  auto up = Event::createMouseEvent(source, EventType::leftMouseUp, point, 0);
+  if (!source || !down || !up) return;
+  for (const auto& event : {down, up}) {
+    event->setFlags(flags);
+    event->setIntegerValueField(host::events::EventField::mouseEventClickState, clickCount);
+  }
+  host::events::post(host::events::TapLocation::hid, down);
+  host::events::post(host::events::TapLocation::hid, up);
 }
 
 }  // namespace velmora

@@ -15,7 +15,7 @@
 #include "main/interception/AXReaders.h"
 #include "main/interception/AppClassification.h"
 #include "main/interception/FinderItemUnderPointer.h"
-#include "main/interception/VelmoraController.h"
+#include "main/interception/PointerTap.h"
 #include "main/support/Text.h"
 
 namespace velmora {
@@ -119,7 +119,7 @@ bool isInMessageRow(const host::ax::Element& element) {
   return false;
 }
 
-bool VelmoraController::isWindowAdjustSpot(double x, double y) {
+bool PointerTap::isWindowAdjustSpot(double x, double y) {
   auto pid = windowOwnerPidAtPoint(false, x, y);
   if (!pid) return false;
   auto window = windowAtPoint(*pid, x, y);
@@ -132,7 +132,7 @@ bool VelmoraController::isWindowAdjustSpot(double x, double y) {
   return isPointInWindowTitleStrip(*window, point);
 }
 
-WindowAdjustPlan VelmoraController::planWindowAdjustPress(const Event& press) {
+WindowAdjustPlan PointerTap::planWindowAdjustPress(const Event& press) {
   const Point point = press.location();
   WindowAdjustPlan plan;
   if (isDockAtPoint(point.x, point.y)) return plan;
@@ -231,7 +231,7 @@ WindowAdjustPlan VelmoraController::planWindowAdjustPress(const Event& press) {
   return plan;
 }
 
-void VelmoraController::runWindowAdjust(const WindowAdjustPlan& plan) {
+void PointerTap::runWindowAdjust(const WindowAdjustPlan& plan) {
   switch (plan.press) {
     case WindowAdjustPress::zoom:
       if (plan.window && plan.zoomButton) {
@@ -244,7 +244,7 @@ void VelmoraController::runWindowAdjust(const WindowAdjustPlan& plan) {
       break;
     case WindowAdjustPress::enclosingFolder:
       if (plan.window) {
-        std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+        std::weak_ptr<PointerTap> weakSelf = weak_from_this();
         host::core::DispatchQueue::main().async([weakSelf, pid = plan.processIdentifier, window = *plan.window] {
           if (weakSelf.lock()) openEnclosingFolder(pid, window);
         });
@@ -258,12 +258,12 @@ void VelmoraController::runWindowAdjust(const WindowAdjustPlan& plan) {
   }
 }
 
-void VelmoraController::rememberWindowFrame(const host::ax::Element& window) {
+void PointerTap::rememberWindowFrame(const host::ax::Element& window) {
   if (originalWindowFrames.count(window.hash())) return;
   if (auto frame = axFrame(window)) originalWindowFrames[window.hash()] = *frame;
 }
 
-void VelmoraController::restoreWindowFrame(const host::ax::Element& window) {
+void PointerTap::restoreWindowFrame(const host::ax::Element& window) {
   auto it = originalWindowFrames.find(window.hash());
   if (it == originalWindowFrames.end()) return;
   const Rect frame = it->second;
@@ -272,8 +272,8 @@ void VelmoraController::restoreWindowFrame(const host::ax::Element& window) {
   host::ax::setAttributeValue(window, "AXSize", frame.size);
 }
 
-void VelmoraController::adjustZoomWindow(std::int32_t pid, const host::ax::Element& window,
-                                         const host::ax::Element& zoomButton) {
+void PointerTap::adjustZoomWindow(std::int32_t pid, const host::ax::Element& window,
+                                  const host::ax::Element& zoomButton) {
   focusWindow(pid, window);
   const auto items = menuBarChildren(pid);
   auto item = findAXMenuItemByTitle("Zoom", items);
@@ -284,14 +284,13 @@ void VelmoraController::adjustZoomWindow(std::int32_t pid, const host::ax::Eleme
     postSyntheticClick(host::events::kFlagOption, 1, Point{frame->midX(), frame->midY()});
 }
 
-void VelmoraController::openEnclosingFolder(std::int32_t pid, const host::ax::Element& window) {
+void PointerTap::openEnclosingFolder(std::int32_t pid, const host::ax::Element& window) {
   if (auto frame = axFrame(window)) focusApplicationWindow(pid, frame->midX(), frame->midY());
   focusWindow(pid, window);
   pressIfEnabled(findAXMenuItemByTitle("Enclosing Folder", menuBarChildren(pid)));
 }
 
-bool VelmoraController::advanceAdjustWindowDrag(Event& event, NativeAdjustWindowDrag& drag,
-                                                host::events::TapProxy proxy) {
+bool PointerTap::advanceAdjustWindowDrag(Event& event, NativeAdjustWindowDrag& drag, host::events::TapProxy proxy) {
   const auto step = windowDragStep(drag.state(), event.location());
   if (!step.passes) return false;
   if (step.postsPress) {
@@ -307,7 +306,7 @@ bool VelmoraController::advanceAdjustWindowDrag(Event& event, NativeAdjustWindow
   return true;
 }
 
-void VelmoraController::finishAdjustWindowDrag(host::events::TapProxy proxy, const Event* event) {
+void PointerTap::finishAdjustWindowDrag(host::events::TapProxy proxy, const Event* event) {
   if (!adjustWindowDrag) return;
   const auto drag = std::move(adjustWindowDrag);
   adjustWindowDrag.reset();

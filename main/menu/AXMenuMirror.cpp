@@ -9,11 +9,11 @@
 #include "host/ax/Accessibility.h"
 #include "host/core/DispatchQueue.h"
 #include "host/ui/Menu.h"
-#include "main/PersistentMenu.h"
 #include "main/interception/AXMenuActionTarget.h"
 #include "main/interception/AXMenuSearch.h"
 #include "main/interception/AXReaders.h"
-#include "main/interception/VelmoraController.h"
+#include "main/menu/MenuSession.h"
+#include "main/menu/PersistentMenu.h"
 #include "main/support/Views.h"
 
 namespace velmora {
@@ -84,8 +84,8 @@ std::shared_ptr<host::ui::Menu> emptySubmenu(const std::string& title) {
 
 }  // namespace
 
-void VelmoraController::mirrorAXMenuChildren(const std::vector<Element>& elements,
-                                             const std::shared_ptr<host::ui::Menu>& menu, int depth) {
+void MenuSession::mirrorAXMenuChildren(const std::vector<Element>& elements,
+                                       const std::shared_ptr<host::ui::Menu>& menu, int depth) {
   std::optional<Remembered> previous, anchor;
   for (const auto& element : elements) {
     const auto role = axStringAttribute(element, "AXRole").value_or("");
@@ -134,17 +134,17 @@ void VelmoraController::mirrorAXMenuChildren(const std::vector<Element>& element
   scheduleAXSubmenuPump();
 }
 
-void VelmoraController::scheduleAXSubmenuPump() {
+void MenuSession::scheduleAXSubmenuPump() {
   if (!axSubmenuPumpMayRun || axSubmenuPumpScheduled || pendingAXSubmenuBuilds.empty()) return;
   axSubmenuPumpScheduled = true;
   const auto generation = menuBuildGeneration;
-  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
   host::core::DispatchQueue::main().async([weakSelf, generation] {
     if (auto self = weakSelf.lock()) self->runAXSubmenuPump(generation);
   });
 }
 
-void VelmoraController::runAXSubmenuPump(const host::core::UUID& generation) {
+void MenuSession::runAXSubmenuPump(const host::core::UUID& generation) {
   if (!(menuBuildGeneration == generation)) return;
   axSubmenuPumpScheduled = false;
   if (!pendingAXSubmenuBuilds.empty()) {
@@ -168,7 +168,7 @@ void VelmoraController::runAXSubmenuPump(const host::core::UUID& generation) {
   scheduleAXSubmenuPump();
 }
 
-void VelmoraController::buildPendingAXSubmenu(std::size_t index) {
+void MenuSession::buildPendingAXSubmenu(std::size_t index) {
   if (index >= pendingAXSubmenuBuilds.size()) return;
   const auto entry = pendingAXSubmenuBuilds[index];
   pendingAXSubmenuBuilds.erase(pendingAXSubmenuBuilds.begin() + static_cast<std::ptrdiff_t>(index));
@@ -177,7 +177,7 @@ void VelmoraController::buildPendingAXSubmenu(std::size_t index) {
   entry.menu->update();
 }
 
-void VelmoraController::promotePendingAXSubmenu(const std::shared_ptr<host::ui::MenuItem>& item) {
+void MenuSession::promotePendingAXSubmenu(const std::shared_ptr<host::ui::MenuItem>& item) {
   const auto submenu = item ? item->submenu() : nullptr;
   axPriorityBranch = submenu;
   if (!submenu) return;
@@ -189,7 +189,7 @@ void VelmoraController::promotePendingAXSubmenu(const std::shared_ptr<host::ui::
   }
 }
 
-void VelmoraController::refreshMirroredItems(const std::shared_ptr<host::ui::Menu>& menu) {
+void MenuSession::refreshMirroredItems(const std::shared_ptr<host::ui::Menu>& menu) {
   if (!menu) return;
   for (const auto& item : menu->itemArray()) {
     auto target = std::dynamic_pointer_cast<AXMenuActionTarget>(item->target.lock());
@@ -219,8 +219,8 @@ void VelmoraController::refreshMirroredItems(const std::shared_ptr<host::ui::Men
   if (persistentMenuSession) persistentMenuSession->redisplayRows();
 }
 
-void VelmoraController::scheduleMirroredItemRefresh(const std::shared_ptr<host::ui::Menu>& menu) {
-  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+void MenuSession::scheduleMirroredItemRefresh(const std::shared_ptr<host::ui::Menu>& menu) {
+  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
   std::weak_ptr<host::ui::Menu> weakMenu = menu;
   for (double delay : {0.03, 0.1, 0.25, 0.5, 0.75}) {
     auto timer = host::core::Timer::make(delay, false, [weakSelf, weakMenu](host::core::Timer&) {

@@ -4,14 +4,14 @@
 
 #include "host/gfx/Image.h"
 #include "host/ui/Menu.h"
-#include "main/PersistentMenu.h"
 #include "main/actions/MenuCustomisation.h"
 #include "main/finder/FinderTagColourColumnView.h"
 #include "main/finder/FinderTagColourRowView.h"
 #include "main/interception/AXReaders.h"
-#include "main/interception/SettingsModel.h"
-#include "main/interception/VelmoraController.h"
 #include "main/menu/MenuPaths.h"
+#include "main/menu/MenuSession.h"
+#include "main/menu/PersistentMenu.h"
+#include "main/settings/SettingsModel.h"
 
 namespace velmora {
 namespace {
@@ -66,7 +66,7 @@ std::shared_ptr<host::ui::View> copyTagView(const std::shared_ptr<host::ui::View
 
 }  // namespace
 
-void VelmoraController::buildCustomisedFolders(const std::shared_ptr<Menu>& menu, const std::string& bundleID) {
+void MenuSession::buildCustomisedFolders(const std::shared_ptr<Menu>& menu, const std::string& bundleID) {
   for (const auto& item : std::vector(menu->itemArray()))
     if (isCustomisedMenuItem(*item) && item->identifier != kBoundaryIdentifier) menu->removeItem(item);
 
@@ -119,8 +119,8 @@ void VelmoraController::buildCustomisedFolders(const std::shared_ptr<Menu>& menu
   for (const auto& item : section) menu->insertItem(item, index++);
 }
 
-std::shared_ptr<MenuItem> VelmoraController::resolvePinnedPath(const std::vector<MenuPathComponent>& path,
-                                                               const std::shared_ptr<Menu>& menu) {
+std::shared_ptr<MenuItem> MenuSession::resolvePinnedPath(const std::vector<MenuPathComponent>& path,
+                                                         const std::shared_ptr<Menu>& menu) {
   // A submenu on the way that the pump has not reached yet is filled now, so deep pins resolve in
   // the same build; everything off the path stays queued.
   return resolveMenuPath(path, menu, [this](const std::shared_ptr<Menu>& submenu) {
@@ -133,7 +133,7 @@ std::shared_ptr<MenuItem> VelmoraController::resolvePinnedPath(const std::vector
   });
 }
 
-std::shared_ptr<MenuItem> VelmoraController::copyMenuItem(const std::shared_ptr<MenuItem>& item) {
+std::shared_ptr<MenuItem> MenuSession::copyMenuItem(const std::shared_ptr<MenuItem>& item) {
   // Filled submenus are copied depth first through a stack of our own rather than by recursion, so
   // a deep menu of another application cannot exhaust the call stack.
   struct Level {
@@ -185,8 +185,8 @@ std::shared_ptr<MenuItem> VelmoraController::copyMenuItem(const std::shared_ptr<
   return result;
 }
 
-bool VelmoraController::toggleFavourite(const std::shared_ptr<MenuItem>& item, bool isRootLevel,
-                                        const std::shared_ptr<Menu>& rootMenu, const std::string& bundleID) {
+bool MenuSession::toggleFavourite(const std::shared_ptr<MenuItem>& item, bool isRootLevel,
+                                  const std::shared_ptr<Menu>& rootMenu, const std::string& bundleID) {
   const auto model = MenuCustomisation::shared();
   // The open panels measured the section as it was; the root is measured and shown again.
   auto collapse = [this] {

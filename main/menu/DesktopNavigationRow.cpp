@@ -13,12 +13,13 @@
 #include "main/actions/MenuCustomisation.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/SymbolicHotKeys.h"
-#include "main/interception/VelmoraController.h"
 #include "main/menu/ClosureMenuActionTarget.h"
 #include "main/menu/DesktopIdentifierView.h"
 #include "main/menu/MenuQuickActionButton.h"
+#include "main/menu/MenuSession.h"
 #include "main/menu/QuickActionsRow.h"
 #include "main/spaces/DesktopBridge.h"
+#include "main/spaces/DesktopSwitcher.h"
 #include "main/support/Views.h"
 
 namespace velmora {
@@ -60,7 +61,7 @@ std::shared_ptr<host::ui::StackView> makeGroup(const std::shared_ptr<host::ui::V
 }
 
 // One of the four buttons, configured as the other quick buttons are, with its two-symbol image.
-std::shared_ptr<MenuQuickActionButton> makeDesktopButton(VelmoraController& controller, const DesktopButtonLook& look,
+std::shared_ptr<MenuQuickActionButton> makeDesktopButton(MenuSession& controller, const DesktopButtonLook& look,
                                                          bool enabled,
                                                          const std::shared_ptr<ClosureMenuActionTarget>& target) {
   auto button = std::make_shared<MenuQuickActionButton>();
@@ -75,7 +76,7 @@ std::shared_ptr<MenuQuickActionButton> makeDesktopButton(VelmoraController& cont
   button->setEnabled(enabled);
   button->imageDimsWhenDisabled = false;
   button->configureSymbol(look.symbol, look.name, look.fallback);
-  std::weak_ptr<VelmoraController> weakController = controller.weak_from_this();
+  std::weak_ptr<MenuSession> weakController = controller.weak_from_this();
   attachQuickButtonPressHooks(button, weakController);
   button->setContentHuggingPriority(1000, LayoutOrientation::horizontal);
   const std::string base = look.baseSymbol, arrow = look.arrowSymbol, name = look.name;
@@ -144,7 +145,7 @@ std::shared_ptr<host::gfx::Image> compositeSymbolImage(const std::string& baseSy
   return std::make_shared<host::gfx::Image>(std::move(image));
 }
 
-void VelmoraController::addDesktopNavigationRow(const std::shared_ptr<host::ui::Menu>& menu) {
+void MenuSession::addDesktopNavigationRow(const std::shared_ptr<host::ui::Menu>& menu) {
   const auto moveLeftHotKey = symbolicHotKey(kMoveLeftASpaceHotKey);
   const auto moveRightHotKey = symbolicHotKey(kMoveRightASpaceHotKey);
   DesktopRowFacts facts;
@@ -158,30 +159,29 @@ void VelmoraController::addDesktopNavigationRow(const std::shared_ptr<host::ui::
   facts.windowCanMove = menuTargetWindow && canMoveWindow(*menuTargetWindow);
   const auto states = desktopRowStates(facts);
 
-  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
   const std::shared_ptr<ClosureMenuActionTarget> targets[] = {
       ClosureMenuActionTarget::make([weakSelf, moveLeftHotKey] {
         auto self = weakSelf.lock();
-        if (self && moveLeftHotKey) self->switchToPreviousDesktop(*moveLeftHotKey);
+        if (self && moveLeftHotKey) self->desktops->switchToPreviousDesktop(*moveLeftHotKey);
       }),
       ClosureMenuActionTarget::make([weakSelf] {
         auto self = weakSelf.lock();
         if (!self || !self->menuTargetWindow) return;
-        self->scheduleWindowMove(*self->menuTargetWindow,
-                                 [](VelmoraController& controller, const host::ax::Element& w) {
-                                   controller.moveWindowToPreviousDesktop(w);
-                                 });
-      }),
-      ClosureMenuActionTarget::make([weakSelf] {
-        auto self = weakSelf.lock();
-        if (!self || !self->menuTargetWindow) return;
-        self->scheduleWindowMove(
+        self->desktops->scheduleWindowMove(
             *self->menuTargetWindow,
-            [](VelmoraController& controller, const host::ax::Element& w) { controller.moveWindowToNextDesktop(w); });
+            [](DesktopSwitcher& switcher, const host::ax::Element& w) { switcher.moveWindowToPreviousDesktop(w); });
+      }),
+      ClosureMenuActionTarget::make([weakSelf] {
+        auto self = weakSelf.lock();
+        if (!self || !self->menuTargetWindow) return;
+        self->desktops->scheduleWindowMove(
+            *self->menuTargetWindow,
+            [](DesktopSwitcher& switcher, const host::ax::Element& w) { switcher.moveWindowToNextDesktop(w); });
       }),
       ClosureMenuActionTarget::make([weakSelf, moveRightHotKey] {
         auto self = weakSelf.lock();
-        if (self && moveRightHotKey) self->switchToNextDesktop(*moveRightHotKey);
+        if (self && moveRightHotKey) self->desktops->switchToNextDesktop(*moveRightHotKey);
       }),
   };
   for (const auto& target : targets) closureActionTargets.push_back(target);

@@ -9,18 +9,18 @@
 #include "host/ui/Menu.h"
 #include "host/ui/TextField.h"
 #include "host/workspace/WorkspaceIcons.h"
-#include "main/PersistentMenu.h"
 #include "main/disks/VLMTimeMachineVolumes.h"
 #include "main/disks/VolumePath.h"
 #include "main/finder/FinderContextRules.h"
 #include "main/interception/AXMenuSearch.h"
 #include "main/interception/AXReaders.h"
-#include "main/interception/VelmoraController.h"
 #include "main/menu/ButtonClosureActionTarget.h"
 #include "main/menu/ClosureMenuActionTarget.h"
 #include "main/menu/FinderContextRowView.h"
 #include "main/menu/FinderRowActions.h"
 #include "main/menu/MenuBuilder.h"
+#include "main/menu/MenuSession.h"
+#include "main/menu/PersistentMenu.h"
 #include "main/support/Text.h"
 
 namespace velmora {
@@ -69,9 +69,9 @@ bool hasDirectoryForm(const URL& url) {
 
 }  // namespace
 
-void VelmoraController::addFinderContextRow(const std::vector<Element>& menuBarItems,
-                                            const std::shared_ptr<host::ui::Menu>& menu, const std::vector<URL>& urls,
-                                            std::int32_t finderPid) {
+void MenuSession::addFinderContextRow(const std::vector<Element>& menuBarItems,
+                                      const std::shared_ptr<host::ui::Menu>& menu, const std::vector<URL>& urls,
+                                      std::int32_t finderPid) {
   if (urls.empty() || !menu) return;
   finderOpenWithMenu.reset();
 
@@ -87,7 +87,7 @@ void VelmoraController::addFinderContextRow(const std::vector<Element>& menuBarI
   const auto plan = planFinderContextRow(facts);
   const auto title = finderRowTitle(urls);
 
-  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
   auto openTarget = ClosureMenuActionTarget::make([weakSelf, urls] {
     if (auto self = weakSelf.lock()) self->openItems(urls);
   });
@@ -234,7 +234,7 @@ void VelmoraController::addFinderContextRow(const std::vector<Element>& menuBarI
   menu->addItem(host::ui::MenuItem::separatorItem());
 }
 
-void VelmoraController::removeFinderContextRow() {
+void MenuSession::removeFinderContextRow() {
   if (!isShowingMenu || !currentMenu) return;
   const auto menu = currentMenu;
   const auto items = menu->itemArray();

@@ -10,15 +10,15 @@
 #include "host/ui/Menu.h"
 #include "host/ui/PopUpMenu.h"
 #include "host/ui/Window.h"
-#include "main/PersistentMenu.h"
 #include "main/disks/VLMTimeMachineVolumes.h"
 #include "main/disks/VolumePath.h"
 #include "main/finder/FinderContextRules.h"
 #include "main/finder/FinderInfoFields.h"
 #include "main/finder/FolderSize.h"
-#include "main/interception/VelmoraController.h"
 #include "main/menu/ClosureMenuActionTarget.h"
 #include "main/menu/MenuFinderCompactInfoView.h"
+#include "main/menu/MenuSession.h"
+#include "main/menu/PersistentMenu.h"
 
 namespace velmora {
 
@@ -67,8 +67,8 @@ std::vector<FinderInfoField> itemFields(const std::vector<URL>& urls, const host
 
 }  // namespace
 
-void VelmoraController::showInfoMenu(const std::vector<URL>& urls, const host::ax::Element& getInfo,
-                                     const std::shared_ptr<host::ui::View>& hostView) {
+void MenuSession::showInfoMenu(const std::vector<URL>& urls, const host::ax::Element& getInfo,
+                               const std::shared_ptr<host::ui::View>& hostView) {
   if (!hostView || urls.empty()) return;
   const auto window = hostView->window();
   if (!window || !window->isVisible()) return;
@@ -107,7 +107,7 @@ void VelmoraController::showInfoMenu(const std::vector<URL>& urls, const host::a
     finderInfoMenu = menu;
 
     if (urls.size() == 1 && isDirectory && !volumeLayout) {
-      std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+      std::weak_ptr<MenuSession> weakSelf = weak_from_this();
       std::weak_ptr<host::ui::Menu> weakMenu = menu;
       std::weak_ptr<MenuFinderCompactInfoView> weakView = view;
       host::core::DispatchQueue::global(host::core::QualityOfService::Utility)

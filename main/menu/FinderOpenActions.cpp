@@ -13,11 +13,11 @@
 #include "host/workspace/Bundle.h"
 #include "host/workspace/Handlers.h"
 #include "host/workspace/Workspace.h"
-#include "main/PersistentMenu.h"
 #include "main/finder/FinderOpenRules.h"
-#include "main/interception/VelmoraController.h"
 #include "main/menu/ClosureMenuActionTarget.h"
 #include "main/menu/FinderContextRowView.h"
+#include "main/menu/MenuSession.h"
+#include "main/menu/PersistentMenu.h"
 
 namespace velmora {
 
@@ -74,7 +74,7 @@ std::optional<std::string> infoText(const std::optional<host::workspace::Bundle>
 
 }  // namespace
 
-void VelmoraController::openItems(const std::vector<URL>& given) {
+void MenuSession::openItems(const std::vector<URL>& given) {
   // Closing the menu lets go of the target that holds `given`.
   const auto urls = given;
   dismissMenu();
@@ -83,8 +83,7 @@ void VelmoraController::openItems(const std::vector<URL>& given) {
   });
 }
 
-void VelmoraController::showOpenWithMenu(const std::vector<URL>& urls,
-                                         const std::shared_ptr<host::ui::View>& hostView) {
+void MenuSession::showOpenWithMenu(const std::vector<URL>& urls, const std::shared_ptr<host::ui::View>& hostView) {
   if (!hostView || urls.empty()) return;
   const auto window = hostView->window();
   if (!window || !window->isVisible()) return;
@@ -97,7 +96,7 @@ void VelmoraController::showOpenWithMenu(const std::vector<URL>& urls,
       candidates.push_back({application, application.standardized().path(), infoText(bundle, "CFBundleDisplayName"),
                             infoText(bundle, "CFBundleName")});
     }
-    std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+    std::weak_ptr<MenuSession> weakSelf = weak_from_this();
     for (const auto& choice : chooseOpenWithApplications(candidates)) {
       auto target = ClosureMenuActionTarget::make([weakSelf, urls, application = choice.url] {
         auto self = weakSelf.lock();

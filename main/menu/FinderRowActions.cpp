@@ -6,11 +6,12 @@
 #include "host/fs/FileSystem.h"
 #include "host/workspace/Workspace.h"
 #include "host/workspace/WorkspaceVolumes.h"
-#include "main/USBEraseFlow.h"
+#include "main/actions/KeystrokePoster.h"
 #include "main/disks/CommandRunner.h"
+#include "main/disks/USBEraseFlow.h"
 #include "main/disks/VLMTimeMachineVolumes.h"
 #include "main/finder/FinderContextRules.h"
-#include "main/interception/VelmoraController.h"
+#include "main/menu/MenuSession.h"
 
 namespace velmora {
 
@@ -22,21 +23,20 @@ bool anyVolumeRoot(const std::vector<URL>& urls) {
   return std::any_of(urls.begin(), urls.end(), [](const URL& url) { return isVolumeRootURL(url); });
 }
 
-void dismissMenuOf(const std::weak_ptr<VelmoraController>& controller) {
+void dismissMenuOf(const std::weak_ptr<MenuSession>& controller) {
   if (auto self = controller.lock()) self->dismissMenu();
 }
 
 }  // namespace
 
-void presentFinderEject(const std::shared_ptr<host::ui::Button>& button,
-                        const std::weak_ptr<VelmoraController>& controller, const std::string& displayName,
-                        const URL& volume) {
+void presentFinderEject(const std::shared_ptr<host::ui::Button>& button, const std::weak_ptr<MenuSession>& controller,
+                        const std::string& displayName, const URL& volume) {
   if (!controller.lock() || !button) return;
   presentEjectPopover(button, displayName, false,
                       [controller, volume](bool) { ejectVolumeFromMenu(volume, controller); });
 }
 
-void ejectVolumeFromMenu(const URL& volume, const std::weak_ptr<VelmoraController>& controller) {
+void ejectVolumeFromMenu(const URL& volume, const std::weak_ptr<MenuSession>& controller) {
   if (!controller.lock()) return;
   if (host::workspace::unmountAndEjectDevice(volume)) {
     host::core::beep();
@@ -46,7 +46,7 @@ void ejectVolumeFromMenu(const URL& volume, const std::weak_ptr<VelmoraControlle
 }
 
 void presentFinderVolumeRename(const std::shared_ptr<host::ui::Button>& button,
-                               const std::weak_ptr<VelmoraController>& controller, const std::string& displayName,
+                               const std::weak_ptr<MenuSession>& controller, const std::string& displayName,
                                const URL& volume) {
   if (!controller.lock() || !button) return;
   presentRenamePopover(button, displayName, false, [controller, volume](const std::string& name, bool) {
@@ -54,8 +54,7 @@ void presentFinderVolumeRename(const std::shared_ptr<host::ui::Button>& button,
   });
 }
 
-void renameVolumeFromMenu(const URL& volume, const std::string& name,
-                          const std::weak_ptr<VelmoraController>& controller) {
+void renameVolumeFromMenu(const URL& volume, const std::string& name, const std::weak_ptr<MenuSession>& controller) {
   if (!controller.lock()) return;
   // Closing the menu lets go of the popover's callback, which holds these.
   const auto url = volume;
@@ -72,13 +71,13 @@ void renameVolume(const URL& volume, const std::string& name) {
 }
 
 void presentFinderItemRename(const std::shared_ptr<host::ui::Button>& button,
-                             const std::weak_ptr<VelmoraController>& controller, const URL& item) {
+                             const std::weak_ptr<MenuSession>& controller, const URL& item) {
   if (!controller.lock() || !button) return;
   presentRenamePopover(button, item.lastPathComponent(), false,
                        [controller, item](const std::string& name, bool) { renameItem(item, name, controller); });
 }
 
-void renameItem(const URL& given, const std::string& enteredName, const std::weak_ptr<VelmoraController>& controller) {
+void renameItem(const URL& given, const std::string& enteredName, const std::weak_ptr<MenuSession>& controller) {
   if (!controller.lock()) return;
   const auto item = given;
   const auto decision = decideItemRename(isVolumeRootURL(item), item.lastPathComponent(), enteredName);
@@ -101,8 +100,8 @@ void renameItem(const URL& given, const std::string& enteredName, const std::wea
   dismissMenuOf(controller);
 }
 
-void presentFinderErase(const std::shared_ptr<host::ui::Button>& button,
-                        const std::weak_ptr<VelmoraController>& controller, const URL& volume) {
+void presentFinderErase(const std::shared_ptr<host::ui::Button>& button, const std::weak_ptr<MenuSession>& controller,
+                        const URL& volume) {
   if (!controller.lock() || !button) return;
   if (VLMTimeMachineVolumes::shared()->isBackupVolume(volume) != false) {
     host::core::beep();
@@ -112,9 +111,8 @@ void presentFinderErase(const std::shared_ptr<host::ui::Button>& button,
                                                   [controller](const URL&, bool) { dismissMenuOf(controller); });
 }
 
-void confirmMoveToTrash(const std::shared_ptr<host::ui::Button>& button,
-                        const std::weak_ptr<VelmoraController>& controller, const std::vector<URL>& urls,
-                        const std::string& title, std::int32_t finderPid) {
+void confirmMoveToTrash(const std::shared_ptr<host::ui::Button>& button, const std::weak_ptr<MenuSession>& controller,
+                        const std::vector<URL>& urls, const std::string& title, std::int32_t finderPid) {
   auto self = controller.lock();
   if (!self || !button) return;
   if (anyVolumeRoot(urls)) {
@@ -128,7 +126,7 @@ void confirmMoveToTrash(const std::shared_ptr<host::ui::Button>& button,
                       });
 }
 
-void confirmedFinderTrash(const std::weak_ptr<VelmoraController>& controller, const std::vector<URL>& given,
+void confirmedFinderTrash(const std::weak_ptr<MenuSession>& controller, const std::vector<URL>& given,
                           std::int32_t finderPid, bool keepMenuOpen) {
   auto self = controller.lock();
   if (!self) return;
@@ -143,18 +141,18 @@ void confirmedFinderTrash(const std::weak_ptr<VelmoraController>& controller, co
       0.05, [controller, urls, finderPid] { sendFinderTrashShortcut(controller, urls, finderPid); });
 }
 
-void sendFinderTrashShortcut(const std::weak_ptr<VelmoraController>& controller, const std::vector<URL>& urls,
+void sendFinderTrashShortcut(const std::weak_ptr<MenuSession>& controller, const std::vector<URL>& urls,
                              std::int32_t finderPid) {
   auto self = controller.lock();
   if (!self) return;
-  if (!self->eventTap || !self->mayUseFeatures || !self->mayUseFeatures()) return;
+  if (!self->tap->eventTap || !self->mayUseFeatures || !self->mayUseFeatures()) return;
   if (anyVolumeRoot(urls)) {
     host::core::Log::write("Velmora: blocked delayed Trash for mounted volume");
     return;
   }
   const auto front = host::workspace::frontmostApplication();
   if (front && front->processIdentifier == finderPid && front->bundleIdentifier == "com.apple.finder") {
-    self->postKeystroke(51, host::events::kFlagCommand);
+    self->poster->postKeystroke(51, host::events::kFlagCommand);
     self->removeFinderContextRow();
     return;
   }

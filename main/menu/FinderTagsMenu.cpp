@@ -7,14 +7,14 @@
 #include "host/core/Log.h"
 #include "host/fs/FileWatcher.h"
 #include "host/ui/Menu.h"
-#include "main/PersistentMenu.h"
 #include "main/actions/MenuCustomisation.h"
 #include "main/finder/FinderTagColourColumnView.h"
 #include "main/finder/FinderTagColourRowView.h"
 #include "main/finder/FinderTagStore.h"
-#include "main/interception/SettingsModel.h"
-#include "main/interception/VelmoraController.h"
 #include "main/menu/ClosureMenuActionTarget.h"
+#include "main/menu/MenuSession.h"
+#include "main/menu/PersistentMenu.h"
+#include "main/settings/SettingsModel.h"
 #include "main/support/KnownApplications.h"
 
 namespace velmora {
@@ -74,7 +74,7 @@ std::string tagCircleString(const std::string& colourName) {
   return "\u25CF";
 }
 
-bool VelmoraController::buildTagsSubmenu(const std::shared_ptr<Menu>& menu, const std::optional<host::fs::URL>& url) {
+bool MenuSession::buildTagsSubmenu(const std::shared_ptr<Menu>& menu, const std::optional<host::fs::URL>& url) {
   if (!url || !url->isFileURL()) return false;
   auto tagsItem = MenuItem::make("Tags", "", "");
   auto submenu = Menu::make("Tags");
@@ -83,7 +83,7 @@ bool VelmoraController::buildTagsSubmenu(const std::shared_ptr<Menu>& menu, cons
   if (!state) return false;
   watchFinderTags(*url);
 
-  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
   std::weak_ptr<MenuItem> weakTagsItem = tagsItem;
   auto onChooseMultiple = [weakSelf, url = *url](int label, bool, bool adjust) {
     if (auto self = weakSelf.lock()) self->toggleFinderTag(label, url, adjust);
@@ -131,7 +131,7 @@ bool VelmoraController::buildTagsSubmenu(const std::shared_ptr<Menu>& menu, cons
   return true;
 }
 
-void VelmoraController::toggleFinderTag(int label, const host::fs::URL& url, bool adjust) {
+void MenuSession::toggleFinderTag(int label, const host::fs::URL& url, bool adjust) {
   // Dismissing lets go of the menu's targets and views; this call may be running inside one.
   auto keep = shared_from_this();
   if (!adjust) dismissMenu();
@@ -144,7 +144,7 @@ void VelmoraController::toggleFinderTag(int label, const host::fs::URL& url, boo
   if (const auto state = readFinderTags(finderTagPlatform, url)) refreshTagViews(currentMenu, *state);
 }
 
-void VelmoraController::pinTagCommand(int label, const std::weak_ptr<MenuItem>& weakTagsItem) {
+void MenuSession::pinTagCommand(int label, const std::weak_ptr<MenuItem>& weakTagsItem) {
   const auto colourName = finderLabelColourName(label);
   if (!colourName || !currentMenu) return;
   const auto title = "Tag " + std::string(*colourName);
@@ -170,10 +170,10 @@ void VelmoraController::pinTagCommand(int label, const std::weak_ptr<MenuItem>& 
   if (persistentMenuSession) persistentMenuSession->collapseToRoot();
 }
 
-void VelmoraController::watchFinderTags(const host::fs::URL& url) {
+void MenuSession::watchFinderTags(const host::fs::URL& url) {
   if (finderTagWatcher) finderTagWatcher->cancel();
   finderTagWatcher.reset();
-  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
   const auto generation = menuBuildGeneration;
   using host::fs::FileWatcher;
   const unsigned events = FileWatcher::attribute | FileWatcher::write | FileWatcher::rename | FileWatcher::deleted;
@@ -186,7 +186,7 @@ void VelmoraController::watchFinderTags(const host::fs::URL& url) {
   });
 }
 
-void VelmoraController::refreshTagViews(const std::shared_ptr<Menu>& menu, const FinderTagState& state) {
+void MenuSession::refreshTagViews(const std::shared_ptr<Menu>& menu, const FinderTagState& state) {
   refreshViews(menu, state, 0);
 }
 

@@ -2,13 +2,12 @@
 #include "host/ax/Accessibility.h"
 #include "main/finder/MailFlagColourView.h"
 #include "main/interception/AXReaders.h"
-#include "main/interception/VelmoraController.h"
+#include "main/menu/MenuSession.h"
 
 namespace velmora {
 
-void VelmoraController::pressMailFlagCommand(const host::ax::Element& element,
-                                             const std::weak_ptr<VelmoraController>& controller,
-                                             const host::core::UUID& generation, const std::string& title) {
+void MenuSession::pressMailFlagCommand(const host::ax::Element& element, const std::weak_ptr<MenuSession>& controller,
+                                       const host::core::UUID& generation, const std::string& title) {
   if (axBoolAttribute(element, "AXEnabled") == false) return;
   if (host::ax::performAction(element, "AXPress") != host::ax::Error::success) return;
   auto self = controller.lock();

@@ -16,9 +16,9 @@
 #include "main/finder/MailFlagColourView.h"
 #include "main/interception/AXMenuSearch.h"
 #include "main/interception/AXReaders.h"
-#include "main/interception/SettingsModel.h"
-#include "main/interception/VelmoraController.h"
 #include "main/menu/ClosureMenuActionTarget.h"
+#include "main/menu/MenuSession.h"
+#include "main/settings/SettingsModel.h"
 #include "main/support/Text.h"
 
 namespace velmora {
@@ -91,7 +91,7 @@ bool isAXMenuItemChecked(const Element& element) {
   return axBoolAttribute(element, "AXValue") == true;
 }
 
-bool VelmoraController::addMailFlagsItem(const std::vector<Element>& menuBarItems, const std::shared_ptr<Menu>& menu) {
+bool MenuSession::addMailFlagsItem(const std::vector<Element>& menuBarItems, const std::shared_ptr<Menu>& menu) {
   const auto scope = flagSearchScope(menuBarItems);
   auto flag = findAXMenuItemByTitle("Flag", scope);
   if (!flag) flag = findAXMenuItemByTitle("Flagged", scope);
@@ -104,7 +104,7 @@ bool VelmoraController::addMailFlagsItem(const std::vector<Element>& menuBarItem
 
   auto flags = Menu::make("Flags");
   flags->autoenablesItems = false;
-  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
   for (const auto& title : mailFlagColourTitles()) {
     const auto element = findAXMenuItemByTitle(title, colourCommands);
     if (!element) continue;
@@ -164,11 +164,11 @@ bool VelmoraController::addMailFlagsItem(const std::vector<Element>& menuBarItem
   return true;
 }
 
-void VelmoraController::scheduleMailFlagCommand(const Element& element, const std::string& title) {
+void MenuSession::scheduleMailFlagCommand(const Element& element, const std::string& title) {
   // A pop-up menu closes at once; the press follows on a later turn.
   if (currentMenu) host::ui::cancelPopUpTracking(currentMenu);
   const auto generation = menuBuildGeneration;
-  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
   host::core::DispatchQueue::main().async(host::core::WorkItem::make(
       [element, weakSelf, generation, title] { pressMailFlagCommand(element, weakSelf, generation, title); }));
 }

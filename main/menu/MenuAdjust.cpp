@@ -1,7 +1,5 @@
 // Adjust presses inside the open menu: they run what they land on in place and keep the menu open,
 // then read the quick buttons' states again a few times while the application catches up.
-#include "main/interception/MenuAdjust.h"
-
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -13,14 +11,15 @@
 #include "host/ui/Screen.h"
 #include "host/ui/Window.h"
 #include "host/workspace/Workspace.h"
-#include "main/PersistentMenu.h"
 #include "main/finder/FinderTagAdjustSelecting.h"
 #include "main/finder/MailFlagColourView.h"
 #include "main/interception/AXReaders.h"
-#include "main/interception/VelmoraController.h"
+#include "main/interception/MenuAdjustTarget.h"
 #include "main/menu/FinderContextActionButton.h"
 #include "main/menu/MenuButtons.h"
 #include "main/menu/MenuQuickActionButton.h"
+#include "main/menu/MenuSession.h"
+#include "main/menu/PersistentMenu.h"
 
 namespace velmora {
 namespace {
@@ -70,7 +69,7 @@ std::optional<std::string> adjustCounterpart(const std::string& title) {
   return std::nullopt;
 }
 
-MenuAdjustTarget VelmoraController::findMenuAdjust(double x, double y) {
+MenuAdjustTarget MenuSession::findMenuAdjust(double x, double y) {
   MenuAdjustTarget found;
   if (currentMenu) {
     const auto mouse = host::ui::mouseLocation();
@@ -95,7 +94,7 @@ MenuAdjustTarget VelmoraController::findMenuAdjust(double x, double y) {
   return found;
 }
 
-std::shared_ptr<MenuItem> VelmoraController::ownMenuItemForAdjust(double x, double y) {
+std::shared_ptr<MenuItem> MenuSession::ownMenuItemForAdjust(double x, double y) {
   if (!currentMenu) return nullptr;
   auto item = persistentMenuSession && persistentMenuSession->highlightedItem ? persistentMenuSession->highlightedItem
                                                                               : deepestHighlightedItem(currentMenu);
@@ -115,7 +114,7 @@ std::shared_ptr<MenuItem> VelmoraController::ownMenuItemForAdjust(double x, doub
   return nullptr;
 }
 
-void VelmoraController::runMenuAdjust(const MenuAdjustTarget& target) {
+void MenuSession::runMenuAdjust(const MenuAdjustTarget& target) {
   switch (target.kind) {
     case MenuAdjust::menuViews:
       adjustPressMenuViews(target);
@@ -135,12 +134,12 @@ void VelmoraController::runMenuAdjust(const MenuAdjustTarget& target) {
   }
 }
 
-void VelmoraController::adjustPressMenuViews(const MenuAdjustTarget& target) {
+void MenuSession::adjustPressMenuViews(const MenuAdjustTarget& target) {
   auto* selecting = dynamic_cast<FinderTagAdjustSelecting*>(target.view.get());
   if (!selecting) return;
   if (auto mailView = std::dynamic_pointer_cast<MailFlagColourView>(target.view)) {
     // Mail takes the colour when the button comes up, as a click would give it.
-    std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+    std::weak_ptr<MenuSession> weakSelf = weak_from_this();
     std::weak_ptr<MailFlagColourView> weakView = mailView;
     pendingMailFlagRelease = [weakSelf, weakView, generation = menuBuildGeneration, point = target.viewPoint,
                               menu = target.menu] {
@@ -155,7 +154,7 @@ void VelmoraController::adjustPressMenuViews(const MenuAdjustTarget& target) {
   afterAdjustAction(target.menu, std::nullopt);
 }
 
-void VelmoraController::adjustQuickActionButton(const std::shared_ptr<MenuQuickActionButton>& button) {
+void MenuSession::adjustQuickActionButton(const std::shared_ptr<MenuQuickActionButton>& button) {
   if (!button || !canSendAction(*button)) return;
   quickButtonKeepMenuOpen = true;
   quickButtonAnchorPoint = host::ui::mouseLocation();
@@ -169,8 +168,8 @@ void VelmoraController::adjustQuickActionButton(const std::shared_ptr<MenuQuickA
   afterAdjustAction(currentMenu, button->toolTip);
 }
 
-void VelmoraController::adjustFinderActionButton(const std::shared_ptr<FinderContextActionButton>& button) {
-  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+void MenuSession::adjustFinderActionButton(const std::shared_ptr<FinderContextActionButton>& button) {
+  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
   std::weak_ptr<Menu> weakMenu = currentMenu;
   std::weak_ptr<FinderContextActionButton> weakButton = button;
   host::core::DispatchQueue::main().async([weakSelf, weakMenu, weakButton] {
@@ -184,7 +183,7 @@ void VelmoraController::adjustFinderActionButton(const std::shared_ptr<FinderCon
   });
 }
 
-void VelmoraController::adjustOwnMenuItem(const std::shared_ptr<MenuItem>& item) {
+void MenuSession::adjustOwnMenuItem(const std::shared_ptr<MenuItem>& item) {
   if (!item || !isRunnable(*item)) return;
   performingCustomisedAdjust = true;
   host::ui::Application::shared().sendAction(item->action, item->target.lock(), item);
@@ -196,7 +195,7 @@ void VelmoraController::adjustOwnMenuItem(const std::shared_ptr<MenuItem>& item)
   afterAdjustAction(currentMenu, item->title);
 }
 
-void VelmoraController::afterAdjustAction(const std::shared_ptr<Menu>& menu, const std::optional<std::string>& title) {
+void MenuSession::afterAdjustAction(const std::shared_ptr<Menu>& menu, const std::optional<std::string>& title) {
   quickActionProbeToken = host::core::UUID::make();
   // An action that closed the menu leaves nothing to read again.
   if (!menu) return;
@@ -206,7 +205,7 @@ void VelmoraController::afterAdjustAction(const std::shared_ptr<Menu>& menu, con
   bool wasDisabled = false;
   if (counterpart)
     if (auto button = quickActionButtonWithToolTip(*counterpart, menu)) wasDisabled = !button->isEnabled();
-  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
   std::weak_ptr<Menu> weakMenu = menu;
   for (double delay : {0.05, 0.15, 0.25, 0.4, 0.6}) {
     auto timer = host::core::Timer::make(
@@ -218,11 +217,10 @@ void VelmoraController::afterAdjustAction(const std::shared_ptr<Menu>& menu, con
   }
 }
 
-void VelmoraController::probeQuickActionStates(const std::weak_ptr<VelmoraController>& controller,
-                                               const std::weak_ptr<Menu>& weakMenu, const host::core::UUID& token,
-                                               const host::core::UUID& generation, bool wasDisabled,
-                                               const std::optional<std::string>& counterpart,
-                                               host::core::Timer& timer) {
+void MenuSession::probeQuickActionStates(const std::weak_ptr<MenuSession>& controller,
+                                         const std::weak_ptr<Menu>& weakMenu, const host::core::UUID& token,
+                                         const host::core::UUID& generation, bool wasDisabled,
+                                         const std::optional<std::string>& counterpart, host::core::Timer& timer) {
   auto self = controller.lock();
   auto menu = weakMenu.lock();
   if (!self || !menu || !self->isShowingMenu || self->currentMenu != menu || self->menuBuildGeneration != generation ||

@@ -11,15 +11,15 @@
 #include "host/ui/Screen.h"
 #include "host/ui/Window.h"
 #include "host/workspace/Workspace.h"
-#include "main/PersistentMenu.h"
 #include "main/actions/MenuCustomisation.h"
 #include "main/finder/ColourItems.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/AppClassification.h"
 #include "main/interception/FinderItemUnderPointer.h"
-#include "main/interception/VelmoraController.h"
 #include "main/menu/DesktopNavigationRow.h"
 #include "main/menu/MenuButtons.h"
+#include "main/menu/MenuSession.h"
+#include "main/menu/PersistentMenu.h"
 #include "main/support/Text.h"
 #include "main/support/Views.h"
 
@@ -99,7 +99,7 @@ host::gfx::Point clampPopUpLocation(const std::shared_ptr<MenuItem>& item, const
   return point;
 }
 
-bool VelmoraController::showMenu(std::int32_t pid, std::optional<DesktopAnchorSide> anchor, host::gfx::Point point) {
+bool MenuSession::showMenu(std::int32_t pid, std::optional<DesktopAnchorSide> anchor, host::gfx::Point point) {
   if (!isMenuEnabledSetting()) return false;
   if (isIgnoredByOverride(applicationIdentity(pid))) return false;
   const bool fullScreen = applicationIsFullScreen(pid);
@@ -110,10 +110,10 @@ bool VelmoraController::showMenu(std::int32_t pid, std::optional<DesktopAnchorSi
   if (barItems.empty()) return false;
   std::optional<Element> appleMenu;
   if (barItems.size() >= 2) {
-    if (showAppleMenu) appleMenu = barItems.front();
+    if (settings.showAppleMenu) appleMenu = barItems.front();
     barItems.erase(barItems.begin());
   }
-  if (hideHelp)
+  if (settings.hideHelp)
     std::erase_if(barItems, [](const Element& e) {
       return equalsIgnoringCase(axStringAttribute(e, "AXTitle").value_or(""), "Help");
     });
@@ -148,7 +148,7 @@ bool VelmoraController::showMenu(std::int32_t pid, std::optional<DesktopAnchorSi
   }
 
   bool someSectionAdded = false;
-  for (const auto section : menuSectionOrder) {
+  for (const auto section : settings.menuSectionOrder) {
     std::shared_ptr<MenuItem> openingSeparator;
     if (someSectionAdded && !lastIsSeparator(*menu)) {
       openingSeparator = MenuItem::separatorItem();
@@ -173,7 +173,7 @@ bool VelmoraController::showMenu(std::int32_t pid, std::optional<DesktopAnchorSi
         break;
       }
       case MenuSection::quickActions:
-        if (!showQuickActions) break;
+        if (!settings.showQuickActions) break;
         if (bundleID == "com.apple.finder") {
           buildFinderQuickActions(barItems, menu, pid, hasSelection, finder.overEmptySpace);
         } else {
@@ -184,13 +184,13 @@ bool VelmoraController::showMenu(std::int32_t pid, std::optional<DesktopAnchorSi
         }
         break;
       case MenuSection::quickTagsFlags:
-        if (showQuickTagsFlags && bundleID == "com.apple.finder") {
+        if (settings.showQuickTagsFlags && bundleID == "com.apple.finder") {
           auto temporary = Menu::make();
           if (buildTagsSubmenu(temporary, finder.itemURL)) {
             decorateColourItems(temporary);
             if (inlineFirstSubmenu(temporary, menu)) retainedQuickTagsFlagsMenu = temporary;
           }
-        } else if (showQuickTagsFlags && isMailApplication(bundleID)) {
+        } else if (settings.showQuickTagsFlags && isMailApplication(bundleID)) {
           auto temporary = Menu::make();
           temporary->autoenablesItems = false;
           if (addMailFlagsItem(barItems, temporary) && inlineFirstSubmenu(temporary, menu))
@@ -198,13 +198,13 @@ bool VelmoraController::showMenu(std::int32_t pid, std::optional<DesktopAnchorSi
         }
         break;
       case MenuSection::desktopControls:
-        if (showDesktopControls && anyDesktopCommandShown()) {
+        if (settings.showDesktopControls && anyDesktopCommandShown()) {
           if (!lastIsSeparator(*menu)) menu->addItem(MenuItem::separatorItem());
           addDesktopNavigationRow(menu);
         }
         break;
       case MenuSection::fileFolderActions:
-        if (showFileFolderActions && bundleID == "com.apple.finder")
+        if (settings.showFileFolderActions && bundleID == "com.apple.finder")
           addFinderContextRow(barItems, menu, finderInfoURLs, pid);
         break;
     }
@@ -222,12 +222,12 @@ bool VelmoraController::showMenu(std::int32_t pid, std::optional<DesktopAnchorSi
   return true;
 }
 
-void VelmoraController::showBuiltMenu(const std::shared_ptr<Menu>& menu, std::int32_t pid,
-                                      std::optional<DesktopAnchorSide> anchor, bool fullScreen) {
+void MenuSession::showBuiltMenu(const std::shared_ptr<Menu>& menu, std::int32_t pid,
+                                std::optional<DesktopAnchorSide> anchor, bool fullScreen) {
   axSubmenuPumpMayRun = true;
   isShowingMenu = true;
   currentMenu = menu;
-  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
 
   if (!anchor) {
     auto session = std::make_shared<PersistentMenuSession>(menu, host::ui::mouseLocation());

@@ -3,10 +3,10 @@
 #include "host/ui/PopUpMenu.h"
 #include "host/ui/Screen.h"
 #include "host/ui/Window.h"
-#include "main/interception/VelmoraController.h"
 #include "main/menu/DesktopIdentifierView.h"
 #include "main/menu/FinderContextActionButton.h"
 #include "main/menu/MenuQuickActionButton.h"
+#include "main/menu/MenuSession.h"
 
 namespace velmora {
 namespace {
@@ -102,7 +102,7 @@ std::shared_ptr<host::ui::MenuItem> menuItemWithTitle(const std::string& title,
   return nullptr;
 }
 
-bool VelmoraController::isQuickActionUnderPointer(std::string_view toolTip) const {
+bool MenuSession::isQuickActionUnderPointer(std::string_view toolTip) const {
   auto button = quickActionButtonUnderPointer(currentMenu);
   return button && button->toolTip == toolTip;
 }
@@ -115,7 +115,7 @@ void refreshMenuButtonStates(const std::shared_ptr<host::ui::Menu>& menu) {
   }
 }
 
-void refreshQuickButtonsIfCurrentMenu(const std::weak_ptr<VelmoraController>& controller,
+void refreshQuickButtonsIfCurrentMenu(const std::weak_ptr<MenuSession>& controller,
                                       const std::weak_ptr<host::ui::Menu>& menu) {
   auto c = controller.lock();
   auto m = menu.lock();

@@ -12,7 +12,7 @@ namespace velmora {
 
 class FinderContextActionButton;
 class MenuQuickActionButton;
-class VelmoraController;
+class MenuSession;
 
 // The quick action button of the menu's rows under the mouse, if any.
 std::shared_ptr<MenuQuickActionButton> quickActionButtonUnderPointer(const std::shared_ptr<host::ui::Menu>& menu);
@@ -32,7 +32,7 @@ std::shared_ptr<host::ui::MenuItem> menuItemWithTitle(const std::string& title,
 // submenus.
 void refreshMenuButtonStates(const std::shared_ptr<host::ui::Menu>& menu);
 // The same, while the menu is still the one the controller shows.
-void refreshQuickButtonsIfCurrentMenu(const std::weak_ptr<VelmoraController>& controller,
+void refreshQuickButtonsIfCurrentMenu(const std::weak_ptr<MenuSession>& controller,
                                       const std::weak_ptr<host::ui::Menu>& menu);
 
 }  // namespace velmora

@@ -8,7 +8,7 @@
 #include "host/gfx/Font.h"
 #include "host/ui/Screen.h"
 #include "host/ui/TextField.h"
-#include "main/PersistentMenu.h"
+#include "main/menu/PersistentMenu.h"
 
 namespace velmora {
 

@@ -5,9 +5,9 @@
 #include "host/ui/Application.h"
 #include "host/workspace/Workspace.h"
 #include "main/actions/SavedCopiesController.h"
-#include "main/interception/VelmoraController.h"
 #include "main/menu/MenuButtons.h"
 #include "main/menu/MenuQuickActionButton.h"
+#include "main/menu/MenuSession.h"
 
 namespace velmora {
 
@@ -26,11 +26,11 @@ std::string savedCopySourceName(const std::string& bundleID) {
   return bundleID.empty() ? "Application" : bundleID;
 }
 
-void VelmoraController::adjustOptionCopyToSavedCopies(const std::shared_ptr<MenuQuickActionButton>& button) {
+void MenuSession::adjustOptionCopyToSavedCopies(const std::shared_ptr<MenuQuickActionButton>& button) {
   if (!button || !button->isEnabled() || button->action.empty()) return;
   const std::string source = savedCopySourceName(menuApplicationBundleID);
   const std::int64_t changeCount = host::system::Pasteboard::general().changeCount();
-  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
   std::weak_ptr<MenuQuickActionButton> weakButton = button;
   host::core::DispatchQueue::main().async([weakSelf, weakButton, action = button->action, changeCount, source] {
     auto self = weakSelf.lock();
@@ -42,8 +42,17 @@ void VelmoraController::adjustOptionCopyToSavedCopies(const std::shared_ptr<Menu
   });
 }
 
-void VelmoraController::adjustOptionCopyUnderPointerToSavedCopies() {
+void MenuSession::adjustOptionCopyUnderPointerToSavedCopies() {
   adjustOptionCopyToSavedCopies(quickActionButtonUnderPointer(currentMenu));
+}
+
+bool MenuSession::isPointInSavedCopiesPanel(host::gfx::Point point) const {
+  return SavedCopiesController::shared()->panelContainsPoint(point);
+}
+
+bool MenuSession::isPointerInSavedCopiesPanel(const std::function<host::gfx::Point()>& pointer) const {
+  const auto shelf = SavedCopiesController::shared();
+  return shelf->panel && shelf->panel->isVisible() && shelf->panelContainsPoint(pointer());
 }
 
 }  // namespace velmora

@@ -11,21 +11,22 @@
 #include "host/ax/Accessibility.h"
 #include "host/ui/Menu.h"
 #include "host/ui/StackView.h"
+#include "main/actions/KeystrokePoster.h"
 #include "main/actions/MenuCustomisation.h"
 #include "main/actions/QuickActionsLayout.h"
 #include "main/actions/QuickCommands.h"
 #include "main/interception/AXMenuSearch.h"
 #include "main/interception/AXReaders.h"
-#include "main/interception/VelmoraController.h"
 #include "main/menu/ClosureMenuActionTarget.h"
 #include "main/menu/MenuQuickActionButton.h"
+#include "main/menu/MenuSession.h"
 #include "main/support/KnownApplications.h"
 #include "main/support/Text.h"
 
 namespace velmora {
 
 void attachQuickButtonPressHooks(const std::shared_ptr<MenuQuickActionButton>& button,
-                                 std::weak_ptr<VelmoraController> controller) {
+                                 std::weak_ptr<MenuSession> controller) {
   button->beforeLeftAction = [controller] {
     if (auto self = controller.lock()) self->noteQuickButtonPress();
   };
@@ -83,7 +84,7 @@ std::optional<Element> findEditItem(const std::string& title, bool isUndoRedo, c
 
 // Makes one quick button, whatever its command: hidden when the user hid it, bound through a kept
 // closure target, with the press hooks and, when it has one, the probe that refreshes its state.
-std::shared_ptr<MenuQuickActionButton> makeQuickButton(VelmoraController& controller, const std::string& toolTip,
+std::shared_ptr<MenuQuickActionButton> makeQuickButton(MenuSession& controller, const std::string& toolTip,
                                                        bool enabled, std::function<void()> command,
                                                        std::function<bool()> probe = {}) {
   auto button = std::make_shared<MenuQuickActionButton>();
@@ -101,7 +102,7 @@ std::shared_ptr<MenuQuickActionButton> makeQuickButton(VelmoraController& contro
   button->imageDimsWhenDisabled = false;
   const auto look = lookFor(canonicalMenuButtonName(toolTip));
   button->configureSymbol(look.symbol, toolTip, look.fallback);
-  std::weak_ptr<VelmoraController> weakController = controller.weak_from_this();
+  std::weak_ptr<MenuSession> weakController = controller.weak_from_this();
   if (probe) {
     std::weak_ptr<MenuQuickActionButton> weakButton = button;
     button->refreshState = [weakController, weakButton, probe] {
@@ -153,15 +154,15 @@ void performEditMenuCommand(const EditMenuCommandContext& context) {
   const auto& title = context.title;
   if (title == "Undo" || title == "Redo" || title == "Cut") {
     if (!controller) return;
-    if (title == "Undo") controller->postKeystroke(QuickKey::z, kCommand);
-    if (title == "Redo") controller->postKeystroke(QuickKey::z, kShiftCommand);
-    if (title == "Cut") controller->postKeystroke(QuickKey::x, kCommand);
+    if (title == "Undo") controller->poster->postKeystroke(QuickKey::z, kCommand);
+    if (title == "Redo") controller->poster->postKeystroke(QuickKey::z, kShiftCommand);
+    if (title == "Cut") controller->poster->postKeystroke(QuickKey::x, kCommand);
     return;
   }
   const auto item = resolveEditMenuItem(context);
   if (!item || axBoolAttribute(*item, "AXEnabled") == false) return;
   if (title == "Select All") {
-    if (controller) controller->postKeystroke(QuickKey::a, kCommand);
+    if (controller) controller->poster->postKeystroke(QuickKey::a, kCommand);
     return;
   }
   host::ax::performAction(*item, "AXPress");
@@ -175,7 +176,7 @@ std::optional<Element> findMailDeleteCommand(const std::vector<Element>& menuBar
   return found;
 }
 
-std::shared_ptr<Button> VelmoraController::makeMailDeleteButton(const std::vector<Element>& menuBarItems) {
+std::shared_ptr<Button> MenuSession::makeMailDeleteButton(const std::vector<Element>& menuBarItems) {
   const auto command = findMailDeleteCommand(menuBarItems);
   const bool enabled = command && axBoolAttribute(*command, "AXEnabled") != false;
   return makeQuickButton(*this, "Delete selected message(s)", enabled, [command] {
@@ -183,16 +184,16 @@ std::shared_ptr<Button> VelmoraController::makeMailDeleteButton(const std::vecto
   });
 }
 
-void VelmoraController::refreshQuickButtonState(const std::weak_ptr<MenuQuickActionButton>& button,
-                                                const std::function<bool()>& probe) {
+void MenuSession::refreshQuickButtonState(const std::weak_ptr<MenuQuickActionButton>& button,
+                                          const std::function<bool()>& probe) {
   auto shown = button.lock();
   if (!shown || !probe) return;
   shown->setEnabled(probe());
   shown->applySymbolStyle();
 }
 
-std::vector<std::shared_ptr<Button>> VelmoraController::makeEditMenuQuickActions(
-    const std::vector<Element>& menuBarItems, std::int32_t pid, bool withClipboard) {
+std::vector<std::shared_ptr<Button>> MenuSession::makeEditMenuQuickActions(const std::vector<Element>& menuBarItems,
+                                                                           std::int32_t pid, bool withClipboard) {
   const auto items = barMenuItems(menuBarItems, "Edit");
   const auto application = host::ax::applicationElement(pid);
   std::vector<std::string> titles{"Undo", "Redo", "Select All"};
@@ -213,24 +214,24 @@ std::vector<std::shared_ptr<Button>> VelmoraController::makeEditMenuQuickActions
   return buttons;
 }
 
-std::shared_ptr<Button> VelmoraController::makeScreenshotButton(const std::optional<std::string>& bundleID,
-                                                                ScreenshotEnabling enabling) {
+std::shared_ptr<Button> MenuSession::makeScreenshotButton(const std::optional<std::string>& bundleID,
+                                                          ScreenshotEnabling enabling) {
   const bool finder = bundleID == kFinderBundleID;
   const bool enabled = enabling == ScreenshotEnabling::on ||
                        (enabling == ScreenshotEnabling::automatic && (finder || menuTargetWindow.has_value()));
-  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
   return makeQuickButton(*this, finder ? "Screenshot Desktop" : "Screenshot Window", enabled, [weakSelf, finder] {
     if (auto self = weakSelf.lock()) self->takeScreenshot(finder);
   });
 }
 
-void VelmoraController::buildFinderQuickActions(const std::vector<Element>& menuBarItems,
-                                                const std::shared_ptr<host::ui::Menu>& menu, std::int32_t pid,
-                                                bool hasSelection, bool overEmptySpace) {
+void MenuSession::buildFinderQuickActions(const std::vector<Element>& menuBarItems,
+                                          const std::shared_ptr<host::ui::Menu>& menu, std::int32_t pid,
+                                          bool hasSelection, bool overEmptySpace) {
   // Without an Edit menu to read there is no row at all.
   if (barMenuItems(menuBarItems, "Edit").empty()) return;
   const auto pasteItem = findAXMenuItemByTitlePrefix("Paste", barMenuItems(menuBarItems, "Edit"));
-  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
   auto buttons = makeEditMenuQuickActions(menuBarItems, pid, false);
   for (const bool cut : {true, false})
     buttons.push_back(makeQuickButton(
@@ -240,7 +241,7 @@ void VelmoraController::buildFinderQuickActions(const std::vector<Element>& menu
         },
         [hasSelection] { return hasSelection; }));
   buttons.push_back(makeQuickButton(
-      *this, finderCutPending ? "Move files here" : "Paste files", pasteFilesEnabled(pasteItem, hasSelection),
+      *this, poster->finderCutPending ? "Move files here" : "Paste files", pasteFilesEnabled(pasteItem, hasSelection),
       [weakSelf, hasSelection] {
         if (auto self = weakSelf.lock()) self->pasteFinderFiles(hasSelection);
       },
@@ -259,17 +260,17 @@ void VelmoraController::buildFinderQuickActions(const std::vector<Element>& menu
           [found] { return viewOptionsItemEnabled(found); }));
     }
   }
-  addQuickActionsRow(buttons, menu, overEmptySpace, true, hasSelection && showFileFolderActions);
+  addQuickActionsRow(buttons, menu, overEmptySpace, true, hasSelection && settings.showFileFolderActions);
 }
 
-void VelmoraController::addQuickActionsRow(const std::vector<std::shared_ptr<Button>>& buttons,
-                                           const std::shared_ptr<host::ui::Menu>& menu, bool offerNewFolder,
-                                           bool finder, bool keepUndoRedoInFirstLine) {
+void MenuSession::addQuickActionsRow(const std::vector<std::shared_ptr<Button>>& buttons,
+                                     const std::shared_ptr<host::ui::Menu>& menu, bool offerNewFolder, bool finder,
+                                     bool keepUndoRedoInFirstLine) {
   std::vector<std::shared_ptr<Button>> all;
   for (const auto& button : buttons)
     if (button) all.push_back(button);
   if (finder && offerNewFolder && MenuCustomisation::shared()->isQuickActionShown("New Folder")) {
-    std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+    std::weak_ptr<MenuSession> weakSelf = weak_from_this();
     all.push_back(makeQuickButton(*this, "New Folder", true, [weakSelf, window = menuTargetWindow] {
       if (auto self = weakSelf.lock()) self->createFinderFolder(true, window);
     }));

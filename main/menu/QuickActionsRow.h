@@ -9,18 +9,18 @@
 
 namespace velmora {
 
-class VelmoraController;
+class MenuSession;
 class MenuQuickActionButton;
 
 // A quick button's press hooks (the press is noted, the menu closes after the action), both holding
 // the controller weakly, and its 28-point square.
 void attachQuickButtonPressHooks(const std::shared_ptr<MenuQuickActionButton>& button,
-                                 std::weak_ptr<VelmoraController> controller);
+                                 std::weak_ptr<MenuSession> controller);
 
 // What an Edit-menu button keeps from the menu's build: its command's title ("Undo", "Redo",
 // "Select All", "Cut", "Copy" or "Paste"), the application's element and the item found then.
 struct EditMenuCommandContext {
-  std::weak_ptr<VelmoraController> controller;
+  std::weak_ptr<MenuSession> controller;
   bool isUndoRedo = false;
   std::string title;
   host::ax::Element application;

@@ -11,7 +11,7 @@
 #include "main/interception/AXReaders.h"
 #include "main/interception/FinderElementURLs.h"
 #include "main/interception/FinderItemUnderPointer.h"
-#include "main/interception/VelmoraController.h"
+#include "main/menu/MenuSession.h"
 #include "main/support/KnownApplications.h"
 
 namespace velmora {
@@ -46,9 +46,9 @@ bool mailListRowNeedsSelection(std::optional<bool> rowSelected, const std::vecto
   return rowSelected == false;
 }
 
-bool VelmoraController::queueSelectionBeforeMenu(const std::optional<std::string>& bundleID, std::int32_t pid, int kind,
-                                                 double x, double y) {
-  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+bool MenuSession::queueSelectionBeforeMenu(const std::optional<std::string>& bundleID, std::int32_t pid, int kind,
+                                           double x, double y) {
+  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
   auto& main = host::core::DispatchQueue::main();
   if (bundleID == kMailBundleID && mailRowNeedsSelection(pid, x, y)) {
     main.async([weakSelf, pid, kind, x, y] {
@@ -66,7 +66,7 @@ bool VelmoraController::queueSelectionBeforeMenu(const std::optional<std::string
   return false;
 }
 
-bool VelmoraController::mailRowNeedsSelection(std::int32_t pid, double x, double y) {
+bool MenuSession::mailRowNeedsSelection(std::int32_t pid, double x, double y) {
   if (!hasBundleIdentifier(pid, kMailBundleID)) return false;
   auto found = axElementAtPoint(x, y);
   if (!found || found->second != pid) return false;
@@ -85,22 +85,22 @@ bool VelmoraController::mailRowNeedsSelection(std::int32_t pid, double x, double
   }
 }
 
-void VelmoraController::selectMailRowThenShowMenu(std::int32_t pid, int kind, double x, double y) {
-  postSyntheticClick(0, 1, {x, y});
+void MenuSession::selectMailRowThenShowMenu(std::int32_t pid, int kind, double x, double y) {
+  tap->postSyntheticClick(0, 1, {x, y});
   if (!mailRowNeedsSelection(pid, x, y)) {
     showMenu(pid, anchorForMenuKind(kind), {x, y});
     return;
   }
-  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
   host::core::DispatchQueue::main().async([weakSelf, pid, kind, x, y] {
     if (auto self = weakSelf.lock()) self->waitForMailRowSelection(pid, kind, x, y, kSelectionTurnChecks);
   });
 }
 
-void VelmoraController::waitForMailRowSelection(std::int32_t pid, int kind, double x, double y, int remaining) {
+void MenuSession::waitForMailRowSelection(std::int32_t pid, int kind, double x, double y, int remaining) {
   const int left = remaining - 1;
   if (mailRowNeedsSelection(pid, x, y) && left > 0) {
-    std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+    std::weak_ptr<MenuSession> weakSelf = weak_from_this();
     host::core::DispatchQueue::main().async([weakSelf, pid, kind, x, y, left] {
       if (auto self = weakSelf.lock()) self->waitForMailRowSelection(pid, kind, x, y, left);
     });
@@ -109,19 +109,18 @@ void VelmoraController::waitForMailRowSelection(std::int32_t pid, int kind, doub
   showMenu(pid, anchorForMenuKind(kind), {x, y});
 }
 
-std::optional<FinderColumnSelectionTarget> VelmoraController::finderSelectionTarget(std::int32_t pid, double x,
-                                                                                    double y) {
+std::optional<FinderColumnSelectionTarget> MenuSession::finderSelectionTarget(std::int32_t pid, double x, double y) {
   if (!hasBundleIdentifier(pid, kFinderBundleID)) return std::nullopt;
   auto found = axElementAtPoint(x, y);
   if (!found || found->second != pid) return std::nullopt;
   return findFinderColumnTarget(axAncestorChain(found->first, pid), x, y);
 }
 
-void VelmoraController::selectFinderItemThenShowMenu(const std::optional<FinderColumnSelectionTarget>& target,
-                                                     std::int32_t pid, int kind, double x, double y) {
+void MenuSession::selectFinderItemThenShowMenu(const std::optional<FinderColumnSelectionTarget>& target,
+                                               std::int32_t pid, int kind, double x, double y) {
   // Whatever modifier keys the user holds, the click selects the one item alone.
-  postSyntheticClick(0, 1, target ? target->clickPoint : host::gfx::Point{x, y});
-  std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+  tap->postSyntheticClick(0, 1, target ? target->clickPoint : host::gfx::Point{x, y});
+  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
   if (!target) {
     if (!finderItemNeedsSelection(pid, x, y)) {
       showMenu(pid, anchorForMenuKind(kind), {x, y});
@@ -132,7 +131,7 @@ void VelmoraController::selectFinderItemThenShowMenu(const std::optional<FinderC
     });
     return;
   }
-  if (!eventTap || !mayUseFeatures()) return;
+  if (!tap->eventTap || !mayUseFeatures()) return;
   if (isFinderColumnTargetSelected(*target)) {
     showMenu(pid, anchorForMenuKind(kind), {x, y});
     return;
@@ -143,10 +142,10 @@ void VelmoraController::selectFinderItemThenShowMenu(const std::optional<FinderC
   });
 }
 
-void VelmoraController::waitForFinderItemSelection(std::int32_t pid, int kind, double x, double y, int remaining) {
+void MenuSession::waitForFinderItemSelection(std::int32_t pid, int kind, double x, double y, int remaining) {
   const int left = remaining - 1;
   if (finderItemNeedsSelection(pid, x, y) && left > 0) {
-    std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+    std::weak_ptr<MenuSession> weakSelf = weak_from_this();
     host::core::DispatchQueue::main().async([weakSelf, pid, kind, x, y, left] {
       if (auto self = weakSelf.lock()) self->waitForFinderItemSelection(pid, kind, x, y, left);
     });
@@ -155,7 +154,7 @@ void VelmoraController::waitForFinderItemSelection(std::int32_t pid, int kind, d
   showMenu(pid, anchorForMenuKind(kind), {x, y});
 }
 
-bool VelmoraController::isFinderColumnTargetSelected(const FinderColumnSelectionTarget& target) {
+bool MenuSession::isFinderColumnTargetSelected(const FinderColumnSelectionTarget& target) {
   if (axBoolAttribute(target.row, "AXSelected") == true) return true;
   for (const auto& child : axChildren(target.row))
     if (axBoolAttribute(child, "AXSelected") == true) return true;
@@ -171,16 +170,16 @@ bool VelmoraController::isFinderColumnTargetSelected(const FinderColumnSelection
   return false;
 }
 
-void VelmoraController::confirmColumnSelectionThenShowMenu(std::int32_t pid, int kind, double x, double y,
-                                                           const FinderColumnSelectionTarget& target, int remaining) {
+void MenuSession::confirmColumnSelectionThenShowMenu(std::int32_t pid, int kind, double x, double y,
+                                                     const FinderColumnSelectionTarget& target, int remaining) {
   const int left = remaining - 1;
-  if (!eventTap || !mayUseFeatures()) return;
+  if (!tap->eventTap || !mayUseFeatures()) return;
   if (isFinderColumnTargetSelected(target)) {
     showMenu(pid, anchorForMenuKind(kind), {x, y});
     return;
   }
   if (left > 0) {
-    std::weak_ptr<VelmoraController> weakSelf = weak_from_this();
+    std::weak_ptr<MenuSession> weakSelf = weak_from_this();
     host::core::DispatchQueue::main().asyncAfter(kColumnSelectionInterval, [weakSelf, pid, kind, x, y, target, left] {
       if (auto self = weakSelf.lock()) self->confirmColumnSelectionThenShowMenu(pid, kind, x, y, target, left);
     });

@@ -13,9 +13,10 @@
 #include "host/core/DispatchQueue.h"
 #include "host/events/EventTap.h"
 #include "host/workspace/Workspace.h"
+#include "main/actions/KeystrokePoster.h"
 #include "main/interception/AXReaders.h"
-#include "main/interception/VelmoraController.h"
 #include "main/spaces/DesktopBridge.h"
+#include "main/spaces/DesktopSwitcher.h"
 
 namespace velmora {
 namespace {
@@ -126,45 +127,50 @@ std::optional<std::uint32_t> displayUnderPointer() {
 
 }  // namespace
 
-void VelmoraController::handOverDesktopSwitch(int count, MissionControlShortcut shortcut, DesktopAnchorSide side,
-                                              std::optional<host::ax::Element> window) {
-  DesktopShortcutRequest request;
-  request.count = count;
-  request.shortcut = shortcut;
-  request.reopenMenu = quickButtonKeepMenuOpen.value_or(true);
-  // The press noted the framework's mouse location; the re-open takes event coordinates.
-  request.anchorPoint =
-      host::ui::eventPointFromFrameworkPoint(quickButtonAnchorPoint.value_or(host::ui::mouseLocation()));
-  request.side = side;
-  request.window = std::move(window);
-  quickButtonKeepMenuOpen.reset();
-  quickButtonAnchorPoint.reset();
-  dismissMenu();
-  afterDelay(*this, kFirstPressDelay, [request](VelmoraController& self) { self.postDesktopShortcut(request); });
-}
+DesktopSwitcher::DesktopSwitcher(KeystrokePoster& poster, DesktopSwitchMenu& menu) : poster_(poster), menu_(menu) {}
 
-void VelmoraController::postDesktopShortcut(const DesktopShortcutRequest& request) {
-  const auto schedule = desktopShortcutSchedule(request.count);
-  const auto shortcut = request.shortcut;
-  for (const double offset : schedule.presses)
-    afterDelay(*this, offset,
-               [shortcut](VelmoraController& self) { self.postDesktopKey(shortcut.keyCode, shortcut.flags); });
-  afterDelay(*this, schedule.reopen, [request](VelmoraController& self) {
-    if (!request.reopenMenu) return;
-    self.presentMenuAtPoint(static_cast<int>(request.side), request.window, false, request.anchorPoint.x,
-                            request.anchorPoint.y);
+void DesktopSwitcher::afterDelay(double delay, std::function<void(DesktopSwitcher&)> step) {
+  std::weak_ptr<DesktopSwitcher> weakSelf = weak_from_this();
+  host::core::DispatchQueue::main().asyncAfter(delay, [weakSelf, step = std::move(step)] {
+    if (auto self = weakSelf.lock()) step(*self);
   });
 }
 
-void VelmoraController::postDesktopKey(std::uint16_t keyCode, host::events::EventFlags flags) {
-  postKeystroke(keyCode, flags);
+void DesktopSwitcher::handOverDesktopSwitch(int count, MissionControlShortcut shortcut, DesktopAnchorSide side,
+                                            std::optional<host::ax::Element> window) {
+  DesktopShortcutRequest request;
+  request.count = count;
+  request.shortcut = shortcut;
+  const auto [keepMenuOpen, anchorPoint] = menu_.takeQuickButtonReopening();
+  request.reopenMenu = keepMenuOpen.value_or(true);
+  // The press noted the framework's mouse location; the re-open takes event coordinates.
+  request.anchorPoint = host::ui::eventPointFromFrameworkPoint(anchorPoint.value_or(host::ui::mouseLocation()));
+  request.side = side;
+  request.window = std::move(window);
+  menu_.dismissMenu();
+  afterDelay(kFirstPressDelay, [request](DesktopSwitcher& self) { self.postDesktopShortcut(request); });
 }
 
-void VelmoraController::switchToPreviousDesktop(MissionControlShortcut shortcut) {
+void DesktopSwitcher::postDesktopShortcut(const DesktopShortcutRequest& request) {
+  const auto schedule = desktopShortcutSchedule(request.count);
+  const auto shortcut = request.shortcut;
+  for (const double offset : schedule.presses)
+    afterDelay(offset, [shortcut](DesktopSwitcher& self) { self.postDesktopKey(shortcut.keyCode, shortcut.flags); });
+  afterDelay(schedule.reopen, [request](DesktopSwitcher& self) {
+    if (!request.reopenMenu) return;
+    self.menu_.reopenMenu(request.side, request.window, request.anchorPoint);
+  });
+}
+
+void DesktopSwitcher::postDesktopKey(std::uint16_t keyCode, host::events::EventFlags flags) {
+  poster_.postKeystroke(keyCode, flags);
+}
+
+void DesktopSwitcher::switchToPreviousDesktop(MissionControlShortcut shortcut) {
   handOverDesktopSwitch(1, shortcut, DesktopAnchorSide::left, std::nullopt);
 }
 
-void VelmoraController::switchToNextDesktop(MissionControlShortcut shortcut) {
+void DesktopSwitcher::switchToNextDesktop(MissionControlShortcut shortcut) {
   if (VLMCurrentSpaceHasAdjacentSpace(1) == 0) {
     addDesktopThenSwitch(shortcut);
     return;
@@ -172,15 +178,15 @@ void VelmoraController::switchToNextDesktop(MissionControlShortcut shortcut) {
   handOverDesktopSwitch(1, shortcut, DesktopAnchorSide::right, std::nullopt);
 }
 
-void VelmoraController::scheduleWindowMove(const host::ax::Element& window,
-                                           std::function<void(VelmoraController&, const host::ax::Element&)> move) {
-  dismissMenu();
+void DesktopSwitcher::scheduleWindowMove(const host::ax::Element& window,
+                                         std::function<void(DesktopSwitcher&, const host::ax::Element&)> move) {
+  menu_.dismissMenu();
   // The move runs whatever happens to the menu meanwhile, so it keeps the controller and the window.
   host::core::DispatchQueue::main().asyncAfter(
       kWindowMoveDelay, [self = shared_from_this(), window, move = std::move(move)] { move(*self, window); });
 }
 
-void VelmoraController::moveWindowToPreviousDesktop(const host::ax::Element& window) {
+void DesktopSwitcher::moveWindowToPreviousDesktop(const host::ax::Element& window) {
   const auto positions = VLMMoveAXWindowToAdjacentSpace(&window, -1);
   if (positions <= 0) {
     host::core::beep();
@@ -190,7 +196,7 @@ void VelmoraController::moveWindowToPreviousDesktop(const host::ax::Element& win
     handOverDesktopSwitch(positions, *shortcut, DesktopAnchorSide::moveLeft, window);
 }
 
-void VelmoraController::moveWindowToNextDesktop(const host::ax::Element& window) {
+void DesktopSwitcher::moveWindowToNextDesktop(const host::ax::Element& window) {
   const auto positions = VLMMoveAXWindowToAdjacentSpace(&window, 1);
   if (positions < 0) {
     host::core::beep();
@@ -204,15 +210,15 @@ void VelmoraController::moveWindowToNextDesktop(const host::ax::Element& window)
     handOverDesktopSwitch(positions, *shortcut, DesktopAnchorSide::moveRight, window);
 }
 
-void VelmoraController::addDesktopThenSwitch(MissionControlShortcut shortcut) {
+void DesktopSwitcher::addDesktopThenSwitch(MissionControlShortcut shortcut) {
   const auto display = displayUnderPointer();
   if (!display) {
     host::core::beep();
     return;
   }
-  dismissMenu();
-  afterDelay(*this, kMissionControlDelay, [display = *display, shortcut](VelmoraController& self) {
-    std::weak_ptr<VelmoraController> weakSelf = self.weak_from_this();
+  menu_.dismissMenu();
+  afterDelay(kMissionControlDelay, [display = *display, shortcut](DesktopSwitcher& self) {
+    std::weak_ptr<DesktopSwitcher> weakSelf = self.weak_from_this();
     self.pressAddDesktopButton(display, [weakSelf, shortcut](bool added) {
       auto controller = weakSelf.lock();
       if (!controller) return;
@@ -224,14 +230,14 @@ void VelmoraController::addDesktopThenSwitch(MissionControlShortcut shortcut) {
   });
 }
 
-void VelmoraController::addDesktopThenMoveWindow(const host::ax::Element& window) {
+void DesktopSwitcher::addDesktopThenMoveWindow(const host::ax::Element& window) {
   const auto display = displayUnderPointer();
   if (!display) {
     host::core::beep();
     return;
   }
-  dismissMenu();
-  afterDelay(*this, kMissionControlDelay, [display = *display, window](VelmoraController& self) {
+  menu_.dismissMenu();
+  afterDelay(kMissionControlDelay, [display = *display, window](DesktopSwitcher& self) {
     // The completion keeps the controller until it has run.
     self.pressAddDesktopButton(display, [controller = self.shared_from_this(), window](bool added) {
       if (!added) {
@@ -249,23 +255,22 @@ void VelmoraController::addDesktopThenMoveWindow(const host::ax::Element& window
   });
 }
 
-void VelmoraController::pressAddDesktopButton(std::uint32_t display, std::function<void(bool)> completion) {
+void DesktopSwitcher::pressAddDesktopButton(std::uint32_t display, std::function<void(bool)> completion) {
   if (VLMOpenMissionControl() != 1) {
     completion(false);
     return;
   }
-  auto finish = [](VelmoraController& self, bool added, std::function<void(bool)> done) {
-    self.postKeystroke(host::events::kEscapeKeyCode, 0);
+  auto finish = [](DesktopSwitcher& self, bool added, std::function<void(bool)> done) {
+    self.poster_.postKeystroke(host::events::kEscapeKeyCode, 0);
     if (!added) {
       done(false);
       return;
     }
-    afterDelay(self, kAfterMissionControlCloses, [done = std::move(done)](VelmoraController&) { done(true); });
+    self.afterDelay(kAfterMissionControlCloses, [done = std::move(done)](DesktopSwitcher&) { done(true); });
   };
   // Each step asks again until its retries run out; a controller that is gone ends the chain.
-  auto waitForDesktop = std::make_shared<std::function<void(VelmoraController&, int)>>();
-  *waitForDesktop = [finish, completion, weakWait = std::weak_ptr(waitForDesktop)](VelmoraController& self,
-                                                                                   int retries) {
+  auto waitForDesktop = std::make_shared<std::function<void(DesktopSwitcher&, int)>>();
+  *waitForDesktop = [finish, completion, weakWait = std::weak_ptr(waitForDesktop)](DesktopSwitcher& self, int retries) {
     if (VLMCurrentSpaceHasAdjacentDesktop(1) == 1) {
       finish(self, true, completion);
       return;
@@ -275,11 +280,11 @@ void VelmoraController::pressAddDesktopButton(std::uint32_t display, std::functi
       return;
     }
     if (auto again = weakWait.lock())
-      afterDelay(self, kNewDesktopPollInterval, [again, retries](VelmoraController& s) { (*again)(s, retries - 1); });
+      self.afterDelay(kNewDesktopPollInterval, [again, retries](DesktopSwitcher& s) { (*again)(s, retries - 1); });
   };
-  auto lookForButton = std::make_shared<std::function<void(VelmoraController&, int)>>();
+  auto lookForButton = std::make_shared<std::function<void(DesktopSwitcher&, int)>>();
   *lookForButton = [display, finish, completion, waitForDesktop, weakLook = std::weak_ptr(lookForButton)](
-                       VelmoraController& self, int retries) {
+                       DesktopSwitcher& self, int retries) {
     const auto button = findAddDesktopButton(display);
     if (!button) {
       if (retries == 0) {
@@ -287,7 +292,7 @@ void VelmoraController::pressAddDesktopButton(std::uint32_t display, std::functi
         return;
       }
       if (auto again = weakLook.lock())
-        afterDelay(self, kButtonPollInterval, [again, retries](VelmoraController& s) { (*again)(s, retries - 1); });
+        self.afterDelay(kButtonPollInterval, [again, retries](DesktopSwitcher& s) { (*again)(s, retries - 1); });
       return;
     }
     if (host::ax::performAction(*button, "AXPress") != host::ax::Error::success) {

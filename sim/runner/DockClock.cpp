@@ -1,7 +1,7 @@
 #include "sim/runner/DockClock.h"
 
-#include "main/ClockView.h"
 #include "main/app/AppDelegate.h"
+#include "main/app/ClockView.h"
 
 namespace sim {
 

@@ -3,8 +3,8 @@
 
 #include "host/ui/ImageView.h"
 #include "host/ui/Screen.h"
-#include "main/Launcher.h"
 #include "main/app/AppDelegate.h"
+#include "main/launcher/Launcher.h"
 #include "sim/Notation.h"
 #include "sim/runner/Commands.h"
 #include "sim/runner/Runner.h"

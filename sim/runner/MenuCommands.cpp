@@ -13,13 +13,13 @@
 #include "host/ui/Menu.h"
 #include "host/ui/PopUpMenu.h"
 #include "host/ui/Screen.h"
-#include "main/PersistentMenu.h"
 #include "main/app/AppDelegate.h"
-#include "main/interception/VelmoraController.h"
+#include "main/app/VelmoraController.h"
 #include "main/menu/ButtonClosureActionTarget.h"
 #include "main/menu/MenuFinderCompactInfoView.h"
 #include "main/menu/MenuHoverTooltipButton.h"
 #include "main/menu/MenuQuickActionButton.h"
+#include "main/menu/PersistentMenu.h"
 #include "sim/Desktop.h"
 #include "sim/ElementLines.h"
 #include "sim/Notation.h"
@@ -62,7 +62,7 @@ class DescribedButton : public Base {
 // A pressed button records its press, or opens its child menu beside itself.
 std::shared_ptr<velmora::ButtonClosureActionTarget> describedButtonTarget(std::shared_ptr<Menu> childMenu) {
   return velmora::ButtonClosureActionTarget::make([childMenu](const std::shared_ptr<host::ui::Button>& button) {
-    auto session = velmora::sharedAppDelegate()->controller->persistentMenuSession;
+    auto session = velmora::sharedAppDelegate()->controller->menu->persistentMenuSession;
     if (childMenu && session) {
       session->showChildMenu(childMenu, button);
       return;
@@ -394,7 +394,7 @@ std::shared_ptr<MenuItem> pointAlongPopUp(Runner& r, const host::ui::OpenPopUp& 
 }
 
 std::shared_ptr<velmora::PersistentMenuSession> openSession() {
-  return velmora::sharedAppDelegate()->controller->persistentMenuSession;
+  return velmora::sharedAppDelegate()->controller->menu->persistentMenuSession;
 }
 
 // Moves the pointer to the centre of each row of a path in the panel menu in turn, so submenus
@@ -521,7 +521,7 @@ void registerMenuCommands(Runner& runner) {
             return false;
           }
           if (!r.requireProgram()) return false;
-          velmora::sharedAppDelegate()->controller->dismissMenu();
+          velmora::sharedAppDelegate()->controller->menu->dismissMenu();
           return true;
         }
         auto x = verb && *verb == "show" ? reader.word(&why) : std::nullopt;
@@ -553,9 +553,10 @@ void registerMenuCommands(Runner& runner) {
           return false;
         }
         auto controller = velmora::sharedAppDelegate()->controller;
-        controller->dismissMenu();
+        controller->menu->dismissMenu();
         described() = std::move(build.described);
-        for (auto& target : build.buttonTargets) controller->buttonClosureActionTargets.push_back(std::move(target));
+        for (auto& target : build.buttonTargets)
+          controller->menu->buttonClosureActionTargets.push_back(std::move(target));
         auto& desktop = r.ensureDesktop();
         const auto at = pointOnScreens(desktop.screens, {*parsedX, *parsedY});
         postMouseMove(desktop, at);
@@ -568,7 +569,7 @@ void registerMenuCommands(Runner& runner) {
           menuEvents().push_back("dismissed");
           auto shown = weakMenu.lock();
           auto owner = velmora::sharedAppDelegate()->controller;
-          if (shown && owner->currentMenu == shown) owner->dismissMenu();
+          if (shown && owner->menu->currentMenu == shown) owner->menu->dismissMenu();
         };
         session->onOptionClick = [](const std::shared_ptr<MenuItem>& item, bool isRootLevel) {
           menuEvents().push_back("option-click " + jsonString(item->title) + (isRootLevel ? " root" : ""));
@@ -577,9 +578,9 @@ void registerMenuCommands(Runner& runner) {
         session->onOpenWithVisibilityChanged = [](bool visible) {
           menuEvents().push_back(std::string("open-with ") + (visible ? "shown" : "hidden"));
         };
-        controller->currentMenu = menu;
-        controller->isShowingMenu = true;
-        controller->persistentMenuSession = session;
+        controller->menu->currentMenu = menu;
+        controller->menu->isShowingMenu = true;
+        controller->menu->persistentMenuSession = session;
         session->show();
         return true;
       },
@@ -618,7 +619,7 @@ void registerMenuCommands(Runner& runner) {
       [](Runner& r, const auto&, const auto& line) {
         auto path = titlePathOf(r, line, 2, "usage: print item TITLE | print item A > B > C");
         if (!path || !r.requireProgram()) return false;
-        auto menu = velmora::sharedAppDelegate()->controller->currentMenu;
+        auto menu = velmora::sharedAppDelegate()->controller->menu->currentMenu;
         if (!menu) {
           r.error("no menu");
           return false;

@@ -72,13 +72,13 @@ void registerPointerCommands(Runner& runner) {
     if (words[1] == "launcher") {
       // As the trigger calls it, without an event of its own: the hook reads where the pointer is.
       desktop.pointer = at;
-      if (auto& hook = velmora::sharedAppDelegate()->controller->onShowLauncher) hook(at);
+      if (auto& hook = velmora::sharedAppDelegate()->controller->tap->onShowLauncher) hook(at);
       return true;
     }
     postMouseMove(desktop, at);
     auto controller = velmora::sharedAppDelegate()->controller;
-    controller->dismissMenu();
-    controller->presentMenuAtPoint(velmora::kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
+    controller->menu->dismissMenu();
+    controller->menu->presentMenuAtPoint(velmora::kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
     return true;
   });
 
@@ -127,7 +127,7 @@ void registerPointerCommands(Runner& runner) {
       return false;
     }
     if (!r.requireProgram()) return false;
-    const auto& tap = velmora::sharedAppDelegate()->controller->eventTap;
+    const auto& tap = velmora::sharedAppDelegate()->controller->tap->eventTap;
     r.out() << (tap && tap->isEnabled() ? "tap running" : "tap stopped") << "\n";
     return true;
   });

@@ -8,7 +8,7 @@
 #include "host/core/ProcessGlobals.h"
 #include "host/fs/URL.h"
 #include "host/ui/Screen.h"
-#include "main/USBEraseFlow.h"
+#include "main/disks/USBEraseFlow.h"
 #include "sim/Notation.h"
 #include "sim/runner/Commands.h"
 #include "sim/runner/PopoverStage.h"

@@ -18,21 +18,21 @@ void printController(std::ostream& out) {
   const auto& c = *velmora::sharedAppDelegate()->controller;
   auto boolean = [](bool b) { return b ? "true" : "false"; };
   std::string order = "[";
-  for (auto section : c.menuSectionOrder)
+  for (auto section : c.settings.menuSectionOrder)
     order += (order.size() > 1 ? "," : "") + jsonString(velmora::toString(section));
   order += "]";
-  out << "focusTargetApplication = " << boolean(c.focusTargetApplication) << "\n"
-      << "mouseButtonLayout = " << jsonString(velmora::toString(c.mouseButtonLayout)) << "\n"
-      << "menuTriggerMode = " << jsonString(velmora::toString(c.menuTriggerMode)) << "\n"
-      << "launcherHoldDelay = " << realText(c.launcherHoldDelay) << "\n"
-      << "showQuickActions = " << boolean(c.showQuickActions) << "\n"
-      << "showFileFolderActions = " << boolean(c.showFileFolderActions) << "\n"
-      << "showDesktopControls = " << boolean(c.showDesktopControls) << "\n"
+  out << "focusTargetApplication = " << boolean(c.settings.focusTargetApplication) << "\n"
+      << "mouseButtonLayout = " << jsonString(velmora::toString(c.settings.mouseButtonLayout)) << "\n"
+      << "menuTriggerMode = " << jsonString(velmora::toString(c.settings.menuTriggerMode)) << "\n"
+      << "launcherHoldDelay = " << realText(c.settings.launcherHoldDelay) << "\n"
+      << "showQuickActions = " << boolean(c.settings.showQuickActions) << "\n"
+      << "showFileFolderActions = " << boolean(c.settings.showFileFolderActions) << "\n"
+      << "showDesktopControls = " << boolean(c.settings.showDesktopControls) << "\n"
       << "menuSectionOrder = " << order << "\n"
-      << "showAppleMenu = " << boolean(c.showAppleMenu) << "\n"
-      << "hideHelp = " << boolean(c.hideHelp) << "\n"
-      << "showQuickTagsFlags = " << boolean(c.showQuickTagsFlags) << "\n"
-      << "menuHoldDelay = " << realText(c.menuHoldDelay) << "\n";
+      << "showAppleMenu = " << boolean(c.settings.showAppleMenu) << "\n"
+      << "hideHelp = " << boolean(c.settings.hideHelp) << "\n"
+      << "showQuickTagsFlags = " << boolean(c.settings.showQuickTagsFlags) << "\n"
+      << "menuHoldDelay = " << realText(c.settings.menuHoldDelay) << "\n";
 }
 
 // Stands in the controller's `onShowLauncher`: notes each point, then calls the hook the program
@@ -52,7 +52,7 @@ void recordLauncherRequests(Runner& r, const std::shared_ptr<std::vector<host::g
   if (!r.programRunning()) return;
   auto delegate = velmora::sharedAppDelegate();
   if (!delegate || !delegate->controller) return;
-  auto& hook = delegate->controller->onShowLauncher;
+  auto& hook = delegate->controller->tap->onShowLauncher;
   if (hook.target<LauncherRequestRecorder>()) return;
   hook = LauncherRequestRecorder{requests, std::move(hook)};
 }

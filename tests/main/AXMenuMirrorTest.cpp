@@ -3,10 +3,10 @@
 #include "host/core/RunLoop.h"
 #include "host/system/Pasteboard.h"
 #include "host/ui/Menu.h"
+#include "main/app/VelmoraController.h"
 #include "main/interception/AXMenuActionTarget.h"
 #include "main/interception/AXMenuSearch.h"
 #include "main/interception/AXReaders.h"
-#include "main/interception/VelmoraController.h"
 #include "sim/AccessibilityServer.h"
 #include "support/ProgramHarness.h"
 
@@ -44,12 +44,12 @@ class MirrorTest : public ::testing::Test {
   }
   std::shared_ptr<Menu> mirror(int index) {
     auto menu = Menu::make();
-    controller->mirrorAXMenuChildren(barMenuItems(index), menu, 0);
+    controller->menu->mirrorAXMenuChildren(barMenuItems(index), menu, 0);
     return menu;
   }
   void pumpAll() {
-    controller->axSubmenuPumpMayRun = true;
-    controller->scheduleAXSubmenuPump();
+    controller->menu->axSubmenuPumpMayRun = true;
+    controller->menu->scheduleAXSubmenuPump();
     host::core::RunLoop::main().settle();
   }
   ProgramHarness harness;
@@ -90,7 +90,7 @@ TEST_F(MirrorTest, SubmenusFillLazilyWithMarksAndDisabledItems) {
   pumpAll();
   auto kern = find(find(format, "Font")->submenu(), "Kern");
   EXPECT_EQ(titles(*kern->submenu()).front(), "Use Default [on]");
-  EXPECT_TRUE(controller->pendingAXSubmenuBuilds.empty());
+  EXPECT_TRUE(controller->menu->pendingAXSubmenuBuilds.empty());
 }
 
 TEST_F(MirrorTest, ChoosingAMirroredItemRunsTheCommandInTheApplication) {
@@ -109,28 +109,28 @@ TEST_F(MirrorTest, ChoosingAMirroredItemRunsTheCommandInTheApplication) {
 
 TEST_F(MirrorTest, PumpBuildsTheShallowestEntryOfTheHighlightedBranchFirst) {
   auto format = mirror(4);  // queues Font (1) and Text (1)
-  ASSERT_EQ(controller->pendingAXSubmenuBuilds.size(), 2u);
+  ASSERT_EQ(controller->menu->pendingAXSubmenuBuilds.size(), 2u);
   auto font = format->itemArray()[0]->submenu();
   auto text = format->itemArray()[1]->submenu();
-  controller->axSubmenuPumpMayRun = true;
+  controller->menu->axSubmenuPumpMayRun = true;
   // Without a highlighted branch the first entry of the smallest depth goes first.
-  controller->runAXSubmenuPump(controller->menuBuildGeneration);
+  controller->menu->runAXSubmenuPump(controller->menu->menuBuildGeneration);
   EXPECT_GT(font->numberOfItems(), 0);
   EXPECT_EQ(text->numberOfItems(), 0);
   // Font queued Kern and Ligatures at depth 2; highlighting Font's branch puts them before Text.
-  controller->axPriorityBranch = font;
-  controller->runAXSubmenuPump(controller->menuBuildGeneration);
+  controller->menu->axPriorityBranch = font;
+  controller->menu->runAXSubmenuPump(controller->menu->menuBuildGeneration);
   EXPECT_EQ(text->numberOfItems(), 0);
   // Promoting Text builds it at once.
-  controller->promotePendingAXSubmenu(format->itemArray()[1]);
+  controller->menu->promotePendingAXSubmenu(format->itemArray()[1]);
   EXPECT_GT(text->numberOfItems(), 0);
 }
 
 TEST_F(MirrorTest, DismissalWhileAPumpStepWaitsLeavesItUndone) {
   auto format = mirror(4);
-  controller->axSubmenuPumpMayRun = true;
-  controller->scheduleAXSubmenuPump();
-  controller->resetMenuBuildState();
+  controller->menu->axSubmenuPumpMayRun = true;
+  controller->menu->scheduleAXSubmenuPump();
+  controller->menu->resetMenuBuildState();
   host::core::RunLoop::main().settle();
   EXPECT_EQ(format->itemArray()[0]->submenu()->numberOfItems(), 0);
 }
@@ -143,8 +143,8 @@ TEST_F(MirrorTest, RefreshFollowsTheApplicationAndWaitsForEventTracking) {
   edit->itemArray()[8]->target.lock()->performAction("invoke:", nullptr);
   host::system::Pasteboard::general().setString("!");
   edit->itemArray()[5]->target.lock()->performAction("invoke:", nullptr);
-  controller->isShowingMenu = true;
-  controller->scheduleMirroredItemRefresh(edit);
+  controller->menu->isShowingMenu = true;
+  controller->menu->scheduleMirroredItemRefresh(edit);
   host::core::RunLoop::main().advance(1);
   EXPECT_FALSE(undo->enabled);  // the delayed refreshes wait for event tracking
   host::core::RunLoop::main().run(host::core::RunLoopMode::EventTracking);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/gfx/GraphicsContext.h"
-#include "main/ClockFaces.h"
+#include "main/app/ClockFaces.h"
 #include "support/Drawing.h"
 
 namespace clock_faces_test {

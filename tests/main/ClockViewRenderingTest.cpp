@@ -5,7 +5,7 @@
 
 #include "host/ui/Application.h"
 #include "host/ui/DockTile.h"
-#include "main/ClockView.h"
+#include "main/app/ClockView.h"
 #include "support/DesktopFixture.h"
 #include "support/Goldens.h"
 

@@ -8,7 +8,7 @@
 #include "host/ui/Popover.h"
 #include "host/ui/ScreenRendering.h"
 #include "host/ui/Window.h"
-#include "main/USBEraseFlow.h"
+#include "main/disks/USBEraseFlow.h"
 #include "support/Goldens.h"
 #include "support/ProgramHarness.h"
 

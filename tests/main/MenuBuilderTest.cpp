@@ -4,8 +4,8 @@
 #include "host/ui/PopUpMenu.h"
 #include "host/ui/Screen.h"
 #include "host/ui/Window.h"
-#include "main/PersistentMenu.h"
 #include "main/menu/MenuBuilder.h"
+#include "main/menu/PersistentMenu.h"
 #include "sim/AccessibilityServer.h"
 #include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"
@@ -42,8 +42,8 @@ class MenuBuilderTest : public ::testing::Test {
     harness.launch([&] {
       auto& c = harness.controller();
       if (setUp) setUp(c);
-      if (!c.showMenu(editorPid(), std::nullopt, {300, 300})) return;
-      result = shown(*c.currentMenu);
+      if (!c.menu->showMenu(editorPid(), std::nullopt, {300, 300})) return;
+      result = shown(*c.menu->currentMenu);
     });
     return result;
   }
@@ -57,18 +57,18 @@ TEST_F(MenuBuilderTest, HeadThenSectionsInTheirOrder) {
 }
 
 TEST_F(MenuBuilderTest, QuickActionsCanBeSwitchedOff) {
-  EXPECT_EQ(build([](VelmoraController& c) { c.showQuickActions = false; }),
+  EXPECT_EQ(build([](VelmoraController& c) { c.settings.showQuickActions = false; }),
             (std::vector<std::string>{"Editor", "File", "Edit", "Format", "View", "Window", "---", "(custom-boundary)",
                                       "[VelmoraDesktopNavigationRow]"}));
 }
 
 TEST_F(MenuBuilderTest, AppleMenuHelpAndAnotherOrder) {
   EXPECT_EQ(build([](VelmoraController& c) {
-              c.showAppleMenu = true;
-              c.hideHelp = false;
-              c.menuSectionOrder = {MenuSection::customisedFolders, MenuSection::applicationMenus,
-                                    MenuSection::quickActions,      MenuSection::fileFolderActions,
-                                    MenuSection::quickTagsFlags,    MenuSection::desktopControls};
+              c.settings.showAppleMenu = true;
+              c.settings.hideHelp = false;
+              c.settings.menuSectionOrder = {MenuSection::customisedFolders, MenuSection::applicationMenus,
+                                             MenuSection::quickActions,      MenuSection::fileFolderActions,
+                                             MenuSection::quickTagsFlags,    MenuSection::desktopControls};
             }),
             (std::vector<std::string>{"Apple", "Editor", "(custom-boundary)", "---", "File", "Edit", "Format", "View",
                                       "Window", "Help", "---", "[VelmoraQuickActionsRow]", "---",
@@ -106,13 +106,13 @@ TEST(DesktopSection, NeedsItsSwitchAndOneShownCommand) {
                            c.hidden + "}}");
     harness.launch([&] {
       auto& controller = harness.controller();
-      controller.showQuickActions = false;
-      controller.showDesktopControls = c.sectionShown;
-      controller.menuSectionOrder = {MenuSection::desktopControls, MenuSection::applicationMenus,
-                                     MenuSection::customisedFolders};
+      controller.settings.showQuickActions = false;
+      controller.settings.showDesktopControls = c.sectionShown;
+      controller.settings.menuSectionOrder = {MenuSection::desktopControls, MenuSection::applicationMenus,
+                                              MenuSection::customisedFolders};
       const auto pid = harness.desktop->appWithBundleID("com.example.Editor")->pid;
-      ASSERT_TRUE(controller.showMenu(pid, std::nullopt, {300, 300})) << c.what;
-      EXPECT_EQ(shown(*controller.currentMenu), c.expected) << c.what;
+      ASSERT_TRUE(controller.menu->showMenu(pid, std::nullopt, {300, 300})) << c.what;
+      EXPECT_EQ(shown(*controller.menu->currentMenu), c.expected) << c.what;
     });
   }
 }
@@ -120,13 +120,13 @@ TEST(DesktopSection, NeedsItsSwitchAndOneShownCommand) {
 TEST_F(MenuBuilderTest, MirroredSectionItemsCarryTheirIdentifier) {
   harness.launch([&] {
     auto& c = harness.controller();
-    ASSERT_TRUE(c.showMenu(editorPid(), std::nullopt, {300, 300}));
-    const auto& items = c.currentMenu->itemArray();
+    ASSERT_TRUE(c.menu->showMenu(editorPid(), std::nullopt, {300, 300}));
+    const auto& items = c.menu->currentMenu->itemArray();
     EXPECT_EQ(items[0]->identifier, "");
     EXPECT_EQ(items[3]->title, "File");
     EXPECT_EQ(items[3]->identifier, "application-menu");
-    EXPECT_EQ(c.currentMenu->title, "Velmora 1.6");
-    EXPECT_FALSE(c.currentMenu->autoenablesItems);
+    EXPECT_EQ(c.menu->currentMenu->title, "Velmora 1.6");
+    EXPECT_FALSE(c.menu->currentMenu->autoenablesItems);
   });
 }
 
@@ -135,24 +135,24 @@ TEST_F(MenuBuilderTest, RefusalsShowNothing) {
     auto& c = harness.controller();
     auto& defaults = *host::defaults::Defaults::standard();
     defaults.set("AppMenuBehaviourOverrides", host::defaults::Dictionary{{"com.example.Editor", "ignoreApplication"}});
-    EXPECT_FALSE(c.showMenu(editorPid(), std::nullopt, {300, 300}));
+    EXPECT_FALSE(c.menu->showMenu(editorPid(), std::nullopt, {300, 300}));
     defaults.remove("AppMenuBehaviourOverrides");
     defaults.set("VelmoraEnabled", false);
     harness.desktop->accessibility().takeCallCounts();
-    EXPECT_FALSE(c.showMenu(editorPid(), std::nullopt, {300, 300}));
+    EXPECT_FALSE(c.menu->showMenu(editorPid(), std::nullopt, {300, 300}));
     EXPECT_TRUE(harness.desktop->accessibility().takeCallCounts().empty());
-    EXPECT_FALSE(c.isShowingMenu);
+    EXPECT_FALSE(c.menu->isShowingMenu);
   });
 }
 
 TEST_F(MenuBuilderTest, ShowingAgainClosesTheOpenMenuFirst) {
   harness.launch([&] {
     auto& c = harness.controller();
-    ASSERT_TRUE(c.showMenu(editorPid(), std::nullopt, {300, 300}));
-    auto first = c.persistentMenuSession;
-    ASSERT_TRUE(c.showMenu(editorPid(), std::nullopt, {300, 300}));
+    ASSERT_TRUE(c.menu->showMenu(editorPid(), std::nullopt, {300, 300}));
+    auto first = c.menu->persistentMenuSession;
+    ASSERT_TRUE(c.menu->showMenu(editorPid(), std::nullopt, {300, 300}));
     EXPECT_TRUE(first->isDismissed);
-    EXPECT_NE(c.persistentMenuSession, first);
+    EXPECT_NE(c.menu->persistentMenuSession, first);
     EXPECT_EQ(host::ui::Window::orderedWindows().size(), 1u);
   });
 }
@@ -171,7 +171,7 @@ TEST_F(SingleMenuTest, DroppingTheAppleAndHelpMenusLeavesNoHead) {
 }
 
 TEST_F(SingleMenuTest, ASingleMenuLeftStandsAsTheHead) {
-  EXPECT_EQ(build([](VelmoraController& c) { c.hideHelp = false; }),
+  EXPECT_EQ(build([](VelmoraController& c) { c.settings.hideHelp = false; }),
             (std::vector<std::string>{"Help", "[VelmoraQuickActionsRow]", "---", "(custom-boundary)",
                                       "[VelmoraDesktopNavigationRow]"}));
 }
@@ -215,19 +215,19 @@ TEST_F(MenuBuilderTest, AnchoredReopenTracksAPopUpAndClearsTheStateWhenItCloses)
       return true;
     });
     harness.desktop->pointer = {300, 300};
-    c.showDesktopControls = false;
-    EXPECT_TRUE(c.showMenu(editorPid(), DesktopAnchorSide::right, {300, 300}));
-    const auto generation = c.menuBuildGeneration;
+    c.settings.showDesktopControls = false;
+    EXPECT_TRUE(c.menu->showMenu(editorPid(), DesktopAnchorSide::right, {300, 300}));
+    const auto generation = c.menu->menuBuildGeneration;
     ASSERT_TRUE(seen);
     // No desktop row: the menu's top-left corner is at the pointer.
     const auto pointer = host::ui::mouseLocation();
     EXPECT_EQ(seen->frame.minX(), pointer.x);
     EXPECT_EQ(seen->frame.maxY(), pointer.y);
-    EXPECT_FALSE(c.currentMenu);
-    EXPECT_FALSE(c.isShowingMenu);
-    EXPECT_TRUE(c.actionTargets.empty());
+    EXPECT_FALSE(c.menu->currentMenu);
+    EXPECT_FALSE(c.menu->isShowingMenu);
+    EXPECT_TRUE(c.menu->actionTargets.empty());
     // Its lazy submenus may still be filled: the build is not forgotten.
-    EXPECT_TRUE(c.menuBuildGeneration == generation);
+    EXPECT_TRUE(c.menu->menuBuildGeneration == generation);
   });
 }
 
@@ -239,18 +239,18 @@ TEST_F(MenuBuilderTest, APopUpEndingAfterANewerMenuWasShownLeavesTheNewerMenuAlo
     host::core::RunLoop::main().setDriver([&] {
       if (pressed) return false;
       pressed = true;
-      c.dismissMenu();
-      EXPECT_TRUE(c.showMenu(editorPid(), std::nullopt, {300, 300}));
+      c.menu->dismissMenu();
+      EXPECT_TRUE(c.menu->showMenu(editorPid(), std::nullopt, {300, 300}));
       return true;
     });
     harness.desktop->pointer = {300, 300};
-    c.showDesktopControls = false;
-    EXPECT_TRUE(c.showMenu(editorPid(), DesktopAnchorSide::right, {300, 300}));
+    c.settings.showDesktopControls = false;
+    EXPECT_TRUE(c.menu->showMenu(editorPid(), DesktopAnchorSide::right, {300, 300}));
     ASSERT_TRUE(pressed);
-    ASSERT_TRUE(c.persistentMenuSession);
-    EXPECT_TRUE(c.isShowingMenu);
-    EXPECT_EQ(c.currentMenu, c.persistentMenuSession->rootMenu);
-    EXPECT_FALSE(c.actionTargets.empty());
+    ASSERT_TRUE(c.menu->persistentMenuSession);
+    EXPECT_TRUE(c.menu->isShowingMenu);
+    EXPECT_EQ(c.menu->currentMenu, c.menu->persistentMenuSession->rootMenu);
+    EXPECT_FALSE(c.menu->actionTargets.empty());
   });
 }
 
@@ -258,16 +258,16 @@ TEST_F(MenuBuilderTest, APanelMenuClosingByItselfForgetsItsBuildButNotAnAwaitedA
   harness.launch([&] {
     auto& c = harness.controller();
     harness.desktop->pointer = {300, 300};
-    ASSERT_TRUE(c.showMenu(editorPid(), std::nullopt, {300, 300}));
-    const auto generation = c.menuBuildGeneration;
-    c.tapMemory.pendingAdjustMenuMouseUp = true;
+    ASSERT_TRUE(c.menu->showMenu(editorPid(), std::nullopt, {300, 300}));
+    const auto generation = c.menu->menuBuildGeneration;
+    c.tap->tapMemory.pendingAdjustMenuMouseUp = true;
     // As after a chosen row.
-    c.persistentMenuSession->dismiss();
-    EXPECT_FALSE(c.isShowingMenu || c.currentMenu || c.persistentMenuSession);
-    EXPECT_TRUE(c.actionTargets.empty());
-    EXPECT_FALSE(c.menuBuildGeneration == generation);
+    c.menu->persistentMenuSession->dismiss();
+    EXPECT_FALSE(c.menu->isShowingMenu || c.menu->currentMenu || c.menu->persistentMenuSession);
+    EXPECT_TRUE(c.menu->actionTargets.empty());
+    EXPECT_FALSE(c.menu->menuBuildGeneration == generation);
     // The right press it belongs to was kept from the application; so is its release.
-    EXPECT_TRUE(c.tapMemory.pendingAdjustMenuMouseUp);
+    EXPECT_TRUE(c.tap->tapMemory.pendingAdjustMenuMouseUp);
   });
 }
 
@@ -295,7 +295,7 @@ TEST_F(FullScreenTest, APopUpOverAFullScreenApplicationOpensFromACarrierPanel) {
       return true;
     });
     harness.desktop->pointer = {300, 300};
-    EXPECT_TRUE(c.showMenu(editorPid(), DesktopAnchorSide::left, {300, 300}));
+    EXPECT_TRUE(c.menu->showMenu(editorPid(), DesktopAnchorSide::left, {300, 300}));
     EXPECT_TRUE(host::ui::Window::orderedWindows().empty());
   });
   // The pop-up's window lies in front of the carrier it opened from.

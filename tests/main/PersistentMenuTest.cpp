@@ -8,7 +8,7 @@
 #include "host/core/RunLoop.h"
 #include "host/ui/Application.h"
 #include "host/ui/Control.h"
-#include "main/PersistentMenu.h"
+#include "main/menu/PersistentMenu.h"
 #include "support/DesktopFixture.h"
 
 namespace persistent_menu_test {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/gfx/GraphicsContext.h"
-#include "main/PersistentMenu.h"
+#include "main/menu/PersistentMenu.h"
 #include "support/Drawing.h"
 
 namespace persistent_menu_views_test {

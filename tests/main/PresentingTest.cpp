@@ -2,7 +2,7 @@
 
 #include "host/core/RunLoop.h"
 #include "host/ui/Screen.h"
-#include "main/PersistentMenu.h"
+#include "main/menu/PersistentMenu.h"
 #include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"
 
@@ -21,15 +21,15 @@ TEST(Presenting, APressOnTheProgramsOwnPanelFallsThroughToTheWindowBelow) {
   ProgramHarness harness(kDesktop);
   harness.launch([&] {
     auto& c = harness.controller();
-    c.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, 300, 300);
-    ASSERT_TRUE(c.persistentMenuSession);
-    auto first = c.persistentMenuSession;
+    c.menu->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, 300, 300);
+    ASSERT_TRUE(c.menu->persistentMenuSession);
+    auto first = c.menu->persistentMenuSession;
     // (310, 310) lies in the open panel; the editor's window is below it.
     harness.desktop->pointer = {310, 310};
-    c.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, 310, 310);
-    ASSERT_TRUE(c.persistentMenuSession);
-    EXPECT_NE(c.persistentMenuSession, first);
-    EXPECT_EQ(c.currentMenu->itemArray().front()->title, "Editor");
+    c.menu->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, 310, 310);
+    ASSERT_TRUE(c.menu->persistentMenuSession);
+    EXPECT_NE(c.menu->persistentMenuSession, first);
+    EXPECT_EQ(c.menu->currentMenu->itemArray().front()->title, "Editor");
   });
 }
 
@@ -40,15 +40,15 @@ TEST(Presenting, NativeOnlyApplicationsGetTheirOwnMenuUnlessAfterAHold) {
                    "AppMenuBehaviourOverrides": {"com.example.Editor": "macOSOnly"}}})");
   harness.launch([&] {
     auto& c = harness.controller();
-    c.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, 300, 300);
-    EXPECT_FALSE(c.isShowingMenu);
+    c.menu->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, 300, 300);
+    EXPECT_FALSE(c.menu->isShowingMenu);
     host::core::RunLoop::main().settle();
     EXPECT_EQ(harness.desktop->takeNativeMenus().size(), 1u);
     // The tap let exactly the two posted events through, counting them off.
     EXPECT_EQ(harness.desktop->takeDeliveredEvents().size(), 2u);
-    EXPECT_EQ(c.tapMemory.nativeContextSyntheticEventsRemaining, 0);
-    c.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, true, 300, 300);
-    EXPECT_TRUE(c.isShowingMenu);
+    EXPECT_EQ(c.tap->tapMemory.nativeContextSyntheticEventsRemaining, 0);
+    c.menu->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, true, 300, 300);
+    EXPECT_TRUE(c.menu->isShowingMenu);
   });
 }
 
@@ -58,8 +58,8 @@ TEST(Presenting, TheNativeHandOffWaitsForABackgroundApplicationToComeForward) {
     auto& c = harness.controller();
     auto& loop = host::core::RunLoop::main();
     // The user still holds the right press that the tap kept from the viewer.
-    c.tapMemory.withheldPresses.insert(1);
-    c.focusThenOpenNativeMenu(true, 1000, 300);
+    c.tap->tapMemory.withheldPresses.insert(1);
+    c.tap->focusThenOpenNativeMenu(true, 1000, 300);
     EXPECT_TRUE(harness.desktop->takeNativeMenus().empty());
     loop.advance(0.05);
     EXPECT_TRUE(harness.desktop->takeNativeMenus().empty());
@@ -72,17 +72,17 @@ TEST(Presenting, TheNativeHandOffWaitsForABackgroundApplicationToComeForward) {
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0].type, host::events::EventType::rightMouseUp);
     EXPECT_TRUE(events[0].synthetic);
-    EXPECT_EQ(c.tapMemory.nativeContextSyntheticEventsRemaining, 0);
+    EXPECT_EQ(c.tap->tapMemory.nativeContextSyntheticEventsRemaining, 0);
 
     // A hand-off that comes once that press is let go posts no release for it: the click alone.
-    c.tapMemory.withheldPresses.clear();
-    c.focusThenOpenNativeMenu(true, 1000, 300);
+    c.tap->tapMemory.withheldPresses.clear();
+    c.tap->focusThenOpenNativeMenu(true, 1000, 300);
     loop.advance(0.07);
     EXPECT_EQ(harness.desktop->takeNativeMenus().size(), 1u);
     const auto click = harness.desktop->takeDeliveredEvents();
     ASSERT_EQ(click.size(), 2u);
     EXPECT_EQ(click[0].type, host::events::EventType::rightMouseDown);
-    EXPECT_EQ(c.tapMemory.nativeContextSyntheticEventsRemaining, 0);
+    EXPECT_EQ(c.tap->tapMemory.nativeContextSyntheticEventsRemaining, 0);
   });
 }
 

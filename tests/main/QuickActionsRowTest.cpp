@@ -9,8 +9,8 @@
 #include "host/ui/Screen.h"
 #include "host/ui/StackView.h"
 #include "host/ui/Window.h"
-#include "main/PersistentMenu.h"
 #include "main/actions/MenuCustomisation.h"
+#include "main/menu/PersistentMenu.h"
 #include "support/ProgramHarness.h"
 #include "support/QuickActionsFixtures.h"
 
@@ -66,14 +66,14 @@ class QuickActionsRowTest : public ::testing::Test {
     harness.launch([&] {
       auto& c = harness.controller();
       // The desktop row would set the level's width and add items of its own.
-      c.showDesktopControls = false;
+      c.settings.showDesktopControls = false;
       if (setUp) setUp(c);
       harness.desktop->pointer = at;
-      c.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
-      ASSERT_TRUE(c.currentMenu);
-      row = quickRow(*c.currentMenu);
-      levelWidth = c.persistentMenuSession ? c.persistentMenuSession->levels[0]->preferredSize.width : -1;
-      items = c.currentMenu->numberOfItems();
+      c.menu->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
+      ASSERT_TRUE(c.menu->currentMenu);
+      row = quickRow(*c.menu->currentMenu);
+      levelWidth = c.menu->persistentMenuSession ? c.menu->persistentMenuSession->levels[0]->preferredSize.width : -1;
+      items = c.menu->currentMenu->numberOfItems();
     });
   }
 
@@ -106,17 +106,17 @@ TEST_F(QuickActionsRowTest, ScreenshotWindowNeedsAWindowUnderThePointer) {
   harness.launch([&] {
     auto& c = harness.controller();
     const auto editor = harness.desktop->appWithBundleID("com.example.Editor")->pid;
-    c.menuTargetWindow.reset();
-    ASSERT_TRUE(c.showMenu(editor, std::nullopt, {300, 300}));
-    auto bare = quickRow(*c.currentMenu);
+    c.menu->menuTargetWindow.reset();
+    ASSERT_TRUE(c.menu->showMenu(editor, std::nullopt, {300, 300}));
+    auto bare = quickRow(*c.menu->currentMenu);
     ASSERT_TRUE(bare);
     EXPECT_EQ(bare->lines.size(), 1u);
     // With every editing button hidden as well, there is no row and no separator for it.
     for (const char* name : {"Undo", "Redo", "Select All", "Cut", "Copy", "Paste"})
       MenuCustomisation::shared()->setButtonShown(name, false);
-    ASSERT_TRUE(c.showMenu(editor, std::nullopt, {300, 300}));
-    EXPECT_FALSE(quickRow(*c.currentMenu));
-    EXPECT_EQ(c.currentMenu->itemArray()[1]->title, "File");
+    ASSERT_TRUE(c.menu->showMenu(editor, std::nullopt, {300, 300}));
+    EXPECT_FALSE(quickRow(*c.menu->currentMenu));
+    EXPECT_EQ(c.menu->currentMenu->itemArray()[1]->title, "File");
   });
 }
 
@@ -143,8 +143,8 @@ TEST_F(QuickActionsRowTest, FinderLinesFollowTheSelectionAndTheEmptySpaceUnderTh
        kSelectedItem,
        // The tag row, as wide as the menu's narrowest, would widen the level past this row.
        [](VelmoraController& c) {
-         c.showFileFolderActions = false;
-         c.showQuickTagsFlags = false;
+         c.settings.showFileFolderActions = false;
+         c.settings.showQuickTagsFlags = false;
        },
        {{"Select All", "Cut files", "Copy files", "(Paste files)"}, {"(Undo)", "(Redo)"}},
        127},
@@ -172,14 +172,14 @@ TEST_F(QuickActionsRowTest, FinderLinesFollowTheSelectionAndTheEmptySpaceUnderTh
       {"a cut waiting for its paste",
        finderFixture("Paste Item"),
        kFolderBackground,
-       [](VelmoraController& c) { c.finderCutPending = true; },
+       [](VelmoraController& c) { c.poster->finderCutPending = true; },
        {{"Select All", "(Cut files)", "(Copy files)", "Move files here"},
         {"(Undo)", "(Redo)", "New Folder", "Show View Options"}},
        127},
       {"Paste hidden hides Move files here too",
        finderFixture("Paste Item", "Show View Options", R"({"DisabledMenuButtons": ["Paste"]})"),
        kFolderBackground,
-       [](VelmoraController& c) { c.finderCutPending = true; },
+       [](VelmoraController& c) { c.poster->finderCutPending = true; },
        {{"Select All", "(Cut files)", "(Copy files)"},
         {"(Undo)", "(Redo)", "New Folder", "Screenshot Desktop", "Show View Options"}},
        156},
@@ -258,11 +258,11 @@ TEST_F(QuickActionsRowTest, ButtonsSpreadEvenlyAndCentredOverTheLevel) {
     ProgramHarness harness(c.fixture);
     harness.launch([&] {
       auto& controller = harness.controller();
-      controller.showDesktopControls = false;
+      controller.settings.showDesktopControls = false;
       harness.desktop->pointer = c.at;
-      controller.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, c.at.x, c.at.y);
-      const auto panel = controller.persistentMenuSession->levels[0]->panel->frame();
-      const auto frames = rowFrames(*controller.currentMenu);
+      controller.menu->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, c.at.x, c.at.y);
+      const auto panel = controller.menu->persistentMenuSession->levels[0]->panel->frame();
+      const auto frames = rowFrames(*controller.menu->currentMenu);
       const auto& lines = frames.lines;
       ASSERT_FALSE(lines.empty());
       // As far below the row's top as the last line is above its bottom.

@@ -17,8 +17,8 @@
 #include "host/ui/Screen.h"
 #include "host/ui/Window.h"
 #include "host/workspace/Workspace.h"
-#include "main/PersistentMenu.h"
 #include "main/menu/MenuButtons.h"
+#include "main/menu/PersistentMenu.h"
 #include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"
 #include "support/QuickActionsFixtures.h"
@@ -58,13 +58,13 @@ class QuickCommandsTest : public ::testing::Test {
 
   void open(host::gfx::Point at) {
     harness->desktop->pointer = at;
-    controller->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
-    ASSERT_TRUE(controller->isShowingMenu);
+    controller->menu->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
+    ASSERT_TRUE(controller->menu->isShowingMenu);
     harness->desktop->takeDeliveredEvents();
   }
 
   std::shared_ptr<host::ui::Button> button(const std::string& toolTip) {
-    if (!controller->currentMenu) return nullptr;
+    if (!controller->menu->currentMenu) return nullptr;
     std::function<std::shared_ptr<host::ui::Button>(const std::shared_ptr<host::ui::View>&)> find =
         [&](const std::shared_ptr<host::ui::View>& view) -> std::shared_ptr<host::ui::Button> {
       if (auto b = std::dynamic_pointer_cast<host::ui::Button>(view); b && b->toolTip == toolTip && !b->isHidden())
@@ -73,7 +73,7 @@ class QuickCommandsTest : public ::testing::Test {
         if (auto found = find(sub)) return found;
       return nullptr;
     };
-    for (const auto& item : controller->currentMenu->itemArray())
+    for (const auto& item : controller->menu->currentMenu->itemArray())
       if (item->identifier == "VelmoraQuickActionsRow") return find(item->view);
     return nullptr;
   }
@@ -164,9 +164,9 @@ TEST_F(QuickCommandsTest, EditMenuButtonsPostKeysOrPressTheirItemsAtOnceAndClose
       open({300, 300});
       press(step.button);
       EXPECT_EQ(events(), step.events);
-      EXPECT_FALSE(controller->isShowingMenu);
-      EXPECT_EQ(controller->quickButtonKeepMenuOpen, false);
-      EXPECT_EQ(controller->quickButtonAnchorPoint, host::ui::mouseLocation());
+      EXPECT_FALSE(controller->menu->isShowingMenu);
+      EXPECT_EQ(controller->menu->quickButtonKeepMenuOpen, false);
+      EXPECT_EQ(controller->menu->quickButtonAnchorPoint, host::ui::mouseLocation());
       EXPECT_EQ(editorText(), step.text);
       EXPECT_EQ(host::system::Pasteboard::general().string(), step.pasteboard);
       advance(1);
@@ -181,29 +181,29 @@ TEST_F(QuickCommandsTest, CutFilesThenPasteFilesMovesAndCopyFilesCopies) {
     open(kSelectedItem);
     double start = host::core::Clock::now();
     press("Cut files");
-    EXPECT_FALSE(controller->isShowingMenu);
+    EXPECT_FALSE(controller->menu->isShowingMenu);
     expectAt(start, 0.05, keys(kFinder, 8, "0x100000"));
-    EXPECT_TRUE(controller->finderCutPending);
-    EXPECT_FALSE(controller->finderCutPasteboardChangeCount);
+    EXPECT_TRUE(controller->poster->finderCutPending);
+    EXPECT_FALSE(controller->poster->finderCutPasteboardChangeCount);
     advance(0.079);
-    EXPECT_FALSE(controller->finderCutPasteboardChangeCount);
+    EXPECT_FALSE(controller->poster->finderCutPasteboardChangeCount);
     advance(0.001);
-    EXPECT_EQ(controller->finderCutPasteboardChangeCount, host::system::Pasteboard::general().changeCount());
+    EXPECT_EQ(controller->poster->finderCutPasteboardChangeCount, host::system::Pasteboard::general().changeCount());
 
     open(kFolderBackground);
     start = host::core::Clock::now();
     press("Move files here");
     expectAt(start, 0.02, keys(kFinder, 9, "0x180000"));
-    EXPECT_FALSE(controller->finderCutPending);
-    EXPECT_FALSE(controller->finderCutPasteboardChangeCount);
+    EXPECT_FALSE(controller->poster->finderCutPending);
+    EXPECT_FALSE(controller->poster->finderCutPasteboardChangeCount);
 
     // Copy files after a cut: the paste copies.
-    controller->finderCutPending = true;
+    controller->poster->finderCutPending = true;
     open(kSelectedItem);
     press("Copy files");
     advance(0.05);
     EXPECT_EQ(events(), keys(kFinder, 8, "0x100000"));
-    EXPECT_FALSE(controller->finderCutPending);
+    EXPECT_FALSE(controller->poster->finderCutPending);
     open(kFolderBackground);
     press("Paste files");
     advance(0.02);
@@ -238,8 +238,8 @@ TEST_F(QuickCommandsTest, APasteboardChangedSinceTheCutMakesThePasteACopy) {
       advance(0.02);
       EXPECT_EQ(events(), keys(kFinder, 9, c.flags));
       advance(1);
-      EXPECT_FALSE(controller->finderCutPending);
-      EXPECT_FALSE(controller->finderCutPasteboardChangeCount);
+      EXPECT_FALSE(controller->poster->finderCutPending);
+      EXPECT_FALSE(controller->poster->finderCutPasteboardChangeCount);
     });
   }
 }
@@ -256,7 +256,7 @@ TEST_F(QuickCommandsTest, ASlowFinderTurnsTheMoveIntoACopy) {
         open(kSelectedItem);
         press("Cut files");
         advance(0.15);
-        const auto recorded = controller->finderCutPasteboardChangeCount;
+        const auto recorded = controller->poster->finderCutPasteboardChangeCount;
         ASSERT_TRUE(recorded);
         advance(0.2);
         EXPECT_EQ(host::system::Pasteboard::general().string(), "a.txt");
@@ -266,7 +266,7 @@ TEST_F(QuickCommandsTest, ASlowFinderTurnsTheMoveIntoACopy) {
         press("Move files here");
         advance(0.02);
         EXPECT_EQ(events(), keys(kFinder, 9, "0x100000"));
-        EXPECT_FALSE(controller->finderCutPending);
+        EXPECT_FALSE(controller->poster->finderCutPending);
         auto root = host::fs::currentRoot();
         ASSERT_TRUE(root);
         EXPECT_TRUE(root->linkStatus("/Users/alex/Documents/a.txt"));
@@ -276,8 +276,8 @@ TEST_F(QuickCommandsTest, ASlowFinderTurnsTheMoveIntoACopy) {
 
 TEST_F(QuickCommandsTest, CutFilesWhileFinderIsNotInFrontLogsAndBeeps) {
   run(finderFixture("Paste", "Show View Options", "{}", "", kEditorBehind), [&] {
-    controller->finderCutPending = true;
-    controller->finderCutPasteboardChangeCount = 5;
+    controller->poster->finderCutPending = true;
+    controller->poster->finderCutPasteboardChangeCount = 5;
     open(kSelectedItem);
     press("Cut files");
     // Within the moment before the keys, another application comes to the front.
@@ -289,8 +289,8 @@ TEST_F(QuickCommandsTest, CutFilesWhileFinderIsNotInFrontLogsAndBeeps) {
     EXPECT_EQ(harness->desktop->takeBeeps(), 1);
     EXPECT_EQ(host::core::Log::since(mark),
               std::vector<std::string>{"Velmora Finder Cut/Copy not sent: Finder is not frontmost"});
-    EXPECT_TRUE(controller->finderCutPending);
-    EXPECT_EQ(controller->finderCutPasteboardChangeCount, 5);
+    EXPECT_TRUE(controller->poster->finderCutPending);
+    EXPECT_EQ(controller->poster->finderCutPasteboardChangeCount, 5);
   });
 }
 
@@ -302,7 +302,7 @@ TEST_F(QuickCommandsTest, ScreenshotsPostTheirKeysAndTheWindowCaptureClicksTheWi
         open({300, 300});
         const double start = host::core::Clock::now();
         press("Screenshot Window");
-        EXPECT_FALSE(controller->isShowingMenu);
+        EXPECT_FALSE(controller->menu->isShowingMenu);
         // The screenshot interface takes its keys whatever is in front, and the click of its selection.
         expectAt(start, 0.12, keys(kScreenCapture, 21, "0x120000"));
         expectAt(start, 0.30, keys(kScreenCapture, 49, "0x0"));
@@ -311,8 +311,8 @@ TEST_F(QuickCommandsTest, ScreenshotsPostTheirKeysAndTheWindowCaptureClicksTheWi
 
         // A window whose size cannot be read: a beep and no keys.
         harness->desktop->takeBeeps();
-        controller->menuTargetWindow = host::ax::applicationElement(pid(kEditorID));
-        controller->takeScreenshot(false);
+        controller->menu->menuTargetWindow = host::ax::applicationElement(pid(kEditorID));
+        controller->menu->takeScreenshot(false);
         advance(1);
         EXPECT_TRUE(events().empty());
         EXPECT_EQ(harness->desktop->takeBeeps(), 1);
@@ -328,7 +328,7 @@ TEST_F(QuickCommandsTest, ScreenshotsPostTheirKeysAndTheWindowCaptureClicksTheWi
 TEST_F(QuickCommandsTest, NewFolderBringsFinderAndItsWindowForwardFirst) {
   run(finderFixture("Paste", "Show View Options", "{}", "", kEditorBehind), [&] {
     open(kFolderBackground);
-    const auto window = controller->menuTargetWindow;
+    const auto window = controller->menu->menuTargetWindow;
     ASSERT_TRUE(window);
     const double start = host::core::Clock::now();
     press("New Folder");
@@ -351,21 +351,21 @@ TEST_F(QuickCommandsTest, KeysAndClicksWaitingWhenTheFeaturesGoOffAreNotPosted) 
     closeGate();
     advance(1);
     EXPECT_TRUE(events().empty());
-    EXPECT_FALSE(controller->finderCutPending);
-    controller->postKeystroke(0, 0x100000);
-    controller->postPlainLeftClick({300, 300});
+    EXPECT_FALSE(controller->poster->finderCutPending);
+    controller->poster->postKeystroke(0, 0x100000);
+    controller->poster->postPlainLeftClick({300, 300});
     EXPECT_TRUE(events().empty());
 
     // Kept as the program does it: a paste refused by the closed gate still ends the waiting cut, so
     // the next paste copies.
     controller->mayUseFeatures = [] { return true; };
-    controller->finderCutPending = true;
+    controller->poster->finderCutPending = true;
     open(kFolderBackground);
     press("Move files here");
     closeGate();
     advance(1);
     EXPECT_TRUE(events().empty());
-    EXPECT_FALSE(controller->finderCutPending);
+    EXPECT_FALSE(controller->poster->finderCutPending);
 
     // New Folder still brings Finder forward.
     controller->mayUseFeatures = [] { return true; };
@@ -386,7 +386,7 @@ TEST_F(QuickCommandsTest, TheMenusStateRefreshAsksEachButtonsProbe) {
     // still reading "Undo", stays disabled.
     sim::postKey(*harness->desktop, 0, 0x100000);
     EXPECT_FALSE(button("Copy")->isEnabled());
-    refreshMenuButtonStates(controller->currentMenu);
+    refreshMenuButtonStates(controller->menu->currentMenu);
     EXPECT_TRUE(button("Cut")->isEnabled());
     EXPECT_TRUE(button("Copy")->isEnabled());
     EXPECT_FALSE(button("Undo")->isEnabled());
@@ -396,7 +396,7 @@ TEST_F(QuickCommandsTest, TheMenusStateRefreshAsksEachButtonsProbe) {
     EXPECT_TRUE(button("Undo")->isEnabled());
     EXPECT_FALSE(button("Redo")->isEnabled());
     sim::postKey(*harness->desktop, 6, 0x100000);
-    refreshMenuButtonStates(controller->currentMenu);
+    refreshMenuButtonStates(controller->menu->currentMenu);
     EXPECT_TRUE(button("Redo")->isEnabled());
   });
 }
@@ -406,7 +406,7 @@ TEST_F(QuickCommandsTest, APressReleasedOutsideTheButtonStillClosesTheMenu) {
   run(kEditor, [&] {
     open({300, 300});
     press("Select All", host::gfx::Point{600, 600});
-    EXPECT_FALSE(controller->isShowingMenu);
+    EXPECT_FALSE(controller->menu->isShowingMenu);
     advance(1);
     for (const auto& event : events()) EXPECT_EQ(event.find("key-"), std::string::npos) << event;
   });

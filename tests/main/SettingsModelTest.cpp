@@ -7,7 +7,7 @@
 #include "main/app/AppSettings.h"
 #include "main/interception/IgnoredApplications.h"
 #include "main/interception/ManualVelmoraApplication.h"
-#include "main/interception/SettingsModel.h"
+#include "main/settings/SettingsModel.h"
 #include "sim/Desktop.h"
 
 namespace settings_model_test {

@@ -19,22 +19,23 @@ TEST(Startup, EmptyDomainGivesTheCodedDefaults) {
   ProgramHarness harness;
   harness.launch([&] {
     auto& c = harness.controller();
-    EXPECT_FALSE(c.focusTargetApplication);
-    EXPECT_EQ(c.mouseButtonLayout, MouseButtonLayout::twoButton);
-    EXPECT_EQ(c.menuTriggerMode, MenuTriggerMode::rightClick);
-    EXPECT_DOUBLE_EQ(c.launcherHoldDelay, 0.75);
-    EXPECT_DOUBLE_EQ(c.menuHoldDelay, 1.0);
-    EXPECT_TRUE(c.showQuickActions && c.showFileFolderActions && c.showDesktopControls && c.showQuickTagsFlags);
-    EXPECT_FALSE(c.showAppleMenu);
-    EXPECT_TRUE(c.hideHelp);
-    EXPECT_EQ(c.menuSectionOrder, defaultMenuSectionOrder());
+    EXPECT_FALSE(c.settings.focusTargetApplication);
+    EXPECT_EQ(c.settings.mouseButtonLayout, MouseButtonLayout::twoButton);
+    EXPECT_EQ(c.settings.menuTriggerMode, MenuTriggerMode::rightClick);
+    EXPECT_DOUBLE_EQ(c.settings.launcherHoldDelay, 0.75);
+    EXPECT_DOUBLE_EQ(c.settings.menuHoldDelay, 1.0);
+    EXPECT_TRUE(c.settings.showQuickActions && c.settings.showFileFolderActions && c.settings.showDesktopControls &&
+                c.settings.showQuickTagsFlags);
+    EXPECT_FALSE(c.settings.showAppleMenu);
+    EXPECT_TRUE(c.settings.hideHelp);
+    EXPECT_EQ(c.settings.menuSectionOrder, defaultMenuSectionOrder());
     EXPECT_TRUE(c.mayUseFeatures());
-    EXPECT_TRUE(c.onRunningStateChanged != nullptr);
-    EXPECT_TRUE(c.isPointerInsideLauncher != nullptr);
-    EXPECT_TRUE(c.onShowLauncher && c.shouldSuppressLauncherTriggerAtPointer);
-    EXPECT_FALSE(c.shouldSuppressLauncherTriggerAtPointer());
+    EXPECT_TRUE(c.tap->onRunningStateChanged != nullptr);
+    EXPECT_TRUE(c.tap->isPointerInsideLauncher != nullptr);
+    EXPECT_TRUE(c.tap->onShowLauncher && c.tap->shouldSuppressLauncherTriggerAtPointer);
+    EXPECT_FALSE(c.tap->shouldSuppressLauncherTriggerAtPointer());
     // The pass-through hook comes with the settings window.
-    EXPECT_FALSE(c.shouldPassThroughRightButtonGesture);
+    EXPECT_FALSE(c.tap->shouldPassThroughRightButtonGesture);
     EXPECT_EQ(host::ui::Application::shared().activationPolicy(), host::ui::ActivationPolicy::Accessory);
   });
 }
@@ -47,13 +48,13 @@ TEST(Startup, StoredSettingsReachTheController) {
       "MenuSectionOrder": ["desktopControls", "applicationMenus", "quickActions", "customisedFolders"]}})");
   harness.launch([&] {
     auto& c = harness.controller();
-    EXPECT_DOUBLE_EQ(c.menuHoldDelay, 0.5);
-    EXPECT_DOUBLE_EQ(c.launcherHoldDelay, -1.0);
-    EXPECT_EQ(c.mouseButtonLayout, MouseButtonLayout::threeButton);
-    EXPECT_EQ(c.menuTriggerMode, MenuTriggerMode::optionRightClick);
-    EXPECT_TRUE(c.focusTargetApplication);
-    EXPECT_FALSE(c.hideHelp);
-    EXPECT_EQ(c.menuSectionOrder.front(), MenuSection::desktopControls);
+    EXPECT_DOUBLE_EQ(c.settings.menuHoldDelay, 0.5);
+    EXPECT_DOUBLE_EQ(c.settings.launcherHoldDelay, -1.0);
+    EXPECT_EQ(c.settings.mouseButtonLayout, MouseButtonLayout::threeButton);
+    EXPECT_EQ(c.settings.menuTriggerMode, MenuTriggerMode::optionRightClick);
+    EXPECT_TRUE(c.settings.focusTargetApplication);
+    EXPECT_FALSE(c.settings.hideHelp);
+    EXPECT_EQ(c.settings.menuSectionOrder.front(), MenuSection::desktopControls);
     EXPECT_EQ(host::ui::Application::shared().activationPolicy(), host::ui::ActivationPolicy::Regular);
   });
 }
@@ -61,7 +62,7 @@ TEST(Startup, StoredSettingsReachTheController) {
 TEST(Startup, BeforeTheDelegateInstallsItTheFeatureGateRefuses) {
   VelmoraController controller;
   EXPECT_FALSE(controller.mayUseFeatures());
-  EXPECT_NE(controller.menuBuildGeneration, controller.quickActionProbeToken);
+  EXPECT_NE(controller.menu->menuBuildGeneration, controller.menu->quickActionProbeToken);
 }
 
 TEST(Startup, FeatureGateFollowsBothSwitchesAndTheDelegate) {
@@ -80,12 +81,12 @@ TEST(Startup, WithoutTrustThePermissionPollStartsInterceptionOnceGranted) {
     EXPECT_FALSE(accessibilityTrusted());
     // The pointer handler asked once, with the system's prompt, and now polls.
     EXPECT_EQ(harness.desktop->permissionPromptsShown(), 1);
-    EXPECT_FALSE(harness.controller().eventTap);
+    EXPECT_FALSE(harness.controller().tap->eventTap);
     host::core::RunLoop::main().advance(3);
-    EXPECT_FALSE(harness.controller().eventTap);
+    EXPECT_FALSE(harness.controller().tap->eventTap);
     harness.desktop->trusted = true;
     host::core::RunLoop::main().advance(0.75);
-    EXPECT_TRUE(harness.controller().eventTap);
+    EXPECT_TRUE(harness.controller().tap->eventTap);
     EXPECT_TRUE(accessibilityTrusted());
     EXPECT_FALSE(sharedAppDelegate()->permissionTimer);
   });
@@ -94,7 +95,7 @@ TEST(Startup, WithoutTrustThePermissionPollStartsInterceptionOnceGranted) {
 TEST(Startup, BothFeaturesOffStartNothing) {
   ProgramHarness harness(R"({"defaults": {"VelmoraEnabled": false, "OstrelEnabled": false}, "trusted": false})");
   harness.launch([&] {
-    EXPECT_FALSE(harness.controller().eventTap);
+    EXPECT_FALSE(harness.controller().tap->eventTap);
     EXPECT_FALSE(sharedAppDelegate()->permissionTimer);
     EXPECT_EQ(harness.desktop->permissionPromptsShown(), 0);
   });
@@ -150,7 +151,7 @@ TEST(EmergencyQuit, KeyInUseShowsTheAlertAndQuitsBeforeAnythingStarts) {
   EXPECT_FALSE(delegate.emergencyQuitHotkey.registeredKey || delegate.emergencyQuitHotkey.handler);
   // Nothing of the launch after the hot key happened.
   EXPECT_FALSE(delegate.controller->mayUseFeatures());
-  EXPECT_FALSE(delegate.controller->onRunningStateChanged);
+  EXPECT_FALSE(delegate.controller->tap->onRunningStateChanged);
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST_P(TapPropertyTest, NoButtonIsLeftHeldNoneIsLetGoUnpressedAndNoReleaseOutliv
             "AppMenuBehaviourOverrides", host::defaults::Dictionary{{"com.example.Editor", behaviours[pick(5)]}});
       }
       if (pick(8) == 0) {
-        controller.mouseButtonLayout =
+        controller.settings.mouseButtonLayout =
             pick(2) ? velmora::MouseButtonLayout::threeButton : velmora::MouseButtonLayout::twoButton;
         host::defaults::Defaults::standard()->set("OstrelTriggerMode", pick(2) ? "optionClick" : "leftHold");
       }
@@ -111,7 +111,7 @@ TEST_P(TapPropertyTest, NoButtonIsLeftHeldNoneIsLetGoUnpressedAndNoReleaseOutliv
       const std::uint64_t modifiers[] = {
           0, 0, 0, host::events::kFlagOption, host::events::kFlagControl, host::events::kFlagCommand};
       absorb();
-      const bool wasPending = controller.tapMemory.pendingTriggerMouseUp;
+      const bool wasPending = controller.tap->tapMemory.pendingTriggerMouseUp;
       sim::postMousePress(desktop, button, modifiers[pick(6)]);
       const bool pressReachedAnApplication = [&] {
         auto events = desktop.takeDeliveredEvents();
@@ -125,18 +125,19 @@ TEST_P(TapPropertyTest, NoButtonIsLeftHeldNoneIsLetGoUnpressedAndNoReleaseOutliv
       // left waiting is gone.
       if (pressReachedAnApplication && !desktop.eventStream().taps().empty()) {
         if (triggerSetBy == b) {
-          EXPECT_FALSE(controller.tapMemory.pendingTriggerMouseUp) << "seed " << GetParam() << " step " << step;
+          EXPECT_FALSE(controller.tap->tapMemory.pendingTriggerMouseUp) << "seed " << GetParam() << " step " << step;
         }
         if (b == 1) {
-          EXPECT_FALSE(controller.tapMemory.pendingAdjustMenuMouseUp) << "seed " << GetParam() << " step " << step;
-          EXPECT_FALSE(controller.tapMemory.swallowAdjustMouseUp) << "seed " << GetParam() << " step " << step;
+          EXPECT_FALSE(controller.tap->tapMemory.pendingAdjustMenuMouseUp) << "seed " << GetParam() << " step " << step;
+          EXPECT_FALSE(controller.tap->tapMemory.swallowAdjustMouseUp) << "seed " << GetParam() << " step " << step;
         }
         if (b == 0) {
-          EXPECT_FALSE(controller.tapMemory.suppressLauncherOptionClickUntilMouseUp ||
-                       controller.tapMemory.pendingSavedCopyOptionMouseUp);
+          EXPECT_FALSE(controller.tap->tapMemory.suppressLauncherOptionClickUntilMouseUp ||
+                       controller.tap->tapMemory.pendingSavedCopyOptionMouseUp);
         }
       }
-      if (controller.tapMemory.pendingTriggerMouseUp && (!wasPending || !pressReachedAnApplication)) triggerSetBy = b;
+      if (controller.tap->tapMemory.pendingTriggerMouseUp && (!wasPending || !pressReachedAnApplication))
+        triggerSetBy = b;
       loop.settle();
       // Hold, drag, a click of another button, a tap time-out, or nothing, in the middle of the gesture.
       switch (pick(6)) {
@@ -170,7 +171,7 @@ TEST_P(TapPropertyTest, NoButtonIsLeftHeldNoneIsLetGoUnpressedAndNoReleaseOutliv
       }
       sim::postMouseRelease(desktop, button);
       loop.advance(0.2);
-      if (!controller.tapMemory.pendingTriggerMouseUp) triggerSetBy = -1;
+      if (!controller.tap->tapMemory.pendingTriggerMouseUp) triggerSetBy = -1;
       absorb();
       for (const auto& [key, presses] : held)
         EXPECT_FALSE(presses.user || presses.posted)
@@ -184,16 +185,16 @@ TEST_P(TapPropertyTest, NoButtonIsLeftHeldNoneIsLetGoUnpressedAndNoReleaseOutliv
     }
 
     // Whatever the run did to it, the tap is on and the trigger still opens the own menu.
-    controller.mouseButtonLayout = velmora::MouseButtonLayout::twoButton;
-    ASSERT_TRUE(controller.eventTap) << "seed " << GetParam();
-    EXPECT_TRUE(controller.eventTap->isEnabled()) << "seed " << GetParam();
+    controller.settings.mouseButtonLayout = velmora::MouseButtonLayout::twoButton;
+    ASSERT_TRUE(controller.tap->eventTap) << "seed " << GetParam();
+    EXPECT_TRUE(controller.tap->eventTap->isEnabled()) << "seed " << GetParam();
     host::defaults::Defaults::standard()->set("AppMenuBehaviourOverrides", host::defaults::Dictionary{});
     // Left of every spot where a menu may have opened.
     sim::postMouseMove(desktop, {60, 750});
     sim::postMousePress(desktop, sim::MouseButton::left, 0);
     sim::postMouseRelease(desktop, sim::MouseButton::left);
     loop.settle();
-    ASSERT_FALSE(controller.isShowingMenu) << "seed " << GetParam();
+    ASSERT_FALSE(controller.menu->isShowingMenu) << "seed " << GetParam();
     // Title-bar drags may have moved the editor's window: put it back in front where it began.
     auto* editor = desktop.appWithBundleID("com.example.Editor");
     host::workspace::runningApplication(editor->pid)->activate();
@@ -203,8 +204,8 @@ TEST_P(TapPropertyTest, NoButtonIsLeftHeldNoneIsLetGoUnpressedAndNoReleaseOutliv
     sim::postMouseMove(desktop, {300, 300});
     sim::postMousePress(desktop, sim::MouseButton::right, 0);
     loop.advance(0.1);
-    ASSERT_TRUE(controller.isShowingMenu && controller.currentMenu) << "seed " << GetParam();
-    EXPECT_EQ(controller.currentMenu->itemArray().front()->title, "Editor") << "seed " << GetParam();
+    ASSERT_TRUE(controller.menu->isShowingMenu && controller.menu->currentMenu) << "seed " << GetParam();
+    EXPECT_EQ(controller.menu->currentMenu->itemArray().front()->title, "Editor") << "seed " << GetParam();
     sim::postMouseRelease(desktop, sim::MouseButton::right);
     loop.settle();
   });
@@ -226,14 +227,14 @@ TEST(TapFlags, AReleasePassedElsewhereDoesNotCostTheNextClickItsRelease) {
     sim::postMouseMove(desktop, {720, 870});
     sim::postMouseRelease(desktop, sim::MouseButton::right);
     loop.settle();
-    ASSERT_TRUE(controller.tapMemory.pendingTriggerMouseUp);
+    ASSERT_TRUE(controller.tap->tapMemory.pendingTriggerMouseUp);
     // The next right press, on an application that keeps its own menu, reaches it with its release.
     host::defaults::Defaults::standard()->set("AppMenuBehaviourOverrides",
                                               host::defaults::Dictionary{{"com.example.Viewer", "macOSOnly"}});
     desktop.takeDeliveredEvents();
     sim::postMouseMove(desktop, {1000, 300});
     sim::postMousePress(desktop, sim::MouseButton::right, 0);
-    EXPECT_FALSE(controller.tapMemory.pendingTriggerMouseUp);
+    EXPECT_FALSE(controller.tap->tapMemory.pendingTriggerMouseUp);
     sim::postMouseRelease(desktop, sim::MouseButton::right);
     loop.settle();
     const auto events = desktop.takeDeliveredEvents();

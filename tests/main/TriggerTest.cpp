@@ -2,7 +2,7 @@
 
 #include "host/defaults/Defaults.h"
 #include "host/events/Event.h"
-#include "main/interception/VelmoraController.h"
+#include "main/app/VelmoraController.h"
 #include "sim/Desktop.h"
 
 namespace trigger_test {
@@ -64,21 +64,22 @@ TEST(TriggerPredicates, ByLayoutModeModifiersAndBehaviour) {
   };
   VelmoraController c;
   for (const auto& k : cases) {
-    c.mouseButtonLayout = k.layout;
-    c.menuTriggerMode = k.mode;
-    EXPECT_EQ(c.isTriggerDown(k.type, *mouse(k.type, k.button, k.flags), k.behaviour), k.down)
+    c.settings.mouseButtonLayout = k.layout;
+    c.settings.menuTriggerMode = k.mode;
+    EXPECT_EQ(c.tap->isTriggerDown(k.type, *mouse(k.type, k.button, k.flags), k.behaviour), k.down)
         << static_cast<int>(k.type) << " flags " << k.flags << " behaviour " << toString(k.behaviour);
   }
   // Up and drag follow the same rule.
-  c.mouseButtonLayout = MouseButtonLayout::twoButton;
-  c.menuTriggerMode = MenuTriggerMode::rightClick;
-  EXPECT_TRUE(c.isTriggerUp(EventType::rightMouseUp, *mouse(EventType::rightMouseUp, 1, 0), B::velmoraFirst));
+  c.settings.mouseButtonLayout = MouseButtonLayout::twoButton;
+  c.settings.menuTriggerMode = MenuTriggerMode::rightClick;
+  EXPECT_TRUE(c.tap->isTriggerUp(EventType::rightMouseUp, *mouse(EventType::rightMouseUp, 1, 0), B::velmoraFirst));
   EXPECT_TRUE(
-      c.isTriggerDrag(EventType::rightMouseDragged, *mouse(EventType::rightMouseDragged, 1, 0), B::velmoraFirst));
-  EXPECT_FALSE(c.isTriggerUp(EventType::rightMouseDown, *mouse(EventType::rightMouseDown, 1, 0), B::velmoraFirst));
+      c.tap->isTriggerDrag(EventType::rightMouseDragged, *mouse(EventType::rightMouseDragged, 1, 0), B::velmoraFirst));
+  EXPECT_FALSE(c.tap->isTriggerUp(EventType::rightMouseDown, *mouse(EventType::rightMouseDown, 1, 0), B::velmoraFirst));
   // With the own menu switched off, nothing is a trigger.
   host::defaults::Defaults::standard()->set("VelmoraEnabled", false);
-  EXPECT_FALSE(c.isTriggerDown(EventType::rightMouseDown, *mouse(EventType::rightMouseDown, 1, 0), B::velmoraFirst));
+  EXPECT_FALSE(
+      c.tap->isTriggerDown(EventType::rightMouseDown, *mouse(EventType::rightMouseDown, 1, 0), B::velmoraFirst));
   sim::resetHost();
 }
 

@@ -7,7 +7,7 @@
 
 #include "host/core/ProcessGlobals.h"
 #include "host/ui/TextField.h"
-#include "main/USBEraseFlow.h"
+#include "main/disks/USBEraseFlow.h"
 
 namespace usb_erase_flow_test {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "main/app/AppDelegate.h"
-#include "main/interception/VelmoraController.h"
+#include "main/app/VelmoraController.h"
 #include "sim/Desktop.h"
 #include "sim/runner/Runner.h"
 #include "support/TemporaryFolder.h"
@@ -24,12 +24,14 @@ class RunnerWindowsTest : public ::testing::Test {
     sim::Runner runner(out, {.shotsFolder = {}, .echoComments = false, .baseFolder = folder.path()});
     // Stand-ins for the program: one asks for the launcher, one installs a hook of its own.
     runner.addCommand("ask-launcher", [](sim::Runner&, const auto& words, const auto&) {
-      const auto& hook = velmora::sharedAppDelegate()->controller->onShowLauncher;
+      const auto& hook = velmora::sharedAppDelegate()->controller->tap->onShowLauncher;
       if (hook) hook({std::stod(words[1]), std::stod(words[2])});
       return true;
     });
     runner.addCommand("install-launcher", [this](sim::Runner&, const auto&, const auto&) {
-      velmora::sharedAppDelegate()->controller->onShowLauncher = [this](host::gfx::Point p) { shown.push_back(p); };
+      velmora::sharedAppDelegate()->controller->tap->onShowLauncher = [this](host::gfx::Point p) {
+        shown.push_back(p);
+      };
       return true;
     });
     return runner.run(script);

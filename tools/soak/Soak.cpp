@@ -37,12 +37,12 @@
 #include "host/ui/Control.h"
 #include "host/ui/PopUpMenu.h"
 #include "host/ui/Popover.h"
-#include "main/Launcher.h"
-#include "main/PersistentMenu.h"
 #include "main/app/AppDelegate.h"
 #include "main/app/AppSettings.h"
-#include "main/interception/SettingsKeys.h"
-#include "main/interception/VelmoraController.h"
+#include "main/app/VelmoraController.h"
+#include "main/launcher/Launcher.h"
+#include "main/menu/PersistentMenu.h"
+#include "main/settings/SettingsKeys.h"
 #include "sim/Desktop.h"
 #include "sim/Notation.h"
 #include "sim/disks/ScenarioFile.h"
@@ -184,16 +184,16 @@ class Soak {
       if (trace_) {
         if (auto d = velmora::sharedAppDelegate(); d && d->controller) {
           const auto& c = *d->controller;
-          const auto& m = c.tapMemory;
+          const auto& m = c.tap->tapMemory;
           std::cerr << "  memory trigger=" << m.pendingTriggerMouseUp << " copy=" << m.pendingSavedCopyOptionMouseUp
                     << " adjustMenu=" << m.pendingAdjustMenuMouseUp << " swallowAdjust=" << m.swallowAdjustMouseUp
                     << " withheld=" << m.withheldPresses.count(0) << m.withheldPresses.count(1)
                     << m.withheldPresses.count(2) << " macFirst=" << m.suppressMacOSFirstMouseUp
                     << " launcherOption=" << m.suppressLauncherOptionClickUntilMouseUp
                     << " native=" << m.nativeContextMenuMayBeOpen << "/" << m.nativeContextSyntheticEventsRemaining
-                    << " showing=" << c.isShowingMenu << " drag=" << (c.adjustWindowDrag != nullptr)
-                    << " discard=" << m.discardCancelledWindowDrag << " hold=" << (c.menuHoldTimer != nullptr) << "/"
-                    << (c.launcherHoldTimer != nullptr) << "\n";
+                    << " showing=" << c.menu->isShowingMenu << " drag=" << (c.tap->adjustWindowDrag != nullptr)
+                    << " discard=" << m.discardCancelledWindowDrag << " hold=" << (c.tap->menuHoldTimer != nullptr)
+                    << "/" << (c.tap->launcherHoldTimer != nullptr) << "\n";
         }
         std::cerr << *line << "\n";
       }
@@ -628,10 +628,10 @@ class Soak {
       // The settings window keeps the controller's copies of what it changes, then applies the features.
       if (auto delegate = velmora::sharedAppDelegate(); delegate && delegate->controller) {
         auto& c = *delegate->controller;
-        c.mouseButtonLayout = velmora::readMouseButtonLayout(*defaults);
-        c.menuTriggerMode = velmora::readMenuTriggerMode(*defaults);
-        c.menuHoldDelay = velmora::readMenuHoldDelay(*defaults);
-        c.showQuickActions = velmora::readShowQuickActions(*defaults);
+        c.settings.mouseButtonLayout = velmora::readMouseButtonLayout(*defaults);
+        c.settings.menuTriggerMode = velmora::readMenuTriggerMode(*defaults);
+        c.settings.menuHoldDelay = velmora::readMenuHoldDelay(*defaults);
+        c.settings.showQuickActions = velmora::readShowQuickActions(*defaults);
         delegate->applyVelmoraFeatures();
       }
       return true;
@@ -952,7 +952,7 @@ class Soak {
   bool somethingOpen() {
     auto delegate = velmora::sharedAppDelegate();
     const bool menu = delegate && delegate->controller &&
-                      (delegate->controller->isShowingMenu || delegate->controller->persistentMenuSession);
+                      (delegate->controller->menu->isShowingMenu || delegate->controller->menu->persistentMenuSession);
     const bool popUp = host::ui::openPopUp().has_value();
     const bool launcher = delegate && delegate->launcherPopover && delegate->launcherPopover->launcherIsPresented;
     const std::size_t popovers = host::ui::Popover::shownPopovers().size();

@@ -8,7 +8,7 @@
 
 #include "host/ui/Screen.h"
 #include "main/actions/SavedCopiesController.h"
-#include "main/interception/VelmoraController.h"
+#include "main/app/VelmoraController.h"
 #include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"
 #include "support/TemporaryFolder.h"
@@ -38,13 +38,13 @@ TEST(SavedCopiesProgram, TheShelfIsMadeAtLaunchAndItsPanelIsNeverIgnored) {
     EXPECT_EQ(shelf->store.entries[0].text, "at launch");
 
     auto& controller = harness.controller();
-    EXPECT_TRUE(controller.shouldIgnorePointerEvent(100, 100));
+    EXPECT_TRUE(controller.tap->shouldIgnorePointerEvent(100, 100));
     shelf->show();
     const auto frame = host::ui::eventRectFromFrameworkRect(shelf->panel->frame());
     sim::postMouseMove(*harness.desktop, {frame.midX(), frame.midY()});
-    EXPECT_FALSE(controller.shouldIgnorePointerEvent(frame.midX(), frame.midY()));
+    EXPECT_FALSE(controller.tap->shouldIgnorePointerEvent(frame.midX(), frame.midY()));
     shelf->panel->orderOut();
-    EXPECT_TRUE(controller.shouldIgnorePointerEvent(frame.midX(), frame.midY()));
+    EXPECT_TRUE(controller.tap->shouldIgnorePointerEvent(frame.midX(), frame.midY()));
   });
 }
 

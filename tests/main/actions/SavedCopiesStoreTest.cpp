@@ -15,7 +15,7 @@
 #include "host/core/Log.h"
 #include "host/core/RunLoop.h"
 #include "main/actions/SavedCopiesStore.h"
-#include "main/interception/JSONText.h"
+#include "main/settings/JSONText.h"
 #include "support/DesktopFixture.h"
 
 namespace saved_copies_store_test {

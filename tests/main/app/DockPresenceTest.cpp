@@ -10,8 +10,8 @@
 #include "host/ui/Application.h"
 #include "host/ui/DockTile.h"
 #include "host/ui/Menu.h"
-#include "main/ClockView.h"
 #include "main/app/AppDelegate.h"
+#include "main/app/ClockView.h"
 #include "support/ProgramHarness.h"
 
 namespace dock_presence_test {

@@ -29,29 +29,29 @@ TEST(SettingsWiring, TheLauncherTriggerIsSuppressedOnlyOverTheShownLayoutEditor)
   ProgramHarness harness;
   harness.launch([&] {
     auto& controller = harness.controller();
-    EXPECT_FALSE(controller.shouldPassThroughRightButtonGesture);
-    EXPECT_FALSE(controller.shouldSuppressLauncherTriggerAtPointer());
+    EXPECT_FALSE(controller.tap->shouldPassThroughRightButtonGesture);
+    EXPECT_FALSE(controller.tap->shouldSuppressLauncherTriggerAtPointer());
     sharedAppDelegate()->showSettings();
-    ASSERT_TRUE(controller.shouldPassThroughRightButtonGesture);
-    EXPECT_FALSE(controller.shouldPassThroughRightButtonGesture());
+    ASSERT_TRUE(controller.tap->shouldPassThroughRightButtonGesture);
+    EXPECT_FALSE(controller.tap->shouldPassThroughRightButtonGesture());
     auto settings = sharedAppDelegate()->settingsWindowController;
     const auto& editor = *settings->menuSectionOrderView;
 
     settings->velmoraPageButton->performClick();
     sim::postMouseMove(*harness.desktop, eventCentre(editor));
-    EXPECT_TRUE(controller.shouldSuppressLauncherTriggerAtPointer());
+    EXPECT_TRUE(controller.tap->shouldSuppressLauncherTriggerAtPointer());
     sim::postMouseMove(*harness.desktop, eventCentre(*settings->appBehaviourButton));
-    EXPECT_FALSE(controller.shouldSuppressLauncherTriggerAtPointer());
+    EXPECT_FALSE(controller.tap->shouldSuppressLauncherTriggerAtPointer());
 
     // The same point on the General page, and with the window closed, is no longer the editor's.
     sim::postMouseMove(*harness.desktop, eventCentre(editor));
     settings->generalPageButton->performClick();
-    EXPECT_FALSE(controller.shouldSuppressLauncherTriggerAtPointer());
+    EXPECT_FALSE(controller.tap->shouldSuppressLauncherTriggerAtPointer());
     settings->velmoraPageButton->performClick();
     sim::postMouseMove(*harness.desktop, eventCentre(editor));
-    EXPECT_TRUE(controller.shouldSuppressLauncherTriggerAtPointer());
+    EXPECT_TRUE(controller.tap->shouldSuppressLauncherTriggerAtPointer());
     settings->window()->performClose();
-    EXPECT_FALSE(controller.shouldSuppressLauncherTriggerAtPointer());
+    EXPECT_FALSE(controller.tap->shouldSuppressLauncherTriggerAtPointer());
   });
 }
 

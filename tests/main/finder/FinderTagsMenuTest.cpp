@@ -12,10 +12,10 @@
 #include "host/fs/FileSystem.h"
 #include "host/ui/Menu.h"
 #include "main/actions/MenuCustomisation.h"
+#include "main/app/VelmoraController.h"
 #include "main/finder/FinderTagColourColumnView.h"
 #include "main/finder/FinderTagColourRowView.h"
 #include "main/finder/FinderTagStore.h"
-#include "main/interception/VelmoraController.h"
 #include "support/FinderTagFiles.h"
 #include "support/ProgramHarness.h"
 #include "support/TemporaryFolder.h"
@@ -48,15 +48,15 @@ struct TagsMenu {
     std::filesystem::create_directories(root / "Users/u");
     std::ofstream(root / "Users/u/item") << "item";
     setTags(tags);
-    controller->finderTagPlatform = FinderTagPlatform::platform();
-    auto open = controller->finderTagPlatform.openForAttributes;
-    controller->finderTagPlatform.openForAttributes = [this, open](const URL& url) {
+    controller->menu->finderTagPlatform = FinderTagPlatform::platform();
+    auto open = controller->menu->finderTagPlatform.openForAttributes;
+    controller->menu->finderTagPlatform.openForAttributes = [this, open](const URL& url) {
       ++opens;
       return open(url);
     };
   }
   ~TagsMenu() {
-    controller->resetMenuBuildState();
+    controller->menu->resetMenuBuildState();
     host::defaults::Defaults::setStandard(previousDefaults);
     host::fs::setRoot("");
   }
@@ -72,7 +72,7 @@ struct TagsMenu {
   // Builds the Tags item into a new menu that the controller then shows as its open menu.
   std::shared_ptr<Menu> build(const std::optional<URL>& url) {
     auto menu = Menu::make();
-    if (controller->buildTagsSubmenu(menu, url)) controller->currentMenu = menu;
+    if (controller->menu->buildTagsSubmenu(menu, url)) controller->menu->currentMenu = menu;
     return menu;
   }
 };
@@ -116,13 +116,13 @@ TEST(FinderTagsMenu, BuildsTheRowWithItsHiddenTagCommands) {
                    "Tag Orange hidden finder-tag-command invoke:", "Tag Yellow hidden finder-tag-command invoke:",
                    "Tag Green hidden finder-tag-command invoke:", "Tag Blue hidden finder-tag-command invoke:",
                    "Tag Purple hidden finder-tag-command invoke:", "Tag Grey hidden finder-tag-command invoke:"}));
-  EXPECT_EQ(tags.controller->closureActionTargets.size(), 7u);
+  EXPECT_EQ(tags.controller->menu->closureActionTargets.size(), 7u);
   const auto row = std::dynamic_pointer_cast<FinderTagColourRowView>(item->submenu()->itemArray()[0]->view);
   EXPECT_EQ(row->frame().size, (host::gfx::Size{126, 32}));
   EXPECT_EQ(row->autoresizingMask, host::ui::AutoresizingMask::widthSizable);
   EXPECT_EQ(row->circleStrings, (Lines{"\U0001F534", "\U0001F7E0", "\U0001F7E1", "\U0001F7E2", "\U0001F535",
                                        "\U0001F7E3", "\u26AA\uFE0F"}));
-  EXPECT_TRUE(tags.controller->finderTagWatcher);
+  EXPECT_TRUE(tags.controller->menu->finderTagWatcher);
 }
 
 TEST(FinderTagsMenu, TheColumnTitlesColoursByTheNamesOfTheirEntries) {
@@ -134,7 +134,7 @@ TEST(FinderTagsMenu, TheColumnTitlesColoursByTheNamesOfTheirEntries) {
   EXPECT_EQ(submenu->itemArray()[0]->view->frame().size, (host::gfx::Size{126, 184}));
 
   // A refresh renames by the new state, and by the colour name where the state has none.
-  tags.controller->refreshTagViews(menu, {{2}, {{2, "Go"}}});
+  tags.controller->menu->refreshTagViews(menu, {{2}, {{2, "Go"}}});
   EXPECT_EQ(shape(*submenu).front(), "column Red Orange Yellow Go* Blue Purple Grey");
 }
 
@@ -146,8 +146,8 @@ TEST(FinderTagsMenu, NothingForAnUnreadableItemOrOneThatIsNoFile) {
     auto menu = tags.build(url);
     EXPECT_EQ(menu->numberOfItems(), 0);
   }
-  EXPECT_FALSE(tags.controller->finderTagWatcher);
-  EXPECT_TRUE(tags.controller->closureActionTargets.empty());
+  EXPECT_FALSE(tags.controller->menu->finderTagWatcher);
+  EXPECT_TRUE(tags.controller->menu->closureActionTargets.empty());
 }
 
 TEST(FinderTagsMenu, AHiddenCommandTogglesAndAnAdjustKeepsTheMenu) {
@@ -157,20 +157,20 @@ TEST(FinderTagsMenu, AHiddenCommandTogglesAndAnAdjustKeepsTheMenu) {
   const auto row = std::dynamic_pointer_cast<FinderTagColourRowView>(submenu->itemArray()[0]->view);
 
   // Chosen with the Adjust gesture: toggled, and the open menu shows it.
-  tags.controller->performingCustomisedAdjust = true;
+  tags.controller->menu->performingCustomisedAdjust = true;
   const auto green = submenu->itemArray()[4];
   green->target.lock()->performAction(green->action, green);
-  tags.controller->performingCustomisedAdjust = false;
+  tags.controller->menu->performingCustomisedAdjust = false;
   EXPECT_EQ(tags.tags(), (Lines{"Red\n6", "Green\n2"}));
   EXPECT_EQ(row->selectedLabelNumbers, (std::set<int>{2, 6}));
-  EXPECT_EQ(tags.controller->currentMenu, menu);
+  EXPECT_EQ(tags.controller->menu->currentMenu, menu);
 
   // A plain choice closes the menu first.
   const auto red = submenu->itemArray()[1];
   red->target.lock()->performAction(red->action, red);
   EXPECT_EQ(tags.tags(), (Lines{"Green\n2"}));
-  EXPECT_FALSE(tags.controller->currentMenu);
-  EXPECT_FALSE(tags.controller->finderTagWatcher);
+  EXPECT_FALSE(tags.controller->menu->currentMenu);
+  EXPECT_FALSE(tags.controller->menu->finderTagWatcher);
 }
 
 TEST(FinderTagsMenu, CopiesOfTagViewsShareTheirChoices) {
@@ -178,7 +178,7 @@ TEST(FinderTagsMenu, CopiesOfTagViewsShareTheirChoices) {
     TagsMenu tags({"Blue\n4"}, {{"QuickTagsFlagsRowLayout", rowLayout}});
     auto menu = tags.build(tags.item);
     const auto viewItem = tagsItem(*menu)->submenu()->itemArray()[0];
-    const auto copy = tags.controller->copyMenuItem(viewItem);
+    const auto copy = tags.controller->menu->copyMenuItem(viewItem);
     ASSERT_TRUE(copy->view);
     EXPECT_NE(copy->view, viewItem->view);
     EXPECT_EQ(copy->view->frame(), viewItem->view->frame());
@@ -218,17 +218,17 @@ TEST(FinderTagsMenu, TheWatcherReadsChangesOnlyWhileItsMenuIsOpen) {
   EXPECT_EQ(row->selectedLabelNumbers, (std::set<int>{7}));
 
   // A newer menu build leaves the old watcher's events unread.
-  tags.controller->menuBuildGeneration = host::core::UUID::make();
+  tags.controller->menu->menuBuildGeneration = host::core::UUID::make();
   tags.setTags({"Yellow\n5"});
   tags.opens = 0;
   loop.settle();
   EXPECT_EQ(tags.opens, 0);
 
   // After the reset there is no watcher at all.
-  tags.controller->menuBuildGeneration = host::core::UUID::make();
+  tags.controller->menu->menuBuildGeneration = host::core::UUID::make();
   menu = tags.build(tags.item);
-  tags.controller->resetMenuBuildState();
-  EXPECT_FALSE(tags.controller->finderTagWatcher);
+  tags.controller->menu->resetMenuBuildState();
+  EXPECT_FALSE(tags.controller->menu->finderTagWatcher);
   tags.setTags({"Green\n2"});
   tags.opens = 0;
   loop.settle();
@@ -251,11 +251,11 @@ TEST(FinderTagsMenu, AReadThatFailsAfterAChangeKeepsWhatTheCirclesShowed) {
   EXPECT_EQ(row->selectedLabelNumbers, (std::set<int>{6}));
 
   // A toggle with the menu kept open: it fails on that attribute, and so does the read after it.
-  tags.controller->performingCustomisedAdjust = true;
+  tags.controller->menu->performingCustomisedAdjust = true;
   const auto green = submenu->itemArray()[4];
   green->target.lock()->performAction(green->action, green);
-  tags.controller->performingCustomisedAdjust = false;
-  EXPECT_EQ(tags.controller->currentMenu, menu);
+  tags.controller->menu->performingCustomisedAdjust = false;
+  EXPECT_EQ(tags.controller->menu->currentMenu, menu);
   EXPECT_EQ(row->selectedLabelNumbers, (std::set<int>{6}));
 
   // The item removed: its watcher's event reads nothing, and the circles stay.
@@ -283,9 +283,9 @@ TEST(FinderTagsPinning, AnOptionPressPinsTheColoursCommandWhereTheBuilderPutIt) 
   harness.launch([&] {
     auto& c = harness.controller();
     const auto finder = harness.desktop->appWithBundleID("com.apple.finder")->pid;
-    ASSERT_TRUE(c.showMenu(finder, std::nullopt, {300, 202}));
+    ASSERT_TRUE(c.menu->showMenu(finder, std::nullopt, {300, 202}));
     std::shared_ptr<FinderTagColourRowView> row;
-    for (const auto& item : c.currentMenu->itemArray())
+    for (const auto& item : c.menu->currentMenu->itemArray())
       if (auto view = std::dynamic_pointer_cast<FinderTagColourRowView>(item->view)) row = view;
     ASSERT_TRUE(row);
     // A label outside the table pins nothing.
@@ -294,7 +294,7 @@ TEST(FinderTagsPinning, AnOptionPressPinsTheColoursCommandWhereTheBuilderPutIt) 
     row->onOptionChoose(6);
     EXPECT_EQ(finderPins(), (std::vector<MenuPath>{{{"Tags", 0}, {"Tag Red", 0}}}));
     // The visible copy stands in the open menu at once; nothing was toggled.
-    const auto& items = c.currentMenu->itemArray();
+    const auto& items = c.menu->currentMenu->itemArray();
     EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const auto& item) {
       return item->title == "Tag Red" && !item->hidden && item->identifier.starts_with("custom-pin:");
     }));
@@ -310,22 +310,22 @@ TEST(FinderTagsPinning, ATagsItemInTheMenuPinsThroughItsSubmenuAndANestedOneNoth
     const auto url = URL::fileURL("/Users/alex/Documents/a.txt");
     // The "Tags" item standing in the open menu itself.
     auto menu = Menu::make();
-    ASSERT_TRUE(c.buildTagsSubmenu(menu, url));
-    c.currentMenu = menu;
-    c.pinTagCommand(2, menu->itemArray().front());
+    ASSERT_TRUE(c.menu->buildTagsSubmenu(menu, url));
+    c.menu->currentMenu = menu;
+    c.menu->pinTagCommand(2, menu->itemArray().front());
     EXPECT_EQ(finderPins(), (std::vector<MenuPath>{{{"Tags", 0}, {"Tag Green", 0}}}));
 
     // Inside a nested submenu: neither the item's own path nor a tag command at the top level.
     auto nested = Menu::make();
     auto holder = MenuItem::make("More");
     auto inner = Menu::make("More");
-    ASSERT_TRUE(c.buildTagsSubmenu(inner, url));
+    ASSERT_TRUE(c.menu->buildTagsSubmenu(inner, url));
     holder->setSubmenu(inner);
     nested->addItem(holder);
-    c.currentMenu = nested;
-    c.pinTagCommand(6, inner->itemArray().front());
+    c.menu->currentMenu = nested;
+    c.menu->pinTagCommand(6, inner->itemArray().front());
     EXPECT_EQ(finderPins().size(), 1u);
-    c.currentMenu.reset();
+    c.menu->currentMenu.reset();
   });
 }
 

@@ -8,9 +8,9 @@
 
 #include "host/core/RunLoop.h"
 #include "host/workspace/Workspace.h"
+#include "main/app/VelmoraController.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/LauncherTrigger.h"
-#include "main/interception/VelmoraController.h"
 #include "sim/AccessibilityServer.h"
 #include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"
@@ -58,18 +58,18 @@ TEST(LauncherTrigger, GamesByCategoryGameModeOrSteamLibraryWithOneCachedAnswer) 
                {"com.example.Ledger", false}};
   for (const auto& c : cases) {
     front(c.bundleID);
-    EXPECT_EQ(controller->isFrontmostApplicationGame(), c.game) << c.bundleID;
-    ASSERT_TRUE(controller->launcherGameAppCache);
-    EXPECT_EQ(controller->launcherGameAppCache->processIdentifier, h.desktop->appWithBundleID(c.bundleID)->pid);
+    EXPECT_EQ(controller->tap->isFrontmostApplicationGame(), c.game) << c.bundleID;
+    ASSERT_TRUE(controller->tap->launcherGameAppCache);
+    EXPECT_EQ(controller->tap->launcherGameAppCache->processIdentifier, h.desktop->appWithBundleID(c.bundleID)->pid);
   }
   // The answer for the application in front is kept: a changed answer in the cache is what counts,
   // until another application is asked about.
-  controller->launcherGameAppCache->isGame = true;
-  EXPECT_TRUE(controller->isFrontmostApplicationGame());
+  controller->tap->launcherGameAppCache->isGame = true;
+  EXPECT_TRUE(controller->tap->isFrontmostApplicationGame());
   front("com.example.Chess");
-  EXPECT_TRUE(controller->isFrontmostApplicationGame());
+  EXPECT_TRUE(controller->tap->isFrontmostApplicationGame());
   front("com.example.Ledger");
-  EXPECT_FALSE(controller->isFrontmostApplicationGame());
+  EXPECT_FALSE(controller->tap->isFrontmostApplicationGame());
 }
 
 TEST(LauncherTrigger, PagesCanvasArrow) {
@@ -203,7 +203,7 @@ struct LauncherDesktop {
   }
   void run(const std::function<void(VelmoraController&, sim::Desktop&)>& body) {
     h.launch([&] {
-      h.controller().onShowLauncher = [this](Point p) { requests.push_back(p); };
+      h.controller().tap->onShowLauncher = [this](Point p) { requests.push_back(p); };
       h.desktop->takeDeliveredEvents();
       body(h.controller(), *h.desktop);
     });
@@ -267,7 +267,7 @@ TEST(LauncherGestures, AnOptionClickOnAnEmptySpotIsTheLaunchersAloneAndOnAButton
     loop.settle();
     EXPECT_EQ(d.requests, (std::vector<Point>{Point{400, 400}}));
     EXPECT_TRUE(d.viewerSaw(desktop).empty());
-    EXPECT_FALSE(c.tapMemory.suppressLauncherOptionClickUntilMouseUp);
+    EXPECT_FALSE(c.tap->tapMemory.suppressLauncherOptionClickUntilMouseUp);
     d.requests.clear();
     sim::postMouseMove(desktop, {640, 612});
     sim::postMousePress(desktop, sim::MouseButton::left, host::events::kFlagOption);

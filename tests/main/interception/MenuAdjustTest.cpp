@@ -9,13 +9,13 @@
 
 #include "host/core/RunLoop.h"
 #include "host/ui/Screen.h"
-#include "main/PersistentMenu.h"
+#include "main/app/VelmoraController.h"
 #include "main/finder/MailFlagColourView.h"
-#include "main/interception/MenuAdjust.h"
-#include "main/interception/VelmoraController.h"
+#include "main/interception/MenuAdjustTarget.h"
 #include "main/menu/FinderContextActionButton.h"
 #include "main/menu/MenuButtons.h"
 #include "main/menu/MenuQuickActionButton.h"
+#include "main/menu/PersistentMenu.h"
 #include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"
 
@@ -39,8 +39,8 @@ class RecordingTarget final : public host::ui::ActionTarget {
   bool respondsToAction(std::string_view) const override { return true; }
   void performAction(std::string_view action, const std::shared_ptr<host::ui::Object>&) override {
     std::string note(action);
-    if (controller_.performingCustomisedAdjust) note += " (customised)";
-    if (controller_.invokingFinderTrashByAdjust) note += " (trash by Adjust)";
+    if (controller_.menu->performingCustomisedAdjust) note += " (customised)";
+    if (controller_.menu->invokingFinderTrashByAdjust) note += " (trash by Adjust)";
     sent.push_back(note);
   }
 
@@ -91,9 +91,9 @@ struct AdjustMenu {
     more->setSubmenu(host::ui::Menu::make("More"));
     menu->addItem(more);
     auto session = std::make_shared<PersistentMenuSession>(menu, host::ui::frameworkPointFromEventPoint({300, 300}));
-    c.persistentMenuSession = session;
-    c.currentMenu = menu;
-    c.isShowingMenu = true;
+    c.menu->persistentMenuSession = session;
+    c.menu->currentMenu = menu;
+    c.menu->isShowingMenu = true;
     session->show();
   }
   Point centreOf(const host::ui::View& view) const {
@@ -132,8 +132,8 @@ TEST(MenuAdjust, AQuickButtonRunsInPlaceAndTheRowIsReadAgainFiveTimes) {
     AdjustMenu m(c);
     EXPECT_FALSE(adjustClick(*h.desktop, m.centreOf(*m.undo)));
     EXPECT_EQ(m.target->sent, std::vector<std::string>{"pressUndo:"});
-    EXPECT_TRUE(c.isShowingMenu && c.currentMenu == m.menu);
-    EXPECT_EQ(c.quickButtonKeepMenuOpen, true);
+    EXPECT_TRUE(c.menu->isShowingMenu && c.menu->currentMenu == m.menu);
+    EXPECT_EQ(c.menu->quickButtonKeepMenuOpen, true);
     EXPECT_TRUE(m.undo->isHighlighted());
     loop.advance(0.04);
     EXPECT_EQ(m.refreshed["Redo"], 0);
@@ -143,7 +143,7 @@ TEST(MenuAdjust, AQuickButtonRunsInPlaceAndTheRowIsReadAgainFiveTimes) {
     // Redo was enabled already, so nothing ended the series early.
     EXPECT_EQ(m.refreshed["Redo"], 5);
     EXPECT_EQ(m.refreshed["Copy"], 5);
-    c.dismissMenu();
+    c.menu->dismissMenu();
   });
 }
 
@@ -165,18 +165,18 @@ TEST(MenuAdjust, TheSeriesStopsOnceTheCounterpartIsEnabledAndEndsWithTheMenu) {
       EXPECT_EQ(m.refreshed["Copy"], 2);
       // A title with no counterpart reads all five times, Redo disabled or not.
       m.redo->setEnabled(false);
-      c.afterAdjustAction(m.menu, "Undone");
+      c.menu->afterAdjustAction(m.menu, "Undone");
       loop.advance(1.0);
       EXPECT_EQ(m.refreshed["Copy"], 7);
       // A dismissed menu is read no more.
-      c.afterAdjustAction(m.menu, "Copy");
+      c.menu->afterAdjustAction(m.menu, "Copy");
       loop.advance(0.1);
-      c.dismissMenu();
+      c.menu->dismissMenu();
       loop.advance(1.0);
       EXPECT_EQ(m.refreshed["Copy"], 8);
     }
     // With no menu left (the action closed it) nothing is scheduled.
-    c.afterAdjustAction(nullptr, "Undo");
+    c.menu->afterAdjustAction(nullptr, "Undo");
     loop.advance(1.0);
   });
 }
@@ -195,12 +195,12 @@ TEST(MenuAdjust, DisabledButtonsItemsAndSubmenusRunNothingButKeepThePress) {
       EXPECT_FALSE(adjustClick(*h.desktop, {340, 300 + 5 + 32 + 22 * row + 11})) << title;
     }
     EXPECT_TRUE(m.target->sent.empty());
-    EXPECT_TRUE(c.isShowingMenu);
+    EXPECT_TRUE(c.menu->isShowingMenu);
     EXPECT_FALSE(adjustClick(*h.desktop, {340, 300 + 5 + 32 + 11}));
     EXPECT_EQ(m.target->sent, std::vector<std::string>{"invokeBold: (customised)"});
-    EXPECT_FALSE(c.performingCustomisedAdjust);
-    EXPECT_TRUE(c.isShowingMenu);
-    c.dismissMenu();
+    EXPECT_FALSE(c.menu->performingCustomisedAdjust);
+    EXPECT_TRUE(c.menu->isShowingMenu);
+    c.menu->dismissMenu();
   });
 }
 
@@ -216,20 +216,20 @@ TEST(MenuAdjust, MoveToTrashRunsOnlyForTheMenuStillOpen) {
     EXPECT_TRUE(m.target->sent.empty()) << "queued, not run inside the tap";
     loop.settle();
     EXPECT_EQ(m.target->sent, std::vector<std::string>{"confirmMoveToTrash: (trash by Adjust)"});
-    EXPECT_FALSE(c.invokingFinderTrashByAdjust);
+    EXPECT_FALSE(c.menu->invokingFinderTrashByAdjust);
     // Queued, then another menu became the current one.
     m.target->sent.clear();
     EXPECT_FALSE(adjustClick(*h.desktop, m.centreOf(*m.trash)));
-    c.currentMenu = host::ui::Menu::make();
+    c.menu->currentMenu = host::ui::Menu::make();
     loop.settle();
     EXPECT_TRUE(m.target->sent.empty());
-    c.currentMenu = m.menu;
+    c.menu->currentMenu = m.menu;
     // A disabled trash button is no Adjust of its own; the press on the menu is still kept.
     m.trash->setEnabled(false);
     EXPECT_FALSE(adjustClick(*h.desktop, m.centreOf(*m.trash)));
     loop.settle();
     EXPECT_TRUE(m.target->sent.empty());
-    c.dismissMenu();
+    c.menu->dismissMenu();
   });
 }
 
@@ -245,18 +245,18 @@ TEST(MenuAdjust, APendingMailFlagReleaseDoesNothingOnceTheMenuIsGone) {
     view->onChoose = [&](const MailFlagColourView::Command&, bool adjust) { chosen.push_back(adjust); };
     auto menu = host::ui::Menu::make();
     for (bool dismissFirst : {false, true}) {
-      c.currentMenu = menu;
-      c.isShowingMenu = true;
+      c.menu->currentMenu = menu;
+      c.menu->isShowingMenu = true;
       MenuAdjustTarget target;
       target.kind = MenuAdjust::menuViews;
       target.view = view;
       target.menu = menu;
       target.viewPoint = {12, 18};
-      c.runMenuAdjust(target);
+      c.menu->runMenuAdjust(target);
       EXPECT_TRUE(chosen.empty()) << "nothing before the release";
-      auto release = c.pendingMailFlagRelease;
+      auto release = c.menu->pendingMailFlagRelease;
       ASSERT_TRUE(release);
-      if (dismissFirst) c.dismissMenu();
+      if (dismissFirst) c.menu->dismissMenu();
       release();
       EXPECT_EQ(chosen, dismissFirst ? std::vector<bool>{} : std::vector<bool>{true}) << dismissFirst;
       chosen.clear();
@@ -272,11 +272,11 @@ TEST(MenuAdjust, AMiddlePressOnCopyKeepsItsReleaseFromTheApplicationInTheTwoButt
     sim::postMouseMove(*h.desktop, m.centreOf(*m.copy));
     h.desktop->takeDeliveredEvents();
     sim::postMousePress(*h.desktop, sim::MouseButton::middle, 0);
-    EXPECT_TRUE(c.tapMemory.pendingTriggerMouseUp);
+    EXPECT_TRUE(c.tap->tapMemory.pendingTriggerMouseUp);
     sim::postMouseMove(*h.desktop, {600, 500});
-    c.dismissMenu();
+    c.menu->dismissMenu();
     sim::postMouseRelease(*h.desktop, sim::MouseButton::middle);
-    EXPECT_FALSE(c.tapMemory.pendingTriggerMouseUp);
+    EXPECT_FALSE(c.tap->tapMemory.pendingTriggerMouseUp);
     for (const auto& e : h.desktop->takeDeliveredEvents())
       EXPECT_FALSE(host::events::isMouseDown(e.type) || host::events::isMouseUp(e.type)) << e.bundleID;
   });

@@ -2,8 +2,8 @@
 
 #include "host/ui/Menu.h"
 #include "host/ui/Screen.h"
-#include "main/PersistentMenu.h"
-#include "main/interception/VelmoraController.h"
+#include "main/app/VelmoraController.h"
+#include "main/menu/PersistentMenu.h"
 #include "support/DesktopFixture.h"
 
 namespace menu_dismissal_test {
@@ -16,45 +16,46 @@ class MenuDismissalTest : public testing_support::DesktopTest {
  protected:
   // Everything a menu build leaves behind, apart from the menu itself.
   void leaveBuildState() {
-    c->tapMemory.pendingAdjustMenuMouseUp = true;
-    c->closureActionTargets.reserve(8);
-    c->closureActionTargets.push_back(nullptr);
-    c->actionTargets.push_back(nullptr);
-    c->buttonClosureActionTargets.push_back(nullptr);
-    c->pendingMailFlagRelease = [this] { mailFlagReleaseRan = true; };
-    c->mailFlagViews.push_back(nullptr);
-    c->pendingAXSubmenuBuilds.push_back({});
+    c->tap->tapMemory.pendingAdjustMenuMouseUp = true;
+    c->menu->closureActionTargets.reserve(8);
+    c->menu->closureActionTargets.push_back(nullptr);
+    c->menu->actionTargets.push_back(nullptr);
+    c->menu->buttonClosureActionTargets.push_back(nullptr);
+    c->menu->pendingMailFlagRelease = [this] { mailFlagReleaseRan = true; };
+    c->menu->mailFlagViews.push_back(nullptr);
+    c->menu->pendingAXSubmenuBuilds.push_back({});
     branch = host::ui::Menu::make("Edit");
-    c->axPriorityBranch = branch;
-    c->axSubmenuPumpScheduled = true;
-    c->axSubmenuPumpMayRun = true;
-    c->quickButtonKeepMenuOpen = true;
-    c->quickButtonAnchorPoint = host::gfx::Point{300, 200};
-    c->menuApplicationBundleID = "com.example.Editor";
+    c->menu->axPriorityBranch = branch;
+    c->menu->axSubmenuPumpScheduled = true;
+    c->menu->axSubmenuPumpMayRun = true;
+    c->menu->quickButtonKeepMenuOpen = true;
+    c->menu->quickButtonAnchorPoint = host::gfx::Point{300, 200};
+    c->menu->menuApplicationBundleID = "com.example.Editor";
   }
 
   void expectCleared() {
-    EXPECT_FALSE(c->persistentMenuSession);
-    EXPECT_FALSE(c->currentMenu);
-    EXPECT_FALSE(c->isShowingMenu);
-    EXPECT_FALSE(c->tapMemory.pendingAdjustMenuMouseUp);
-    EXPECT_TRUE(c->actionTargets.empty() && c->closureActionTargets.empty() && c->buttonClosureActionTargets.empty());
-    EXPECT_GE(c->closureActionTargets.capacity(), 8u);
-    EXPECT_FALSE(c->pendingMailFlagRelease);
+    EXPECT_FALSE(c->menu->persistentMenuSession);
+    EXPECT_FALSE(c->menu->currentMenu);
+    EXPECT_FALSE(c->menu->isShowingMenu);
+    EXPECT_FALSE(c->tap->tapMemory.pendingAdjustMenuMouseUp);
+    EXPECT_TRUE(c->menu->actionTargets.empty() && c->menu->closureActionTargets.empty() &&
+                c->menu->buttonClosureActionTargets.empty());
+    EXPECT_GE(c->menu->closureActionTargets.capacity(), 8u);
+    EXPECT_FALSE(c->menu->pendingMailFlagRelease);
     EXPECT_FALSE(mailFlagReleaseRan);
-    EXPECT_TRUE(c->mailFlagViews.empty());
-    EXPECT_TRUE(c->pendingAXSubmenuBuilds.empty());
-    EXPECT_FALSE(c->axPriorityBranch.lock());
-    EXPECT_FALSE(c->axSubmenuPumpScheduled || c->axSubmenuPumpMayRun);
-    EXPECT_FALSE(c->menuBuildGeneration == generationBefore);
+    EXPECT_TRUE(c->menu->mailFlagViews.empty());
+    EXPECT_TRUE(c->menu->pendingAXSubmenuBuilds.empty());
+    EXPECT_FALSE(c->menu->axPriorityBranch.lock());
+    EXPECT_FALSE(c->menu->axSubmenuPumpScheduled || c->menu->axSubmenuPumpMayRun);
+    EXPECT_FALSE(c->menu->menuBuildGeneration == generationBefore);
     // What a desktop switch started from the menu needs to reopen it stays.
-    EXPECT_EQ(c->quickButtonKeepMenuOpen, std::optional<bool>(true));
-    EXPECT_EQ(c->quickButtonAnchorPoint, (std::optional<host::gfx::Point>{{300, 200}}));
-    EXPECT_EQ(c->menuApplicationBundleID, "com.example.Editor");
+    EXPECT_EQ(c->menu->quickButtonKeepMenuOpen, std::optional<bool>(true));
+    EXPECT_EQ(c->menu->quickButtonAnchorPoint, (std::optional<host::gfx::Point>{{300, 200}}));
+    EXPECT_EQ(c->menu->menuApplicationBundleID, "com.example.Editor");
   }
 
   std::shared_ptr<VelmoraController> c = std::make_shared<VelmoraController>();
-  host::core::UUID generationBefore = c->menuBuildGeneration;
+  host::core::UUID generationBefore = c->menu->menuBuildGeneration;
   std::shared_ptr<host::ui::Menu> branch;
   bool mailFlagReleaseRan = false;
 };
@@ -68,15 +69,15 @@ TEST_F(MenuDismissalTest, DismissesThePanelMenuAfterForgettingTheBuild) {
   bool generationRenewedFirst = false;
   session->onDismiss = [&] {
     ++dismissals;
-    generationRenewedFirst = !(c->menuBuildGeneration == generationBefore);
+    generationRenewedFirst = !(c->menu->menuBuildGeneration == generationBefore);
   };
   session->show();
-  c->persistentMenuSession = session;
-  c->currentMenu = menu;
-  c->isShowingMenu = true;
+  c->menu->persistentMenuSession = session;
+  c->menu->currentMenu = menu;
+  c->menu->isShowingMenu = true;
   leaveBuildState();
 
-  c->dismissMenu();
+  c->menu->dismissMenu();
   EXPECT_TRUE(session->isDismissed);
   EXPECT_EQ(dismissals, 1);
   EXPECT_TRUE(generationRenewedFirst);
@@ -86,11 +87,11 @@ TEST_F(MenuDismissalTest, DismissesThePanelMenuAfterForgettingTheBuild) {
 
 TEST_F(MenuDismissalTest, WithNoMenuOpenStillClearsAndRenews) {
   leaveBuildState();
-  c->dismissMenu();
+  c->menu->dismissMenu();
   expectCleared();
-  const auto renewed = c->menuBuildGeneration;
-  c->dismissMenu();
-  EXPECT_FALSE(c->menuBuildGeneration == renewed);
+  const auto renewed = c->menu->menuBuildGeneration;
+  c->menu->dismissMenu();
+  EXPECT_FALSE(c->menu->menuBuildGeneration == renewed);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "host/core/Clock.h"
 #include "host/core/RunLoop.h"
-#include "main/PersistentMenu.h"
+#include "main/menu/PersistentMenu.h"
 #include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"
 
@@ -36,9 +36,9 @@ TEST(TapTimeout, ASlowCallbackCostsTheTapNothingButItsPerButtonDecisions) {
     sim::postMousePress(desktop, sim::MouseButton::right, 0);
     ASSERT_GT(host::core::Clock::now() - before, 1.0) << "the press must outlast the system's patience";
     // The press reached the palette; the decision taken for it went with the time-out.
-    EXPECT_FALSE(c.tapMemory.pointerGesturePassthrough.lookUp(1).has_value());
-    ASSERT_TRUE(c.eventTap);
-    EXPECT_TRUE(c.eventTap->isEnabled());
+    EXPECT_FALSE(c.tap->tapMemory.pointerGesturePassthrough.lookUp(1).has_value());
+    ASSERT_TRUE(c.tap->eventTap);
+    EXPECT_TRUE(c.tap->eventTap->isEnabled());
     sim::postMouseRelease(desktop, sim::MouseButton::right);
     loop.settle();
     const auto palette = desktop.takeDeliveredEvents();
@@ -50,7 +50,7 @@ TEST(TapTimeout, ASlowCallbackCostsTheTapNothingButItsPerButtonDecisions) {
     sim::postMousePress(desktop, sim::MouseButton::right, 0);
     sim::postMouseRelease(desktop, sim::MouseButton::right);
     loop.advance(0.1);
-    EXPECT_TRUE(c.isShowingMenu && c.persistentMenuSession);
+    EXPECT_TRUE(c.menu->isShowingMenu && c.menu->persistentMenuSession);
     for (const auto& e : desktop.takeDeliveredEvents())
       EXPECT_FALSE(host::events::isMouseDown(e.type) || host::events::isMouseUp(e.type)) << e.bundleID;
   });

@@ -10,8 +10,8 @@
 #include "host/core/Clock.h"
 #include "host/core/RunLoop.h"
 #include "host/events/EventTap.h"
+#include "main/app/VelmoraController.h"
 #include "main/interception/AXReaders.h"
-#include "main/interception/VelmoraController.h"
 #include "main/interception/WindowAdjust.h"
 #include "sim/AccessibilityServer.h"
 #include "sim/EventStream.h"
@@ -105,7 +105,7 @@ TEST(WindowAdjust, ATitleBarDragReplaysThePressAsCommandLeftEventsFromTwoPointsO
     Recorder recorder;
     desktop.takeDeliveredEvents();
     inject(desktop, EventType::rightMouseDown, kTitle);
-    ASSERT_TRUE(h.controller().adjustWindowDrag);
+    ASSERT_TRUE(h.controller().tap->adjustWindowDrag);
     inject(desktop, EventType::rightMouseDragged, {401.5, 111.3});
     EXPECT_TRUE(recorder.take().empty()) << "nothing before 2 points";
     const double dragTime = host::core::Clock::now();
@@ -124,8 +124,9 @@ TEST(WindowAdjust, ATitleBarDragReplaysThePressAsCommandLeftEventsFromTwoPointsO
     ASSERT_EQ(events.size(), 1u);
     expectReplayed(*events[0], EventType::leftMouseUp, {420, 115}, 0.0, "release");
     EXPECT_EQ(events[0]->integerValueField(EventField::eventSourceUserData), 0) << "the release the user made";
-    EXPECT_FALSE(h.controller().adjustWindowDrag);
-    EXPECT_FALSE(h.controller().tapMemory.swallowAdjustMouseUp || h.controller().tapMemory.discardCancelledWindowDrag);
+    EXPECT_FALSE(h.controller().tap->adjustWindowDrag);
+    EXPECT_FALSE(h.controller().tap->tapMemory.swallowAdjustMouseUp ||
+                 h.controller().tap->tapMemory.discardCancelledWindowDrag);
     // The editor saw one Command left gesture and nothing of the right button.
     std::vector<EventType> types;
     for (const auto& e : editorMouseEvents(desktop)) {
@@ -148,7 +149,7 @@ TEST(WindowAdjust, ADragReleasedWithinTwoPointsLeavesNoTrace) {
     inject(desktop, EventType::rightMouseUp, {401, 111});
     EXPECT_TRUE(recorder.take().empty());
     EXPECT_TRUE(editorMouseEvents(desktop).empty());
-    EXPECT_FALSE(h.controller().adjustWindowDrag || h.controller().tapMemory.swallowAdjustMouseUp);
+    EXPECT_FALSE(h.controller().tap->adjustWindowDrag || h.controller().tap->tapMemory.swallowAdjustMouseUp);
   });
 }
 
@@ -176,7 +177,8 @@ TEST(WindowAdjust, ALeftPressEndsTheDragWithATaggedReleaseAtItsLocation) {
     inject(desktop, EventType::rightMouseDragged, {520, 300});
     inject(desktop, EventType::rightMouseUp, {520, 300});
     EXPECT_TRUE(recorder.take().empty());
-    EXPECT_FALSE(h.controller().tapMemory.discardCancelledWindowDrag || h.controller().tapMemory.swallowAdjustMouseUp);
+    EXPECT_FALSE(h.controller().tap->tapMemory.discardCancelledWindowDrag ||
+                 h.controller().tap->tapMemory.swallowAdjustMouseUp);
   });
 }
 
@@ -193,9 +195,9 @@ TEST(WindowAdjust, ATapTimeOutEndsTheDragThroughTheSessionAtThePointer) {
     ASSERT_EQ(events.size(), 1u);
     expectReplayed(*events[0], EventType::leftMouseUp, {430, 120}, 0.0, "tagged release");
     EXPECT_EQ(events[0]->integerValueField(EventField::eventSourceUserData), kSyntheticDragTag);
-    EXPECT_TRUE(h.controller().tapMemory.discardCancelledWindowDrag);
+    EXPECT_TRUE(h.controller().tap->tapMemory.discardCancelledWindowDrag);
     // Stopping interception after that has no drag left to end.
-    h.controller().stopInterception();
+    h.controller().tap->stopInterception();
     EXPECT_TRUE(recorder.take().empty());
   });
 }
@@ -266,7 +268,7 @@ TEST(WindowAdjust, TheCommandClickCountsAsALeftPressWhileThePressIsDecided) {
     "defaults": {"MouseButtonLayout": "threeButton"}})");
   h.launch([&] {
     auto& desktop = *h.desktop;
-    auto& memory = h.controller().tapMemory;
+    auto& memory = h.controller().tap->tapMemory;
     Recorder recorder;
     memory.nativeContextMenuMayBeOpen = memory.pendingSavedCopyOptionMouseUp = true;
     inject(desktop, EventType::rightMouseDown, {265, 202});
@@ -305,28 +307,28 @@ TEST(WindowAdjust, ZoomPressesTheZoomItemElseOptionClicksTheButtonAndRestoreGive
         desktop.accessibility().element(sketch, "w:" + std::to_string(desktop.app(sketch)->windows[0].number) + "/0");
     desktop.accessibility().takeMenuPresses();
     // An Adjust zoom remembers the frame first; a second one keeps the frame from before the first.
-    c.rememberWindowFrame(drawing);
-    c.adjustZoomWindow(sketch, drawing, button);
+    c.tap->rememberWindowFrame(drawing);
+    c.tap->adjustZoomWindow(sketch, drawing, button);
     EXPECT_EQ(desktop.accessibility().takeMenuPresses(), std::vector<std::string>{"com.example.Sketch: Window > Zoom"});
     EXPECT_TRUE(recorder.take().empty());
     host::ax::setAttributeValue(drawing, "AXPosition", Point{0, 30});
-    c.rememberWindowFrame(drawing);
-    c.adjustZoomWindow(sketch, drawing, button);
+    c.tap->rememberWindowFrame(drawing);
+    c.tap->adjustZoomWindow(sketch, drawing, button);
     host::ax::setAttributeValue(drawing, "AXPosition", Point{50, 60});
     // One restore brings it back, a second changes nothing.
-    c.restoreWindowFrame(drawing);
+    c.tap->restoreWindowFrame(drawing);
     EXPECT_EQ(axPosition(drawing), (Point{100, 100}));
     EXPECT_EQ(axSize(drawing), (host::gfx::Size{600, 400}));
-    EXPECT_TRUE(c.originalWindowFrames.empty());
+    EXPECT_TRUE(c.tap->originalWindowFrames.empty());
     host::ax::setAttributeValue(drawing, "AXPosition", Point{50, 60});
-    c.restoreWindowFrame(drawing);
+    c.tap->restoreWindowFrame(drawing);
     EXPECT_EQ(axPosition(drawing), (Point{50, 60}));
     desktop.accessibility().takeMenuPresses();
     // A disabled Zoom item: the system's Option-click on the button instead.
     auto [plain, notes] = windowOf("com.example.Plain");
     auto plainButton =
         desktop.accessibility().element(plain, "w:" + std::to_string(desktop.app(plain)->windows[0].number) + "/0");
-    c.adjustZoomWindow(plain, notes, plainButton);
+    c.tap->adjustZoomWindow(plain, notes, plainButton);
     EXPECT_TRUE(desktop.accessibility().takeMenuPresses().empty());
     auto clicks = recorder.take();
     ASSERT_EQ(clicks.size(), 2u);

@@ -2,8 +2,8 @@
 
 #include "host/core/RunLoop.h"
 #include "host/ui/Screen.h"
-#include "main/Launcher.h"
 #include "main/app/AppDelegate.h"
+#include "main/launcher/Launcher.h"
 #include "main/launcher/LauncherRows.h"
 #include "support/ProgramHarness.h"
 
@@ -56,9 +56,9 @@ TEST(LauncherPopover, ShowingPresentsTheRootBelowItsAnchorFadedInAndKey) {
     EXPECT_EQ(window->alphaValue(), 1);
     // The hook's launcher test asks the chain at the pointer.
     harness.desktop->pointer = host::ui::eventPointFromFrameworkPoint({window->frame().midX(), window->frame().midY()});
-    EXPECT_TRUE(harness.controller().isPointerInsideLauncher());
+    EXPECT_TRUE(harness.controller().tap->isPointerInsideLauncher());
     harness.desktop->pointer = {5, 880};
-    EXPECT_FALSE(harness.controller().isPointerInsideLauncher());
+    EXPECT_FALSE(harness.controller().tap->isPointerInsideLauncher());
     root->close();
     EXPECT_FALSE(root->anchorWindow);
     EXPECT_FALSE(root->localClickMonitor || root->globalClickMonitor);
@@ -101,16 +101,16 @@ TEST(LauncherPopover, SwitchingTheLauncherOffOrInterceptionStoppingClosesTheChai
     host::defaults::Defaults::standard()->set("OstrelEnabled", false);
     delegate()->applyVelmoraFeatures();
     EXPECT_FALSE(root->launcherIsPresented);
-    EXPECT_TRUE(c.eventTap);
+    EXPECT_TRUE(c.tap->eventTap);
 
     host::defaults::Defaults::standard()->set("OstrelEnabled", true);
     delegate()->showLauncher({500, 400});
     root = delegate()->launcherPopover;
     auto& loop = host::core::RunLoop::main();
-    c.onRunningStateChanged(true);
+    c.tap->onRunningStateChanged(true);
     loop.advance(0);
     EXPECT_TRUE(root->launcherIsPresented);
-    c.onRunningStateChanged(false);
+    c.tap->onRunningStateChanged(false);
     EXPECT_TRUE(root->launcherIsPresented);  // queued, not at once
     loop.advance(0);
     EXPECT_FALSE(root->launcherIsPresented);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "main/Launcher.h"
+#include "main/launcher/Launcher.h"
 #include "main/launcher/LauncherPopoverGeometry.h"
 
 namespace velmora {

@@ -4,8 +4,8 @@
 
 #include "host/ui/Application.h"
 #include "host/ui/ScreenRendering.h"
-#include "main/Launcher.h"
 #include "main/app/AppDelegate.h"
+#include "main/launcher/Launcher.h"
 #include "support/Goldens.h"
 #include "support/ProgramHarness.h"
 

@@ -8,11 +8,11 @@
 #include "host/core/RunLoop.h"
 #include "host/events/EventTap.h"
 #include "host/ui/Window.h"
-#include "main/PersistentMenu.h"
+#include "main/app/VelmoraController.h"
 #include "main/disks/USBVolumeActionCoordinator.h"
-#include "main/interception/VelmoraController.h"
 #include "main/menu/FinderRowActions.h"
 #include "main/menu/MenuFinderCompactInfoView.h"
+#include "main/menu/PersistentMenu.h"
 #include "support/DesktopFixture.h"
 
 namespace finder_row_actions_test {
@@ -38,8 +38,8 @@ class FinderRowActionsTest : public testing_support::DesktopTest {
     DesktopTest::SetUp();
     controller = std::make_shared<VelmoraController>();
     controller->mayUseFeatures = [] { return true; };
-    controller->eventTap = host::events::EventTap::create(host::events::TapPlacement::headInsert,
-                                                          host::events::TapOptions::listenOnly, 0, &passEvent, nullptr);
+    controller->tap->eventTap = host::events::EventTap::create(
+        host::events::TapPlacement::headInsert, host::events::TapOptions::listenOnly, 0, &passEvent, nullptr);
     host::core::Log::clear();
   }
   void TearDown() override {
@@ -59,9 +59,9 @@ class FinderRowActionsTest : public testing_support::DesktopTest {
     menu->addItem(item);
     auto session = std::make_shared<velmora::PersistentMenuSession>(menu, host::gfx::Point{200, 700});
     session->show();
-    controller->currentMenu = menu;
-    controller->isShowingMenu = true;
-    controller->persistentMenuSession = session;
+    controller->menu->currentMenu = menu;
+    controller->menu->isShowingMenu = true;
+    controller->menu->persistentMenuSession = session;
     return button;
   }
 
@@ -77,11 +77,11 @@ TEST_F(FinderRowActionsTest, EveryStepOfTheTrashRefusesAVolumeRoot) {
   };
   const Step steps[] = {
       {"Velmora: blocked Trash for mounted volume selection",
-       [&] { velmora::confirmMoveToTrash(button, controller, withRoot, "2 items", 42); }},
+       [&] { velmora::confirmMoveToTrash(button, controller->menu, withRoot, "2 items", 42); }},
       {"Velmora: blocked confirmed Trash for mounted volume",
-       [&] { velmora::confirmedFinderTrash(controller, withRoot, 42, false); }},
+       [&] { velmora::confirmedFinderTrash(controller->menu, withRoot, 42, false); }},
       {"Velmora: blocked delayed Trash for mounted volume",
-       [&] { velmora::sendFinderTrashShortcut(controller, withRoot, 42); }},
+       [&] { velmora::sendFinderTrashShortcut(controller->menu, withRoot, 42); }},
   };
   for (const auto& step : steps) {
     host::core::Log::clear();
@@ -89,38 +89,38 @@ TEST_F(FinderRowActionsTest, EveryStepOfTheTrashRefusesAVolumeRoot) {
     host::core::RunLoop::main().advance(0.1);
     EXPECT_EQ(host::core::Log::lines(), std::vector<std::string>{step.logLine});
     EXPECT_FALSE(velmora::USBVolumeActionCoordinator::shared()->trashPopover);
-    EXPECT_TRUE(controller->isShowingMenu) << step.logLine;
+    EXPECT_TRUE(controller->menu->isShowingMenu) << step.logLine;
   }
   // Without the tap the delayed step says nothing at all.
-  controller->eventTap.reset();
+  controller->tap->eventTap.reset();
   host::core::Log::clear();
-  velmora::sendFinderTrashShortcut(controller, withRoot, 42);
+  velmora::sendFinderTrashShortcut(controller->menu, withRoot, 42);
   EXPECT_TRUE(host::core::Log::lines().empty());
 }
 
 TEST_F(FinderRowActionsTest, TheTrashQuestionShowsBesideTheButtonAndTheMenuStaysOpen) {
   auto button = buttonInOpenMenu();
-  velmora::confirmMoveToTrash(button, controller, {URL::fileURL("/Users/alex/Docs/a.txt")}, "a.txt", 42);
+  velmora::confirmMoveToTrash(button, controller->menu, {URL::fileURL("/Users/alex/Docs/a.txt")}, "a.txt", 42);
   auto popover = velmora::USBVolumeActionCoordinator::shared()->trashPopover;
   ASSERT_TRUE(popover);
   EXPECT_TRUE(popover->isShown());
-  EXPECT_TRUE(controller->isShowingMenu);
+  EXPECT_TRUE(controller->menu->isShowingMenu);
 }
 
 TEST_F(FinderRowActionsTest, RenamingAnItemNeverReplacesAnother) {
   const auto a = URL::fileURL("/Users/alex/Docs/a.txt");
   buttonInOpenMenu();
   // Onto a sibling's name: refused, the menu stays, both files stay.
-  velmora::renameItem(a, "Sub", controller);
-  EXPECT_TRUE(controller->isShowingMenu);
+  velmora::renameItem(a, "Sub", controller->menu);
+  EXPECT_TRUE(controller->menu->isShowingMenu);
   EXPECT_TRUE(host::fs::fileExists(a));
   // Its own name with spaces around it: the menu closes and nothing changes.
-  velmora::renameItem(a, "  a.txt ", controller);
-  EXPECT_FALSE(controller->isShowingMenu);
+  velmora::renameItem(a, "  a.txt ", controller->menu);
+  EXPECT_FALSE(controller->menu->isShowingMenu);
   EXPECT_TRUE(host::fs::fileExists(a));
   buttonInOpenMenu();
-  velmora::renameItem(a, " Notes.txt", controller);
-  EXPECT_FALSE(controller->isShowingMenu);
+  velmora::renameItem(a, " Notes.txt", controller->menu);
+  EXPECT_FALSE(controller->menu->isShowingMenu);
   EXPECT_FALSE(host::fs::fileExists(a));
   EXPECT_EQ(*host::fs::readFile(URL::fileURL("/Users/alex/Docs/Notes.txt")), "a");
 }
@@ -129,14 +129,14 @@ TEST_F(FinderRowActionsTest, AFolderSizeArrivingAfterTheMenuWasReplacedIsDropped
   for (const bool replaced : {false, true}) {
     SCOPED_TRACE(replaced ? "replaced" : "kept");
     auto button = buttonInOpenMenu();
-    controller->finderInfoMenu.reset();
-    controller->showInfoMenu({URL::fileURL("/Users/alex/Docs")}, host::ax::Element(), button);
-    auto shown = controller->finderInfoMenu;
+    controller->menu->finderInfoMenu.reset();
+    controller->menu->showInfoMenu({URL::fileURL("/Users/alex/Docs")}, host::ax::Element(), button);
+    auto shown = controller->menu->finderInfoMenu;
     ASSERT_TRUE(shown);
     auto view = std::dynamic_pointer_cast<velmora::MenuFinderCompactInfoView>(shown->itemArray().front()->view);
     ASSERT_TRUE(view);
     EXPECT_EQ(view->fields[2], (std::pair<std::string, std::string>{"Size", "Calculating\u2026"}));
-    if (replaced) controller->finderInfoMenu = host::ui::Menu::make("Info");
+    if (replaced) controller->menu->finderInfoMenu = host::ui::Menu::make("Info");
     host::core::RunLoop::main().settle();
     EXPECT_EQ(view->fields[2].second, replaced ? "Calculating\u2026" : "3 bytes");
   }
@@ -155,7 +155,7 @@ TEST_F(FinderOpenScriptTest, AScriptThatWritesMoreThanAPipeHoldsStillEndsAndIsLo
   auto controller = std::make_shared<VelmoraController>();
   host::core::Log::clear();
   desktop->takeBeeps();
-  controller->openItems({URL::fileURL("/Users/alex/Folder")});
+  controller->menu->openItems({URL::fileURL("/Users/alex/Folder")});
   host::core::RunLoop::main().advance(0.05);
   const auto lines = host::core::Log::lines();
   ASSERT_EQ(lines.size(), 1u);

@@ -12,12 +12,12 @@
 #include "host/ui/Screen.h"
 #include "host/ui/StackView.h"
 #include "host/ui/Window.h"
-#include "main/PersistentMenu.h"
 #include "main/finder/MailFlagColourView.h"
 #include "main/interception/AXMenuSearch.h"
 #include "main/interception/AXReaders.h"
 #include "main/menu/MailFlagsMenu.h"
 #include "main/menu/MenuBuilder.h"
+#include "main/menu/PersistentMenu.h"
 #include "sim/AccessibilityServer.h"
 #include "sim/ProgramWindows.h"
 #include "support/MailFixtures.h"
@@ -127,7 +127,7 @@ void clickAt(sim::Desktop& desktop, host::gfx::Point at) {
 void openOverFirstMessage(ProgramHarness& h) {
   const auto at = MailList::rowPoint(0);
   h.desktop->pointer = at;
-  h.controller().presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
+  h.controller().menu->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
 }
 
 TEST(MailDeleteButton, JoinsTheUtilitiesAndPressesTheDeleteCommand) {
@@ -170,15 +170,15 @@ TEST(MailDeleteButton, JoinsTheUtilitiesAndPressesTheDeleteCommand) {
     h.launch([&] {
       auto& c = h.controller();
       openOverFirstMessage(h);
-      ASSERT_TRUE(c.isShowingMenu);
-      EXPECT_EQ(quickRow(*c.currentMenu), (std::vector<Lines>{editing, k.utilities}));
+      ASSERT_TRUE(c.menu->isShowingMenu);
+      EXPECT_EQ(quickRow(*c.menu->currentMenu), (std::vector<Lines>{editing, k.utilities}));
       if (k.pressed.empty()) return;
-      auto button = quickButton(*c.currentMenu, "Delete selected message(s)");
+      auto button = quickButton(*c.menu->currentMenu, "Delete selected message(s)");
       ASSERT_TRUE(button);
       h.desktop->accessibility().takeMenuPresses();
       clickAt(*h.desktop, screenCentre(*button));
       settle();
-      EXPECT_FALSE(c.isShowingMenu);
+      EXPECT_FALSE(c.menu->isShowingMenu);
       EXPECT_EQ(h.desktop->accessibility().takeMenuPresses(), k.pressed);
     });
   }
@@ -206,15 +206,15 @@ TEST(MailFlagRow, StandsInTheMenuAfterASeparatorWithTheApplicationsColours) {
     h.launch([&] {
       auto& c = h.controller();
       openOverFirstMessage(h);
-      ASSERT_TRUE(c.isShowingMenu);
+      ASSERT_TRUE(c.menu->isShowingMenu);
       const Lines menus =
           std::string(k.bundleID) == kOutlook ? Lines{"Edit", "Organise"} : Lines{"Edit", "Message", "Window"};
-      Lines expected{shape(*c.currentMenu).front(), "{VelmoraQuickActionsRow}", "---"};
+      Lines expected{shape(*c.menu->currentMenu).front(), "{VelmoraQuickActionsRow}", "---"};
       expected.insert(expected.end(), menus.begin(), menus.end());
       expected.insert(expected.end(),
                       {"---", "{mail-flags-row}", "---", "(custom-boundary)", "{VelmoraDesktopNavigationRow}"});
-      EXPECT_EQ(shape(*c.currentMenu), expected);
-      auto view = flagView(*c.currentMenu);
+      EXPECT_EQ(shape(*c.menu->currentMenu), expected);
+      auto view = flagView(*c.menu->currentMenu);
       ASSERT_TRUE(view);
       EXPECT_EQ(view->isRow, k.rowLayout);
       Lines colours;
@@ -229,8 +229,8 @@ TEST(MailFlagRow, StandsInTheMenuAfterASeparatorWithTheApplicationsColours) {
       auto holder = std::dynamic_pointer_cast<PersistentMenuCustomRowHolder>(view->superview());
       ASSERT_TRUE(holder);
       EXPECT_EQ(holder->hostedViewSize, k.size);
-      EXPECT_EQ(c.mailFlagViews, std::vector<std::shared_ptr<MailFlagColourView>>{view});
-      EXPECT_TRUE(c.retainedQuickTagsFlagsMenu);
+      EXPECT_EQ(c.menu->mailFlagViews, std::vector<std::shared_ptr<MailFlagColourView>>{view});
+      EXPECT_TRUE(c.menu->retainedQuickTagsFlagsMenu);
     });
   }
 }
@@ -253,14 +253,14 @@ TEST(MailFlagRow, NoneWithoutColoursOrWithTheSectionOff) {
     list.install(*h.desktop);
     h.launch([&] {
       auto& c = h.controller();
-      c.showQuickTagsFlags = k.sectionShown;
+      c.settings.showQuickTagsFlags = k.sectionShown;
       openOverFirstMessage(h);
-      ASSERT_TRUE(c.isShowingMenu) << k.what;
-      const auto s = shape(*c.currentMenu);
+      ASSERT_TRUE(c.menu->isShowingMenu) << k.what;
+      const auto s = shape(*c.menu->currentMenu);
       EXPECT_EQ(Lines(s.end() - 4, s.end()),
                 (Lines{k.lastMenu, "---", "(custom-boundary)", "{VelmoraDesktopNavigationRow}"}))
           << k.what;
-      EXPECT_TRUE(c.mailFlagViews.empty()) << k.what;
+      EXPECT_TRUE(c.menu->mailFlagViews.empty()) << k.what;
     });
   }
 }
@@ -273,22 +273,22 @@ TEST(MailFlagRow, ALeftClickClosesTheMenuThenFlagsAndAnAdjustLeavesItOpen) {
     auto& c = h.controller();
     auto& ax = h.desktop->accessibility();
     openOverFirstMessage(h);
-    auto view = flagView(*c.currentMenu);
+    auto view = flagView(*c.menu->currentMenu);
     ASSERT_TRUE(view);
     const auto orange = view->toolTipAreas().at(1);
     ASSERT_EQ(view->stringForToolTip(orange.tag, {}, orange.userData), "Orange");
     clickAt(*h.desktop, screenCentre(*view, orange.rect));
-    EXPECT_FALSE(c.isShowingMenu);
+    EXPECT_FALSE(c.menu->isShowingMenu);
     EXPECT_TRUE(ax.takeMenuPresses().empty()) << "pressed on a later turn";
     settle();
     EXPECT_EQ(ax.takeMenuPresses(), Lines{"com.apple.mail: Message > Flag > Orange"});
 
     openOverFirstMessage(h);
-    view = flagView(*c.currentMenu);
+    view = flagView(*c.menu->currentMenu);
     const auto blue = view->commandRect(4);
     view->chooseAtPoint(true, {blue.midX(), blue.midY()});
     settle();
-    EXPECT_TRUE(c.isShowingMenu);
+    EXPECT_TRUE(c.menu->isShowingMenu);
     EXPECT_EQ(ax.takeMenuPresses(), Lines{"com.apple.mail: Message > Flag > Blue"});
     Lines on;
     for (const auto& command : view->commands)
@@ -334,13 +334,13 @@ TEST(MailFlagPress, PressesAnEnabledCommandThenShowsItWhileTheMenuIsTheSame) {
     auto c = std::make_shared<VelmoraController>();
     auto red = MenuItem::make("Red"), orange = MenuItem::make("Orange");
     red->state = ControlStateValue::on;
-    c->mailFlagViews = {std::make_shared<MailFlagColourView>(std::vector<MailFlagColourView::Command>{red, orange},
-                                                             true, std::vector<std::optional<host::gfx::Image>>{})};
-    const auto generation = c->menuBuildGeneration;
-    if (k.renewGeneration) c->resetMenuBuildState();
-    c->mailFlagViews = {std::make_shared<MailFlagColourView>(std::vector<MailFlagColourView::Command>{red, orange},
-                                                             true, std::vector<std::optional<host::gfx::Image>>{})};
-    VelmoraController::pressMailFlagCommand(k.element, c, generation, k.title);
+    c->menu->mailFlagViews = {std::make_shared<MailFlagColourView>(
+        std::vector<MailFlagColourView::Command>{red, orange}, true, std::vector<std::optional<host::gfx::Image>>{})};
+    const auto generation = c->menu->menuBuildGeneration;
+    if (k.renewGeneration) c->menu->resetMenuBuildState();
+    c->menu->mailFlagViews = {std::make_shared<MailFlagColourView>(
+        std::vector<MailFlagColourView::Command>{red, orange}, true, std::vector<std::optional<host::gfx::Image>>{})};
+    MenuSession::pressMailFlagCommand(k.element, c->menu, generation, k.title);
     EXPECT_EQ(ax.takeMenuPresses(), k.pressed) << k.what;
     EXPECT_EQ((red->state == ControlStateValue::on ? "Red" : "Orange"), std::string(k.on)) << k.what;
     EXPECT_NE(red->state, orange->state) << k.what;

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "host/ui/Window.h"
-#include "main/PersistentMenu.h"
-#include "main/interception/VelmoraController.h"
+#include "main/app/VelmoraController.h"
 #include "main/menu/ButtonClosureActionTarget.h"
 #include "main/menu/ClosureMenuActionTarget.h"
 #include "main/menu/MenuQuickActionButton.h"
+#include "main/menu/PersistentMenu.h"
 #include "support/DesktopFixture.h"
 
 namespace menu_action_targets_test {
@@ -36,25 +36,25 @@ TEST_F(MenuActionTargetsTest, ItemHandlerThatDismissesTheMenuRunsToItsEndOnALive
   auto owner = controller;
   // The text lives in the closure, so reading it after the dismissal reads the target's storage.
   auto target = ClosureMenuActionTarget::make([owner, &log, text = std::string(40, 'x')] {
-    owner->dismissMenu();
+    owner->menu->dismissMenu();
     log.push_back("after dismissal " + std::to_string(text.size()));
   });
   item->target = target;
-  controller->closureActionTargets.push_back(target);
+  controller->menu->closureActionTargets.push_back(target);
   std::weak_ptr<ClosureMenuActionTarget> weakTarget = target;
   target.reset();
 
   auto session =
       std::make_shared<velmora::PersistentMenuSession>(menu, host::ui::frameworkPointFromEventPoint({100, 100}));
-  controller->currentMenu = menu;
-  controller->persistentMenuSession = session;
+  controller->menu->currentMenu = menu;
+  controller->menu->persistentMenuSession = session;
   session->show();
   moveTo(centreOf(*session->levels[0]->rows[0]));
   click();
 
   EXPECT_EQ(log, std::vector<std::string>{"after dismissal 40"});
   EXPECT_TRUE(session->isDismissed);
-  EXPECT_TRUE(controller->closureActionTargets.empty());
+  EXPECT_TRUE(controller->menu->closureActionTargets.empty());
   EXPECT_TRUE(weakTarget.expired());
 }
 
@@ -73,13 +73,13 @@ TEST_F(MenuActionTargetsTest, ButtonHandlerGetsItsButtonAndOutlivesTheDismissalI
   auto owner = controller;
   int runs = 0;
   auto target = ButtonClosureActionTarget::make([owner, &sender, &runs](const std::shared_ptr<host::ui::Button>& b) {
-    owner->dismissMenu();
+    owner->menu->dismissMenu();
     sender = b;
     ++runs;
   });
   button->target = target;
   button->action = "invoke:";
-  controller->buttonClosureActionTargets.push_back(target);
+  controller->menu->buttonClosureActionTargets.push_back(target);
   std::weak_ptr<ButtonClosureActionTarget> weakTarget = target;
   target.reset();
 

@@ -2,9 +2,9 @@
 
 #include "host/core/RunLoop.h"
 #include "host/ui/Screen.h"
-#include "main/PersistentMenu.h"
 #include "main/menu/MenuButtons.h"
 #include "main/menu/MenuQuickActionButton.h"
+#include "main/menu/PersistentMenu.h"
 #include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"
 
@@ -40,9 +40,9 @@ struct RowMenu {
     menu->addItem(row);
     menu->addItem(host::ui::MenuItem::make("Plain"));
     auto session = std::make_shared<PersistentMenuSession>(menu, host::ui::frameworkPointFromEventPoint({300, 300}));
-    controller.persistentMenuSession = session;
-    controller.currentMenu = menu;
-    controller.isShowingMenu = true;
+    controller.menu->persistentMenuSession = session;
+    controller.menu->currentMenu = menu;
+    controller.menu->isShowingMenu = true;
     session->show();
   }
   host::gfx::Point centreOf(const MenuQuickActionButton& button) const {
@@ -62,13 +62,13 @@ TEST(MenuButtons, TheQuickButtonUnderThePointerAndTheRefresh) {
     sim::postMouseMove(*harness.desktop, {900, 800});
     EXPECT_EQ(quickActionButtonUnderPointer(row.menu), nullptr);
 
-    refreshQuickButtonsIfCurrentMenu(controller.weak_from_this(), row.menu);
+    refreshQuickButtonsIfCurrentMenu(controller.menu, row.menu);
     EXPECT_EQ(row.refreshed, 1);
-    controller.currentMenu = host::ui::Menu::make();  // another menu is current now
-    refreshQuickButtonsIfCurrentMenu(controller.weak_from_this(), row.menu);
+    controller.menu->currentMenu = host::ui::Menu::make();  // another menu is current now
+    refreshQuickButtonsIfCurrentMenu(controller.menu, row.menu);
     EXPECT_EQ(row.refreshed, 1);
-    controller.currentMenu = row.menu;
-    controller.dismissMenu();
+    controller.menu->currentMenu = row.menu;
+    controller.menu->dismissMenu();
   });
 }
 
@@ -80,12 +80,12 @@ TEST(MenuButtons, AnOptionPressOnCopyIsKeptFromTheApplicationWithItsRelease) {
     sim::postMouseMove(*harness.desktop, row.centreOf(*row.copy));
     harness.desktop->takeDeliveredEvents();
     sim::postMousePress(*harness.desktop, sim::MouseButton::left, host::events::kFlagOption);
-    EXPECT_TRUE(controller.tapMemory.pendingSavedCopyOptionMouseUp);
+    EXPECT_TRUE(controller.tap->tapMemory.pendingSavedCopyOptionMouseUp);
     sim::postMouseRelease(*harness.desktop, sim::MouseButton::left);
-    EXPECT_FALSE(controller.tapMemory.pendingSavedCopyOptionMouseUp);
+    EXPECT_FALSE(controller.tap->tapMemory.pendingSavedCopyOptionMouseUp);
     EXPECT_TRUE(harness.desktop->takeDeliveredEvents().empty());
-    EXPECT_TRUE(controller.isShowingMenu);
-    controller.dismissMenu();
+    EXPECT_TRUE(controller.menu->isShowingMenu);
+    controller.menu->dismissMenu();
   });
 }
 

@@ -8,9 +8,9 @@
 #include "host/core/DispatchQueue.h"
 #include "host/core/Log.h"
 #include "host/core/RunLoop.h"
+#include "main/app/VelmoraController.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/FinderItemUnderPointer.h"
-#include "main/interception/VelmoraController.h"
 #include "main/menu/SelectionBeforeMenu.h"
 #include "sim/AccessibilityServer.h"
 #include "sim/ProgramWindows.h"
@@ -62,7 +62,7 @@ void afterTurns(int turns, std::function<void()> change) {
 void countTurnsToMenu(VelmoraController& c, int& turns, int limit = 200) {
   host::core::DispatchQueue::main().async([&c, &turns, limit] {
     ++turns;
-    if (c.isShowingMenu) return;
+    if (c.menu->isShowingMenu) return;
     if (turns >= limit) {
       turns = -1;
       return;
@@ -101,20 +101,20 @@ TEST(MailRowNeedsSelection, FindsTheRowAndItsListAboveThePointer) {
   VelmoraController c;
   const auto pid = h.desktop->appWithBundleID("com.apple.mail")->pid;
   const auto lunch = MailList::rowPoint(1);
-  EXPECT_FALSE(c.mailRowNeedsSelection(pid, MailList::rowPoint(0).x, MailList::rowPoint(0).y));
-  EXPECT_TRUE(c.mailRowNeedsSelection(pid, lunch.x, lunch.y));
-  EXPECT_FALSE(c.mailRowNeedsSelection(pid, 200, 650));  // below the messages: no row
-  EXPECT_FALSE(c.mailRowNeedsSelection(pid + 1, lunch.x, lunch.y));
+  EXPECT_FALSE(c.menu->mailRowNeedsSelection(pid, MailList::rowPoint(0).x, MailList::rowPoint(0).y));
+  EXPECT_TRUE(c.menu->mailRowNeedsSelection(pid, lunch.x, lunch.y));
+  EXPECT_FALSE(c.menu->mailRowNeedsSelection(pid, 200, 650));  // below the messages: no row
+  EXPECT_FALSE(c.menu->mailRowNeedsSelection(pid + 1, lunch.x, lunch.y));
   // The list names another row in its selected children only.
   list.selected.clear();
   list.selectedRows = std::vector<int>{};
   list.selectedChildren = std::vector<int>{2};
-  EXPECT_TRUE(c.mailRowNeedsSelection(pid, lunch.x, lunch.y));
+  EXPECT_TRUE(c.menu->mailRowNeedsSelection(pid, lunch.x, lunch.y));
   // Neither selection lists nor a state of its own: nothing to click.
   list.selectedRows.reset();
   list.selectedChildren.reset();
   list.rowsReportSelected = false;
-  EXPECT_FALSE(c.mailRowNeedsSelection(pid, lunch.x, lunch.y));
+  EXPECT_FALSE(c.menu->mailRowNeedsSelection(pid, lunch.x, lunch.y));
 }
 
 TEST(MailRowNeedsSelection, LooksEighteenElementsUpAndOnlyInMail) {
@@ -133,7 +133,7 @@ TEST(MailRowNeedsSelection, LooksEighteenElementsUpAndOnlyInMail) {
         return std::vector<sim::GenNode>{list};
       };
       const bool mail = std::string(bundleID) == "com.apple.mail";
-      EXPECT_EQ(VelmoraController().mailRowNeedsSelection(app->pid, 200, 140), mail && depth == 16)
+      EXPECT_EQ(VelmoraController().menu->mailRowNeedsSelection(app->pid, 200, 140), mail && depth == 16)
           << bundleID << " " << depth;
     }
   }
@@ -146,8 +146,8 @@ TEST(SelectingAMailRow, AnAlreadySelectedRowGetsItsMenuAtOnceWithoutAClick) {
   h.launch([&] {
     auto& c = h.controller();
     const auto at = MailList::rowPoint(0);
-    c.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
-    EXPECT_TRUE(c.isShowingMenu);
+    c.menu->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
+    EXPECT_TRUE(c.menu->isShowingMenu);
     settle();
     EXPECT_TRUE(leftClicks(*h.desktop).empty());
   });
@@ -171,10 +171,10 @@ TEST(SelectingAMailRow, ClicksThenChecksEachTurnUntilTheRowReadsSelected) {
     h.launch([&] {
       auto& c = h.controller();
       const auto at = MailList::rowPoint(1);
-      c.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
-      EXPECT_FALSE(c.isShowingMenu) << k.what;
+      c.menu->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
+      EXPECT_FALSE(c.menu->isShowingMenu) << k.what;
       settle();
-      EXPECT_TRUE(c.isShowingMenu) << k.what;
+      EXPECT_TRUE(c.menu->isShowingMenu) << k.what;
       EXPECT_EQ(list.checks, k.checks) << k.what;
       EXPECT_EQ(leftClicks(*h.desktop), plainClickAt(at)) << k.what;
     });
@@ -192,7 +192,7 @@ TEST(SelectingAMailRow, TheClickCarriesNoModifiersWhileOptionIsHeldThroughTheTap
     sim::postMousePress(*h.desktop, sim::MouseButton::right, host::events::kFlagOption);
     sim::postMouseRelease(*h.desktop, sim::MouseButton::right);
     settle();
-    EXPECT_TRUE(h.controller().isShowingMenu);
+    EXPECT_TRUE(h.controller().menu->isShowingMenu);
     EXPECT_EQ(leftClicks(*h.desktop), plainClickAt(at));
   });
 }
@@ -221,11 +221,11 @@ TEST_P(SelectingAFinderItem, IconAndListViewsClickAtThePressPointAndWaitForTheSe
     ProgramHarness h(finderFixture(GetParam()));
     h.launch([&] {
       auto& c = h.controller();
-      c.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
+      c.menu->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
       bool shownWhenSelected = false;
       if (turns > 0)
         afterTurns(turns, [&] {
-          shownWhenSelected = c.isShowingMenu;
+          shownWhenSelected = c.menu->isShowingMenu;
           finderSelection(*h.desktop) = {"Report.pdf"};
         });
       int turnsToMenu = 0;
@@ -237,7 +237,7 @@ TEST_P(SelectingAFinderItem, IconAndListViewsClickAtThePressPointAndWaitForTheSe
         EXPECT_EQ(turnsToMenu, turns + 1) << GetParam();
       else
         EXPECT_GT(turnsToMenu, 96) << GetParam();
-      EXPECT_EQ(c.finderInfoURLs,
+      EXPECT_EQ(c.menu->finderInfoURLs,
                 std::vector<host::fs::URL>{host::fs::URL::fileURL("/Users/alex/Documents/Report.pdf")});
       EXPECT_EQ(leftClicks(*h.desktop), plainClickAt(at)) << GetParam();
     });
@@ -282,7 +282,7 @@ TEST(SelectingAFinderColumnRow, ClicksAtThePointerOrTheIconsCentreThenConfirmsOn
       const host::gfx::Point at = k.inGap ? host::gfx::Point{(row.icon.maxX() + row.name.minX()) / 2, 178}
                                           : host::gfx::Point{row.name.midX(), 178};
       std::size_t mark = host::core::Log::lines().size();
-      c.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
+      c.menu->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
       if (k.selectedAfterTurns > 0)
         afterTurns(k.selectedAfterTurns, [&] { finderSelection(*h.desktop) = {"Report.pdf"}; });
       settle();
@@ -291,15 +291,15 @@ TEST(SelectingAFinderColumnRow, ClicksAtThePointerOrTheIconsCentreThenConfirmsOn
       if (k.gateCloses) c.mayUseFeatures = [] { return false; };
       // Twelve checks 0.012 s apart: none shows the menu before its time.
       loop.advance(0.0115);
-      EXPECT_FALSE(c.isShowingMenu) << k.what;
+      EXPECT_FALSE(c.menu->isShowingMenu) << k.what;
       if (k.shownAfter > 0) {
         loop.advance(0.001);
-        EXPECT_TRUE(c.isShowingMenu) << k.what;
+        EXPECT_TRUE(c.menu->isShowingMenu) << k.what;
       } else {
         loop.advance(0.012 * 10.5);
         EXPECT_TRUE(host::core::Log::since(mark).empty()) << k.what;
         loop.advance(0.012);
-        EXPECT_FALSE(c.isShowingMenu) << k.what;
+        EXPECT_FALSE(c.menu->isShowingMenu) << k.what;
       }
       const std::vector<std::string> line{
           "Velmora: Finder Column View could not confirm selection after middle-click; menu withheld"};

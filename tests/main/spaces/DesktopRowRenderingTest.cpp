@@ -4,8 +4,8 @@
 
 #include "host/ui/Application.h"
 #include "host/ui/ScreenRendering.h"
-#include "main/PersistentMenu.h"
-#include "main/interception/VelmoraController.h"
+#include "main/app/VelmoraController.h"
+#include "main/menu/PersistentMenu.h"
 #include "support/Goldens.h"
 #include "support/ProgramHarness.h"
 
@@ -32,12 +32,12 @@ host::gfx::Bitmap renderMenu(bool dark, bool overWindow) {
     auto& c = harness.controller();
     const host::gfx::Point at = overWindow ? host::gfx::Point{300, 200} : host::gfx::Point{900, 200};
     harness.desktop->pointer = at;
-    c.showQuickActions = false;
-    c.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
-    ASSERT_TRUE(c.persistentMenuSession);
-    const auto panel = c.persistentMenuSession->levels[0]->panel->frame();
+    c.settings.showQuickActions = false;
+    c.menu->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
+    ASSERT_TRUE(c.menu->persistentMenuSession);
+    const auto panel = c.menu->persistentMenuSession->levels[0]->panel->frame();
     picture = host::ui::renderScreen(panel.insetBy(-10, -10), 2);
-    c.dismissMenu();
+    c.menu->dismissMenu();
   });
   return picture;
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/ui/Menu.h"
-#include "main/interception/VelmoraController.h"
+#include "main/app/VelmoraController.h"
 #include "main/menu/DesktopIdentifierView.h"
 #include "main/menu/MenuQuickActionButton.h"
 #include "support/ProgramHarness.h"
@@ -68,9 +68,9 @@ Row showRow(const std::string& defaults, host::gfx::Point at, bool withoutPrivat
   harness.launch([&] {
     auto& c = harness.controller();
     harness.desktop->pointer = at;
-    c.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
-    ASSERT_TRUE(c.currentMenu);
-    for (const auto& item : c.currentMenu->itemArray()) {
+    c.menu->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
+    ASSERT_TRUE(c.menu->currentMenu);
+    for (const auto& item : c.menu->currentMenu->itemArray()) {
       if (item->identifier != "VelmoraDesktopNavigationRow") continue;
       row.views = rowViews(*item->view);
       row.width = std::any_cast<double>(item->representedObject);

@@ -10,7 +10,7 @@
 #include "host/core/RunLoop.h"
 #include "host/ui/PopUpMenu.h"
 #include "host/ui/Screen.h"
-#include "main/interception/VelmoraController.h"
+#include "main/app/VelmoraController.h"
 #include "support/ProgramHarness.h"
 
 namespace desktop_switching_test {
@@ -83,11 +83,11 @@ class DesktopSwitchingTest : public ::testing::Test {
 
 TEST_F(DesktopSwitchingTest, ALeftClickSwitchesAndReopensNothing) {
   run([&](VelmoraController& c) {
-    c.noteQuickButtonPress();
+    c.menu->noteQuickButtonPress();
     const double start = host::core::Clock::now();
-    c.switchToPreviousDesktop(kShortcut);
-    EXPECT_FALSE(c.quickButtonKeepMenuOpen);
-    EXPECT_FALSE(c.quickButtonAnchorPoint);
+    c.desktops->switchToPreviousDesktop(kShortcut);
+    EXPECT_FALSE(c.menu->quickButtonKeepMenuOpen);
+    EXPECT_FALSE(c.menu->quickButtonAnchorPoint);
     expectPressAt(start, 0.02);
     host::core::RunLoop::main().advance(1);
     EXPECT_EQ(keys(), std::vector<std::string>{});
@@ -97,10 +97,10 @@ TEST_F(DesktopSwitchingTest, ALeftClickSwitchesAndReopensNothing) {
 
 TEST_F(DesktopSwitchingTest, AnAdjustPressReopensOnTheButtonForTheApplicationAtThePointer) {
   run([&](VelmoraController& c) {
-    c.quickButtonKeepMenuOpen = true;
-    c.quickButtonAnchorPoint = host::ui::mouseLocation();
+    c.menu->quickButtonKeepMenuOpen = true;
+    c.menu->quickButtonAnchorPoint = host::ui::mouseLocation();
     const double start = host::core::Clock::now();
-    c.handOverDesktopSwitch(2, kShortcut, DesktopAnchorSide::moveRight, std::nullopt);
+    c.desktops->handOverDesktopSwitch(2, kShortcut, DesktopAnchorSide::moveRight, std::nullopt);
     expectPressAt(start, 0.02);
     expectPressAt(start, 0.47);
     auto& loop = host::core::RunLoop::main();
@@ -110,14 +110,14 @@ TEST_F(DesktopSwitchingTest, AnAdjustPressReopensOnTheButtonForTheApplicationAtT
     ASSERT_EQ(reopened.size(), 1u);
     // The anchor went in as an event point: the editor under the pointer, not the viewer mirrored.
     EXPECT_EQ(reopened[0].head, "Editor");
-    EXPECT_FALSE(c.quickButtonKeepMenuOpen);
+    EXPECT_FALSE(c.menu->quickButtonKeepMenuOpen);
   });
 }
 
 TEST_F(DesktopSwitchingTest, WithNoNotedPressTheMenuReopensAtThePointer) {
   run([&](VelmoraController& c) {
     const double start = host::core::Clock::now();
-    c.switchToPreviousDesktop(kShortcut);
+    c.desktops->switchToPreviousDesktop(kShortcut);
     expectPressAt(start, 0.02);
     host::core::RunLoop::main().advance(0.45);
     ASSERT_EQ(reopened.size(), 1u);
@@ -128,9 +128,9 @@ TEST_F(DesktopSwitchingTest, WithNoNotedPressTheMenuReopensAtThePointer) {
 TEST_F(DesktopSwitchingTest, AMoveThatFailsBeepsAndSwitchesNothing) {
   run([&](VelmoraController& c) {
     // An application element lies in no window, and an empty element is no window at all.
-    c.moveWindowToNextDesktop(
+    c.desktops->moveWindowToNextDesktop(
         host::ax::applicationElement(harness.desktop->appWithBundleID("com.example.Editor")->pid));
-    c.moveWindowToPreviousDesktop(host::ax::Element());
+    c.desktops->moveWindowToPreviousDesktop(host::ax::Element());
     EXPECT_EQ(harness.desktop->takeBeeps(), 2);
     host::core::RunLoop::main().advance(2);
     EXPECT_EQ(keys(), std::vector<std::string>{});
@@ -145,10 +145,10 @@ TEST_F(DesktopSwitchingTest, WithoutTheWindowServersInterfacesMovesAndAddingADes
     // The editor's text in its window: the move cannot be made without SkyLight.
     auto inWindow = host::ax::copyElementAtPosition(host::ax::systemWideElement(), 300, 200);
     ASSERT_TRUE(inWindow.ok());
-    c.moveWindowToNextDesktop(*inWindow.value);
+    c.desktops->moveWindowToNextDesktop(*inWindow.value);
     EXPECT_EQ(harness.desktop->takeBeeps(), 1);
     // Adding a desktop: the menu closes, and Mission Control cannot be asked to open.
-    c.addDesktopThenSwitch(kShortcut);
+    c.desktops->addDesktopThenSwitch(kShortcut);
     loop.advance(0.11);
     EXPECT_EQ(harness.desktop->takeBeeps(), 0);
     loop.advance(0.02);

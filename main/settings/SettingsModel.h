@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "host/defaults/Defaults.h"
-#include "main/interception/SettingsKeys.h"
-#include "main/launcher/OstrelTriggerMode.h"
+#include "main/settings/OstrelTriggerMode.h"
+#include "main/settings/SettingsKeys.h"
 
 namespace velmora {
 

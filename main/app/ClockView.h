@@ -5,7 +5,7 @@
 #include "host/core/RunLoop.h"
 #include "host/gfx/Geometry.h"
 #include "host/ui/View.h"
-#include "main/ClockFaces.h"
+#include "main/app/ClockFaces.h"
 
 namespace velmora {
 

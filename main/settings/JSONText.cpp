@@ -1,4 +1,4 @@
-#include "main/interception/JSONText.h"
+#include "main/settings/JSONText.h"
 
 namespace velmora {
 

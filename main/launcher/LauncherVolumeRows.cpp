@@ -10,10 +10,10 @@
 #include "host/gfx/Image.h"
 #include "host/ui/LayoutConstraint.h"
 #include "host/workspace/WorkspaceVolumes.h"
-#include "main/Launcher.h"
-#include "main/USBEraseFlow.h"
 #include "main/disks/CommandRunner.h"
+#include "main/disks/USBEraseFlow.h"
 #include "main/disks/VLMTimeMachineVolumes.h"
+#include "main/launcher/Launcher.h"
 #include "main/launcher/LauncherVolumeRowRules.h"
 
 namespace velmora {

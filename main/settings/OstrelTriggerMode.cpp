@@ -1,4 +1,4 @@
-#include "main/launcher/OstrelTriggerMode.h"
+#include "main/settings/OstrelTriggerMode.h"
 
 namespace velmora {
 

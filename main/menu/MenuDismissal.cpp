@@ -1,11 +1,11 @@
 #include "host/fs/FileWatcher.h"
 #include "host/ui/PopUpMenu.h"
-#include "main/PersistentMenu.h"
-#include "main/interception/VelmoraController.h"
+#include "main/menu/MenuSession.h"
+#include "main/menu/PersistentMenu.h"
 
 namespace velmora {
 
-void VelmoraController::dismissMenu() {
+void MenuSession::dismissMenu() {
   // Keeps this controller alive while the menu's dismissal callback runs.
   auto self = weak_from_this().lock();
   resetMenuBuildState();
@@ -16,7 +16,7 @@ void VelmoraController::dismissMenu() {
   menuEnded(MenuEnding::dismissed, nullptr);
 }
 
-void VelmoraController::menuEnded(MenuEnding ending, const std::shared_ptr<host::ui::Menu>& menu) {
+void MenuSession::menuEnded(MenuEnding ending, const std::shared_ptr<host::ui::Menu>& menu) {
   if (ending != MenuEnding::dismissed && currentMenu != menu) return;
   // A closed pop-up's lazy submenus may still be filled; the next build renews the generation.
   if (ending == MenuEnding::panelClosed) resetMenuBuildState();
@@ -25,14 +25,14 @@ void VelmoraController::menuEnded(MenuEnding ending, const std::shared_ptr<host:
   isShowingMenu = false;
   // Only the program's own dismissal gives up the release of an Adjust press it swallowed; a menu
   // that closed by itself leaves that release to be swallowed too.
-  if (ending == MenuEnding::dismissed) tapMemory.pendingAdjustMenuMouseUp = false;
+  if (ending == MenuEnding::dismissed) tap->tapMemory.pendingAdjustMenuMouseUp = false;
   // clear() keeps the capacity for the next menu.
   actionTargets.clear();
   closureActionTargets.clear();
   buttonClosureActionTargets.clear();
 }
 
-void VelmoraController::resetMenuBuildState() {
+void MenuSession::resetMenuBuildState() {
   if (finderTagWatcher) finderTagWatcher->cancel();
   finderTagWatcher.reset();
   pendingMailFlagRelease = nullptr;

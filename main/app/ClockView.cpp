@@ -1,4 +1,4 @@
-#include "main/ClockView.h"
+#include "main/app/ClockView.h"
 
 #include "host/core/Calendar.h"
 #include "host/defaults/Defaults.h"

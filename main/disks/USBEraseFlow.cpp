@@ -1,4 +1,4 @@
-#include "main/USBEraseFlow.h"
+#include "main/disks/USBEraseFlow.h"
 
 #include <algorithm>
 #include <cstdint>

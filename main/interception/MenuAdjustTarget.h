@@ -30,8 +30,4 @@ struct MenuAdjustTarget {
   std::shared_ptr<host::ui::MenuItem> item;
 };
 
-// The Undo or Redo button whose state an action with this title changes: "Redo" after an undo, "Undo"
-// after a redo (the title trimmed and compared without case, alone or followed by a space and more).
-std::optional<std::string> adjustCounterpart(const std::string& title);
-
 }  // namespace velmora

@@ -6,10 +6,10 @@
 #include "host/core/DispatchQueue.h"
 #include "host/ui/ImageView.h"
 #include "host/ui/Screen.h"
-#include "main/Launcher.h"
-#include "main/USBEraseFlow.h"
+#include "main/disks/USBEraseFlow.h"
 #include "main/disks/USBVolumeActionCoordinator.h"
 #include "main/launcher/DescendantViewAtScreenPoint.h"
+#include "main/launcher/Launcher.h"
 #include "main/launcher/LauncherPointerRules.h"
 
 namespace velmora {

@@ -1,4 +1,4 @@
-#include "main/Launcher.h"
+#include "main/launcher/Launcher.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@
 #include "host/ui/Screen.h"
 #include "host/workspace/Workspace.h"
 #include "host/workspace/WorkspaceVolumes.h"
-#include "main/USBEraseFlow.h"
+#include "main/disks/USBEraseFlow.h"
 #include "main/disks/USBVolumeActionCoordinator.h"
 #include "main/disks/VLMTimeMachineVolumes.h"
 #include "main/disks/VolumePath.h"

@@ -1,4 +1,4 @@
-#include "main/ClockFaces.h"
+#include "main/app/ClockFaces.h"
 
 #include <cmath>
 #include <numbers>

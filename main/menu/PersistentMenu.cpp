@@ -1,4 +1,4 @@
-#include "main/PersistentMenu.h"
+#include "main/menu/PersistentMenu.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "main/interception/SettingsModel.h"
+#include "main/settings/SettingsModel.h"
 
 #include "host/defaults/Defaults.h"
 #include "main/support/Text.h"

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "main/actions/KeystrokePoster.h"
+#include "main/interception/PointerTap.h"
+#include "main/interception/TapMenu.h"
+#include "main/menu/MenuSession.h"
+#include "main/settings/PointerMenuSettings.h"
+#include "main/spaces/DesktopSwitcher.h"
+
+namespace velmora {
+
+// The one central controller: it owns the copies of the pointer and menu settings and the feature
+// gate, and the objects that do the work: the pointer tap (`tap`), which reaches the open menu only
+// through `TapMenu`; the open menu's session (`menu`); the key-stroke poster (`poster`); and desktop
+// switching (`desktops`). Created once at start-up; main thread only.
+class VelmoraController : public std::enable_shared_from_this<VelmoraController> {
+ public:
+  VelmoraController();
+  ~VelmoraController();
+  VelmoraController(const VelmoraController&) = delete;
+  VelmoraController& operator=(const VelmoraController&) = delete;
+
+  // Copies of the pointer and menu settings, which the tap and the menu read.
+  PointerMenuSettings settings;
+  // The feature gate; asked before any pointer work.
+  std::function<bool()> mayUseFeatures = [] { return false; };
+  // The open menu's session, and its open panel as readers outside the program still look for it here.
+  std::shared_ptr<MenuSession> menu;
+  const std::shared_ptr<PersistentMenuSession>& persistentMenuSession;
+
+ private:
+  // What the tap and the desktop switcher may ask of the open menu.
+  std::unique_ptr<TapMenu> tapMenu_;
+  std::unique_ptr<DesktopSwitchMenu> desktopMenu_;
+
+ public:
+  // The session event tap and what it keeps; the key-stroke poster, which posts only while the tap
+  // runs; and desktop switching, which posts through the poster and re-opens the menu.
+  std::shared_ptr<PointerTap> tap;
+  std::shared_ptr<KeystrokePoster> poster;
+  std::shared_ptr<DesktopSwitcher> desktops;
+};
+
+}  // namespace velmora

@@ -1,0 +1,63 @@
+// Presenting the own menu for the application under a point, and whether the pointer is over it.
+#include "host/ax/Accessibility.h"
+#include "host/core/DispatchQueue.h"
+#include "host/events/EventTap.h"
+#include "host/ui/Screen.h"
+#include "host/workspace/Workspace.h"
+#include "main/interception/AXReaders.h"
+#include "main/interception/AppClassification.h"
+#include "main/menu/MenuSession.h"
+#include "main/menu/PersistentMenu.h"
+
+namespace velmora {
+
+void MenuSession::presentMenuAtPoint(int kind, std::optional<host::ax::Element> element, bool afterHold, double x,
+                                     double y) {
+  if (!isMenuEnabledSetting() || !tap->eventTap || !mayUseFeatures() || tap->shouldIgnorePointerEvent(x, y)) return;
+  const auto own = host::workspace::currentProcessIdentifier();
+  std::vector<std::int32_t> candidates;
+  if (element) {
+    if (auto pid = host::ax::getPid(*element); pid.ok() && *pid.value != own) candidates.push_back(*pid.value);
+  } else {
+    if (auto found = axElementAtPoint(x, y)) appendCandidate(found->second, own, candidates);
+    appendCandidate(windowOwnerPidAtPoint(false, x, y), own, candidates);
+    if (auto front = host::workspace::frontmostApplication())
+      appendCandidate(front->processIdentifier, own, candidates);
+  }
+  for (const auto pid : candidates) {
+    const auto running = host::workspace::runningApplication(pid);
+    const auto bundleID = running ? running->bundleIdentifier : std::nullopt;
+    const auto behaviour = applicationBehaviour(applicationIdentity(pid));
+    if (behaviour == AppMenuBehaviour::ignoreApplication) return;
+    if (!afterHold && behaviour == AppMenuBehaviour::macOSOnly) {
+      tap->focusThenOpenNativeMenu(false, x, y);
+      return;
+    }
+    menuTargetWindow = element ? element : windowAtPoint(pid, x, y);
+    if (bundleID == "com.apple.finder") {
+      if (menuTargetWindow) host::ax::performAction(*menuTargetWindow, "AXRaise");
+      focusApplicationWindow(pid, x, y);
+    } else if (settings.focusTargetApplication) {
+      focusApplicationWindow(pid, x, y);
+    }
+    if (queueSelectionBeforeMenu(bundleID, pid, kind, x, y)) return;
+    if (showMenu(pid, anchorForMenuKind(kind), {x, y})) return;
+  }
+}
+
+bool MenuSession::isPointerOverOwnMenu(double x, double y) {
+  if (persistentMenuSession && persistentMenuSession->containsPoint(host::ui::mouseLocation())) return true;
+  auto found = axElementAtPoint(x, y);
+  if (!found || found->second != host::workspace::currentProcessIdentifier()) return false;
+  std::optional<host::ax::Element> element = found->first;
+  for (int i = 0; i < 8 && element; ++i) {
+    const auto role = axStringAttribute(*element, "AXRole");
+    if (role == "AXMenuItem" || role == "AXMenu") return true;
+    auto parent = host::ax::copyAttributeValue(*element, "AXParent");
+    auto next = parent.ok() ? parent.value->as<host::ax::Element>() : nullptr;
+    element = next ? std::optional<host::ax::Element>(*next) : std::nullopt;
+  }
+  return false;
+}
+
+}  // namespace velmora

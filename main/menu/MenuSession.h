@@ -1,0 +1,309 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "host/ax/Element.h"
+#include "host/core/RunLoop.h"
+#include "host/core/UUID.h"
+#include "host/events/EventTap.h"
+#include "host/fs/URL.h"
+#include "host/gfx/Geometry.h"
+#include "main/finder/FinderTagStore.h"
+#include "main/interception/DesktopAnchorSide.h"
+#include "main/interception/PointerTap.h"
+#include "main/interception/SymbolicHotKeys.h"
+#include "main/interception/TapDecision.h"
+#include "main/settings/PointerMenuSettings.h"
+#include "main/settings/SettingsModel.h"
+
+namespace host::core {
+class RunLoopSource;
+}
+namespace host::ui {
+class Button;
+class Menu;
+class MenuItem;
+class View;
+}  // namespace host::ui
+namespace host::fs {
+class FileWatcher;
+}
+
+namespace velmora {
+
+class AXMenuActionTarget;
+class DesktopSwitcher;
+class KeystrokePoster;
+class ClosureMenuActionTarget;
+class ButtonClosureActionTarget;
+class PersistentMenuSession;
+class FinderContextActionButton;
+class MailFlagColourView;
+class MenuQuickActionButton;
+struct DesktopShortcutRequest;
+struct FinderColumnSelectionTarget;
+struct MenuAdjustTarget;
+struct MenuPathComponent;
+struct NativeAdjustWindowDrag;
+struct WindowAdjustPlan;
+
+// The name a Saved Copy records for the application of the menu: the running application's name,
+// else its bundle identifier, else "Application".
+std::string savedCopySourceName(const std::string& bundleID);
+
+// The Undo or Redo button whose state an action with this title changes: "Redo" after an undo, "Undo"
+// after a redo (the title trimmed and compared without case, alone or followed by a space and more).
+std::optional<std::string> adjustCounterpart(const std::string& title);
+
+// When a screenshot button is enabled: never, always, or for Finder and over a window.
+enum class ScreenshotEnabling { off = 0, on = 1, automatic = 2 };
+
+// The open menu's session: the menu, its kept action targets, the build generation, the submenu pump,
+// the Mail flag views, the tag watcher and the builders that fill it, with the quick commands and the
+// desktop switching its buttons run. It reads the owner's settings and feature gate, and posts through
+// the owner's tap. Main thread only; deferred work holds it weakly.
+class MenuSession : public std::enable_shared_from_this<MenuSession> {
+ public:
+  struct PendingAXSubmenuBuild {
+    std::shared_ptr<host::ui::Menu> menu;
+    host::ax::Element sourceMenuElement;
+    int depth = 0;
+  };
+
+  // The settings and the gate belong to the owner, which outlives the session.
+  MenuSession(const PointerMenuSettings& ownerSettings, const std::function<bool()>& gate);
+  ~MenuSession();
+  MenuSession(const MenuSession&) = delete;
+  MenuSession& operator=(const MenuSession&) = delete;
+
+  // Closes the open menu and clears the per-menu state and the kept action targets. Safe to call
+  // with no menu open.
+  void dismissMenu();
+  // Forgets what the last menu build left pending and renews the build generation, so the earlier
+  // menu's deferred work does nothing.
+  void resetMenuBuildState();
+
+  // How an open menu ended: dismissed by the program, or closed by itself (a panel after a chosen row,
+  // a pop-up when its tracking returns).
+  enum class MenuEnding { dismissed, panelClosed, popUpClosed };
+  // The one path that lets go of an ended menu: its state, its kept targets and, unless it was a
+  // pop-up, its build state. A menu that closed by itself after a newer one was shown changes nothing;
+  // `menu` is not looked at when the program dismissed it.
+  void menuEnded(MenuEnding ending, const std::shared_ptr<host::ui::Menu>& menu);
+
+  // Mirrored application menus: items made from accessibility menu elements, their submenus filled
+  // later, one per turn of the main queue.
+  void mirrorAXMenuChildren(const std::vector<host::ax::Element>& elements, const std::shared_ptr<host::ui::Menu>& menu,
+                            int depth);
+  void scheduleAXSubmenuPump();
+  void runAXSubmenuPump(const host::core::UUID& generation);
+  void buildPendingAXSubmenu(std::size_t index);
+  void promotePendingAXSubmenu(const std::shared_ptr<host::ui::MenuItem>& item);
+  // Re-reads enabled states, marks and child menus of the mirrored items, now and a little later.
+  void refreshMirroredItems(const std::shared_ptr<host::ui::Menu>& menu);
+  void scheduleMirroredItemRefresh(const std::shared_ptr<host::ui::Menu>& menu);
+
+  // Builds the menu for the application and shows it: as the panel menu, or as a pop-up on a
+  // desktop button after a desktop switch. Answers whether a menu was shown.
+  bool showMenu(std::int32_t pid, std::optional<DesktopAnchorSide> anchor, host::gfx::Point point);
+
+  // The customised section: the pinned commands and custom folders of the application, built in
+  // place of the section's items at its hidden placeholder (at the end without one); the live item
+  // a stored path names, filling submenus still waiting on the way; a copy of an item that shares
+  // its target; and the Option-click that pins a command below the top level or unpins a copy,
+  // answering whether it used the click.
+  void buildCustomisedFolders(const std::shared_ptr<host::ui::Menu>& menu, const std::string& bundleID);
+  std::shared_ptr<host::ui::MenuItem> resolvePinnedPath(const std::vector<MenuPathComponent>& path,
+                                                        const std::shared_ptr<host::ui::Menu>& menu);
+  std::shared_ptr<host::ui::MenuItem> copyMenuItem(const std::shared_ptr<host::ui::MenuItem>& item);
+  bool toggleFavourite(const std::shared_ptr<host::ui::MenuItem>& item, bool isRootLevel,
+                       const std::shared_ptr<host::ui::Menu>& rootMenu, const std::string& bundleID);
+
+  // Presenting the own menu for the application under a point, in event coordinates; the native
+  // context menu is the tap's.
+  void presentMenuAtPoint(int kind, std::optional<host::ax::Element> element, bool afterHold, double x, double y);
+
+  // Selecting the item under the pointer before its menu: a Mail message row or a Finder item that
+  // is not selected gets a plain left click, and the menu follows once the application reports it
+  // selected. Answers whether a selection was queued in place of showing the menu now.
+  bool queueSelectionBeforeMenu(const std::optional<std::string>& bundleID, std::int32_t pid, int kind, double x,
+                                double y);
+  bool mailRowNeedsSelection(std::int32_t pid, double x, double y);
+  void selectMailRowThenShowMenu(std::int32_t pid, int kind, double x, double y);
+  void waitForMailRowSelection(std::int32_t pid, int kind, double x, double y, int remaining);
+  std::optional<FinderColumnSelectionTarget> finderSelectionTarget(std::int32_t pid, double x, double y);
+  void selectFinderItemThenShowMenu(const std::optional<FinderColumnSelectionTarget>& target, std::int32_t pid,
+                                    int kind, double x, double y);
+  void waitForFinderItemSelection(std::int32_t pid, int kind, double x, double y, int remaining);
+  bool isFinderColumnTargetSelected(const FinderColumnSelectionTarget& target);
+  void confirmColumnSelectionThenShowMenu(std::int32_t pid, int kind, double x, double y,
+                                          const FinderColumnSelectionTarget& target, int remaining);
+
+  // Whether the pointer is over the open menu (the panel, or the program's own menu elements).
+  bool isPointerOverOwnMenu(double x, double y);
+  // Whether the open menu's quick action button under the mouse has exactly this tool tip. Beside the
+  // menu's buttons, which know their rows.
+  bool isQuickActionUnderPointer(std::string_view toolTip) const;
+  // The Option-left or middle press on the "Copy" quick button: on the next turn of the main queue the
+  // button's action copies, the Saved Copies shelf captures what reaches the pasteboard, and the menu
+  // closes. Nothing for a disabled button or one without an action.
+  void adjustOptionCopyToSavedCopies(const std::shared_ptr<MenuQuickActionButton>& button);
+  // The same for the open menu's quick button under the pointer. Beside the menu's buttons.
+  void adjustOptionCopyUnderPointerToSavedCopies();
+  // Whether the point lies in the visible Saved Copies shelf. Beside the shelf.
+  bool isPointInSavedCopiesPanel(host::gfx::Point point) const;
+  // The same for the pointer, whose location is asked for only while the shelf is on screen.
+  bool isPointerInSavedCopiesPanel(const std::function<host::gfx::Point()>& pointer) const;
+
+  // Adjust presses inside the open menu. What a press at the event point lands on is found first (a tag
+  // or flag view, a quick button, the Move to Trash button, an item, or just the menu); running it
+  // keeps the menu open and reads the quick buttons' states again over the next 0.6 s.
+  MenuAdjustTarget findMenuAdjust(double x, double y);
+  std::shared_ptr<host::ui::MenuItem> ownMenuItemForAdjust(double x, double y);
+  void runMenuAdjust(const MenuAdjustTarget& target);
+  void adjustPressMenuViews(const MenuAdjustTarget& target);
+  void adjustQuickActionButton(const std::shared_ptr<MenuQuickActionButton>& button);
+  void adjustFinderActionButton(const std::shared_ptr<FinderContextActionButton>& button);
+  void adjustOwnMenuItem(const std::shared_ptr<host::ui::MenuItem>& item);
+  void afterAdjustAction(const std::shared_ptr<host::ui::Menu>& menu, const std::optional<std::string>& title);
+  static void probeQuickActionStates(const std::weak_ptr<MenuSession>& controller,
+                                     const std::weak_ptr<host::ui::Menu>& menu, const host::core::UUID& token,
+                                     const host::core::UUID& generation, bool wasDisabled,
+                                     const std::optional<std::string>& counterpart, host::core::Timer& timer);
+
+  // Quick commands, which close the menu and have the poster send their keys. Finder's Cut files and
+  // Copy files (both Command-C; a cut is remembered for the paste) and its Paste files, which moves
+  // what was cut.
+  void scheduleFinderCutCopy(bool cut, bool hasSelection, std::int32_t pid);
+  void pasteFinderFiles(bool hasSelection);
+  // The screenshot tool's desktop or window capture; the window is the one under the menu.
+  void takeScreenshot(bool desktop);
+  // Shift-Command-N to Finder, in the captured window.
+  void createFinderFolder(bool enabled, std::optional<host::ax::Element> window);
+  // Sets the button's enabled state from the probe and restyles it; nothing once the button is gone.
+  void refreshQuickButtonState(const std::weak_ptr<MenuQuickActionButton>& button, const std::function<bool()>& probe);
+  // Run before and after every left press of a quick or desktop button.
+  void noteQuickButtonPress();
+  void dismissAfterQuickAction();
+
+  // The quick actions row. The Edit-menu buttons (Undo, Redo, Select All, and with the clipboard
+  // Cut, Copy and Paste) in that order; the screenshot button; and the row that lays buttons out in
+  // up to two lines and adds itself with a separator to the menu, or adds nothing.
+  std::vector<std::shared_ptr<host::ui::Button>> makeEditMenuQuickActions(
+      const std::vector<host::ax::Element>& menuBarItems, std::int32_t pid, bool withClipboard);
+  void buildFinderQuickActions(const std::vector<host::ax::Element>& menuBarItems,
+                               const std::shared_ptr<host::ui::Menu>& menu, std::int32_t pid, bool hasSelection,
+                               bool overEmptySpace);
+  std::shared_ptr<host::ui::Button> makeScreenshotButton(const std::optional<std::string>& bundleID,
+                                                         ScreenshotEnabling enabling);
+  void addQuickActionsRow(const std::vector<std::shared_ptr<host::ui::Button>>& buttons,
+                          const std::shared_ptr<host::ui::Menu>& menu, bool offerNewFolder, bool finder,
+                          bool keepUndoRedoInFirstLine);
+
+  // The desktop row: Previous Desktop, Move Window to Previous Desktop, the desktop number, Move
+  // Window to Next Desktop and Next Desktop, appended to the menu as one item.
+  using MissionControlShortcut = velmora::MissionControlShortcut;
+  void addDesktopNavigationRow(const std::shared_ptr<host::ui::Menu>& menu);
+  // What its buttons do is the desktop switcher's (`desktops`). How the quick button that started a
+  // switch asked for the menu's re-opening, handed over once: whether, and where (framework coordinates).
+  std::pair<std::optional<bool>, std::optional<host::gfx::Point>> takeQuickButtonReopening();
+
+  // Mail and Outlook. The button that presses the application's delete command for the selected
+  // messages; the Flags item, its colours as one row or column, added to a menu (answers whether it
+  // was); and the press of a chosen colour on a later turn, which then shows the new flag in the
+  // views of the menu it was chosen in.
+  std::shared_ptr<host::ui::Button> makeMailDeleteButton(const std::vector<host::ax::Element>& menuBarItems);
+  bool addMailFlagsItem(const std::vector<host::ax::Element>& menuBarItems,
+                        const std::shared_ptr<host::ui::Menu>& menu);
+  void scheduleMailFlagCommand(const host::ax::Element& element, const std::string& title);
+  static void pressMailFlagCommand(const host::ax::Element& element, const std::weak_ptr<MenuSession>& controller,
+                                   const host::core::UUID& generation, const std::string& title);
+
+  // Finder's Tags item for the selected item: its colours as one row or column, with a hidden "Tag …"
+  // command per colour, appended to the menu (answers whether it was) and watched while the menu is
+  // open. Toggling a colour closes the menu first unless `adjust`; a failure is logged with a beep,
+  // and an open menu's tag views then show the item's tags as read again. An Option-press on a colour
+  // pins its "Tag …" command.
+  bool buildTagsSubmenu(const std::shared_ptr<host::ui::Menu>& menu, const std::optional<host::fs::URL>& url);
+  void toggleFinderTag(int label, const host::fs::URL& url, bool adjust);
+  void pinTagCommand(int label, const std::weak_ptr<host::ui::MenuItem>& tagsItem);
+  void watchFinderTags(const host::fs::URL& url);
+  void refreshTagViews(const std::shared_ptr<host::ui::Menu>& menu, const FinderTagState& state);
+
+  // The Finder context row for the selected items (Open, Open With and the buttons their case
+  // offers), appended with a separator; nothing for no items. Taken out of the open menu again after
+  // a Move to Trash that left the menu open, which then shows its root level.
+  void addFinderContextRow(const std::vector<host::ax::Element>& menuBarItems,
+                           const std::shared_ptr<host::ui::Menu>& menu, const std::vector<host::fs::URL>& urls,
+                           std::int32_t finderPid);
+  void removeFinderContextRow();
+  // The row's Open: closes the menu, then opens every item a moment later (folders in new Finder
+  // windows). The "Open With" level of the applications for the first item, built once per menu and
+  // shown beside the row.
+  void openItems(const std::vector<host::fs::URL>& urls);
+  void showOpenWithMenu(const std::vector<host::fs::URL>& urls, const std::shared_ptr<host::ui::View>& hostView);
+  // The "Info" level: the compact facts of the selection (or of an external volume), built once per
+  // menu, a folder's size filled in when it is known, and "More Info…", which presses Finder's Get Info.
+  void showInfoMenu(const std::vector<host::fs::URL>& urls, const host::ax::Element& getInfo,
+                    const std::shared_ptr<host::ui::View>& hostView);
+
+ private:
+  void showBuiltMenu(const std::shared_ptr<host::ui::Menu>& menu, std::int32_t pid,
+                     std::optional<DesktopAnchorSide> anchor, bool fullScreen);
+
+ public:
+  // The open menu's targets, which its items hold only weakly.
+  std::vector<std::shared_ptr<AXMenuActionTarget>> actionTargets;
+  std::vector<std::shared_ptr<ClosureMenuActionTarget>> closureActionTargets;
+  std::vector<std::shared_ptr<ButtonClosureActionTarget>> buttonClosureActionTargets;
+  // The open menu.
+  bool isShowingMenu = false;
+  std::shared_ptr<host::ui::Menu> currentMenu;
+  std::shared_ptr<host::ui::Menu> finderOpenWithMenu;
+  std::shared_ptr<host::ui::Menu> finderInfoMenu;
+  std::vector<host::fs::URL> finderInfoURLs;
+  std::shared_ptr<PersistentMenuSession> persistentMenuSession;
+  // Menu building.
+  host::core::UUID menuBuildGeneration = host::core::UUID::make();
+  std::vector<PendingAXSubmenuBuild> pendingAXSubmenuBuilds;
+  std::weak_ptr<host::ui::Menu> axPriorityBranch;
+  bool axSubmenuPumpScheduled = false;
+  bool axSubmenuPumpMayRun = false;
+  // An Adjust being sent, the quick buttons' re-opening, and the application and window of the menu.
+  bool performingCustomisedAdjust = false;
+  std::optional<bool> quickButtonKeepMenuOpen;
+  std::optional<host::gfx::Point> quickButtonAnchorPoint;
+  std::string menuApplicationBundleID;
+  std::optional<host::ax::Element> menuTargetWindow;
+  // What the release of an Adjust press in the menu runs, and a Move to Trash sent by such a press.
+  std::function<void()> pendingMailFlagRelease;
+  bool invokingFinderTrashByAdjust = false;
+  // The owner's pointer and menu settings.
+  const PointerMenuSettings& settings;
+  // What the Quick Tags and Flags row keeps.
+  std::shared_ptr<host::ui::Menu> retainedQuickTagsFlagsMenu;
+  std::vector<std::shared_ptr<MailFlagColourView>> mailFlagViews;
+  // The owner's feature gate, and what the quick actions and Finder tags keep.
+  const std::function<bool()>& mayUseFeatures;
+  host::core::UUID quickActionProbeToken = host::core::UUID::make();
+  std::shared_ptr<host::fs::FileWatcher> finderTagWatcher;
+  // Where the tag store reads and writes Finder tags.
+  FinderTagPlatform finderTagPlatform = FinderTagPlatform::platform();
+  // The owner's tap, which posts the synthetic clicks, key-stroke poster and desktop switcher; set by
+  // the owner once all exist.
+  PointerTap* tap = nullptr;
+  KeystrokePoster* poster = nullptr;
+  DesktopSwitcher* desktops = nullptr;
+};
+
+// Runs `step` on the main queue after `delay` while the session still exists.
+void afterDelay(MenuSession& controller, double delay, std::function<void(MenuSession&)> step);
+
+}  // namespace velmora
