@@ -1,11 +1,11 @@
 // The key-stroke poster and the Finder Cut it remembers.
 #include "main/actions/KeystrokePoster.h"
 
-#include "host/core/Beep.h"
 #include "host/core/DispatchQueue.h"
 #include "host/core/Log.h"
 #include "host/events/EventTap.h"
 #include "host/system/Pasteboard.h"
+#include "host/ui/Beep.h"
 #include "host/workspace/Workspace.h"
 #include "main/interception/PointerTap.h"
 #include "main/support/KnownApplications.h"
@@ -63,7 +63,7 @@ void KeystrokePoster::sendFinderCutCopy(std::int32_t pid, bool cut) {
   const auto front = host::workspace::frontmostApplication();
   if (!front || front->processIdentifier != pid || front->bundleIdentifier != kFinderBundleID) {
     host::core::Log::write("Velmora Finder Cut/Copy not sent: Finder is not frontmost");
-    host::core::beep();
+    host::ui::beep();
     return;
   }
   // Finder has no Cut for files: both are Command-C, and the paste decides whether they move.

@@ -3,11 +3,11 @@
 #include "main/actions/QuickCommands.h"
 
 #include "host/ax/Accessibility.h"
-#include "host/core/Beep.h"
 #include "host/core/DispatchQueue.h"
 #include "host/core/Log.h"
 #include "host/events/EventTap.h"
 #include "host/system/Pasteboard.h"
+#include "host/ui/Beep.h"
 #include "host/ui/Screen.h"
 #include "host/workspace/Workspace.h"
 #include "main/interception/AXReaders.h"

@@ -4,7 +4,6 @@
 #include <bit>
 
 #include "host/coding/Text.h"
-#include "host/core/Beep.h"
 #include "host/core/DispatchQueue.h"
 #include "host/core/ProcessGlobals.h"
 #include "host/events/EventTap.h"
@@ -12,6 +11,7 @@
 #include "host/gfx/Text.h"
 #include "host/system/Pasteboard.h"
 #include "host/ui/Alert.h"
+#include "host/ui/Beep.h"
 #include "host/ui/Screen.h"
 
 namespace velmora {
@@ -80,7 +80,7 @@ void SavedCopiesController::captureAfterCopy(int attemptsLeft, std::int64_t prev
   if (pasteboard.changeCount() != previousChangeCount) {
     const auto text = pasteboard.string();
     if (!text || text->empty()) {
-      host::core::beep();
+      host::ui::beep();
       return;
     }
     if (!store.add(*text, sourceApplication)) return;
@@ -92,7 +92,7 @@ void SavedCopiesController::captureAfterCopy(int attemptsLeft, std::int64_t prev
     return;
   }
   if (attemptsLeft < 1) {
-    host::core::beep();
+    host::ui::beep();
     return;
   }
   // The retry keeps the controller, as the platform's dispatched block does.
@@ -242,7 +242,7 @@ void SavedCopiesController::pasteEntry(const std::string& text) {
   auto& pasteboard = host::system::Pasteboard::general();
   pasteboard.clearContents();
   if (!pasteboard.setString(text)) {
-    host::core::beep();
+    host::ui::beep();
     return;
   }
   // The click on the shelf is the request: no feature gate and no tap are asked.

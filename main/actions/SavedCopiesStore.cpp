@@ -11,9 +11,9 @@
 #include <set>
 #include <utility>
 
-#include "host/core/Beep.h"
 #include "host/core/Log.h"
 #include "host/fs/FileSystem.h"
+#include "host/ui/Beep.h"
 #include "main/settings/JSONText.h"
 
 namespace velmora {
@@ -277,7 +277,7 @@ bool SavedCopiesStore::add(const std::string& text, const std::string& sourceApp
 bool SavedCopiesStore::save() {
   auto failed = [](const std::string& why) {
     host::core::Log::write("Saved Copies could not save: " + why);
-    host::core::beep();
+    host::ui::beep();
     return false;
   };
   if (!url) return failed("The Application Support folder could not be found.");

@@ -69,7 +69,6 @@ class ControllerDesktopMenu final : public DesktopSwitchMenu {
 
 VelmoraController::VelmoraController()
     : menu(std::make_shared<MenuSession>(settings, mayUseFeatures)),
-      persistentMenuSession(menu->persistentMenuSession),
       tapMenu_(std::make_unique<ControllerTapMenu>(*menu)),
       desktopMenu_(std::make_unique<ControllerDesktopMenu>(*menu)),
       tap(std::make_shared<PointerTap>(settings, *tapMenu_, [this] { return mayUseFeatures(); })),

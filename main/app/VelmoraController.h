@@ -27,9 +27,8 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   PointerMenuSettings settings;
   // The feature gate; asked before any pointer work.
   std::function<bool()> mayUseFeatures = [] { return false; };
-  // The open menu's session, and its open panel as readers outside the program still look for it here.
+  // The open menu's session.
   std::shared_ptr<MenuSession> menu;
-  const std::shared_ptr<PersistentMenuSession>& persistentMenuSession;
 
  private:
   // What the tap and the desktop switcher may ask of the open menu.

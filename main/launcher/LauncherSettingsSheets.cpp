@@ -3,10 +3,10 @@
 // then reloads the window; nothing is written while a sheet is open.
 #include <map>
 
-#include "host/core/Beep.h"
 #include "host/system/Pasteboard.h"
 #include "host/ui/Alert.h"
 #include "host/ui/Application.h"
+#include "host/ui/Beep.h"
 #include "host/ui/LayoutConstraint.h"
 #include "host/ui/OpenPanel.h"
 #include "host/ui/PopUpButton.h"
@@ -132,7 +132,7 @@ void LauncherSettingsController::addFilesOrFolders() {
 void LauncherSettingsController::pasteWebsiteButtonPressed(const std::shared_ptr<host::ui::Object>&) {
   const auto url = websiteURLFromPasteboardContents(generalPasteboardOffer());
   if (!url) {
-    host::core::beep();
+    host::ui::beep();
     if (!window->isVisible()) return;
     auto alert =
         informationalAlert("No Website Address Found", "Copy a website address first, then click Paste Website.");
@@ -149,7 +149,7 @@ void LauncherSettingsController::pasteWebsiteButtonPressed(const std::shared_ptr
 
 void LauncherSettingsController::changeDisplayName(const std::shared_ptr<host::ui::Object>& sender) {
   const auto button = std::dynamic_pointer_cast<LauncherDisplayNameButton>(sender);
-  if (!button) return host::core::beep();
+  if (!button) return host::ui::beep();
   const auto rows = displayRows();
   std::optional<URL> url;
   const auto senderRow = tableView->rowForView(*button);
@@ -158,9 +158,9 @@ void LauncherSettingsController::changeDisplayName(const std::shared_ptr<host::u
     url = rows[static_cast<std::size_t>(*senderRow)].url;
   else
     url = button->launcherURL;
-  if (!url) return host::core::beep();
+  if (!url) return host::ui::beep();
   const auto row = firstItemRow(rows, *url, false);
-  if (!row) return host::core::beep();
+  if (!row) return host::ui::beep();
   selectOnly(*tableView, *row);
 
   const auto defaultName = defaultLauncherDisplayName(*url);

@@ -4,10 +4,10 @@
 #include <set>
 #include <utility>
 
-#include "host/core/Beep.h"
 #include "host/core/DispatchQueue.h"
 #include "host/fs/Volumes.h"
 #include "host/gfx/Image.h"
+#include "host/ui/Beep.h"
 #include "host/ui/LayoutConstraint.h"
 #include "host/workspace/WorkspaceVolumes.h"
 #include "main/disks/CommandRunner.h"
@@ -154,7 +154,7 @@ void LauncherPopoverController::eraseVolume(const std::shared_ptr<host::ui::Obje
   if (!button || !volume) return;
   // Rows of such volumes have no Erase button; a stale one refuses all the same.
   if (VLMTimeMachineVolumes::shared()->isBackupVolume(*volume) != false) {
-    host::core::beep();
+    host::ui::beep();
     return;
   }
   const bool keep = volumeButtonAdjustAction;
@@ -179,7 +179,7 @@ void LauncherPopoverController::eraseVolume(const std::shared_ptr<host::ui::Obje
 void LauncherPopoverController::finishEject(const URL& volumeURL, bool keepOpen) {
   auto keep = shared_from_this();
   if (host::workspace::unmountAndEjectDevice(volumeURL)) {
-    host::core::beep();
+    host::ui::beep();
     return;
   }
   rootOf(*this).removeVolumeRows(volumeURL);
@@ -203,7 +203,7 @@ void LauncherPopoverController::finishVolumeRename(const CommandResult& result, 
                                                    const std::string& newName,
                                                    const std::set<std::string>& mountedBefore) {
   if (result.status != 0) {
-    host::core::beep();
+    host::ui::beep();
     return;
   }
   if (!keepOpen) {

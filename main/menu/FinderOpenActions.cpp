@@ -2,11 +2,11 @@
 // through the workspace) and its Open With level.
 #include <variant>
 
-#include "host/core/Beep.h"
 #include "host/core/DispatchQueue.h"
 #include "host/core/Log.h"
 #include "host/fs/FileSystem.h"
 #include "host/process/Process.h"
+#include "host/ui/Beep.h"
 #include "host/ui/Menu.h"
 #include "host/ui/PopUpMenu.h"
 #include "host/ui/Window.h"
@@ -26,7 +26,7 @@ using host::fs::URL;
 namespace {
 
 void beepOnMainQueue() {
-  host::core::DispatchQueue::main().async([] { host::core::beep(); });
+  host::core::DispatchQueue::main().async([] { host::ui::beep(); });
 }
 
 // On a worker: blocks until the script has ended. Its standard error is read while it runs, so a

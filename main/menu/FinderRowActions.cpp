@@ -1,9 +1,9 @@
 #include "main/menu/FinderRowActions.h"
 
-#include "host/core/Beep.h"
 #include "host/core/DispatchQueue.h"
 #include "host/core/Log.h"
 #include "host/fs/FileSystem.h"
+#include "host/ui/Beep.h"
 #include "host/workspace/Workspace.h"
 #include "host/workspace/WorkspaceVolumes.h"
 #include "main/actions/KeystrokePoster.h"
@@ -39,7 +39,7 @@ void presentFinderEject(const std::shared_ptr<host::ui::Button>& button, const s
 void ejectVolumeFromMenu(const URL& volume, const std::weak_ptr<MenuSession>& controller) {
   if (!controller.lock()) return;
   if (host::workspace::unmountAndEjectDevice(volume)) {
-    host::core::beep();
+    host::ui::beep();
     return;
   }
   dismissMenuOf(controller);
@@ -67,7 +67,7 @@ void renameVolumeFromMenu(const URL& volume, const std::string& name, const std:
 
 void renameVolume(const URL& volume, const std::string& name) {
   const auto result = runCommand("/usr/sbin/diskutil", {"renameVolume", volume.path(), name}, 15);
-  if (result.status != 0) host::core::DispatchQueue::main().async([] { host::core::beep(); });
+  if (result.status != 0) host::core::DispatchQueue::main().async([] { host::ui::beep(); });
 }
 
 void presentFinderItemRename(const std::shared_ptr<host::ui::Button>& button,
@@ -83,7 +83,7 @@ void renameItem(const URL& given, const std::string& enteredName, const std::wea
   const auto decision = decideItemRename(isVolumeRootURL(item), item.lastPathComponent(), enteredName);
   switch (decision.step) {
     case ItemRenameStep::refuse:
-      host::core::beep();
+      host::ui::beep();
       return;
     case ItemRenameStep::keep:
       dismissMenuOf(controller);
@@ -94,7 +94,7 @@ void renameItem(const URL& given, const std::string& enteredName, const std::wea
   const auto destination = item.deletingLastPathComponent().appendingPathComponent(decision.name);
   // The check stays although the move never replaces: a name taken now is refused before trying.
   if (host::fs::fileExists(destination) || !host::fs::moveItem(item, destination).ok()) {
-    host::core::beep();
+    host::ui::beep();
     return;
   }
   dismissMenuOf(controller);
@@ -104,7 +104,7 @@ void presentFinderErase(const std::shared_ptr<host::ui::Button>& button, const s
                         const URL& volume) {
   if (!controller.lock() || !button) return;
   if (VLMTimeMachineVolumes::shared()->isBackupVolume(volume) != false) {
-    host::core::beep();
+    host::ui::beep();
     return;
   }
   USBEraseFlowCoordinator::shared()->presentErase(volume, button, false,
@@ -157,7 +157,7 @@ void sendFinderTrashShortcut(const std::weak_ptr<MenuSession>& controller, const
     return;
   }
   host::core::Log::write("Velmora Trash shortcut not sent: Finder is not frontmost");
-  host::core::beep();
+  host::ui::beep();
 }
 
 }  // namespace velmora

@@ -3,9 +3,9 @@
 // step with changes made elsewhere while the menu is open.
 #include "main/menu/FinderTagsMenu.h"
 
-#include "host/core/Beep.h"
 #include "host/core/Log.h"
 #include "host/fs/FileWatcher.h"
+#include "host/ui/Beep.h"
 #include "host/ui/Menu.h"
 #include "main/actions/MenuCustomisation.h"
 #include "main/finder/FinderTagColourColumnView.h"
@@ -137,7 +137,7 @@ void MenuSession::toggleFinderTag(int label, const host::fs::URL& url, bool adju
   if (!adjust) dismissMenu();
   if (auto toggled = toggleTagOnFile(finderTagPlatform, label, url); !toggled) {
     host::core::Log::write("Velmora: Unable to update Finder tag: " + toggled.error().description());
-    host::core::beep();
+    host::ui::beep();
   }
   // An item that cannot be read now (gone, renamed away, its tags malformed) keeps what it showed.
   if (!currentMenu) return;

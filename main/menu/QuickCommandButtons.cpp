@@ -1,8 +1,8 @@
 // The quick commands that post keys: Finder's clipboard, the screenshots and New Folder, with the hooks
 // around every quick button's press. They close the menu first; the poster sends the keys.
 #include "host/ax/Accessibility.h"
-#include "host/core/Beep.h"
 #include "host/system/Pasteboard.h"
+#include "host/ui/Beep.h"
 #include "host/ui/Screen.h"
 #include "host/workspace/Workspace.h"
 #include "main/actions/KeystrokePoster.h"
@@ -40,7 +40,7 @@ void MenuSession::takeScreenshot(bool desktop) {
     const auto position = window ? axPosition(*window) : std::nullopt;
     const auto size = window ? axSize(*window) : std::nullopt;
     if (!position || !size) {
-      host::core::beep();
+      host::ui::beep();
       return;
     }
     self.poster->postKeystroke(QuickKey::four, kShiftCommand);

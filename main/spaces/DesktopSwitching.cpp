@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "host/ax/Accessibility.h"
-#include "host/core/Beep.h"
 #include "host/core/DispatchQueue.h"
 #include "host/events/EventTap.h"
+#include "host/ui/Beep.h"
 #include "host/workspace/Workspace.h"
 #include "main/actions/KeystrokePoster.h"
 #include "main/interception/AXReaders.h"
@@ -189,7 +189,7 @@ void DesktopSwitcher::scheduleWindowMove(const host::ax::Element& window,
 void DesktopSwitcher::moveWindowToPreviousDesktop(const host::ax::Element& window) {
   const auto positions = VLMMoveAXWindowToAdjacentSpace(&window, -1);
   if (positions <= 0) {
-    host::core::beep();
+    host::ui::beep();
     return;
   }
   if (const auto shortcut = symbolicHotKey(kMoveLeftASpaceHotKey))
@@ -199,7 +199,7 @@ void DesktopSwitcher::moveWindowToPreviousDesktop(const host::ax::Element& windo
 void DesktopSwitcher::moveWindowToNextDesktop(const host::ax::Element& window) {
   const auto positions = VLMMoveAXWindowToAdjacentSpace(&window, 1);
   if (positions < 0) {
-    host::core::beep();
+    host::ui::beep();
     return;
   }
   if (positions == 0) {
@@ -213,7 +213,7 @@ void DesktopSwitcher::moveWindowToNextDesktop(const host::ax::Element& window) {
 void DesktopSwitcher::addDesktopThenSwitch(MissionControlShortcut shortcut) {
   const auto display = displayUnderPointer();
   if (!display) {
-    host::core::beep();
+    host::ui::beep();
     return;
   }
   menu_.dismissMenu();
@@ -225,7 +225,7 @@ void DesktopSwitcher::addDesktopThenSwitch(MissionControlShortcut shortcut) {
       if (added)
         controller->handOverDesktopSwitch(1, shortcut, DesktopAnchorSide::right, std::nullopt);
       else
-        host::core::beep();
+        host::ui::beep();
     });
   });
 }
@@ -233,7 +233,7 @@ void DesktopSwitcher::addDesktopThenSwitch(MissionControlShortcut shortcut) {
 void DesktopSwitcher::addDesktopThenMoveWindow(const host::ax::Element& window) {
   const auto display = displayUnderPointer();
   if (!display) {
-    host::core::beep();
+    host::ui::beep();
     return;
   }
   menu_.dismissMenu();
@@ -241,12 +241,12 @@ void DesktopSwitcher::addDesktopThenMoveWindow(const host::ax::Element& window) 
     // The completion keeps the controller until it has run.
     self.pressAddDesktopButton(display, [controller = self.shared_from_this(), window](bool added) {
       if (!added) {
-        host::core::beep();
+        host::ui::beep();
         return;
       }
       const auto positions = VLMMoveAXWindowToAdjacentSpace(&window, 1);
       if (positions <= 0) {
-        host::core::beep();
+        host::ui::beep();
         return;
       }
       if (const auto shortcut = symbolicHotKey(kMoveRightASpaceHotKey))

@@ -10,10 +10,10 @@
 #include "host/ui/TableView.h"
 #include "host/ui/TextField.h"
 #include "host/ui/View.h"
-#include "main/PersistentMenu.h"
 #include "main/app/AppDelegate.h"
+#include "main/app/VelmoraController.h"
 #include "main/finder/FinderTagColourColumnView.h"
-#include "main/interception/VelmoraController.h"
+#include "main/menu/PersistentMenu.h"
 #include "sim/ElementLines.h"
 #include "sim/ProgramWindows.h"
 
@@ -45,7 +45,7 @@ std::vector<const View*> openMenuRowViews() {
   std::vector<std::shared_ptr<host::ui::Menu>> menus;
   for (const auto& level : host::ui::openPopUpLevels()) menus.push_back(level.menu);
   if (auto delegate = velmora::sharedAppDelegate(); delegate && delegate->controller)
-    if (const auto& session = delegate->controller->persistentMenuSession)
+    if (const auto& session = delegate->controller->menu->persistentMenuSession)
       for (const auto& level : session->levels) menus.push_back(level->menu);
   std::vector<const View*> rows;
   for (const auto& menu : menus)

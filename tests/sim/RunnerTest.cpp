@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "host/core/Beep.h"
+#include "host/ui/Beep.h"
 #include "sim/Desktop.h"
 #include "sim/runner/Runner.h"
 #include "support/TemporaryFolder.h"
@@ -207,8 +207,8 @@ TEST_F(RunnerTest, AnExceptionInACommandFailsItsLineAndTheRunGoesOn) {
 
 TEST_F(RunnerTest, BeepsPrintWhatHappenedSinceTheLastCall) {
   auto beepTwice = [](sim::Runner&, const auto&, const auto&) {
-    host::core::beep();
-    host::core::beep();
+    host::ui::beep();
+    host::ui::beep();
     return true;
   };
   EXPECT_EQ(run({"print beeps", "throw", "print beeps", "print beeps"}, beepTwice), 0);
