@@ -34,10 +34,10 @@
 #include "main/app/SupportForm.h"
 #include "main/interception/AppClassification.h"
 #include "main/interception/ManualVelmoraApplication.h"
-#include "main/interception/SymbolicHotKeys.h"
 #include "main/launcher/LauncherItemList.h"
 #include "main/launcher/LauncherStore.h"
 #include "main/settings/SettingsModel.h"
+#include "main/spaces/SymbolicHotKeys.h"
 
 namespace {
 

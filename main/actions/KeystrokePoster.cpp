@@ -1,13 +1,14 @@
 // The key-stroke poster and the Finder Cut it remembers.
 #include "main/actions/KeystrokePoster.h"
 
+#include <utility>
+
 #include "host/core/DispatchQueue.h"
 #include "host/core/Log.h"
 #include "host/events/EventTap.h"
 #include "host/system/Pasteboard.h"
 #include "host/ui/Beep.h"
 #include "host/workspace/Workspace.h"
-#include "main/interception/PointerTap.h"
 #include "main/support/KnownApplications.h"
 
 namespace velmora {
@@ -20,10 +21,10 @@ using host::events::EventType;
 
 }  // namespace
 
-KeystrokePoster::KeystrokePoster(const PointerTap& tap, const std::function<bool()>& gate)
-    : tap_(tap), mayUseFeatures_(gate) {}
+KeystrokePoster::KeystrokePoster(std::function<bool()> tapRuns, const std::function<bool()>& gate)
+    : tapRuns_(std::move(tapRuns)), mayUseFeatures_(gate) {}
 
-bool KeystrokePoster::mayPost() const { return tap_.eventTap && mayUseFeatures_(); }
+bool KeystrokePoster::mayPost() const { return tapRuns_() && mayUseFeatures_(); }
 
 void KeystrokePoster::storeFinderCutState(const FinderCutState& state) {
   finderCutPending = state.pending;

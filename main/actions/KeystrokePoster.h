@@ -11,15 +11,14 @@
 
 namespace velmora {
 
-class PointerTap;
-
 // The one poster of synthetic key strokes (down, then up, at the HID level) and of a plain left click
 // at an event point, and the Finder Cut it remembers for the paste. It posts nothing without the tap or
 // with the feature gate closed. Main thread only; deferred work holds it weakly.
 class KeystrokePoster : public std::enable_shared_from_this<KeystrokePoster> {
  public:
-  // The tap and the gate belong to the owner, which outlives the poster.
-  KeystrokePoster(const PointerTap& tap, const std::function<bool()>& gate);
+  // Whether the session tap runs, and the feature gate; both belong to the owner, which outlives the
+  // poster.
+  KeystrokePoster(std::function<bool()> tapRuns, const std::function<bool()>& gate);
   KeystrokePoster(const KeystrokePoster&) = delete;
   KeystrokePoster& operator=(const KeystrokePoster&) = delete;
 
@@ -38,7 +37,7 @@ class KeystrokePoster : public std::enable_shared_from_this<KeystrokePoster> {
  private:
   bool mayPost() const;
 
-  const PointerTap& tap_;
+  std::function<bool()> tapRuns_;
   const std::function<bool()>& mayUseFeatures_;
 };
 

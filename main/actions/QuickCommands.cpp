@@ -10,7 +10,7 @@
 #include "host/ui/Beep.h"
 #include "host/ui/Screen.h"
 #include "host/workspace/Workspace.h"
-#include "main/interception/AXReaders.h"
+#include "main/support/AXAttributes.h"
 #include "main/support/KnownApplications.h"
 
 namespace velmora {

@@ -72,7 +72,7 @@ VelmoraController::VelmoraController()
       tapMenu_(std::make_unique<ControllerTapMenu>(*menu)),
       desktopMenu_(std::make_unique<ControllerDesktopMenu>(*menu)),
       tap(std::make_shared<PointerTap>(settings, *tapMenu_, [this] { return mayUseFeatures(); })),
-      poster(std::make_shared<KeystrokePoster>(*tap, mayUseFeatures)),
+      poster(std::make_shared<KeystrokePoster>([this] { return tap->eventTap != nullptr; }, mayUseFeatures)),
       desktops(std::make_shared<DesktopSwitcher>(*poster, *desktopMenu_)) {
   menu->tap = tap.get();
   menu->poster = poster.get();

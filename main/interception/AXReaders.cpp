@@ -12,12 +12,6 @@
 namespace velmora {
 namespace {
 
-std::optional<host::ax::Value> copy(const host::ax::Element& element, const std::string& attribute) {
-  auto result = host::ax::copyAttributeValue(element, attribute);
-  if (!result.ok()) return std::nullopt;
-  return result.value;
-}
-
 bool applicationAtPointIs(double x, double y, const char* bundleIdentifier) {
   auto found = axElementAtPoint(x, y);
   return found && bundleIdentifierOf(found->second) == bundleIdentifier;
@@ -50,36 +44,6 @@ const std::unordered_set<std::string>& menuBarRoles() {
   static const std::unordered_set<std::string> roles{"AXMenuBar", "AXMenuBarItem", "AXStatusBar", "AXStatusItem",
                                                      "AXMenuExtra"};
   return roles;
-}
-
-std::optional<std::string> axStringAttribute(const host::ax::Element& element, const std::string& attribute) {
-  auto value = copy(element, attribute);
-  auto text = value ? value->as<std::string>() : nullptr;
-  return text ? std::optional<std::string>(*text) : std::nullopt;
-}
-
-std::optional<bool> axBoolAttribute(const host::ax::Element& element, const std::string& attribute) {
-  auto value = copy(element, attribute);
-  auto b = value ? value->as<bool>() : nullptr;
-  return b ? std::optional<bool>(*b) : std::nullopt;
-}
-
-std::vector<host::ax::Element> axChildren(const host::ax::Element& element) {
-  auto value = copy(element, "AXChildren");
-  auto list = value ? value->as<std::vector<host::ax::Element>>() : nullptr;
-  return list ? *list : std::vector<host::ax::Element>{};
-}
-
-std::optional<host::gfx::Point> axPosition(const host::ax::Element& element) {
-  auto value = copy(element, "AXPosition");
-  auto p = value ? value->as<host::gfx::Point>() : nullptr;
-  return p ? std::optional<host::gfx::Point>(*p) : std::nullopt;
-}
-
-std::optional<host::gfx::Size> axSize(const host::ax::Element& element) {
-  auto value = copy(element, "AXSize");
-  auto s = value ? value->as<host::gfx::Size>() : nullptr;
-  return s ? std::optional<host::gfx::Size>(*s) : std::nullopt;
 }
 
 std::optional<std::pair<host::ax::Element, std::int32_t>> axElementAtPoint(double x, double y) {
@@ -123,7 +87,7 @@ std::optional<std::int32_t> windowOwnerPidAtPoint(bool includeOwnWindows, double
 }
 
 std::optional<host::ax::Element> windowAtPoint(std::int32_t pid, double x, double y) {
-  auto value = copy(host::ax::applicationElement(pid), "AXWindows");
+  auto value = axAttributeValue(host::ax::applicationElement(pid), "AXWindows");
   auto windows = value ? value->as<std::vector<host::ax::Element>>() : nullptr;
   if (!windows) return std::nullopt;
   for (const auto& window : *windows) {
@@ -138,7 +102,7 @@ std::optional<host::ax::Element> windowAtPoint(std::int32_t pid, double x, doubl
 
 void focusApplicationWindow(std::int32_t pid, double x, double y) {
   const auto application = host::ax::applicationElement(pid);
-  auto value = copy(application, "AXWindows");
+  auto value = axAttributeValue(application, "AXWindows");
   if (auto windows = value ? value->as<std::vector<host::ax::Element>>() : nullptr) {
     for (const auto& window : *windows) {
       auto position = axPosition(window);
@@ -178,7 +142,7 @@ bool isPointOverMenuBar(double x, double y, bool useCurrentPointer, double frame
   host::ax::Element element = *found.value;
   for (int depth = 0; depth < 10 && element; ++depth) {
     if (auto role = axStringAttribute(element, "AXRole"); role && menuBarRoles().count(*role)) return true;
-    auto parent = copy(element, "AXParent");
+    auto parent = axAttributeValue(element, "AXParent");
     auto next = parent ? parent->as<host::ax::Element>() : nullptr;
     if (!next) break;
     element = *next;
@@ -214,40 +178,6 @@ void appendCandidate(std::optional<std::int32_t> pid, std::int32_t own, std::vec
   if (!pid || *pid == own) return;
   if (std::find(candidates.begin(), candidates.end(), *pid) != candidates.end()) return;
   candidates.push_back(*pid);
-}
-
-std::optional<double> axNumberIn(const host::defaults::Dictionary& dictionary, const char* key) {
-  auto it = dictionary.find(key);
-  if (it == dictionary.end()) return std::nullopt;
-  if (auto i = it->second.asInteger()) return static_cast<double>(*i);
-  if (auto r = it->second.asReal()) return *r;
-  return std::nullopt;
-}
-
-std::optional<std::string> bundleIdentifierOf(std::int32_t pid) {
-  auto running = host::workspace::runningApplication(pid);
-  return running ? running->bundleIdentifier : std::nullopt;
-}
-
-std::vector<host::ax::Element> axElementList(const host::ax::Element& element, const char* attribute) {
-  auto value = host::ax::copyAttributeValue(element, attribute);
-  if (!value.ok()) return {};
-  auto list = value.value->as<std::vector<host::ax::Element>>();
-  return list ? *list : std::vector<host::ax::Element>{};
-}
-
-std::optional<host::ax::Element> axElementAttribute(const host::ax::Element& element, const char* name) {
-  auto value = host::ax::copyAttributeValue(element, name);
-  auto found = value.ok() ? value.value->as<host::ax::Element>() : nullptr;
-  return found && *found ? std::optional<host::ax::Element>(*found) : std::nullopt;
-}
-
-std::optional<host::gfx::Rect> axFrame(const host::ax::Element& element) {
-  auto position = axPosition(element);
-  if (!position) return std::nullopt;
-  auto size = axSize(element);
-  if (!size) return std::nullopt;
-  return host::gfx::Rect{*position, *size};
 }
 
 }  // namespace velmora

@@ -7,13 +7,13 @@
 #include "host/events/EventTap.h"
 #include "host/ui/Screen.h"
 #include "main/interception/AXReaders.h"
-#include "main/interception/DesktopAnchorSide.h"
 #include "main/interception/LauncherTrigger.h"
 #include "main/interception/MenuAdjustTarget.h"
 #include "main/interception/PointerTap.h"
 #include "main/interception/TapDecision.h"
 #include "main/interception/TapMenu.h"
 #include "main/interception/WindowAdjust.h"
+#include "main/support/DesktopAnchorSide.h"
 
 namespace velmora {
 namespace {

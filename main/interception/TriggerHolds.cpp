@@ -7,10 +7,10 @@
 #include "host/workspace/Workspace.h"
 #include "main/interception/AXReaders.h"
 #include "main/interception/AppClassification.h"
-#include "main/interception/DesktopAnchorSide.h"
 #include "main/interception/PointerTap.h"
 #include "main/interception/TapDecision.h"
 #include "main/interception/TapMenu.h"
+#include "main/support/DesktopAnchorSide.h"
 
 namespace velmora {
 namespace {

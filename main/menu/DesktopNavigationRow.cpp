@@ -12,7 +12,6 @@
 #include "host/ui/StackView.h"
 #include "main/actions/MenuCustomisation.h"
 #include "main/interception/AXReaders.h"
-#include "main/interception/SymbolicHotKeys.h"
 #include "main/menu/ClosureMenuActionTarget.h"
 #include "main/menu/DesktopIdentifierView.h"
 #include "main/menu/MenuQuickActionButton.h"
@@ -20,6 +19,7 @@
 #include "main/menu/QuickActionsRow.h"
 #include "main/spaces/DesktopBridge.h"
 #include "main/spaces/DesktopSwitcher.h"
+#include "main/spaces/SymbolicHotKeys.h"
 #include "main/support/Views.h"
 
 namespace velmora {

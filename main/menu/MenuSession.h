@@ -16,12 +16,12 @@
 #include "host/fs/URL.h"
 #include "host/gfx/Geometry.h"
 #include "main/finder/FinderTagStore.h"
-#include "main/interception/DesktopAnchorSide.h"
 #include "main/interception/PointerTap.h"
-#include "main/interception/SymbolicHotKeys.h"
 #include "main/interception/TapDecision.h"
 #include "main/settings/PointerMenuSettings.h"
 #include "main/settings/SettingsModel.h"
+#include "main/spaces/SymbolicHotKeys.h"
+#include "main/support/DesktopAnchorSide.h"
 
 namespace host::core {
 class RunLoopSource;

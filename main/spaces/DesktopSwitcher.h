@@ -9,9 +9,9 @@
 #include "host/ax/Element.h"
 #include "host/events/Event.h"
 #include "host/gfx/Geometry.h"
-#include "main/interception/DesktopAnchorSide.h"
-#include "main/interception/SymbolicHotKeys.h"
 #include "main/spaces/DesktopSwitching.h"
+#include "main/spaces/SymbolicHotKeys.h"
+#include "main/support/DesktopAnchorSide.h"
 
 namespace velmora {
 

@@ -14,9 +14,9 @@
 #include "host/ui/Beep.h"
 #include "host/workspace/Workspace.h"
 #include "main/actions/KeystrokePoster.h"
-#include "main/interception/AXReaders.h"
 #include "main/spaces/DesktopBridge.h"
 #include "main/spaces/DesktopSwitcher.h"
+#include "main/support/AXAttributes.h"
 
 namespace velmora {
 namespace {

@@ -8,8 +8,8 @@
 #include "host/ax/Element.h"
 #include "host/gfx/Geometry.h"
 #include "host/ui/Screen.h"
-#include "main/interception/DesktopAnchorSide.h"
-#include "main/interception/SymbolicHotKeys.h"
+#include "main/spaces/SymbolicHotKeys.h"
+#include "main/support/DesktopAnchorSide.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "main/interception/SymbolicHotKeys.h"
+#include "main/spaces/SymbolicHotKeys.h"
 
 #include <cmath>
 #include <string>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "main/interception/SymbolicHotKeys.h"
+#include "main/spaces/SymbolicHotKeys.h"
 
 namespace symbolic_hot_keys_test {
 
