@@ -1,6 +1,5 @@
 #include "main/app/VelmoraController.h"
 
-#include "host/core/DispatchQueue.h"
 #include "host/events/EventTap.h"
 #include "main/menu/PersistentMenu.h"
 
@@ -24,11 +23,7 @@ class ControllerTapMenu final : public TapMenu {
   }
   MenuAdjustTarget findMenuAdjust(double x, double y) override { return c_.findMenuAdjust(x, y); }
   void runMenuAdjust(const MenuAdjustTarget& target) override { c_.runMenuAdjust(target); }
-  std::function<void()> takePendingMailFlagRelease() override {
-    auto release = std::move(c_.pendingMailFlagRelease);
-    c_.pendingMailFlagRelease = nullptr;
-    return release;
-  }
+  std::function<void()> takePendingMailFlagRelease() override { return c_.takePendingMailFlagRelease(); }
   bool isQuickActionUnderPointer(std::string_view toolTip) const override {
     return c_.isQuickActionUnderPointer(toolTip);
   }
@@ -37,11 +32,7 @@ class ControllerTapMenu final : public TapMenu {
   bool isPointerInSavedCopiesPanel(const std::function<host::gfx::Point()>& pointer) const override {
     return c_.isPointerInSavedCopiesPanel(pointer);
   }
-  void interceptionStopped() override {
-    c_.pendingMailFlagRelease = nullptr;
-    c_.quickActionProbeToken = host::core::UUID::make();
-    c_.menuBuildGeneration = host::core::UUID::make();
-  }
+  void interceptionStopped() override { c_.interceptionStopped(); }
 
  private:
   MenuSession& c_;

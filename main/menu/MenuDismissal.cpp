@@ -44,4 +44,16 @@ void MenuSession::resetMenuBuildState() {
   axSubmenuPumpMayRun = false;
 }
 
+void MenuSession::interceptionStopped() {
+  pendingMailFlagRelease = nullptr;
+  quickActionProbeToken = host::core::UUID::make();
+  menuBuildGeneration = host::core::UUID::make();
+}
+
+std::function<void()> MenuSession::takePendingMailFlagRelease() {
+  auto release = std::move(pendingMailFlagRelease);
+  pendingMailFlagRelease = nullptr;
+  return release;
+}
+
 }  // namespace velmora

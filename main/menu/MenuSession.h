@@ -89,6 +89,11 @@ class MenuSession : public std::enable_shared_from_this<MenuSession> {
   // Forgets what the last menu build left pending and renews the build generation, so the earlier
   // menu's deferred work does nothing.
   void resetMenuBuildState();
+  // When the tap stops: the swallowed press's release will not come, and deferred probes and builds
+  // of the menu lose their turn.
+  void interceptionStopped();
+  // The release work of an Adjust press in the menu, handed over once.
+  std::function<void()> takePendingMailFlagRelease();
 
   // How an open menu ended: dismissed by the program, or closed by itself (a panel after a chosen row,
   // a pop-up when its tracking returns).
