@@ -46,6 +46,7 @@ class ButtonClosureActionTarget;
 class PersistentMenuSession;
 class FinderContextActionButton;
 class MailFlagColourView;
+class SavedCopiesController;
 class MenuQuickActionButton;
 struct DesktopShortcutRequest;
 struct FinderColumnSelectionTarget;
@@ -166,6 +167,9 @@ class MenuSession : public std::enable_shared_from_this<MenuSession> {
   bool isPointInSavedCopiesPanel(host::gfx::Point point) const;
   // The same for the pointer, whose location is asked for only while the shelf is on screen.
   bool isPointerInSavedCopiesPanel(const std::function<host::gfx::Point()>& pointer) const;
+  // The Saved Copies controller, asked of the process once while it lives: the tap reads its panel
+  // on every event.
+  std::shared_ptr<SavedCopiesController> savedCopiesShelf() const;
 
   // Adjust presses inside the open menu. What a press at the event point lands on is found first (a tag
   // or flag view, a quick button, the Move to Trash button, an item, or just the menu); running it
@@ -301,6 +305,7 @@ class MenuSession : public std::enable_shared_from_this<MenuSession> {
   std::shared_ptr<host::fs::FileWatcher> finderTagWatcher;
   // Where the tag store reads and writes Finder tags.
   FinderTagPlatform finderTagPlatform = FinderTagPlatform::platform();
+  mutable std::weak_ptr<SavedCopiesController> savedCopiesShelf_;
   // The owner's tap, which posts the synthetic clicks, key-stroke poster and desktop switcher; set by
   // the owner once all exist.
   PointerTap* tap = nullptr;

@@ -46,12 +46,19 @@ void MenuSession::adjustOptionCopyUnderPointerToSavedCopies() {
   adjustOptionCopyToSavedCopies(quickActionButtonUnderPointer(currentMenu));
 }
 
+std::shared_ptr<SavedCopiesController> MenuSession::savedCopiesShelf() const {
+  if (auto shelf = savedCopiesShelf_.lock()) return shelf;
+  auto shelf = SavedCopiesController::shared();
+  savedCopiesShelf_ = shelf;
+  return shelf;
+}
+
 bool MenuSession::isPointInSavedCopiesPanel(host::gfx::Point point) const {
-  return SavedCopiesController::shared()->panelContainsPoint(point);
+  return savedCopiesShelf()->panelContainsPoint(point);
 }
 
 bool MenuSession::isPointerInSavedCopiesPanel(const std::function<host::gfx::Point()>& pointer) const {
-  const auto shelf = SavedCopiesController::shared();
+  const auto shelf = savedCopiesShelf();
   return shelf->panel && shelf->panel->isVisible() && shelf->panelContainsPoint(pointer());
 }
 
