@@ -23,17 +23,19 @@
 
 namespace {
 
-// Starts the program on the desktop and runs `body` inside its run loop, as script lines run.
-void runProgram(const std::function<void()>& body) {
+// Starts the program on the desktop and runs `body` inside its run loop, as script lines run,
+// given the program's controller.
+void runProgram(const std::function<void(velmora::VelmoraController&)>& body) {
+  std::shared_ptr<velmora::AppDelegate> program;
   bool ran = false;
   auto& loop = host::core::RunLoop::main();
   loop.setDriver([&] {
     if (ran) return false;
     ran = true;
-    body();
+    body(*program->controller);
     return true;
   });
-  velmora::velmoraMain();
+  velmora::velmoraMain([&](const std::shared_ptr<velmora::AppDelegate>& started) { program = started; });
   loop.setDriver(nullptr);
 }
 
@@ -42,9 +44,8 @@ void runProgram(const std::function<void()>& body) {
 // the label gives its time beside the goal for it, when there is one.
 void rightClicks(benchmark::State& state, sim::Desktop& desktop, host::gfx::Point at, std::int32_t pid,
                  const std::function<void()>& between = {}, std::optional<double> firstClickGoalMs = {}) {
-  runProgram([&] {
+  runProgram([&](velmora::VelmoraController& controller) {
     auto& loop = host::core::RunLoop::main();
-    auto& controller = *velmora::sharedAppDelegate()->controller;
     auto click = [&] {
       sim::postMouseMove(desktop, at);
       sim::postMousePress(desktop, sim::MouseButton::right, 0);

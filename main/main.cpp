@@ -10,7 +10,7 @@
 
 namespace velmora {
 
-int velmoraMain() {
+int velmoraMain(const ProgramStarted& started) {
   buildIgnoredApplicationSets();
   setAccessibilityTrusted(host::ax::isProcessTrusted(false));
   // The hot-key handler is the plain function `emergencyQuitEventHandler`, which the delegate
@@ -19,7 +19,7 @@ int velmoraMain() {
   auto defaults = host::defaults::Defaults::standard();
   auto controller = std::make_shared<VelmoraController>();
   auto delegate = std::make_shared<AppDelegate>(controller, defaults);
-  setSharedAppDelegate(delegate);
+  if (started) started(delegate);
   application.setDelegate(delegate);
   application.run();
   return 0;

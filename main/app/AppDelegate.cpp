@@ -24,12 +24,8 @@
 
 namespace velmora {
 namespace {
-std::shared_ptr<AppDelegate> processDelegate;
 constexpr const char* kFullDiskAccessOfferedKey = "LauncherFullDiskAccessSetupOfferedV2";
 }  // namespace
-
-std::shared_ptr<AppDelegate> sharedAppDelegate() { return processDelegate; }
-void setSharedAppDelegate(std::shared_ptr<AppDelegate> delegate) { processDelegate = std::move(delegate); }
 
 AppDelegate::AppDelegate(std::shared_ptr<VelmoraController> c, std::shared_ptr<host::defaults::Defaults> d)
     : controller(std::move(c)), velmoraDefaults(std::move(d)) {}

@@ -144,8 +144,4 @@ class AppDelegate : public host::ui::ApplicationDelegate,
 void openFullDiskAccessPane();
 void openAccessibilityPane();
 
-// The delegate of the running program, kept for the life of the process.
-std::shared_ptr<AppDelegate> sharedAppDelegate();
-void setSharedAppDelegate(std::shared_ptr<AppDelegate> delegate);
-
 }  // namespace velmora

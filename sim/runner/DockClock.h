@@ -5,6 +5,9 @@
 namespace host::ui {
 class View;
 }
+namespace velmora {
+class AppDelegate;
+}
 
 namespace sim {
 
@@ -17,7 +20,8 @@ struct DockClockInfo {
   std::string face = "-";
 };
 
-// `content` is the Dock tile's content view now, null for none. Main thread.
-DockClockInfo programDockClock(const host::ui::View* content);
+// `delegate` is the running program's (null for none); `content` is the Dock tile's content view
+// now, null for none. Main thread.
+DockClockInfo programDockClock(const velmora::AppDelegate* delegate, const host::ui::View* content);
 
 }  // namespace sim

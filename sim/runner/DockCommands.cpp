@@ -54,7 +54,7 @@ bool printDock(Runner& r) {
   auto& application = host::ui::Application::shared();
   const bool running = r.programRunning();
   auto content = running ? application.dockTile().contentView() : nullptr;
-  const auto clock = running ? programDockClock(content.get()) : DockClockInfo{};
+  const auto clock = running ? programDockClock(r.program().get(), content.get()) : DockClockInfo{};
   r.out() << "dock icon=" << (hasDockIcon(r) ? "true" : "false") << " content=" << (clock.isClock ? "clock" : "none")
           << " face=" << lineText(clock.face) << "\n";
   return true;

@@ -116,7 +116,7 @@ bool moveToTargetPlace(Runner& r, const TargetWords& target) {
     }
   } else {
     if (scroll) scrollTargetIntoView(programWindowsFrontToBack(), target.text, target.nth);
-    place = viewTargetPlace(programWindowsFrontToBack(), target.text, target.nth);
+    place = viewTargetPlace(r.program().get(), programWindowsFrontToBack(), target.text, target.nth);
     if (!place) {
       r.error("no view " + jsonString(target.text));
       return false;

@@ -157,8 +157,7 @@ void registerLauncherCommands(Runner& runner) {
       return false;
     }
     if (!r.requireProgram()) return false;
-    auto delegate = velmora::sharedAppDelegate();
-    auto launcher = delegate ? delegate->launcherPopover : nullptr;
+    auto launcher = r.program()->launcherPopover;
     if (!launcher || !launcher->launcherIsPresented) {
       r.out() << "no launcher\n";
       return true;

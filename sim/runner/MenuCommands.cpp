@@ -60,15 +60,18 @@ class DescribedButton : public Base {
 };
 
 // A pressed button records its press, or opens its child menu beside itself.
-std::shared_ptr<velmora::ButtonClosureActionTarget> describedButtonTarget(std::shared_ptr<Menu> childMenu) {
-  return velmora::ButtonClosureActionTarget::make([childMenu](const std::shared_ptr<host::ui::Button>& button) {
-    auto session = velmora::sharedAppDelegate()->controller->menu->persistentMenuSession;
-    if (childMenu && session) {
-      session->showChildMenu(childMenu, button);
-      return;
-    }
-    menuEvents().push_back("pressed " + jsonString(button->toolTip));
-  });
+std::shared_ptr<velmora::ButtonClosureActionTarget> describedButtonTarget(std::weak_ptr<velmora::MenuSession> menu,
+                                                                          std::shared_ptr<Menu> childMenu) {
+  return velmora::ButtonClosureActionTarget::make(
+      [menu = std::move(menu), childMenu](const std::shared_ptr<host::ui::Button>& button) {
+        auto owner = menu.lock();
+        auto session = owner ? owner->persistentMenuSession : nullptr;
+        if (childMenu && session) {
+          session->showChildMenu(childMenu, button);
+          return;
+        }
+        menuEvents().push_back("pressed " + jsonString(button->toolTip));
+      });
 }
 
 struct Described {
@@ -83,6 +86,8 @@ Described& described() {
 
 // What building a described menu makes besides the menu: the targets to keep once it shows.
 struct MenuBuild {
+  // The program's menu session, which opens a button's child menu beside it.
+  std::weak_ptr<velmora::MenuSession> session;
   Described described;
   std::vector<std::shared_ptr<velmora::ButtonClosureActionTarget>> buttonTargets;
   std::string error;
@@ -173,7 +178,7 @@ bool buildButton(const json& description, std::shared_ptr<host::ui::View>& row, 
   row->addSubview(button);
   if (auto quick = std::dynamic_pointer_cast<velmora::MenuQuickActionButton>(button))
     quick->configureSymbol(symbol, button->toolTip, "?");
-  auto target = describedButtonTarget(childMenu);
+  auto target = describedButtonTarget(build.session, childMenu);
   button->target = target;
   build.buttonTargets.push_back(target);
   return true;
@@ -393,15 +398,15 @@ std::shared_ptr<MenuItem> pointAlongPopUp(Runner& r, const host::ui::OpenPopUp& 
   });
 }
 
-std::shared_ptr<velmora::PersistentMenuSession> openSession() {
-  return velmora::sharedAppDelegate()->controller->menu->persistentMenuSession;
+std::shared_ptr<velmora::PersistentMenuSession> openSession(const Runner& r) {
+  return r.program()->controller->menu->persistentMenuSession;
 }
 
 // Moves the pointer to the centre of each row of a path in the panel menu in turn, so submenus
 // open on the way.
 bool pointAlong(Runner& r, const std::vector<TitleStep>& path) {
   for (std::size_t depth = 0; depth < path.size(); ++depth) {
-    auto session = openSession();
+    auto session = openSession(r);
     std::shared_ptr<velmora::PersistentMenuRowView> row;
     if (session && depth < session->levels.size()) {
       std::size_t seen = 0;
@@ -439,17 +444,17 @@ std::optional<std::vector<TitleStep>> titlePathOf(Runner& r, const std::string& 
 }
 
 // The menus of the open levels: the pop-ups' first, then the panel menu's.
-std::vector<std::shared_ptr<Menu>> openLevelMenus() {
+std::vector<std::shared_ptr<Menu>> openLevelMenus(const Runner& r) {
   std::vector<std::shared_ptr<Menu>> menus;
   for (const auto& level : host::ui::openPopUpLevels()) menus.push_back(level.menu);
-  if (auto session = openSession())
+  if (auto session = openSession(r))
     for (const auto& level : session->levels) menus.push_back(level->menu);
   return menus;
 }
 
 // The first visible item with this identifier in the open pop-ups, else in the open levels.
-std::shared_ptr<MenuItem> findRow(const std::string& identifier) {
-  for (const auto& menu : openLevelMenus())
+std::shared_ptr<MenuItem> findRow(const Runner& r, const std::string& identifier) {
+  for (const auto& menu : openLevelMenus(r))
     for (const auto& item : menu->itemArray())
       if (!item->hidden && item->identifier == identifier) return item;
   return nullptr;
@@ -477,8 +482,8 @@ void printRowViews(std::ostream& out, const std::shared_ptr<host::ui::View>& vie
 }
 
 // The first Info view of the open menu's levels.
-std::shared_ptr<velmora::MenuFinderCompactInfoView> openInfoView() {
-  for (const auto& menu : openLevelMenus())
+std::shared_ptr<velmora::MenuFinderCompactInfoView> openInfoView(const Runner& r) {
+  for (const auto& menu : openLevelMenus(r))
     for (const auto& item : menu->itemArray())
       if (auto view = std::dynamic_pointer_cast<velmora::MenuFinderCompactInfoView>(item->view); view && !item->hidden)
         return view;
@@ -521,7 +526,7 @@ void registerMenuCommands(Runner& runner) {
             return false;
           }
           if (!r.requireProgram()) return false;
-          velmora::sharedAppDelegate()->controller->menu->dismissMenu();
+          r.program()->controller->menu->dismissMenu();
           return true;
         }
         auto x = verb && *verb == "show" ? reader.word(&why) : std::nullopt;
@@ -546,13 +551,14 @@ void registerMenuCommands(Runner& runner) {
           r.error("menu show needs a JSON object with \"items\"");
           return false;
         }
+        auto controller = r.program()->controller;
         MenuBuild build;
+        build.session = controller->menu;
         auto menu = buildDescribedMenu(*description, build);
         if (!menu) {
           r.error(build.error);
           return false;
         }
-        auto controller = velmora::sharedAppDelegate()->controller;
         controller->menu->dismissMenu();
         described() = std::move(build.described);
         for (auto& target : build.buttonTargets)
@@ -565,11 +571,12 @@ void registerMenuCommands(Runner& runner) {
         // As the program's builder will: closing the panel clears the controller's menu state unless a
         // newer menu has replaced it.
         std::weak_ptr<Menu> weakMenu = menu;
-        session->onDismiss = [weakMenu] {
+        std::weak_ptr<velmora::MenuSession> weakOwner = controller->menu;
+        session->onDismiss = [weakMenu, weakOwner] {
           menuEvents().push_back("dismissed");
           auto shown = weakMenu.lock();
-          auto owner = velmora::sharedAppDelegate()->controller;
-          if (shown && owner->menu->currentMenu == shown) owner->menu->dismissMenu();
+          auto owner = weakOwner.lock();
+          if (shown && owner && owner->currentMenu == shown) owner->dismissMenu();
         };
         session->onOptionClick = [](const std::shared_ptr<MenuItem>& item, bool isRootLevel) {
           menuEvents().push_back("option-click " + jsonString(item->title) + (isRootLevel ? " root" : ""));
@@ -619,7 +626,7 @@ void registerMenuCommands(Runner& runner) {
       [](Runner& r, const auto&, const auto& line) {
         auto path = titlePathOf(r, line, 2, "usage: print item TITLE | print item A > B > C");
         if (!path || !r.requireProgram()) return false;
-        auto menu = velmora::sharedAppDelegate()->controller->menu->currentMenu;
+        auto menu = r.program()->controller->menu->currentMenu;
         if (!menu) {
           r.error("no menu");
           return false;
@@ -640,7 +647,7 @@ void registerMenuCommands(Runner& runner) {
       printPopUps(r.out(), levels);
       return true;
     }
-    auto session = openSession();
+    auto session = openSession(r);
     if (!session || session->levels.empty())
       r.out() << "no menu\n";
     else
@@ -655,7 +662,7 @@ void registerMenuCommands(Runner& runner) {
       return false;
     }
     if (!r.requireProgram()) return false;
-    auto item = findRow(words[2]);
+    auto item = findRow(r, words[2]);
     if (!item) {
       r.out() << "no row " << lineText(words[2]) << "\n";
       return true;
@@ -675,7 +682,7 @@ void registerMenuCommands(Runner& runner) {
       return false;
     }
     if (!r.requireProgram()) return false;
-    auto view = openInfoView();
+    auto view = openInfoView(r);
     if (!view) {
       r.out() << "no info\n";
       return true;

@@ -137,7 +137,7 @@ std::optional<host::gfx::Point> targetPlace(Runner& r, const std::vector<std::st
     return std::nullopt;
   }
   scrollTargetIntoView(windows, target[0], *nth);
-  auto place = viewTargetPlace(windows, target[0], *nth);
+  auto place = viewTargetPlace(r.program().get(), windows, target[0], *nth);
   if (!place) r.error("no view " + jsonString(target[0]));
   return place;
 }

@@ -56,7 +56,7 @@ void registerPointerCommands(Runner& runner) {
     if (words.size() == 2 && words[1] == "behaviour") return showBehaviourWindow(r);
     if (words.size() == 2 && words[1] == "saved-copies") {
       if (!r.requireProgram()) return false;
-      velmora::sharedAppDelegate()->showSavedCopies();
+      r.program()->showSavedCopies();
       return true;
     }
     auto x = words.size() == 5 ? parseNumber(words[3]) : std::nullopt;
@@ -72,11 +72,11 @@ void registerPointerCommands(Runner& runner) {
     if (words[1] == "launcher") {
       // As the trigger calls it, without an event of its own: the hook reads where the pointer is.
       desktop.pointer = at;
-      if (auto& hook = velmora::sharedAppDelegate()->controller->tap->onShowLauncher) hook(at);
+      if (auto& hook = r.program()->controller->tap->onShowLauncher) hook(at);
       return true;
     }
     postMouseMove(desktop, at);
-    auto controller = velmora::sharedAppDelegate()->controller;
+    auto controller = r.program()->controller;
     controller->menu->dismissMenu();
     controller->menu->presentMenuAtPoint(velmora::kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
     return true;
@@ -127,7 +127,7 @@ void registerPointerCommands(Runner& runner) {
       return false;
     }
     if (!r.requireProgram()) return false;
-    const auto& tap = velmora::sharedAppDelegate()->controller->tap->eventTap;
+    const auto& tap = r.program()->controller->tap->eventTap;
     r.out() << (tap && tap->isEnabled() ? "tap running" : "tap stopped") << "\n";
     return true;
   });

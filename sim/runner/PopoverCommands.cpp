@@ -69,18 +69,17 @@ bool fill(Runner& r, const std::string& line) {
 }
 
 // The launchers' own popovers are `print launcher`'s.
-bool isLauncherPopover(const host::ui::Popover& popover) {
-  auto delegate = velmora::sharedAppDelegate();
-  for (auto launcher = delegate ? delegate->launcherPopover : nullptr; launcher; launcher = launcher->childLauncher)
+bool isLauncherPopover(const velmora::AppDelegate* program, const host::ui::Popover& popover) {
+  for (auto launcher = program ? program->launcherPopover : nullptr; launcher; launcher = launcher->childLauncher)
     if (launcher->popover.get() == &popover) return true;
   return false;
 }
 
-void printPopovers(std::ostream& out) {
+void printPopovers(std::ostream& out, const velmora::AppDelegate* program) {
   describePopoverStage();
   auto& stage = popoverStage();
   auto shown = host::ui::Popover::shownPopovers();
-  std::erase_if(shown, [](const auto& popover) { return isLauncherPopover(*popover); });
+  std::erase_if(shown, [program](const auto& popover) { return isLauncherPopover(program, *popover); });
   auto anchor = stage.anchor ? stage.anchor() : nullptr;
   if (anchor && !anchor->isVisible()) anchor = nullptr;
   if (stage.standIns.empty() && !anchor && shown.empty()) {
@@ -149,7 +148,7 @@ void registerPopoverCommands(Runner& runner) {
       return false;
     }
     if (!r.requireProgram()) return false;
-    printPopovers(r.out());
+    printPopovers(r.out(), r.program().get());
     return true;
   });
 }

@@ -14,8 +14,7 @@
 namespace sim {
 namespace {
 
-void printController(std::ostream& out) {
-  const auto& c = *velmora::sharedAppDelegate()->controller;
+void printController(std::ostream& out, const velmora::VelmoraController& c) {
   auto boolean = [](bool b) { return b ? "true" : "false"; };
   std::string order = "[";
   for (auto section : c.settings.menuSectionOrder)
@@ -50,9 +49,9 @@ struct LauncherRequestRecorder {
 // Puts the recorder in front of whatever hook the program has installed since the last look.
 void recordLauncherRequests(Runner& r, const std::shared_ptr<std::vector<host::gfx::Point>>& requests) {
   if (!r.programRunning()) return;
-  auto delegate = velmora::sharedAppDelegate();
-  if (!delegate || !delegate->controller) return;
-  auto& hook = delegate->controller->tap->onShowLauncher;
+  const auto& program = r.program();
+  if (!program || !program->controller) return;
+  auto& hook = program->controller->tap->onShowLauncher;
   if (hook.target<LauncherRequestRecorder>()) return;
   hook = LauncherRequestRecorder{requests, std::move(hook)};
 }
@@ -114,7 +113,7 @@ void registerProgramCommands(Runner& runner) {
       return false;
     }
     if (!r.requireProgram()) return false;
-    printController(r.out());
+    printController(r.out(), *r.program()->controller);
     return true;
   });
 }

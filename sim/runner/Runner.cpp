@@ -63,6 +63,8 @@ void Runner::addPrint(const std::string& what, Handler handler, Arguments argume
 
 Runner::~Runner() {
   host::core::RunLoop::main().setDriver(nullptr);
+  // The program goes before the desktop it ran on.
+  program_.reset();
   resetHost();
 }
 
@@ -430,7 +432,7 @@ bool Runner::commandLaunch() {
   struct DriverReset {
     ~DriverReset() { host::core::RunLoop::main().setDriver(nullptr); }
   } driverReset;
-  velmora::velmoraMain();
+  velmora::velmoraMain([this](const std::shared_ptr<velmora::AppDelegate>& delegate) { program_ = delegate; });
   return true;
 }
 

@@ -11,6 +11,10 @@
 
 #include "sim/Desktop.h"
 
+namespace velmora {
+class AppDelegate;
+}
+
 namespace sim {
 
 // Drives the program on a simulated desktop from a script of commands, one a line, and writes
@@ -59,6 +63,9 @@ class Runner {
   // The desktop, loading the plain one when none is loaded.
   Desktop& ensureDesktop();
   bool programRunning() const;
+  // The launched program's delegate: null before the first launch; kept once the program has
+  // ended (prints still read what it left), until the next launch or the end of the run.
+  const std::shared_ptr<velmora::AppDelegate>& program() const { return program_; }
   // True while the program runs; otherwise reports "not running".
   bool requireProgram();
   const Options& options() const { return options_; }
@@ -94,6 +101,7 @@ class Runner {
   bool failed_ = false;
   bool launched_ = false;
   std::unique_ptr<Desktop> desktop_;
+  std::shared_ptr<velmora::AppDelegate> program_;
   std::size_t logMark_ = 0;
   struct Command {
     Handler handler;

@@ -41,11 +41,11 @@ host::gfx::Point centre(const View& view, host::gfx::Rect area) {
 }
 
 // The views of the custom items of the open menu levels, the pop-ups' and the panel menu's.
-std::vector<const View*> openMenuRowViews() {
+std::vector<const View*> openMenuRowViews(const velmora::AppDelegate* program) {
   std::vector<std::shared_ptr<host::ui::Menu>> menus;
   for (const auto& level : host::ui::openPopUpLevels()) menus.push_back(level.menu);
-  if (auto delegate = velmora::sharedAppDelegate(); delegate && delegate->controller)
-    if (const auto& session = delegate->controller->menu->persistentMenuSession)
+  if (program && program->controller)
+    if (const auto& session = program->controller->menu->persistentMenuSession)
       for (const auto& level : session->levels) menus.push_back(level->menu);
   std::vector<const View*> rows;
   for (const auto& menu : menus)
@@ -152,11 +152,12 @@ void scrollTargetIntoView(const std::vector<std::shared_ptr<host::ui::Window>>& 
   }
 }
 
-std::optional<host::gfx::Point> viewTargetPlace(const std::vector<std::shared_ptr<host::ui::Window>>& windows,
+std::optional<host::gfx::Point> viewTargetPlace(const velmora::AppDelegate* program,
+                                                const std::vector<std::shared_ptr<host::ui::Window>>& windows,
                                                 const std::string& text, int nth) {
   if (nth < 1) return std::nullopt;
   int found = 0;
-  const auto rows = openMenuRowViews();
+  const auto rows = openMenuRowViews(program);
   for (const auto& window : windows) {
     auto content = window->contentView();
     if (!content) continue;

@@ -8,6 +8,10 @@
 #include "host/gfx/Geometry.h"
 #include "host/ui/Window.h"
 
+namespace velmora {
+class AppDelegate;
+}
+
 namespace sim {
 
 // The program's windows on screen that take mouse events, front to back (programWindowsInOrder):
@@ -25,7 +29,9 @@ std::vector<std::shared_ptr<host::ui::Window>> programWindowsFrontToBack();
 // frames` lists it).
 // A view's tool-tip areas match by their tool tips too, after the view itself. Its place: its
 // centre (an area's centre) on screen, in event coordinates. Nothing when fewer than N views match.
-std::optional<host::gfx::Point> viewTargetPlace(const std::vector<std::shared_ptr<host::ui::Window>>& windows,
+// `program` is the running program's delegate (null for none), whose open panel menu's rows count.
+std::optional<host::gfx::Point> viewTargetPlace(const velmora::AppDelegate* program,
+                                                const std::vector<std::shared_ptr<host::ui::Window>>& windows,
                                                 const std::string& text, int nth = 1);
 
 // Where a row of a table lies: its centre, or a quarter of its height below its top edge or above

@@ -23,15 +23,13 @@ class RunnerWindowsTest : public ::testing::Test {
   int run(const std::vector<std::string>& script) {
     sim::Runner runner(out, {.shotsFolder = {}, .echoComments = false, .baseFolder = folder.path()});
     // Stand-ins for the program: one asks for the launcher, one installs a hook of its own.
-    runner.addCommand("ask-launcher", [](sim::Runner&, const auto& words, const auto&) {
-      const auto& hook = velmora::sharedAppDelegate()->controller->tap->onShowLauncher;
+    runner.addCommand("ask-launcher", [](sim::Runner& r, const auto& words, const auto&) {
+      const auto& hook = r.program()->controller->tap->onShowLauncher;
       if (hook) hook({std::stod(words[1]), std::stod(words[2])});
       return true;
     });
-    runner.addCommand("install-launcher", [this](sim::Runner&, const auto&, const auto&) {
-      velmora::sharedAppDelegate()->controller->tap->onShowLauncher = [this](host::gfx::Point p) {
-        shown.push_back(p);
-      };
+    runner.addCommand("install-launcher", [this](sim::Runner& r, const auto&, const auto&) {
+      r.program()->controller->tap->onShowLauncher = [this](host::gfx::Point p) { shown.push_back(p); };
       return true;
     });
     return runner.run(script);

@@ -39,7 +39,7 @@ class ViewTargetsTest : public testing_support::DesktopTest {
     return view;
   }
   std::optional<Point> place(const std::string& text, int nth = 1) {
-    return sim::viewTargetPlace(sim::programWindowsFrontToBack(), text, nth);
+    return sim::viewTargetPlace(nullptr, sim::programWindowsFrontToBack(), text, nth);
   }
 
   std::vector<std::shared_ptr<host::ui::Window>> windows;

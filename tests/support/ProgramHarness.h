@@ -27,7 +27,11 @@ class ProgramHarness {
     }
     desktop->install();
   }
-  ~ProgramHarness() { sim::resetHost(); }
+  ~ProgramHarness() {
+    // The program goes before the desktop it ran on.
+    program.reset();
+    sim::resetHost();
+  }
 
   // Runs the entry; `whileRunning` runs once launching has finished, inside the application's run
   // loop, as script lines do. Returns the entry's result.
@@ -40,14 +44,18 @@ class ProgramHarness {
       if (whileRunning) whileRunning();
       return true;
     });
-    const int result = velmora::velmoraMain();
+    const int result =
+        velmora::velmoraMain([this](const std::shared_ptr<velmora::AppDelegate>& started) { program = started; });
     loop.setDriver(nullptr);
     return result;
   }
 
-  velmora::VelmoraController& controller() { return *velmora::sharedAppDelegate()->controller; }
+  // The launched program's delegate and controller, kept after the application has ended.
+  velmora::AppDelegate& delegate() { return *program; }
+  velmora::VelmoraController& controller() { return *program->controller; }
 
   std::unique_ptr<sim::Desktop> desktop;
+  std::shared_ptr<velmora::AppDelegate> program;
 };
 
 }  // namespace testing_support

@@ -182,7 +182,7 @@ class Soak {
     auto line = produce();
     if (line) {
       if (trace_) {
-        if (auto d = velmora::sharedAppDelegate(); d && d->controller) {
+        if (const auto& d = runner_.program(); d && d->controller) {
           const auto& c = *d->controller;
           const auto& m = c.tap->tapMemory;
           std::cerr << "  memory trigger=" << m.pendingTriggerMouseUp << " copy=" << m.pendingSavedCopyOptionMouseUp
@@ -626,7 +626,7 @@ class Soak {
       auto defaults = host::defaults::Defaults::standard();
       defaults->set(words[1], std::move(*value));
       // The settings window keeps the controller's copies of what it changes, then applies the features.
-      if (auto delegate = velmora::sharedAppDelegate(); delegate && delegate->controller) {
+      if (const auto& delegate = r.program(); delegate && delegate->controller) {
         auto& c = *delegate->controller;
         c.settings.mouseButtonLayout = velmora::readMouseButtonLayout(*defaults);
         c.settings.menuTriggerMode = velmora::readMenuTriggerMode(*defaults);
@@ -950,7 +950,7 @@ class Soak {
   }
 
   bool somethingOpen() {
-    auto delegate = velmora::sharedAppDelegate();
+    const auto& delegate = runner_.program();
     const bool menu = delegate && delegate->controller &&
                       (delegate->controller->menu->isShowingMenu || delegate->controller->menu->persistentMenuSession);
     const bool popUp = host::ui::openPopUp().has_value();

@@ -45,7 +45,7 @@ std::vector<std::string> faceItems(const host::ui::Menu& menu) {
 TEST(DockPresence, EachFaceGetsItsOwnTimer) {
   ProgramHarness harness(kFixture);
   harness.launch([&] {
-    auto delegate = sharedAppDelegate();
+    auto delegate = harness.program;
     auto& view = *delegate->clockView;
     const double now = host::core::Clock::now();
     struct Case {
@@ -77,7 +77,7 @@ TEST(DockPresence, EachFaceGetsItsOwnTimer) {
 TEST(DockPresence, AnItemThatNamesNoFaceDoesNothing) {
   ProgramHarness harness(kFixture);
   harness.launch([&] {
-    auto delegate = sharedAppDelegate();
+    auto delegate = harness.program;
     const auto defaults = host::defaults::Defaults::standard();
     ASSERT_EQ(delegate->clockView->face(), ClockFace::analogue);
     const std::any objects[] = {std::any(), std::any(3), std::any(std::string("Digital")), std::any(std::string("")),
@@ -95,7 +95,7 @@ TEST(DockPresence, AnItemThatNamesNoFaceDoesNothing) {
 TEST(DockPresence, MenuTicksTheShownFaceAndNoneBeforeTheViewExists) {
   ProgramHarness harness(R"({"defaults": {"ClockForLauncherIcon": false}})");
   harness.launch([&] {
-    auto delegate = sharedAppDelegate();
+    auto delegate = harness.program;
     EXPECT_FALSE(delegate->applicationDockMenu());
     host::defaults::Defaults::standard()->set("ShowLauncherInDock", true);
     auto menu = delegate->applicationDockMenu();

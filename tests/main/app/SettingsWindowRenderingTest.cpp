@@ -33,8 +33,8 @@ TEST(SettingsWindowRendering, EachPageMatchesItsGoldensInBothAppearances) {
     ProgramHarness harness(R"({"defaults": {"ShowLauncherInDock": true, "LauncherBrowsingEnabled": false}})");
     harness.launch([&] {
       host::ui::Application::shared().setAppearance(appearance.name);
-      sharedAppDelegate()->showSettings();
-      auto settings = sharedAppDelegate()->settingsWindowController;
+      harness.delegate().showSettings();
+      auto settings = harness.delegate().settingsWindowController;
       ASSERT_TRUE(settings);
       for (const auto& [button, page] : {std::pair{settings->generalPageButton, "general"},
                                          {settings->launcherPageButton, "launcher"},

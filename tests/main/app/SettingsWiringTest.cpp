@@ -31,10 +31,10 @@ TEST(SettingsWiring, TheLauncherTriggerIsSuppressedOnlyOverTheShownLayoutEditor)
     auto& controller = harness.controller();
     EXPECT_FALSE(controller.tap->shouldPassThroughRightButtonGesture);
     EXPECT_FALSE(controller.tap->shouldSuppressLauncherTriggerAtPointer());
-    sharedAppDelegate()->showSettings();
+    harness.delegate().showSettings();
     ASSERT_TRUE(controller.tap->shouldPassThroughRightButtonGesture);
     EXPECT_FALSE(controller.tap->shouldPassThroughRightButtonGesture());
-    auto settings = sharedAppDelegate()->settingsWindowController;
+    auto settings = harness.delegate().settingsWindowController;
     const auto& editor = *settings->menuSectionOrderView;
 
     settings->velmoraPageButton->performClick();
@@ -58,7 +58,7 @@ TEST(SettingsWiring, TheLauncherTriggerIsSuppressedOnlyOverTheShownLayoutEditor)
 TEST(SettingsWiring, MakingTheWindowWritesOnlyTheQuickSubgroupSwitchesNotStoredYet) {
   ProgramHarness harness(R"({"defaults": {"ShowQuickActions": false, "MenuQuickEditingEnabled": true}})");
   harness.launch([&] {
-    sharedAppDelegate()->showSettings();
+    harness.delegate().showSettings();
     const auto defaults = host::defaults::Defaults::standard();
     EXPECT_TRUE(defaults->boolForKey("MenuQuickEditingEnabled"));
     ASSERT_TRUE(defaults->hasObject("MenuQuickUtilitiesEnabled"));

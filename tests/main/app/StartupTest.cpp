@@ -88,7 +88,7 @@ TEST(Startup, WithoutTrustThePermissionPollStartsInterceptionOnceGranted) {
     host::core::RunLoop::main().advance(0.75);
     EXPECT_TRUE(harness.controller().tap->eventTap);
     EXPECT_TRUE(accessibilityTrusted());
-    EXPECT_FALSE(sharedAppDelegate()->permissionTimer);
+    EXPECT_FALSE(harness.delegate().permissionTimer);
   });
 }
 
@@ -96,7 +96,7 @@ TEST(Startup, BothFeaturesOffStartNothing) {
   ProgramHarness harness(R"({"defaults": {"VelmoraEnabled": false, "OstrelEnabled": false}, "trusted": false})");
   harness.launch([&] {
     EXPECT_FALSE(harness.controller().tap->eventTap);
-    EXPECT_FALSE(sharedAppDelegate()->permissionTimer);
+    EXPECT_FALSE(harness.delegate().permissionTimer);
     EXPECT_EQ(harness.desktop->permissionPromptsShown(), 0);
   });
 }
@@ -105,7 +105,7 @@ TEST(EmergencyQuit, HotKeyEndsTheProgramOnALaterTurn) {
   ProgramHarness harness;
   bool terminatedDuringHandler = true;
   harness.launch([&] {
-    auto& hotkey = sharedAppDelegate()->emergencyQuitHotkey;
+    auto& hotkey = harness.delegate().emergencyQuitHotkey;
     ASSERT_TRUE(hotkey.registeredKey && hotkey.handler);
     ASSERT_TRUE(hs::pressHotKey(kEmergencyQuitKeyCode, kEmergencyQuitModifiers));
     terminatedDuringHandler = host::ui::Application::shared().hasTerminated();
@@ -113,7 +113,7 @@ TEST(EmergencyQuit, HotKeyEndsTheProgramOnALaterTurn) {
   EXPECT_FALSE(terminatedDuringHandler);
   EXPECT_TRUE(host::ui::Application::shared().hasTerminated());
   // Shutdown let go of the key and its handler.
-  auto& hotkey = sharedAppDelegate()->emergencyQuitHotkey;
+  auto& hotkey = harness.delegate().emergencyQuitHotkey;
   EXPECT_FALSE(hotkey.registeredKey || hotkey.handler);
   hs::EventHotKeyRef again = 0;
   EXPECT_EQ(hs::registerEventHotKey(kEmergencyQuitKeyCode, kEmergencyQuitModifiers, {1, 1}, 0, &again), hs::noErr);
@@ -147,7 +147,7 @@ TEST(EmergencyQuit, KeyInUseShowsTheAlertAndQuitsBeforeAnythingStarts) {
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_EQ(alerts[0].message, "Velmora cannot register Emergency Quit");
   EXPECT_EQ(alerts[0].buttons, std::vector<std::string>{"Quit"});
-  auto& delegate = *sharedAppDelegate();
+  auto& delegate = harness.delegate();
   EXPECT_FALSE(delegate.emergencyQuitHotkey.registeredKey || delegate.emergencyQuitHotkey.handler);
   // Nothing of the launch after the hot key happened.
   EXPECT_FALSE(delegate.controller->mayUseFeatures());
@@ -172,7 +172,7 @@ TEST(SingleCopy, AnotherCopyRunningShowsTheAlertAndQuits) {
     EXPECT_EQ(alerts[0].informative, "Only one copy of Velmora can run at a time.");
     EXPECT_EQ(alerts[0].buttons, std::vector<std::string>{"OK"});
     // Nothing further of the launch: the hot key was never registered.
-    EXPECT_FALSE(sharedAppDelegate()->emergencyQuitHotkey.handler);
+    EXPECT_FALSE(harness.delegate().emergencyQuitHotkey.handler);
     EXPECT_EQ(harness.desktop->frontmostPid(), sim::Desktop::kProgramPid);
   }
 }

@@ -36,8 +36,8 @@ TEST(LauncherContentsRendering, CollapsedAndExpandedMatchTheirGoldensInBothAppea
     testing_support::ProgramHarness harness(kFixture);
     harness.launch([&, appearance = appearance, suffix = suffix] {
       host::ui::Application::shared().setAppearance(appearance);
-      sharedAppDelegate()->showLauncherSettings();
-      auto controller = sharedAppDelegate()->launcherSettingsController;
+      harness.delegate().showLauncherSettings();
+      auto controller = harness.delegate().launcherSettingsController;
       ASSERT_TRUE(controller);
       testing_support::expectMatchesGolden(host::ui::renderWindow(*controller->window, 1),
                                            std::string("contents-window-collapsed-") + suffix + ".png");

@@ -17,14 +17,12 @@ namespace {
 // The Full Disk Access offer was made on an earlier run, so the first request shows the launcher.
 constexpr const char* kOffered = R"({"defaults": {"LauncherFullDiskAccessSetupOfferedV2": true}})";
 
-std::shared_ptr<AppDelegate> delegate() { return sharedAppDelegate(); }
-
 TEST(LauncherPopover, ShowingPresentsTheRootBelowItsAnchorFadedInAndKey) {
   ProgramHarness harness(kOffered);
   harness.launch([&] {
     auto& loop = host::core::RunLoop::main();
-    delegate()->showLauncher({500, 700});
-    auto root = delegate()->launcherPopover;
+    harness.delegate().showLauncher({500, 700});
+    auto root = harness.delegate().launcherPopover;
     ASSERT_TRUE(root);
     EXPECT_TRUE(root->launcherIsPresented);
     EXPECT_TRUE(root->isRoot());
@@ -69,10 +67,10 @@ TEST(LauncherPopover, ShowingPresentsTheRootBelowItsAnchorFadedInAndKey) {
 TEST(LauncherPopover, ShowingAgainReplacesTheChainAndAnEmptyListKeepsItOpen) {
   ProgramHarness harness(kOffered);
   harness.launch([&] {
-    delegate()->showLauncher({500, 400});
-    auto first = delegate()->launcherPopover;
-    delegate()->showLauncher({600, 500});
-    auto second = delegate()->launcherPopover;
+    harness.delegate().showLauncher({500, 400});
+    auto first = harness.delegate().launcherPopover;
+    harness.delegate().showLauncher({600, 500});
+    auto second = harness.delegate().launcherPopover;
     ASSERT_TRUE(first && second);
     EXPECT_NE(first, second);
     EXPECT_FALSE(first->launcherIsPresented);
@@ -84,8 +82,8 @@ TEST(LauncherPopover, ShowingAgainReplacesTheChainAndAnEmptyListKeepsItOpen) {
     for (auto location : allLauncherLocations) defaults->set(LauncherStore::builtinKey(location), false);
     defaults->set(LauncherStore::showPlusKey, false);
     defaults->set(LauncherStore::showMountedDrivesKey, false);
-    delegate()->showLauncher({700, 500});
-    EXPECT_EQ(delegate()->launcherPopover, second);
+    harness.delegate().showLauncher({700, 500});
+    EXPECT_EQ(harness.delegate().launcherPopover, second);
     EXPECT_TRUE(second->launcherIsPresented);
   });
 }
@@ -94,18 +92,18 @@ TEST(LauncherPopover, SwitchingTheLauncherOffOrInterceptionStoppingClosesTheChai
   ProgramHarness harness(kOffered);
   harness.launch([&] {
     auto& c = harness.controller();
-    delegate()->showLauncher({500, 400});
-    auto root = delegate()->launcherPopover;
+    harness.delegate().showLauncher({500, 400});
+    auto root = harness.delegate().launcherPopover;
     ASSERT_TRUE(root && root->launcherIsPresented);
     // Switching only the launcher off closes the chain; interception keeps running.
     host::defaults::Defaults::standard()->set("OstrelEnabled", false);
-    delegate()->applyVelmoraFeatures();
+    harness.delegate().applyVelmoraFeatures();
     EXPECT_FALSE(root->launcherIsPresented);
     EXPECT_TRUE(c.tap->eventTap);
 
     host::defaults::Defaults::standard()->set("OstrelEnabled", true);
-    delegate()->showLauncher({500, 400});
-    root = delegate()->launcherPopover;
+    harness.delegate().showLauncher({500, 400});
+    root = harness.delegate().launcherPopover;
     auto& loop = host::core::RunLoop::main();
     c.tap->onRunningStateChanged(true);
     loop.advance(0);
@@ -120,8 +118,8 @@ TEST(LauncherPopover, SwitchingTheLauncherOffOrInterceptionStoppingClosesTheChai
 TEST(LauncherPopover, HighlightSkipsSeparatorsAndInvalidRows) {
   ProgramHarness harness(kOffered);
   harness.launch([&] {
-    delegate()->showLauncher({500, 400});
-    auto root = delegate()->launcherPopover;
+    harness.delegate().showLauncher({500, 400});
+    auto root = harness.delegate().launcherPopover;
     auto highlighted = [&](int row) {
       auto view = std::dynamic_pointer_cast<LauncherHoverRowView>(root->tableView->rowViewAtRow(row));
       return view && view->isHoverHighlighted;
@@ -152,8 +150,8 @@ TEST(LauncherPopover, HighlightSkipsSeparatorsAndInvalidRows) {
 TEST(LauncherPopover, ResizeStartsFromTheSizeReachedSoFar) {
   ProgramHarness harness(kOffered);
   harness.launch([&] {
-    delegate()->showLauncher({500, 400});
-    auto root = delegate()->launcherPopover;
+    harness.delegate().showLauncher({500, 400});
+    auto root = harness.delegate().launcherPopover;
     auto& loop = host::core::RunLoop::main();
     const auto full = root->viewController()->preferredContentSize();
     root->items.erase(root->items.begin() + 1, root->items.end());

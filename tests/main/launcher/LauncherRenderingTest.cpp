@@ -25,8 +25,8 @@ host::gfx::Bitmap renderRoot(host::ui::AppearanceName appearance) {
   host::gfx::Bitmap picture;
   harness.launch([&] {
     host::ui::Application::shared().setAppearance(appearance);
-    sharedAppDelegate()->showLauncher({400, 700});
-    auto root = sharedAppDelegate()->launcherPopover;
+    harness.delegate().showLauncher({400, 700});
+    auto root = harness.delegate().launcherPopover;
     ASSERT_TRUE(root);
     host::core::RunLoop::main().advance(0.3);
     root->setHighlightedRow(3);

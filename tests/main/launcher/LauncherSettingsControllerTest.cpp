@@ -34,9 +34,9 @@ constexpr const char* kFolders = R"({
 
 URL home(const std::string& name) { return URL::fileURL("/Users/alex/" + name); }
 
-std::shared_ptr<LauncherSettingsController> opened() {
-  sharedAppDelegate()->showLauncherSettings();
-  return sharedAppDelegate()->launcherSettingsController;
+std::shared_ptr<LauncherSettingsController> opened(ProgramHarness& harness) {
+  harness.delegate().showLauncherSettings();
+  return harness.delegate().launcherSettingsController;
 }
 
 std::vector<std::string> storedPaths(const LauncherSettingsController& controller) {
@@ -45,8 +45,8 @@ std::vector<std::string> storedPaths(const LauncherSettingsController& controlle
 
 TEST(LauncherSettingsController, OpensOnceAsAFloatingPanelOverEverySpace) {
   ProgramHarness harness(kFolders);
-  harness.launch([] {
-    auto controller = opened();
+  harness.launch([&] {
+    auto controller = opened(harness);
     ASSERT_TRUE(controller);
     auto& panel = *controller->window;
     EXPECT_EQ(panel.title, "Launcher Contents");
@@ -59,15 +59,15 @@ TEST(LauncherSettingsController, OpensOnceAsAFloatingPanelOverEverySpace) {
     // Visible height 900: the panel's content is 760 high.
     EXPECT_EQ(panel.contentView()->frame().size, (host::gfx::Size{430, 760}));
     panel.close();
-    EXPECT_EQ(opened(), controller);
+    EXPECT_EQ(opened(harness), controller);
     EXPECT_TRUE(panel.isVisible());
   });
 }
 
 TEST(LauncherSettingsController, RowsFollowTheSectionOrderAndEachKindsSortOrder) {
   ProgramHarness harness(kFolders);
-  harness.launch([] {
-    auto controller = opened();
+  harness.launch([&] {
+    auto controller = opened(harness);
     const std::vector<Row> expected = {
         Row::header(Kind::website), Row::header(Kind::folder),      Row::item(home("A")),    Row::item(home("B")),
         Row::item(home("C")),       Row::header(Kind::application), Row::header(Kind::file), Row::item(home("n.txt"))};
@@ -80,8 +80,8 @@ TEST(LauncherSettingsController, RowsFollowTheSectionOrderAndEachKindsSortOrder)
 
 TEST(LauncherSettingsController, OpenedURLsShowAtOnceWhileTheWindowExists) {
   ProgramHarness harness(kFolders);
-  harness.launch([] {
-    auto controller = opened();
+  harness.launch([&] {
+    auto controller = opened(harness);
     host::ui::Application::shared().openURLs({*URL::fromString("https://example.com")});
     EXPECT_EQ(controller->displayRows()[1], Row::item(*URL::fromString("https://example.com")));
     EXPECT_EQ(controller->tableView->numberOfRows(), 9);
@@ -91,8 +91,8 @@ TEST(LauncherSettingsController, OpenedURLsShowAtOnceWhileTheWindowExists) {
 // Clicks a button of the window and answers the stored value of a key afterwards.
 TEST(LauncherSettingsController, EachCheckboxWritesItsKey) {
   ProgramHarness harness(kFolders);
-  harness.launch([] {
-    auto controller = opened();
+  harness.launch([&] {
+    auto controller = opened(harness);
     auto& c = *controller;
     struct Case {
       std::shared_ptr<host::ui::Button> button;
@@ -124,8 +124,8 @@ TEST(LauncherSettingsController, EachCheckboxWritesItsKey) {
 
 TEST(LauncherSettingsController, OrganiseControlsFollowTheirSwitchAndTheNameButtonsFlipTheirBoxes) {
   ProgramHarness harness(R"({"defaults": {"LauncherOrganisedMenuKinds": [2]}})");
-  harness.launch([] {
-    auto controller = opened();
+  harness.launch([&] {
+    auto controller = opened(harness);
     auto& c = *controller;
     EXPECT_TRUE(c.organiseKindsStack->isHidden());
     EXPECT_EQ(c.organiseDisclosureButton->image->name, "chevron.right");
@@ -179,7 +179,7 @@ TEST(LauncherSettingsController, ReorderingASortedCategoryStartsFromTheShownOrde
   for (const auto& k : cases) {
     ProgramHarness harness(kFolders);
     harness.launch([&] {
-      auto controller = opened();
+      auto controller = opened(harness);
       EXPECT_EQ(controller->reorderItem(k.payload, k.row), k.accepted) << k.name;
       EXPECT_EQ(storedPaths(*controller), k.expected) << k.name;
       EXPECT_EQ(controller->store->sortMode(Kind::folder),
@@ -191,8 +191,8 @@ TEST(LauncherSettingsController, ReorderingASortedCategoryStartsFromTheShownOrde
 
 TEST(LauncherSettingsController, OfferedItemsAreAddedOnceAndShownAtOnce) {
   ProgramHarness harness(kFolders);
-  harness.launch([] {
-    auto controller = opened();
+  harness.launch([&] {
+    auto controller = opened(harness);
     EXPECT_FALSE(controller->addOffered({{}, std::nullopt, "not an address"}));
     EXPECT_TRUE(controller->addOffered({{home("A"), URL::fileURL("/Applications")}, std::nullopt, "example.com"}));
     EXPECT_EQ(controller->displayRows()[1], Row::item(*URL::fromString("https://example.com")));
@@ -203,8 +203,8 @@ TEST(LauncherSettingsController, OfferedItemsAreAddedOnceAndShownAtOnce) {
 
 TEST(LauncherSettingsController, TheColumnKeepsItsMarginsAndTheDropAreaShowsTheTextBackground) {
   ProgramHarness harness(kFolders);
-  harness.launch([] {
-    auto controller = opened();
+  harness.launch([&] {
+    auto controller = opened(harness);
     auto content = controller->window->contentView();
     content->layoutSubtreeIfNeeded();
     // Every control of the column ends within the 24-point margins of the 430-point panel.

@@ -31,9 +31,9 @@ constexpr const char* kItems = R"({
                "LauncherCustomWebsites": ["https://Example.com/"],
                "LauncherDisplayAliases": {"file:/Users/alex/Projects": "Work"}}})";
 
-std::shared_ptr<LauncherSettingsController> opened() {
-  sharedAppDelegate()->showLauncherSettings();
-  return sharedAppDelegate()->launcherSettingsController;
+std::shared_ptr<LauncherSettingsController> opened(ProgramHarness& harness) {
+  harness.delegate().showLauncherSettings();
+  return harness.delegate().launcherSettingsController;
 }
 
 void settle() { host::core::RunLoop::main().settle(); }
@@ -109,7 +109,7 @@ TEST(LauncherSettingsSheets, PasteWebsiteAddsTheOfferedAddressAndSelectsIt) {
     ProgramHarness harness(kItems);
     harness.desktop->clipboard.write(c.text, {}, c.urls, c.publicURL);
     harness.launch([&] {
-      auto controller = opened();
+      auto controller = opened(harness);
       controller->tableView->deselectAll();
       controller->pasteWebsiteButtonPressed(nullptr);
       EXPECT_EQ(controller->store->defaults->stringArrayForKey("LauncherCustomWebsites"), c.stored);
@@ -131,7 +131,7 @@ TEST(LauncherSettingsSheets, PasteWebsiteWithoutAnAddressBeepsAndExplains) {
   ProgramHarness harness(kItems);
   harness.desktop->clipboard.write("not an address", {"/Users/alex/Zoo"}, {"mailto:a@b.org"});
   harness.launch([&] {
-    auto controller = opened();
+    auto controller = opened(harness);
     controller->pasteWebsiteButtonPressed(nullptr);
     EXPECT_EQ(harness.desktop->takeBeeps(), 1);
     auto sheet = sheetOf(*controller);
@@ -170,7 +170,7 @@ TEST(LauncherSettingsSheets, DisplayNameSheetStoresRemovesOrKeepsTheAlias) {
     SCOPED_TRACE(c.name);
     ProgramHarness harness(kItems);
     harness.launch([&] {
-      auto controller = opened();
+      auto controller = opened(harness);
       const auto url = URL::fileURL(std::string("/Users/alex/") + c.item);
       const int row = rowOf(*controller, url);
       ASSERT_GE(row, 0);
@@ -198,7 +198,7 @@ TEST(LauncherSettingsSheets, DisplayNameSheetStoresRemovesOrKeepsTheAlias) {
 TEST(LauncherSettingsSheets, DisplayNameNeedsAButtonOfAListedItem) {
   ProgramHarness harness(kItems);
   harness.launch([&] {
-    auto controller = opened();
+    auto controller = opened(harness);
     controller->changeDisplayName(nullptr);
     EXPECT_EQ(harness.desktop->takeBeeps(), 1);
     auto loose = std::make_shared<LauncherDisplayNameButton>();
@@ -221,7 +221,7 @@ TEST(LauncherSettingsSheets, DisplayNameNeedsAButtonOfAListedItem) {
 TEST(LauncherSettingsSheets, SortSheetWritesEveryModeOnApplyOnly) {
   ProgramHarness harness(kItems);
   harness.launch([&] {
-    auto controller = opened();
+    auto controller = opened(harness);
     controller->store->setSortMode(LauncherSortMode::newestFirst, Kind::file);
     for (const long response : {1001L, 1000L}) {
       controller->showSortOptions();
@@ -274,7 +274,7 @@ bool dropCategory(LauncherCategoryOrderTable& table, const std::string& payload,
 TEST(LauncherSettingsSheets, CategoryOrderSheetRearrangesAndWritesOnApplyOnly) {
   ProgramHarness harness(kItems);
   harness.launch([&] {
-    auto controller = opened();
+    auto controller = opened(harness);
     for (const long response : {1001L, 1000L}) {
       controller->showCategoryOrder();
       auto sheet = sheetOf(*controller);
@@ -308,7 +308,7 @@ TEST(LauncherSettingsSheets, CategoryOrderSheetRearrangesAndWritesOnApplyOnly) {
 TEST(LauncherSettingsSheets, CategoryOrderSheetShowsEveryRowWhole) {
   ProgramHarness harness(kItems);
   harness.launch([&] {
-    auto controller = opened();
+    auto controller = opened(harness);
     controller->showCategoryOrder();
     auto sheet = sheetOf(*controller);
     ASSERT_TRUE(sheet);
@@ -331,7 +331,7 @@ TEST(LauncherSettingsSheets, CategoryOrderSheetShowsEveryRowWhole) {
 TEST(LauncherSettingsSheets, OpenPanelAddsWhatItReturns) {
   ProgramHarness harness(kItems);
   harness.launch([&] {
-    auto controller = opened();
+    auto controller = opened(harness);
     controller->addFilesOrFolders();
     auto panel = std::dynamic_pointer_cast<host::ui::OpenPanel>(controller->window->attachedSheet());
     ASSERT_TRUE(panel);

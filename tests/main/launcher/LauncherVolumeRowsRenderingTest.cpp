@@ -48,9 +48,9 @@ Pictures render(host::ui::AppearanceName appearance) {
     // The Time Machine classification arrives: the stick gets its Erase button.
     loop.advance(1);
     sim::postMouseMove(*harness.desktop, {200, 100});
-    sharedAppDelegate()->showLauncher(host::ui::frameworkPointFromEventPoint({200, 100}));
+    harness.delegate().showLauncher(host::ui::frameworkPointFromEventPoint({200, 100}));
     loop.advance(0.5);
-    auto root = sharedAppDelegate()->launcherPopover;
+    auto root = harness.delegate().launcherPopover;
     ASSERT_TRUE(root && root->popover && root->popover->window());
     const auto rootFrame = root->popover->window()->frame();
     pictures.root = host::ui::renderScreen(rootFrame.insetBy(-10, -10), 2);
