@@ -625,13 +625,9 @@ class Soak {
       }
       auto defaults = host::defaults::Defaults::standard();
       defaults->set(words[1], std::move(*value));
-      // The settings window keeps the controller's copies of what it changes, then applies the features.
+      // The settings window keeps the controller's copies of the settings, then applies the features.
       if (const auto& delegate = r.program(); delegate && delegate->controller) {
-        auto& c = *delegate->controller;
-        c.settings.mouseButtonLayout = velmora::readMouseButtonLayout(*defaults);
-        c.settings.menuTriggerMode = velmora::readMenuTriggerMode(*defaults);
-        c.settings.menuHoldDelay = velmora::readMenuHoldDelay(*defaults);
-        c.settings.showQuickActions = velmora::readShowQuickActions(*defaults);
+        delegate->controller->settings = velmora::readPointerMenuSettings(*defaults);
         delegate->applyVelmoraFeatures();
       }
       return true;
