@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "host/ax/Element.h"
 #include "host/core/RunLoop.h"
@@ -109,6 +110,8 @@ class PointerTap : public std::enable_shared_from_this<PointerTap> {
   const PointerMenuSettings& settings_;
   TapMenu& menu_;
   std::function<bool()> mayUseFeatures_;
+  // The last decision's effects list, lent to the next decision for its memory.
+  std::vector<TapEffect> effectStorage_;
 
  public:
   // The tap while interception runs.

@@ -20,7 +20,8 @@ bool isOtherType(EventType t) {
 // One decision in the making: the memory and the menu state as the rules so far have left them.
 class Decider {
  public:
-  Decider(const TapEvent& event, TapMemory& memory, const TapContext& context, TapReads& reads)
+  Decider(const TapEvent& event, TapMemory& memory, const TapContext& context, TapReads& reads,
+          std::vector<TapEffect> effectStorage)
       : e_(event),
         m_(memory),
         c_(context),
@@ -28,7 +29,10 @@ class Decider {
         menuShowing_(context.menuShowing),
         panelOpen_(context.panelOpen),
         menuHoldRunning_(context.menuHoldRunning),
-        windowDrag_(context.windowDrag) {}
+        windowDrag_(context.windowDrag) {
+    d_.effects = std::move(effectStorage);
+    d_.effects.clear();
+  }
 
   TapDecision decide();
 
@@ -619,8 +623,9 @@ TapContextNeeds tapContextNeeds(EventType type) {
   }
 }
 
-TapDecision decideTap(const TapEvent& event, TapMemory& memory, const TapContext& context, TapReads& reads) {
-  return Decider(event, memory, context, reads).decide();
+TapDecision decideTap(const TapEvent& event, TapMemory& memory, const TapContext& context, TapReads& reads,
+                      std::vector<TapEffect> effectStorage) {
+  return Decider(event, memory, context, reads, std::move(effectStorage)).decide();
 }
 
 }  // namespace velmora

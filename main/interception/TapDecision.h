@@ -254,6 +254,9 @@ bool isTriggerEvent(TriggerPhase phase, host::events::EventType type, std::int64
 // Decides, and leaves in `memory` what to remember once the effects have run. The decision sets what
 // its effects change of the memory too (a dismissed menu forgets its Adjust release, a closed native
 // menu is no longer open), so a `TapReads` need not carry them out for the memory to be right.
-TapDecision decideTap(const TapEvent& event, TapMemory& memory, const TapContext& context, TapReads& reads);
+// `effectStorage` lends the effects list its memory (emptied first): a shell that decides every event
+// hands back the last decision's list, so no event allocates one.
+TapDecision decideTap(const TapEvent& event, TapMemory& memory, const TapContext& context, TapReads& reads,
+                      std::vector<TapEffect> effectStorage = {});
 
 }  // namespace velmora

@@ -187,8 +187,10 @@ std::shared_ptr<Event> PointerTap::handleTriggerRules(EventType type, const std:
   // An effect can post an event that comes back through the tap before this decision ends (the
   // Command-click of an Adjust on a window): its decision reads and updates the same memory, as if it
   // had come after.
-  const TapVerdict verdict = decideTap(tapEvent, tapMemory, context, reads).verdict;
-  return verdict == TapVerdict::pass ? event : nullptr;
+  // A decision that comes back through the tap meanwhile finds the storage lent out and makes its own.
+  TapDecision decision = decideTap(tapEvent, tapMemory, context, reads, std::move(effectStorage_));
+  effectStorage_ = std::move(decision.effects);
+  return decision.verdict == TapVerdict::pass ? event : nullptr;
 }
 
 }  // namespace velmora
