@@ -162,8 +162,7 @@ void Button::drawRect(gfx::Rect dirtyRect) {
     // The block of lines is centred; the box sits beside its first line.
     const double firstLine = (b.height() - textHeight) / 2;
     const double topRow = isFlipped() ? 0 : static_cast<double>(lines.size() - 1);
-    const double boxY = lines.size() > 1 ? firstLine + topRow * font.lineHeight() + (font.lineHeight() - kBoxSide) / 2
-                                         : (b.height() - kBoxSide) / 2;
+    const double boxY = firstLine + topRow * font.lineHeight() + (font.lineHeight() - kBoxSide) / 2;
     drawBox(*context, {{1, boxY}, {kBoxSide, kBoxSide}}, dark);
     const auto colour = isEnabled() ? gfx::Color::labelColor() : gfx::Color::secondaryLabelColor();
     for (std::size_t i = 0; i < lines.size(); ++i) {

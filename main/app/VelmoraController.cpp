@@ -62,7 +62,7 @@ VelmoraController::VelmoraController()
     : menu(std::make_shared<MenuSession>(settings, mayUseFeatures)),
       tapMenu_(std::make_unique<ControllerTapMenu>(*menu)),
       desktopMenu_(std::make_unique<ControllerDesktopMenu>(*menu)),
-      tap(std::make_shared<PointerTap>(settings, *tapMenu_, [this] { return mayUseFeatures(); })),
+      tap(std::make_shared<PointerTap>(settings, *tapMenu_, mayUseFeatures)),
       poster(std::make_shared<KeystrokePoster>([this] { return tap->eventTap != nullptr; }, mayUseFeatures)),
       desktops(std::make_shared<DesktopSwitcher>(*poster, *desktopMenu_)) {
   menu->tap = tap.get();

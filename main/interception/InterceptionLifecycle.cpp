@@ -24,19 +24,12 @@ std::shared_ptr<Event> eventTapCallback(host::events::TapProxy proxy, EventType 
 
 }  // namespace
 
-PointerTap::PointerTap(const PointerMenuSettings& settings, TapMenu& menu, std::function<bool()> mayUseFeatures)
-    : settings_(settings), menu_(menu), mayUseFeatures_(std::move(mayUseFeatures)) {}
+PointerTap::PointerTap(const PointerMenuSettings& settings, TapMenu& menu, const std::function<bool()>& gate)
+    : settings_(settings), menu_(menu), mayUseFeatures_(gate) {}
 
 PointerTap::~PointerTap() {
   // The tap calls back into this object; it must not outlive it.
   if (eventTap) eventTap->invalidate();
-}
-
-void PointerTap::afterDelay(double delay, std::function<void(PointerTap&)> step) {
-  std::weak_ptr<PointerTap> weakSelf = weak_from_this();
-  host::core::DispatchQueue::main().asyncAfter(delay, [weakSelf, step = std::move(step)] {
-    if (auto self = weakSelf.lock()) step(*self);
-  });
 }
 
 void PointerTap::startInterception() {

@@ -39,7 +39,7 @@ struct LauncherGameAppCache {
 class PointerTap : public std::enable_shared_from_this<PointerTap> {
  public:
   // `settings`, `menu` and the feature gate belong to the owner, which outlives the tap.
-  PointerTap(const PointerMenuSettings& settings, TapMenu& menu, std::function<bool()> mayUseFeatures);
+  PointerTap(const PointerMenuSettings& settings, TapMenu& menu, const std::function<bool()>& gate);
   ~PointerTap();
   PointerTap(const PointerTap&) = delete;
   PointerTap& operator=(const PointerTap&) = delete;
@@ -104,12 +104,9 @@ class PointerTap : public std::enable_shared_from_this<PointerTap> {
   std::shared_ptr<host::events::Event> handleTriggerRules(host::events::EventType type,
                                                           const std::shared_ptr<host::events::Event>& event,
                                                           host::events::TapProxy proxy);
-  // Runs `step` on the main queue after `delay` while the tap still exists.
-  void afterDelay(double delay, std::function<void(PointerTap&)> step);
-
   const PointerMenuSettings& settings_;
   TapMenu& menu_;
-  std::function<bool()> mayUseFeatures_;
+  const std::function<bool()>& mayUseFeatures_;
   // The last decision's effects list, lent to the next decision for its memory.
   std::vector<TapEffect> effectStorage_;
 

@@ -13,6 +13,7 @@
 #include "main/interception/TapDecision.h"
 #include "main/interception/TapMenu.h"
 #include "main/interception/WindowAdjust.h"
+#include "main/support/AfterDelay.h"
 #include "main/support/DesktopAnchorSide.h"
 
 namespace velmora {
@@ -138,12 +139,12 @@ std::shared_ptr<Event> PointerTap::handleTriggerRules(EventType type, const std:
         closeNativeContextMenu();
         break;
       case TapEffect::Kind::presentMenu:
-        afterDelay(effect.delay, [at](PointerTap& c) {
+        afterDelay(*this, effect.delay, [at](PointerTap& c) {
           c.menu_.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
         });
         break;
       case TapEffect::Kind::openNativeMenu:
-        afterDelay(effect.delay, [at](PointerTap& c) { c.focusThenOpenNativeMenu(false, at.x, at.y); });
+        afterDelay(*this, effect.delay, [at](PointerTap& c) { c.focusThenOpenNativeMenu(false, at.x, at.y); });
         break;
       case TapEffect::Kind::copyToSavedCopies:
         menu_.adjustOptionCopyUnderPointerToSavedCopies();

@@ -313,7 +313,4 @@ class MenuSession : public std::enable_shared_from_this<MenuSession> {
   DesktopSwitcher* desktops = nullptr;
 };
 
-// Runs `step` on the main queue after `delay` while the session still exists.
-void afterDelay(MenuSession& controller, double delay, std::function<void(MenuSession&)> step);
-
 }  // namespace velmora

@@ -9,6 +9,7 @@
 #include "main/actions/QuickCommands.h"
 #include "main/interception/AXReaders.h"
 #include "main/menu/MenuSession.h"
+#include "main/support/AfterDelay.h"
 #include "main/support/KnownApplications.h"
 
 namespace velmora {

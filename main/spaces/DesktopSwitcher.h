@@ -59,9 +59,6 @@ class DesktopSwitcher : public std::enable_shared_from_this<DesktopSwitcher> {
   void pressAddDesktopButton(std::uint32_t display, std::function<void(bool)> completion);
 
  private:
-  // Runs `step` on the main queue after `delay` while the switcher still exists.
-  void afterDelay(double delay, std::function<void(DesktopSwitcher&)> step);
-
   KeystrokePoster& poster_;
   DesktopSwitchMenu& menu_;
 };

@@ -17,6 +17,7 @@
 #include "main/spaces/DesktopBridge.h"
 #include "main/spaces/DesktopSwitcher.h"
 #include "main/support/AXAttributes.h"
+#include "main/support/AfterDelay.h"
 
 namespace velmora {
 namespace {
@@ -129,13 +130,6 @@ std::optional<std::uint32_t> displayUnderPointer() {
 
 DesktopSwitcher::DesktopSwitcher(KeystrokePoster& poster, DesktopSwitchMenu& menu) : poster_(poster), menu_(menu) {}
 
-void DesktopSwitcher::afterDelay(double delay, std::function<void(DesktopSwitcher&)> step) {
-  std::weak_ptr<DesktopSwitcher> weakSelf = weak_from_this();
-  host::core::DispatchQueue::main().asyncAfter(delay, [weakSelf, step = std::move(step)] {
-    if (auto self = weakSelf.lock()) step(*self);
-  });
-}
-
 void DesktopSwitcher::handOverDesktopSwitch(int count, MissionControlShortcut shortcut, DesktopAnchorSide side,
                                             std::optional<host::ax::Element> window) {
   DesktopShortcutRequest request;
@@ -148,15 +142,16 @@ void DesktopSwitcher::handOverDesktopSwitch(int count, MissionControlShortcut sh
   request.side = side;
   request.window = std::move(window);
   menu_.dismissMenu();
-  afterDelay(kFirstPressDelay, [request](DesktopSwitcher& self) { self.postDesktopShortcut(request); });
+  afterDelay(*this, kFirstPressDelay, [request](DesktopSwitcher& self) { self.postDesktopShortcut(request); });
 }
 
 void DesktopSwitcher::postDesktopShortcut(const DesktopShortcutRequest& request) {
   const auto schedule = desktopShortcutSchedule(request.count);
   const auto shortcut = request.shortcut;
   for (const double offset : schedule.presses)
-    afterDelay(offset, [shortcut](DesktopSwitcher& self) { self.postDesktopKey(shortcut.keyCode, shortcut.flags); });
-  afterDelay(schedule.reopen, [request](DesktopSwitcher& self) {
+    afterDelay(*this, offset,
+               [shortcut](DesktopSwitcher& self) { self.postDesktopKey(shortcut.keyCode, shortcut.flags); });
+  afterDelay(*this, schedule.reopen, [request](DesktopSwitcher& self) {
     if (!request.reopenMenu) return;
     self.menu_.reopenMenu(request.side, request.window, request.anchorPoint);
   });
@@ -217,7 +212,7 @@ void DesktopSwitcher::addDesktopThenSwitch(MissionControlShortcut shortcut) {
     return;
   }
   menu_.dismissMenu();
-  afterDelay(kMissionControlDelay, [display = *display, shortcut](DesktopSwitcher& self) {
+  afterDelay(*this, kMissionControlDelay, [display = *display, shortcut](DesktopSwitcher& self) {
     std::weak_ptr<DesktopSwitcher> weakSelf = self.weak_from_this();
     self.pressAddDesktopButton(display, [weakSelf, shortcut](bool added) {
       auto controller = weakSelf.lock();
@@ -237,7 +232,7 @@ void DesktopSwitcher::addDesktopThenMoveWindow(const host::ax::Element& window) 
     return;
   }
   menu_.dismissMenu();
-  afterDelay(kMissionControlDelay, [display = *display, window](DesktopSwitcher& self) {
+  afterDelay(*this, kMissionControlDelay, [display = *display, window](DesktopSwitcher& self) {
     // The completion keeps the controller until it has run.
     self.pressAddDesktopButton(display, [controller = self.shared_from_this(), window](bool added) {
       if (!added) {
@@ -266,7 +261,7 @@ void DesktopSwitcher::pressAddDesktopButton(std::uint32_t display, std::function
       done(false);
       return;
     }
-    self.afterDelay(kAfterMissionControlCloses, [done = std::move(done)](DesktopSwitcher&) { done(true); });
+    afterDelay(self, kAfterMissionControlCloses, [done = std::move(done)](DesktopSwitcher&) { done(true); });
   };
   // Each step asks again until its retries run out; a controller that is gone ends the chain.
   auto waitForDesktop = std::make_shared<std::function<void(DesktopSwitcher&, int)>>();
@@ -280,7 +275,7 @@ void DesktopSwitcher::pressAddDesktopButton(std::uint32_t display, std::function
       return;
     }
     if (auto again = weakWait.lock())
-      self.afterDelay(kNewDesktopPollInterval, [again, retries](DesktopSwitcher& s) { (*again)(s, retries - 1); });
+      afterDelay(self, kNewDesktopPollInterval, [again, retries](DesktopSwitcher& s) { (*again)(s, retries - 1); });
   };
   auto lookForButton = std::make_shared<std::function<void(DesktopSwitcher&, int)>>();
   *lookForButton = [display, finish, completion, waitForDesktop, weakLook = std::weak_ptr(lookForButton)](
@@ -292,7 +287,7 @@ void DesktopSwitcher::pressAddDesktopButton(std::uint32_t display, std::function
         return;
       }
       if (auto again = weakLook.lock())
-        self.afterDelay(kButtonPollInterval, [again, retries](DesktopSwitcher& s) { (*again)(s, retries - 1); });
+        afterDelay(self, kButtonPollInterval, [again, retries](DesktopSwitcher& s) { (*again)(s, retries - 1); });
       return;
     }
     if (host::ax::performAction(*button, "AXPress") != host::ax::Error::success) {
