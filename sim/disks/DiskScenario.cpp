@@ -161,16 +161,27 @@ bool checkMountPoint(const json& object, const std::string& path, std::string* e
   return true;
 }
 
-// A name that mounts at "/Volumes/" followed by it and nowhere else: one path component.
-bool isVolumeName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
+// The longest name a folder of the root, and so a volume's mount point, can have.
+constexpr std::size_t kMaximumNameBytes = 255;
+
+// Why a name cannot name a volume mounted at "/Volumes/" followed by it and nowhere else, as one
+// path component that the file system can hold; nothing when it can.
+std::optional<std::string> volumeNameProblem(const std::string& name) {
+  if (name.empty()) return "must not be empty";
+  if (name == "." || name == "..") return "must not be \".\" or \"..\"";
+  if (name.find('/') != std::string::npos) return "must be a volume name without \"/\"";
+  if (name.find('\0') != std::string::npos) return "must be a volume name without a NUL character";
+  if (name.size() > kMaximumNameBytes) return "must be a volume name of at most 255 bytes";
+  return std::nullopt;
 }
+
+bool isVolumeName(const std::string& name) { return !volumeNameProblem(name); }
 
 bool checkName(const json& object, const std::string& path, std::string* error) {
   if (!checkString(object, "name", path, error)) return false;
   const auto name = text(field(object, "name"));
-  if (!name.empty() && !isVolumeName(name)) return fail(error, path + ".name must be a volume name without \"/\"");
+  if (name.empty()) return true;
+  if (auto problem = volumeNameProblem(name)) return fail(error, path + ".name " + *problem);
   return true;
 }
 
@@ -307,15 +318,23 @@ std::set<std::string> mountPointsInUse(const json& data, const json* except = nu
   return used;
 }
 
-std::string firstFree(const std::string& name, const std::set<std::string>& used,
-                      const host::fs::Root* root = nullptr) {
+// The first of "/Volumes/NAME", "/Volumes/NAME 1" and so on that no volume uses and, with a root,
+// that names nothing in it but perhaps one of the folders in `freed` (those an erase removes).
+std::string firstFree(const std::string& name, const std::set<std::string>& used, const host::fs::Root* root = nullptr,
+                      const std::set<std::string>& freed = {}) {
   auto taken = [&](const std::string& path) {
     if (used.count(path)) return true;
-    return root && root->linkStatus(path).ok();
+    return root && !freed.count(path) && root->linkStatus(path).ok();
   };
   std::string path = "/Volumes/" + name;
   for (int n = 1; taken(path) && n < 100000; ++n) path = "/Volumes/" + name + " " + std::to_string(n);
   return path;
+}
+
+// Whether the folder of a mount point, with the number that tells it from a taken one, can be made.
+bool mountFolderFits(const std::string& mountPoint) {
+  const auto slash = mountPoint.rfind('/');
+  return slash == std::string::npos || mountPoint.size() - slash - 1 <= kMaximumNameBytes;
 }
 
 std::string newUUID(json& data) {
@@ -1063,16 +1082,21 @@ DiskScenario::Output DiskScenario::diskutil(const std::vector<std::string>& a, c
     if (!isVolumeName(name)) return {1, "", "Invalid volume name\n"};
     auto& disk = data_["disks"][ref.d];
     bool holdsRoot = false;
+    std::set<std::string> own;
     forEachMountable(json{{"disks", json::array({disk})}}, [&](const json&, const json& volume) {
       holdsRoot = holdsRoot || text(field(volume, "mountPoint")) == "/";
+      if (field(volume, "mountPoint").is_string()) own.insert(text(volume["mountPoint"]));
     });
     const auto d = text(disk["device"]);
     if (holdsRoot) return {1, "", "Could not unmount disk: " + d + " holds the startup volume\n"};
+    auto used = mountPointsInUse(data_);
+    for (const auto& mountPoint : own) used.erase(mountPoint);
+    const auto mountPoint = firstFree(name, used, &root, own);
+    if (remount && !mountFolderFits(mountPoint)) return {1, "", "Invalid volume name\n"};
     forEachMountable(json{{"disks", json::array({disk})}},
                      [&](const json&, const json& volume) { removeFolder(root, volume); });
     disk["partitions"] = json::array();
-    auto used = mountPointsInUse(data_);
-    const auto mount = remount ? json(firstFree(name, used, &root)) : json(nullptr);
+    const auto mount = remount ? json(mountPoint) : json(nullptr);
     json efi{{"device", d + "s1"}, {"format", "EFI"}};
     json fresh{{"device", d + "s2"}};
     if (format == "APFS") {
@@ -1103,6 +1127,10 @@ DiskScenario::Output DiskScenario::diskutil(const std::vector<std::string>& a, c
     if (!isVolumeName(name)) return {1, "", "Invalid volume name\n"};
     auto& volume = data_["disks"][ref.d]["partitions"][ref.p]["apfs"]["volumes"][ref.v];
     if (text(field(volume, "mountPoint")) == "/") return {1, "", "Could not unmount the startup volume\n"};
+    std::set<std::string> own;
+    if (field(volume, "mountPoint").is_string()) own.insert(text(volume["mountPoint"]));
+    const auto mountPoint = firstFree(name, mountPointsInUse(data_, &volume), &root, own);
+    if (remount && !mountFolderFits(mountPoint)) return {1, "", "Invalid volume name\n"};
     removeFolder(root, volume);
     volume["mountPoint"] = nullptr;
     volume["roles"] = json::array();
@@ -1110,8 +1138,8 @@ DiskScenario::Output DiskScenario::diskutil(const std::vector<std::string>& a, c
     volume["uuid"] = newUUID(data_);
     volume["name"] = name;
     if (remount) {
-      volume["mountPoint"] = firstFree(name, mountPointsInUse(data_), &root);
-      (void)makeFolder(root, text(volume["mountPoint"]), nullptr);
+      volume["mountPoint"] = mountPoint;
+      (void)makeFolder(root, mountPoint, nullptr);
     }
     const auto device = text(volume["device"]);
     return {0, lines({"Started APFS operation", "Erasing APFS Volume " + device, "Finished APFS operation"}), ""};
@@ -1123,10 +1151,12 @@ DiskScenario::Output DiskScenario::diskutil(const std::vector<std::string>& a, c
     if (!isVolumeName(name)) return {1, "", "Invalid volume name\n"};
     auto& partition = data_["disks"][ref.d]["partitions"][ref.p];
     auto& volume = ref.kind == Ref::volume ? partition["apfs"]["volumes"][ref.v] : partition;
-    volume["name"] = name;
     const auto old = text(field(volume, "mountPoint"));
-    if (!old.empty() && old != "/") {
-      const auto mount = firstFree(name, mountPointsInUse(data_, &volume), &root);
+    const bool moves = !old.empty() && old != "/";
+    const auto mount = moves ? firstFree(name, mountPointsInUse(data_, &volume), &root) : old;
+    if (!mountFolderFits(mount)) return {1, "", "Invalid volume name\n"};
+    volume["name"] = name;
+    if (moves) {
       if (mount != old) {
         if (auto made = root.createDirectory(host::fs::URL::fileURL(mount).deletingLastPathComponent().path()); made)
           (void)root.moveItem(old, mount);

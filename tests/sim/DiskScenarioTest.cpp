@@ -181,13 +181,14 @@ TEST_F(DiskScenarioTest, ErasingAndRenamingChangeTheDisksAndFolders) {
 }
 
 // "/Volumes/.." is the root itself: every verb that names a volume refuses a name that is not one
-// component under "/Volumes", and the disks, their folders and the root's own files stay as they were.
+// component under "/Volumes", or one longer than a folder's name can be, and the disks, their folders
+// and the root's own files stay as they were.
 TEST_F(DiskScenarioTest, NamesThatWouldMountOutsideVolumesAreRefused) {
   auto root = host::fs::Root::open(folder.path());
   ASSERT_TRUE(scenario->makeMountFolders(*root, nullptr));
   std::ofstream(folder / "Volumes/STICK/notes.txt") << "kept";
   const auto before = scenario->data();
-  for (const std::string& name : std::vector<std::string>{"", ".", "..", "a/b", "../x", std::string("a\0b", 3)}) {
+  auto refusedByEveryVerb = [&](const std::string& name) {
     SCOPED_TRACE(name);
     for (const auto& arguments :
          std::vector<std::vector<std::string>>{{"eraseDisk", "ExFAT", name, "GPT", "/dev/disk4"},
@@ -197,10 +198,24 @@ TEST_F(DiskScenarioTest, NamesThatWouldMountOutsideVolumesAreRefused) {
       EXPECT_EQ(answer.status, 1) << arguments[0];
       EXPECT_EQ(answer.err, "Invalid volume name\n");
     }
-  }
+  };
+  // 64 emoji are 256 bytes, one more than a folder's name can hold.
+  std::string emoji;
+  for (int i = 0; i < 64; ++i) emoji += "\U0001F600";
+  for (const auto& name :
+       std::vector<std::string>{"", ".", "..", "a/b", "../x", std::string("a\0b", 3), emoji, std::string(256, 'x')})
+    refusedByEveryVerb(name);
+  // A name that fits, but not with the number that tells it from a taken folder.
+  const std::string longest(255, 'x');
+  std::filesystem::create_directories(folder / ("Volumes/" + longest));
+  refusedByEveryVerb(longest);
   EXPECT_EQ(scenario->data(), before);
   EXPECT_TRUE(std::filesystem::exists(folder / "Volumes/STICK/notes.txt"));
   EXPECT_TRUE(std::filesystem::is_directory(folder / "Volumes/Work"));
+  // Once its folder is free, the longest name mounts.
+  std::filesystem::remove(folder / ("Volumes/" + longest));
+  EXPECT_EQ(diskutil({"eraseDisk", "ExFAT", longest, "GPT", "/dev/disk4"}).status, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(folder / ("Volumes/" + longest)));
 }
 
 TEST(DiskFixture, ShorthandAndBadShapes) {
@@ -212,12 +227,18 @@ TEST(DiskFixture, ShorthandAndBadShapes) {
   EXPECT_EQ(table.back().mountPoint, "/Volumes/USB STICK");
   EXPECT_EQ(shorthand->data()["disks"][1]["partitions"][0]["apfs"]["container"], "disk5");
 
-  const std::pair<const char*, const char*> bad[] = {
+  const std::pair<std::string, const char*> bad[] = {
       {R"({"disks": [{"device": "disk4", "colour": 1}]})", "unknown fixture key \"disks[0].colour\""},
       {R"({"disks": [{"device": "disk4s1"}]})", "disks[0].device must be a whole-disk identifier"},
       {R"({"disks": [{"device": "disk0"}]})", "the disk identifier \"disk0\" is used twice"},
       {R"({"disks": [{"device": "disk4", "partitions": [{"device": "disk4s1", "name": "a/b"}]}]})",
-       "disks[0].partitions[0].name must be a volume name"},
+       "disks[0].partitions[0].name must be a volume name without \"/\""},
+      {R"({"disks": [{"device": "disk4", "partitions": [{"device": "disk4s1", "name": ".."}]}]})",
+       "disks[0].partitions[0].name must not be \".\" or \"..\""},
+      {R"({"volumes": [{"device": "disk4s1", "name": "a\u0000b"}]})",
+       "volumes[0].name must be a volume name without a NUL character"},
+      {R"({"shares": [{"name": ")" + std::string(256, 'x') + R"("}]})",
+       "shares[0].name must be a volume name of at most 255 bytes"},
       {R"({"toolFaults": [{"tool": "rm"}]})", "toolFaults[0].tool must be diskutil, tmutil, hdiutil or osascript"},
       {R"({"toolFaults": [{"tool": "tmutil", "delay": -1}]})", "toolFaults[0].delay must be seconds"},
   };
