@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string_view>
 
 namespace sim {
 namespace {
@@ -67,6 +68,31 @@ std::optional<std::string> prepareRootFolder(const std::string& folder, std::str
   if (problem || isMachineRoot(resolved))
     return fail<std::string>(error, "the root folder \"" + folder + "\" is this machine's own \"/\"");
   return resolved.string();
+}
+
+std::optional<std::string> readScript(std::istream& in, std::string* error) {
+  std::string text;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes)
+      return fail<std::string>(error, "is larger than a script can be (64 MB at most)");
+  }
+  if (in.bad()) return fail<std::string>(error, "cannot be read");
+  constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(byteOrderMark)) text.erase(0, byteOrderMark.size());
+  return text;
+}
+
+std::function<std::optional<std::string>()> scriptLines(std::string text) {
+  return [text = std::move(text), start = std::size_t{0}]() mutable -> std::optional<std::string> {
+    if (start >= text.size()) return std::nullopt;
+    auto end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line(text, start, end - start);
+    start = end + 1;
+    return line;
+  };
 }
 
 }  // namespace sim

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <istream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,5 +26,15 @@ std::optional<Invocation> parseInvocation(const std::vector<std::string>& words,
 // there, as an absolute path with its links resolved. Nothing, with `error` saying why, when it
 // cannot be made, is no folder, or is the machine's own "/".
 std::optional<std::string> prepareRootFolder(const std::string& folder, std::string* error);
+
+// The most a script may hold, as much as a fixture.
+inline constexpr std::size_t kMaxScriptBytes = 64 * 1024 * 1024;
+
+// A script's text, without the UTF-8 byte-order mark an editor may have saved at its start.
+// Nothing, with `error` saying why, for a script larger than kMaxScriptBytes or one that cannot be
+// read to its end; an endless source is read no further than that bound.
+std::optional<std::string> readScript(std::istream& in, std::string* error);
+// The lines of a script's text one at a time, as std::getline splits them; nothing after the last.
+std::function<std::optional<std::string>()> scriptLines(std::string text);
 
 }  // namespace sim

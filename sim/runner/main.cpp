@@ -60,8 +60,14 @@ int runScript(const sim::Invocation& invocation, const std::string& rootFolder) 
     std::cerr << "velmora-sim: cannot read " << path << "\n";
     return 2;
   }
+  std::string why;
+  auto text = sim::readScript(file, &why);
+  if (!text) {
+    std::cerr << "velmora-sim: " << path << " " << why << "\n";
+    return 2;
+  }
   sim::Runner runner(std::cout, options(invocation, std::filesystem::path(path).parent_path().string(), rootFolder));
-  return runner.run(splitLines(file));
+  return runner.run(sim::scriptLines(std::move(*text)));
 }
 
 int shell(const sim::Invocation& invocation, const std::string& rootFolder) {

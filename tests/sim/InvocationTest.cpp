@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <streambuf>
 
 #include "sim/runner/Invocation.h"
 #include "support/TemporaryFolder.h"
@@ -76,6 +78,45 @@ TEST(Invocation, TheRootFolderIsMadeAndNeverTheMachinesOwnRoot) {
     EXPECT_EQ(prepared.value_or(why), expected) << given;
   }
   EXPECT_TRUE(std::filesystem::is_directory(base / "made/deeper"));
+}
+
+TEST(Invocation, ScriptsAreReadWithoutAByteOrderMarkAndUpToTheirBound) {
+  auto linesOf = [](const std::string& text) {
+    std::istringstream in(text);
+    std::string why;
+    std::vector<std::string> lines;
+    auto script = sim::readScript(in, &why);
+    if (!script) return std::vector<std::string>{"error: " + why};
+    for (auto next = sim::scriptLines(std::move(*script)); auto line = next();) lines.push_back(*line);
+    return lines;
+  };
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBFlaunch\nwait 1\n", {"launch", "wait 1"}},
+      {"launch\r\n\nwait 1", {"launch\r", "", "wait 1"}},  // as getline splits; the runner trims "\r"
+      {"a \xEF\xBB\xBF\n", {"a \xEF\xBB\xBF"}},            // a mark after the start is the script's own
+      {"\n", {""}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(linesOf(c.text), c.lines) << c.text.substr(0, 20);
+  // An endless source is read no further than one buffer past the bound.
+  struct Endless : std::streambuf {
+    char block[4096] = {};
+    std::size_t given = 0;
+    int_type underflow() override {
+      given += sizeof block;
+      setg(block, block, block + sizeof block);
+      return 0;
+    }
+  } endless;
+  std::istream in(&endless);
+  std::string why;
+  EXPECT_FALSE(sim::readScript(in, &why));
+  EXPECT_EQ(why, "is larger than a script can be (64 MB at most)");
+  EXPECT_LE(endless.given, sim::kMaxScriptBytes + 65536 + sizeof endless.block);
 }
 
 }  // namespace
