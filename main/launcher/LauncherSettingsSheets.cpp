@@ -60,6 +60,8 @@ void applyDisplayNameResponse(LauncherSettingsController& controller, int respon
   switch (change.action) {
     case DisplayNameChange::Action::nothing:
       return;
+    case DisplayNameChange::Action::refuse:
+      return host::ui::beep();
     case DisplayNameChange::Action::removeAlias:
       controller.store->setDisplayAlias(std::nullopt, url);
       break;

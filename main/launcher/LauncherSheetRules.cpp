@@ -24,6 +24,8 @@ DisplayNameChange displayNameChangeForResponse(int response, std::string_view te
   if (response == displayNameUseOriginalResponse) return {Action::removeAlias, {}};
   if (response != displayNameSaveResponse) return {};
   auto name = host::coding::trimmingWhitespaceAndNewlines(text);
+  // The settings file cannot hold a NUL: the alias would come back changed after a restart.
+  if (name.find('\0') != std::string::npos) return {Action::refuse, {}};
   if (name.empty() || name == defaultName) return {Action::removeAlias, {}};
   return {Action::storeAlias, std::move(name)};
 }

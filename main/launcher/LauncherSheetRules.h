@@ -24,14 +24,14 @@ inline constexpr int displayNameCancelResponse = 1002;
 
 // What a display-name sheet's answer does to the item's alias.
 struct DisplayNameChange {
-  enum class Action { nothing, removeAlias, storeAlias };
+  enum class Action { nothing, removeAlias, storeAlias, refuse };
   Action action = Action::nothing;
   // The alias to store, for `storeAlias`.
   std::string alias;
   bool operator==(const DisplayNameChange&) const = default;
 };
 // "Save" stores the trimmed text, unless it is blank or the default name, which removes the alias
-// as "Use Original Name" does; any other answer changes nothing.
+// as "Use Original Name" does, or it holds a NUL, which is refused; any other answer changes nothing.
 DisplayNameChange displayNameChangeForResponse(int response, std::string_view text, std::string_view defaultName);
 
 // The sort sheet's pop-up items, each selecting the sort mode of the same position.

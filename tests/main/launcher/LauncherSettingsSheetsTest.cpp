@@ -155,9 +155,10 @@ TEST(LauncherSettingsSheets, DisplayNameSheetStoresRemovesOrKeepsTheAlias) {
   struct Case {
     const char* name;
     const char* item;
-    const char* typed;
+    std::string typed;
     long response;
     std::optional<std::string> alias;
+    int beeps = 0;
   };
   const Case cases[] = {
       {"save stores the trimmed name", "Report.txt", "  Notes \n", 1000, "Notes"},
@@ -165,6 +166,8 @@ TEST(LauncherSettingsSheets, DisplayNameSheetStoresRemovesOrKeepsTheAlias) {
       {"save of a blank name removes", "Projects", "   ", 1000, std::nullopt},
       {"use original name removes an edited name", "Projects", "Edited", 1001, std::nullopt},
       {"cancel keeps the alias", "Projects", "Edited", 1002, "Work"},
+      // The settings file would bring it back as U+FFFD.
+      {"save of a name holding a NUL beeps and keeps the alias", "Projects", std::string("A\0B", 3), 1000, "Work", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -189,6 +192,7 @@ TEST(LauncherSettingsSheets, DisplayNameSheetStoresRemovesOrKeepsTheAlias) {
       field->stringValue = c.typed;
       answer(*controller, c.response);
       EXPECT_EQ(controller->store->displayAlias(url), c.alias);
+      EXPECT_EQ(harness.desktop->takeBeeps(), c.beeps);
       // The row stays the only one selected, after a reload or without one.
       EXPECT_EQ(controller->tableView->selectedRowIndexes(), std::vector<int>{rowOf(*controller, url)});
     });

@@ -55,7 +55,7 @@ TEST(LauncherDisplayName, AnswersDecideTheAlias) {
   struct Case {
     const char* name;
     int response;
-    const char* text;
+    std::string_view text;
     DisplayNameChange expected;
   };
   const Case cases[] = {
@@ -65,6 +65,7 @@ TEST(LauncherDisplayName, AnswersDecideTheAlias) {
       {"save of the default name removes", 1000, "Report.txt", {Action::removeAlias, ""}},
       {"save of the default name in spaces removes", 1000, "  Report.txt  ", {Action::removeAlias, ""}},
       {"the default name in another case is an alias", 1000, "report.txt", {Action::storeAlias, "report.txt"}},
+      {"save of a name holding a NUL is refused", 1000, std::string_view("A\0B", 3), {Action::refuse, ""}},
       {"use original name removes an edited name", 1001, "Edited", {Action::removeAlias, ""}},
       {"cancel changes nothing", 1002, "Edited", {Action::nothing, ""}},
       {"an unknown answer changes nothing", 0, "Edited", {Action::nothing, ""}},
