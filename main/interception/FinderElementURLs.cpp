@@ -59,6 +59,37 @@ std::optional<URL> walk(const host::ax::Element& start, int maxQueueDepth, int l
   return std::nullopt;
 }
 
+// What a name shown in a folder stands for: the one entry it names, or, when two entries answer to it
+// (a file "a" and "a.txt" with its extension hidden both show "a"), nothing and `ambiguous`: acting on
+// either would be a guess.
+struct NameResolution {
+  std::optional<URL> url;
+  bool ambiguous = false;
+};
+
+NameResolution resolveByDisplayName(const std::optional<std::string>& name, const URL& folder) {
+  if (!name) return {};
+  const std::string wanted = trimmed(*name);
+  if (wanted.empty()) return {};
+  // The folder is listed even when an entry of that very name exists, since another may show the
+  // same name; a folder that cannot be listed leaves the name unresolved.
+  const auto entries = host::fs::DisplayNames().contentsOfDirectory(folder, false);
+  if (!entries) return {};
+  std::optional<std::string> found;
+  // A name that is not one path component could reach outside the folder ("../x", "a/b"); only the
+  // listing may answer for it (Finder shows ":" in a file name as "/").
+  if (wanted.find('/') == std::string::npos && wanted != "." && wanted != ".." &&
+      host::fs::fileExists(folder.appendingPathComponent(wanted)))
+    found = wanted;
+  for (const auto& entry : *entries) {
+    if (entry.file == found || !canonicallyEqual(entry.name, wanted)) continue;
+    if (found) return {std::nullopt, true};
+    found = entry.file;
+  }
+  if (!found) return {};
+  return {folder.appendingPathComponent(*found)};
+}
+
 }  // namespace
 
 std::optional<URL> axValueToFileURL(const std::optional<host::ax::Value>& value) {
@@ -82,20 +113,7 @@ std::optional<URL> findFileURLInAXSubtree(const host::ax::Element& element) {
 }
 
 std::optional<URL> childURLByDisplayName(const std::optional<std::string>& name, const URL& folder) {
-  if (!name) return std::nullopt;
-  const std::string wanted = trimmed(*name);
-  if (wanted.empty()) return std::nullopt;
-  // A name that is not one path component could reach outside the folder ("../x", "a/b"); only the
-  // listing below may answer for it (Finder shows ":" in a file name as "/").
-  if (wanted.find('/') == std::string::npos && wanted != "." && wanted != "..") {
-    auto candidate = folder.appendingPathComponent(wanted);
-    if (host::fs::fileExists(candidate)) return candidate;
-  }
-  auto entries = host::fs::contentsOfDirectory(folder);
-  if (!entries) return std::nullopt;
-  for (const auto& entry : *entries)
-    if (canonicallyEqual(host::fs::displayName(entry), wanted)) return entry;
-  return std::nullopt;
+  return resolveByDisplayName(name, folder).url;
 }
 
 std::optional<URL> windowDocumentFolder(const std::vector<host::ax::Element>& chain) {
@@ -119,14 +137,26 @@ std::optional<URL> finderItemURL(const host::ax::Element& element, const std::op
   if (auto found = walk(element, 3, 48, [](const host::ax::Element& e) { return axURL(e); }))
     return found->filePathURL().standardized();
   if (!folder) return std::nullopt;
-  for (const char* attribute : {"AXTitle", "AXValue"})
-    if (auto url = childURLByDisplayName(text(element, attribute), *folder)) return url;
-  return walk(element, 3, 48, [&](const host::ax::Element& e) -> std::optional<URL> {
+  // A name that two entries answer to leaves the item unresolved: no later text may pick one.
+  bool ambiguous = false;
+  auto byName = [&](const host::ax::Element& e, const char* attribute) -> std::optional<URL> {
+    auto resolution = resolveByDisplayName(text(e, attribute), *folder);
+    ambiguous = ambiguous || resolution.ambiguous;
+    return resolution.url;
+  };
+  for (const char* attribute : {"AXTitle", "AXValue"}) {
+    if (auto url = byName(element, attribute)) return url;
+    if (ambiguous) return std::nullopt;
+  }
+  auto found = walk(element, 3, 48, [&](const host::ax::Element& e) -> std::optional<URL> {
+    if (ambiguous) return std::nullopt;
     auto role = axStringAttribute(e, "AXRole");
     if (role != "AXStaticText" && role != "AXTextField") return std::nullopt;
-    if (auto url = childURLByDisplayName(text(e, "AXValue"), *folder)) return url;
-    return childURLByDisplayName(text(e, "AXTitle"), *folder);
+    if (auto url = byName(e, "AXValue")) return url;
+    if (ambiguous) return std::nullopt;
+    return byName(e, "AXTitle");
   });
+  return ambiguous ? std::nullopt : found;
 }
 
 }  // namespace velmora

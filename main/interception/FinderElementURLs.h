@@ -19,11 +19,13 @@ std::string standardizedFilePath(const host::fs::URL& url);
 bool canonicallyEqual(const std::string& a, const std::string& b);
 // The first file URL below an element, breadth first, at most 64 elements and five levels down.
 std::optional<host::fs::URL> findFileURLInAXSubtree(const host::ax::Element& element);
-// The entry of the folder shown with this name (the name trimmed); nothing when none is.
+// The entry of the folder shown with this name (the name trimmed); nothing when none is, and
+// nothing when two are (the file "a" and "a.txt" with its extension hidden both show "a").
 std::optional<host::fs::URL> childURLByDisplayName(const std::optional<std::string>& name, const host::fs::URL& folder);
 // The folder shown by the first window of a chain of elements.
 std::optional<host::fs::URL> windowDocumentFolder(const std::vector<host::ax::Element>& chain);
-// The item an element of a Finder view stands for: a URL below it, or its name inside the folder.
+// The item an element of a Finder view stands for: a URL below it, or its name inside the folder;
+// nothing once a name it shows is shown by two entries of the folder.
 std::optional<host::fs::URL> finderItemURL(const host::ax::Element& element,
                                            const std::optional<host::fs::URL>& folder);
 

@@ -101,6 +101,23 @@ TEST(FinderItems, RowsWithoutURLsAreFoundByTheirShownName) {
   EXPECT_EQ(p.at(700, 222).urls, std::vector<URL>{doc("a.txt")});  // the date cell of the row
 }
 
+TEST(FinderItems, ARowWhoseShownNameTwoFilesShareIsNoItem) {
+  // Listed by name: "Today", "a", "a.txt" (shown as "a"). The row of a.txt must not become the file
+  // a, nor the file its date cell "Today" names.
+  ProgramHarness h(R"({"files": [{"path": "/Users/alex/Documents/Today", "text": ""},
+      {"path": "/Users/alex/Documents/a", "text": ""},
+      {"path": "/Users/alex/Documents/a.txt", "text": "", "hideExtension": true}],
+    "apps": [{"kind": "finder", "frontmost": true, "windows": [{"title": "Documents", "frame": [100, 100, 800, 500],
+      "folder": "/Users/alex/Documents", "view": "list", "axURLs": false}]}]})");
+  const auto p = probe(h);
+  for (const double x : {300.0, 700.0}) {
+    const auto row = p.at(x, 242);
+    EXPECT_FALSE(row.urls || row.itemURL || row.overEmptySpace) << x;
+    EXPECT_FALSE(p.needs(x, 242)) << x;
+  }
+  EXPECT_EQ(p.at(300, 202).urls, std::vector<URL>{doc("Today")});
+}
+
 TEST(FinderItems, DesktopIconsAndEmptyDesktop) {
   ProgramHarness h(fixture("icon"));
   const auto p = probe(h);
@@ -177,7 +194,11 @@ TEST(FinderURLs, NamesInsideAFolder) {
   ProgramHarness h(R"({"files": [{"path": "/Users/alex/F/Report.pdf", "text": "", "hideExtension": true},
                                   {"path": "/Users/alex/F/a:b.txt", "text": ""},
                                   {"path": "/Users/alex/F/Caf\u00e9.txt", "text": ""},
-                                  {"path": "/Users/alex/secret.txt", "text": ""}]})");
+                                  {"path": "/Users/alex/secret.txt", "text": ""},
+                                  {"path": "/Users/alex/G/a", "text": ""},
+                                  {"path": "/Users/alex/G/a.txt", "text": "", "hideExtension": true},
+                                  {"path": "/Users/alex/G/Caf\u00e9", "text": ""},
+                                  {"path": "/Users/alex/G/Cafe\u0301", "text": ""}]})");
   const auto folder = URL::fileURL("/Users/alex/F");
   EXPECT_EQ(childURLByDisplayName(" Report\n", folder), URL::fileURL("/Users/alex/F/Report.pdf"));
   EXPECT_EQ(childURLByDisplayName("Report.pdf", folder), URL::fileURL("/Users/alex/F/Report.pdf"));
@@ -189,6 +210,12 @@ TEST(FinderURLs, NamesInsideAFolder) {
   EXPECT_EQ(childURLByDisplayName("  \n", folder), std::nullopt);
   EXPECT_EQ(childURLByDisplayName(std::nullopt, folder), std::nullopt);
   EXPECT_EQ(childURLByDisplayName("x", URL::fileURL("/Users/alex/missing")), std::nullopt);
+  // A name two entries show is no answer: the file a and a.txt with its extension hidden both show
+  // "a", and the two forms of an accented name are the same name.
+  const auto pair = URL::fileURL("/Users/alex/G");
+  EXPECT_EQ(childURLByDisplayName("a", pair), std::nullopt);
+  EXPECT_EQ(childURLByDisplayName("a.txt", pair), URL::fileURL("/Users/alex/G/a.txt"));
+  EXPECT_EQ(childURLByDisplayName("Caf\u00e9", pair), std::nullopt);
 }
 
 // A window whose content is a chain of groups `depth` deep, the deepest carrying a URL.
