@@ -6,10 +6,10 @@
 
 namespace sim {
 
-// How velmora-sim was asked to run: `demo`, `run SCRIPT` or `shell`, the last two with the options
-// `--shots DIR` and `--root DIR` in any order, each at most once.
+// How velmora-sim was asked to run: `demo`, `help`, `run SCRIPT` or `shell`, the last two with the
+// options `--shots DIR` and `--root DIR` in any order, each at most once.
 struct Invocation {
-  enum class Kind { demo, run, shell };
+  enum class Kind { demo, run, shell, help };
   Kind kind = Kind::demo;
   std::string script;
   std::optional<std::string> shotsFolder;
@@ -23,5 +23,9 @@ std::optional<Invocation> parseInvocation(const std::vector<std::string>& words,
 // there, as an absolute path with its links resolved. Nothing, with `error` saying why, when it
 // cannot be made, is no folder, or is the machine's own "/".
 std::optional<std::string> prepareRootFolder(const std::string& folder, std::string* error);
+
+// Makes the folder that `--shots DIR` names, with its missing parents, so a script's first `shot`
+// finds it. False, with `error` saying why, when it is no folder or cannot be made.
+bool prepareShotsFolder(const std::string& folder, std::string* error);
 
 }  // namespace sim
