@@ -39,7 +39,7 @@ bool commandDisk(Runner& r, const std::string& line) {
   }
   if (*what == "unplug") {
     auto words = reader.words(&why);
-    if (!words || words->size() != 1) return r.fail(why.empty() ? usage : why);
+    if (!words || words->size() != 1) return r.fail(why.empty() ? "usage: disk unplug DISK" : why);
     if (!desktop.unplugDisk(words->front(), &why)) return r.fail(why);
     return true;
   }

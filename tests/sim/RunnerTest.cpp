@@ -103,6 +103,7 @@ TEST_F(RunnerTest, ABadLineFailsAloneAndChangesNothing) {
       {R"(print "menu\r")", R"(unknown print target "menu\r"; the targets are )" + targets},
       {"print", "usage: print WHAT, where WHAT is one of " + targets},
       {"disk plug", "usage: disk plug JSON"},
+      {"disk unplug", "usage: disk unplug DISK"},
       {"fault tool  ", "usage: fault tool JSON"},
       {"fault hang", "usage: fault hang BUNDLEID"},
       {"shot window", R"(usage: shot window "TITLE" FILE.png)"},
