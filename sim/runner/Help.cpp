@@ -21,7 +21,7 @@ const std::string& commandSummary() {
 JSON is one JSON value, to the end of the line when it comes last. The whole reference: docs/runner.md.
 
 Set-up and program
-  desktop [FILE]                       load a fixture (a relative FILE from the script's folder), or the demo desktop
+  desktop [FILE]                       load a fixture (relative to the script's folder), or the demo desktop
   defaults write KEY JSON | defaults delete KEY | defaults read KEY
   launch                               start the program (on the plain desktop when no desktop was loaded)
   status                               running or terminated
