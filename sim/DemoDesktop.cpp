@@ -136,7 +136,8 @@ print pointer
 menu dismiss
 # A USB stick is plugged in and erased through the disk popovers, as the Finder row and the launcher
 # offer it: the setup popover takes a new name and format, the confirmation runs the erase, and
-# 1.2 s after its success the popovers close and the caller hears of the new volume.
+# 1.2 s after its success the popovers close and the caller hears of the new volume. The runner stands in
+# for the button the popovers hang from: the small square at 700,300 (stand-in 1 in print popovers).
 disk plug {"device": "disk4", "media": "SanDisk Ultra", "size": 32010928128, "partitions": [{"device": "disk4s1", "format": "EFI"}, {"device": "disk4s2", "name": "STICK"}]}
 present erase /Volumes/STICK at 700 300
 print popovers
@@ -145,6 +146,7 @@ push "ExFAT"
 choose APFS
 push "Erase…"
 print popovers
+# The confirmation over the stand-in square is drawn in velmora-demo-shots/erase-confirmation.png.
 shot erase-confirmation.png
 push "Erase Disk"
 print popovers
@@ -171,7 +173,8 @@ click left
 # Control+Option+Command+Q ends the program on the next turn of the main queue:
 hotkey control+option+command+q
 status
-# The next launch reads the stored settings; the section order is repaired, and a hold time of 0 or less reads as 1.0:
+# The next launch reads the stored settings; the section order is repaired, a menu hold time of 0 or less
+# reads as 1.0 s and a launcher hold time of 0 as 0.75 s:
 desktop
 defaults write MenuSectionOrder ["desktopControls", "applicationMenus", "quickActions", "customisedFolders"]
 defaults write MenuHoldDelay -2

@@ -247,9 +247,9 @@ bool checkDisk(const json& disk, const std::string& path, std::string* error) {
   if (!checkKeys(disk, path,
                  {"device", "bus", "internal", "physical", "removable", "ejectable", "writable", "media", "size",
                   "image", "info", "partitions"},
-                 error) ||
-      !checkDevice(disk, path, error))
+                 error))
     return false;
+  // A disk's own identifier is a whole disk's, so the example is one.
   if (!isWhole(text(field(disk, "device"))))
     return fail(error, path + ".device must be a whole-disk identifier such as \"disk4\"");
   for (const char* key : {"internal", "physical", "removable", "ejectable", "writable"})

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/ProgramWindows.h"
+#include "sim/runner/Help.h"
 
 namespace host::gfx {
 class Bitmap;
@@ -122,6 +123,7 @@ inline void registerAllCommands(Runner& runner) {
   registerLauncherCommands(runner);
   registerDockCommands(runner);
   registerPasteboardCommands(runner);
+  registerHelpCommand(runner);
 }
 
 }  // namespace sim

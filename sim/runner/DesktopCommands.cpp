@@ -134,11 +134,35 @@ bool desktopFault(Runner& r, const std::vector<std::string>& words) {
     desktop.setSlowFolder(words[2], *seconds);
     return true;
   }
-  r.error(
-      "usage: fault revoke-trust | grant-trust | hang BUNDLEID | unhang BUNDLEID | tap-timeout | tap-user-input | "
-      "private-missing NAME | private-restore | move-noop | move-works | tap-refuse | tap-allow | open-fails "
-      "\"PREFIX\" | open-works | tool JSON | swap-disk DISK | missing-tool NAME | update-check scheduled|probe | "
-      "updater-start | login-item-refuse \"TEXT\" | login-item-approval | slow-folder \"PATH\" SECONDS");
+  // A fault named but given the wrong words shows its own form; any other shows them all.
+  static const char* const forms[] = {"revoke-trust",
+                                      "grant-trust",
+                                      "hang BUNDLEID",
+                                      "unhang BUNDLEID",
+                                      "tap-timeout",
+                                      "tap-user-input",
+                                      "private-missing NAME",
+                                      "private-restore",
+                                      "move-noop",
+                                      "move-works",
+                                      "tap-refuse",
+                                      "tap-allow",
+                                      "open-fails \"PREFIX\"",
+                                      "open-works",
+                                      "tool JSON",
+                                      "swap-disk DISK",
+                                      "missing-tool NAME",
+                                      "update-check scheduled|probe",
+                                      "updater-start",
+                                      "login-item-refuse \"TEXT\"",
+                                      "login-item-approval",
+                                      "slow-folder \"PATH\" SECONDS"};
+  std::string all;
+  for (const std::string form : forms) {
+    if (form.substr(0, form.find(' ')) == what) return r.fail("usage: fault " + form);
+    all += (all.empty() ? "" : " | ") + form;
+  }
+  r.error("usage: fault " + all);
   return false;
 }
 

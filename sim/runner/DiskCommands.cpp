@@ -30,14 +30,16 @@ bool commandDisk(Runner& r, const std::string& line) {
   if (!what) return r.fail(why.empty() ? usage : why);
   auto& desktop = r.ensureDesktop();
   if (*what == "plug") {
-    auto entry = parseJSON(reader.rest(), &why);
+    const auto text = reader.rest();
+    if (text.empty()) return r.fail("usage: disk plug JSON");
+    auto entry = parseJSON(text, &why);
     if (!entry) return r.fail(why);
     if (!desktop.plugDisk(*entry, &why)) return r.fail(why);
     return true;
   }
   if (*what == "unplug") {
     auto words = reader.words(&why);
-    if (!words || words->size() != 1) return r.fail(why.empty() ? usage : why);
+    if (!words || words->size() != 1) return r.fail(why.empty() ? "usage: disk unplug DISK" : why);
     if (!desktop.unplugDisk(words->front(), &why)) return r.fail(why);
     return true;
   }
@@ -56,7 +58,9 @@ bool diskFault(Runner& r, const std::string& what, CommandLineReader& reader) {
   auto& desktop = r.ensureDesktop();
   std::string why;
   if (what == "tool") {
-    auto rule = parseJSON(reader.rest(), &why);
+    const auto text = reader.rest();
+    if (text.empty()) return r.fail("usage: fault tool JSON");
+    auto rule = parseJSON(text, &why);
     if (!rule) return r.fail(why);
     if (!desktop.addToolFault(*rule, &why)) return r.fail(why);
     return true;

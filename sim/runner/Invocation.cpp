@@ -20,7 +20,10 @@ std::optional<Invocation> parseInvocation(const std::vector<std::string>& words,
   if (words.empty()) return fail<Invocation>(error, "no command");
   Invocation invocation;
   std::size_t next = 1;
-  if (words[0] == "demo") {
+  if (words[0] == "help" || words[0] == "--help" || words[0] == "-h") {
+    if (words.size() > 1) return fail<Invocation>(error, "unknown option \"" + words[1] + "\"");
+    invocation.kind = Invocation::Kind::help;
+  } else if (words[0] == "demo") {
     invocation.kind = Invocation::Kind::demo;
   } else if (words[0] == "run") {
     if (words.size() < 2 || words[1].rfind("--", 0) == 0) return fail<Invocation>(error, "run needs a SCRIPT");
@@ -93,6 +96,17 @@ std::function<std::optional<std::string>()> scriptLines(std::string text) {
     start = end + 1;
     return line;
   };
+}
+
+bool prepareShotsFolder(const std::string& folder, std::string* error) {
+  namespace fs = std::filesystem;
+  std::error_code problem;
+  if (fs::exists(fs::symlink_status(folder, problem)) && !fs::is_directory(folder, problem))
+    return fail<bool>(error, "the shots folder \"" + folder + "\" is not a folder").has_value();
+  fs::create_directories(folder, problem);
+  if (problem || !fs::is_directory(folder, problem))
+    return fail<bool>(error, "the shots folder \"" + folder + "\" cannot be made").has_value();
+  return true;
 }
 
 }  // namespace sim

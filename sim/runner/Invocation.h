@@ -9,10 +9,10 @@
 
 namespace sim {
 
-// How velmora-sim was asked to run: `demo`, `run SCRIPT` or `shell`, the last two with the options
-// `--shots DIR` and `--root DIR` in any order, each at most once.
+// How velmora-sim was asked to run: `demo`, `help`, `run SCRIPT` or `shell`, the last two with the
+// options `--shots DIR` and `--root DIR` in any order, each at most once.
 struct Invocation {
-  enum class Kind { demo, run, shell };
+  enum class Kind { demo, run, shell, help };
   Kind kind = Kind::demo;
   std::string script;
   std::optional<std::string> shotsFolder;
@@ -36,5 +36,9 @@ inline constexpr std::size_t kMaxScriptBytes = 64 * 1024 * 1024;
 std::optional<std::string> readScript(std::istream& in, std::string* error);
 // The lines of a script's text one at a time, as std::getline splits them; nothing after the last.
 std::function<std::optional<std::string>()> scriptLines(std::string text);
+
+// Makes the folder that `--shots DIR` names, with its missing parents, so a script's first `shot`
+// finds it. False, with `error` saying why, when it is no folder or cannot be made.
+bool prepareShotsFolder(const std::string& folder, std::string* error);
 
 }  // namespace sim

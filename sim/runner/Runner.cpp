@@ -300,9 +300,11 @@ bool Runner::commandDesktop(const std::vector<std::string>& words) {
       error(name + " is not a file");
       return false;
     }
+    // The path as the script's folder made it, so a reader sees where the runner looked.
+    const auto unreadable = "cannot read " + name + (path == words[1] ? "" : " (looked for " + jsonString(path) + ")");
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-      error("cannot read " + name);
+      error(unreadable);
       return false;
     }
     std::string text;
@@ -315,7 +317,7 @@ bool Runner::commandDesktop(const std::vector<std::string>& words) {
       }
     }
     if (file.bad()) {
-      error("cannot read " + name);
+      error(unreadable);
       return false;
     }
     std::string why;
@@ -436,14 +438,28 @@ bool Runner::commandLaunch() {
   return true;
 }
 
+std::vector<std::string> Runner::commandNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, command] : commands_) names.push_back(name);
+  return names;
+}
+
+std::vector<std::string> Runner::printTargets() const {
+  std::vector<std::string> names;
+  for (const auto& [name, command] : prints_) names.push_back(name);
+  return names;
+}
+
 bool Runner::commandPrint(const std::vector<std::string>& words, const std::string& line) {
+  std::string known;
+  for (const auto& name : printTargets()) known += (known.empty() ? "" : ", ") + name;
   if (words.size() < 2) {
-    error("usage: print WHAT");
+    error("usage: print WHAT, where WHAT is one of " + known);
     return false;
   }
   auto it = prints_.find(words[1]);
   if (it == prints_.end()) {
-    error(jsonString("print " + words[1]) + " is not available yet");
+    error("unknown print target " + jsonString(words[1]) + "; the targets are " + known);
     return false;
   }
   auto handler = it->second.handler;

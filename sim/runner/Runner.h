@@ -69,6 +69,9 @@ class Runner {
   // True while the program runs; otherwise reports "not running".
   bool requireProgram();
   const Options& options() const { return options_; }
+  // The commands' names and the `print` targets, sorted.
+  std::vector<std::string> commandNames() const;
+  std::vector<std::string> printTargets() const;
 
   // Work run before each step of the script while the launched program runs (from the end of its
   // launching on), in the order added.

@@ -97,7 +97,7 @@ bool openURLs(Runner& r, const std::string& line) {
   reader.word(nullptr);  // "open-urls"
   const auto text = reader.rest();
   std::string why;
-  auto list = parseJSON(text, &why);
+  auto list = text.empty() ? std::nullopt : parseJSON(text, &why);
   if (!list || !list->is_array()) {
     r.error("usage: open-urls [\"URL\", ...]" + (why.empty() ? "" : ": " + why));
     return false;

@@ -46,13 +46,7 @@ bool shotWindow(Runner& r, const std::string& title, const std::string& name) {
     r.error("no window " + jsonString(title));
     return false;
   }
-  std::filesystem::path file(name);
-  if (!r.options().shotsFolder.empty()) file = std::filesystem::path(r.options().shotsFolder) / file;
-  if (!host::ui::renderWindow(*found, kShotScale).writePNG(file.string())) {
-    r.error("cannot write " + jsonString(name));
-    return false;
-  }
-  return true;
+  return writeShot(r, name, host::ui::renderWindow(*found, kShotScale));
 }
 
 }  // namespace
@@ -75,28 +69,15 @@ void registerShotCommands(Runner& runner) {
   runner.addCommand("shot", [](Runner& r, const auto& words, const auto&) {
     if (words.size() == 4 && words[1] == "window") return shotWindow(r, words[2], words[3]);
     if (words.size() == 3 && words[1] == "dock") return shotDock(r, words[2]);
-    if (words.size() != 2 || !words[1].ends_with(".png")) {
-      r.error("usage: shot FILE.png");
-      return false;
-    }
+    if (words.size() == 1) return r.fail("usage: shot FILE.png | shot window \"TITLE\" FILE.png | shot dock FILE.png");
+    if (words[1] == "window") return r.fail("usage: shot window \"TITLE\" FILE.png");
+    if (words[1] == "dock") return r.fail("usage: shot dock FILE.png");
+    if (words.size() != 2 || !words[1].ends_with(".png")) return r.fail("usage: shot FILE.png");
     r.ensureDesktop();
     auto screen = host::ui::Screen::main();
-    if (!screen) {
-      r.error("no screen to render");
-      return false;
-    }
-    if (!staysInShotsFolder(words[1])) {
-      r.error("shot " + jsonString(words[1]) + " leaves the shots folder");
-      return false;
-    }
-    std::filesystem::path file(words[1]);
-    if (!r.options().shotsFolder.empty()) file = std::filesystem::path(r.options().shotsFolder) / file;
-    if (!host::ui::renderScreen(screen->frame, kShotScale).writePNG(file.string())) {
-      // The name as the script gives it: the transcript shows no path of this machine.
-      r.error("cannot write " + jsonString(words[1]));
-      return false;
-    }
-    return true;
+    if (!screen) return r.fail("no screen to render");
+    if (!staysInShotsFolder(words[1])) return r.fail("shot " + jsonString(words[1]) + " leaves the shots folder");
+    return writeShot(r, words[1], host::ui::renderScreen(screen->frame, kShotScale));
   });
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/DemoDesktop.h"
+#include "sim/runner/Help.h"
 #include "sim/runner/Invocation.h"
 #include "sim/runner/RunFolder.h"
 #include "sim/runner/Runner.h"
@@ -16,10 +17,7 @@
 namespace {
 
 int usage(const std::string& why) {
-  std::cerr << "velmora-sim: " << why << "\n"
-            << "usage: velmora-sim demo\n"
-               "       velmora-sim run SCRIPT [--shots DIR] [--root DIR]\n"
-               "       velmora-sim shell [--shots DIR] [--root DIR]\n";
+  std::cerr << "velmora-sim: " << why << "\n" << sim::invocationSummary();
   return 2;
 }
 
@@ -85,6 +83,11 @@ int main(int argc, char** argv) {
   std::string why;
   const auto invocation = sim::parseInvocation(std::vector<std::string>(argv + 1, argv + argc), &why);
   if (!invocation) return usage(why);
+  if (invocation->kind == sim::Invocation::Kind::help) {
+    std::cout << sim::invocationSummary() << "\n" << sim::commandSummary();
+    return 0;
+  }
+  if (invocation->shotsFolder && !sim::prepareShotsFolder(*invocation->shotsFolder, &why)) return usage(why);
   std::string rootFolder;
   if (invocation->rootFolder) {
     auto prepared = sim::prepareRootFolder(*invocation->rootFolder, &why);
@@ -107,6 +110,8 @@ int main(int argc, char** argv) {
         return runScript(*invocation, rootFolder);
       case sim::Invocation::Kind::shell:
         return shell(*invocation, rootFolder);
+      case sim::Invocation::Kind::help:
+        break;
     }
   } catch (const std::exception& problem) {
     std::cerr << "velmora-sim: " << problem.what() << "\n";

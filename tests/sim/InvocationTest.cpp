@@ -24,7 +24,7 @@ TEST(Invocation, OptionsComeInAnyOrderOnceEach) {
     std::string why;
     auto invocation = sim::parseInvocation(words, &why);
     if (!invocation) return "error: " + why;
-    const char* kinds[] = {"demo", "run", "shell"};
+    const char* kinds[] = {"demo", "run", "shell", "help"};
     return std::string(kinds[static_cast<int>(invocation->kind)]) + " " + invocation->script +
            " shots=" + invocation->shotsFolder.value_or("-") + " root=" + invocation->rootFolder.value_or("-");
   };
@@ -45,6 +45,9 @@ TEST(Invocation, OptionsComeInAnyOrderOnceEach) {
       {{"shell", "--verbose", "x"}, "error: unknown option \"--verbose\""},
       {{"demo", "--root", "R"}, "error: unknown option \"--root\""},
       {{"tour"}, "error: unknown command \"tour\""},
+      {{"help"}, "help  shots=- root=-"},
+      {{"--help"}, "help  shots=- root=-"},
+      {{"help", "run"}, "error: unknown option \"run\""},
   };
   for (const auto& [words, expected] : cases) {
     std::string joined;
@@ -117,6 +120,20 @@ TEST(Invocation, ScriptsAreReadWithoutAByteOrderMarkAndUpToTheirBound) {
   EXPECT_FALSE(sim::readScript(in, &why));
   EXPECT_EQ(why, "is larger than a script can be (64 MB at most)");
   EXPECT_LE(endless.given, sim::kMaxScriptBytes + 65536 + sizeof endless.block);
+}
+
+TEST(Invocation, TheShotsFolderIsMadeWhenMissing) {
+  testing_support::TemporaryFolder folder;
+  const std::filesystem::path base = folder.path();
+  std::ofstream(base / "file") << "x";
+  std::string why;
+  EXPECT_TRUE(sim::prepareShotsFolder((base / "new/shots").string(), &why)) << why;
+  EXPECT_TRUE(std::filesystem::is_directory(base / "new/shots"));
+  EXPECT_TRUE(sim::prepareShotsFolder((base / "new/shots").string(), &why)) << why;
+  EXPECT_FALSE(sim::prepareShotsFolder((base / "file").string(), &why));
+  EXPECT_EQ(why, "the shots folder \"" + (base / "file").string() + "\" is not a folder");
+  EXPECT_FALSE(sim::prepareShotsFolder((base / "file/inside").string(), &why));
+  EXPECT_EQ(why, "the shots folder \"" + (base / "file/inside").string() + "\" cannot be made");
 }
 
 }  // namespace

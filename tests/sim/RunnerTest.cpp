@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "host/ui/Beep.h"
 #include "sim/Desktop.h"
+#include "sim/runner/Help.h"
 #include "sim/runner/Runner.h"
 #include "support/TemporaryFolder.h"
 
@@ -55,6 +58,11 @@ class RunnerTest : public ::testing::Test {
 };
 
 TEST_F(RunnerTest, ABadLineFailsAloneAndChangesNothing) {
+  const std::string targets =
+      "alerts, app, app-windows, ax-calls, backup, beeps, behaviour, callbacks, controller, disk-images, disk-result, "
+      "dock, dock-displays, dock-menu, events, info, item, launcher, launcher-items, launcher-requests, log, "
+      "login-item, menu, menu-events, native-menus, notifications, opened, pasteboard, pointer, popovers, row, sheet, "
+      "spaces, status-menu, tap, target, tool-runs, update-checks, updater, volumes, window";
   const std::pair<std::string, std::string> cases[] = {
       {"wait 86400.5", "a wait lasts 0 to 86400 seconds"},
       {"wait 1e17", "a wait lasts 0 to 86400 seconds"},
@@ -92,7 +100,14 @@ TEST_F(RunnerTest, ABadLineFailsAloneAndChangesNothing) {
       {R"(fault slow-folder "Users" 1)", R"(the slow folder "Users" is not an absolute path)"},
       {R"(fault slow-folder "/Users" -1)", "a slow folder lasts 0 to 86400 seconds"},
       {R"("bogus\ncommand" x)", R"(unknown command "bogus\ncommand")"},
-      {R"(print "menu\r")", R"("print menu\r" is not available yet)"},
+      {R"(print "menu\r")", R"(unknown print target "menu\r"; the targets are )" + targets},
+      {"print", "usage: print WHAT, where WHAT is one of " + targets},
+      {"disk plug", "usage: disk plug JSON"},
+      {"disk unplug", "usage: disk unplug DISK"},
+      {"fault tool  ", "usage: fault tool JSON"},
+      {"fault hang", "usage: fault hang BUNDLEID"},
+      {"shot window", R"(usage: shot window "TITLE" FILE.png)"},
+      {R"(disk plug {"partitions": []})", R"(disk.device must be a whole-disk identifier such as "disk4")"},
   };
   std::vector<std::string> script{"launch", R"(menu show 100 100 {"items": [{"title": "Copy"}]})"};
   std::string expected;
@@ -107,6 +122,27 @@ TEST_F(RunnerTest, ABadLineFailsAloneAndChangesNothing) {
                            "  Copy\n"
                            "running\n"
                            "Deep absent\n");
+}
+
+TEST_F(RunnerTest, HelpNamesEveryCommandAndPrintTarget) {
+  // A command or print target added without a line in the summary is one a reader cannot find.
+  std::set<std::string> named;
+  std::string word;
+  for (char c : sim::commandSummary() + "\n") {
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '-') {
+      word += c;
+    } else if (!word.empty()) {
+      named.insert(word);
+      word.clear();
+    }
+  }
+  {
+    sim::Runner runner(out, {});
+    for (const auto& name : runner.commandNames()) EXPECT_TRUE(named.count(name)) << name;
+    for (const auto& name : runner.printTargets()) EXPECT_TRUE(named.count(name)) << "print " << name;
+  }
+  EXPECT_EQ(run({"help", "help me"}), 1);
+  EXPECT_EQ(out.str(), sim::commandSummary() + "error: line 2: usage: help\n");
 }
 
 TEST_F(RunnerTest, BeforeLaunchOnlyTheDesktopAnswers) {
@@ -145,9 +181,11 @@ TEST_F(RunnerTest, FixturesNestedTooDeeplyAreRefusedByName) {
             "error: line 3: \"menus.json\": JSON nested deeper than 256 levels\n"
             "error: line 4: \"broken.json\" is not JSON\n"
             "error: line 5: \"folder.json\" is a folder\n"
-            "error: line 6: cannot read \"missing.json\"\n"
-            "error: line 7: \"pipe.json\" is not a file\n"
-            "error: line 8: not running\n");
+            "error: line 6: cannot read \"missing.json\" (looked for \"" +
+                folder.path() +
+                "/missing.json\")\n"
+                "error: line 7: \"pipe.json\" is not a file\n"
+                "error: line 8: not running\n");
 }
 
 TEST_F(RunnerTest, ADragToAFarPointStopsAtTheScreensEdge) {
