@@ -80,8 +80,25 @@ std::string frameText(const host::gfx::Rect& r) {
          coordinateText(r.height()) + "]";
 }
 
+std::optional<std::string> shortenedText(const host::ui::TextField& field) {
+  if (!field.isTruncated()) return std::nullopt;
+  std::string shown;
+  for (const auto& line : field.displayedLines()) shown += (shown.empty() ? "" : "\n") + line;
+  return shown;
+}
+
+std::string showsPart(const std::string& full, const std::string& displayed) {
+  return displayed == full ? std::string() : " shows " + jsonString(displayed);
+}
+
+std::string showsPart(const host::ui::TextField& field) {
+  const auto shown = shortenedText(field);
+  return shown ? " shows " + jsonString(*shown) : std::string();
+}
+
 std::string elementLine(const ElementDescription& e) {
   std::string line = e.kind + " " + jsonString(e.name);
+  if (e.shows) line += " shows " + jsonString(*e.shows);
   if (!e.identifier.empty()) line += " id " + jsonString(e.identifier);
   if (e.items) line += " of " + jsonList(*e.items);
   if (!e.onItems.empty()) line += " on " + jsonList(e.onItems);
@@ -143,6 +160,7 @@ ElementDescription describeElement(const View& view, const std::string& kind, co
 
   if (auto field = dynamic_cast<const host::ui::TextField*>(&view)) {
     e.name = field->stringValue;
+    e.shows = shortenedText(*field);
     if (kind == "label") {
       e.secondary = field->textColor == host::gfx::Color::secondaryLabelColor();
       e.red = field->textColor.name() == host::gfx::NamedColor::systemRed;
