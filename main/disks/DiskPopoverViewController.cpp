@@ -52,7 +52,8 @@ void DiskPopoverViewController::fitToContent() {
   double height = popoverHeightFittingColumn(smallest_.height, column->frame().size.height, bottomMargin_);
   if (longText_ && heightLimit > 0 && height > heightLimit) {
     const auto lineCount = static_cast<int>(longText_->lines(longText_->textWidth()).size());
-    longText_->maximumNumberOfLines = linesKeptWithinHeight(height, heightLimit, lineCount, longText_->font.lineHeight());
+    longText_->maximumNumberOfLines =
+        linesKeptWithinHeight(height, heightLimit, lineCount, longText_->font.lineHeight());
     longText_->truncatesLastVisibleLine = true;
     view()->layoutSubtreeIfNeeded();
     height = popoverHeightFittingColumn(smallest_.height, column->frame().size.height, bottomMargin_);
@@ -87,8 +88,9 @@ std::shared_ptr<QuotedNameTitle> QuotedNameTitle::make(std::string lead, std::st
 
 std::vector<std::string> QuotedNameTitle::displayedLines() const {
   const std::string head = lead_ + kLeftQuote, tail = kRightQuote + trail_;
-  if (stringValue != head + name_ + tail) return TextField::displayedLines();
   const double width = textWidth();
+  // A name with a line break in it lays out as any label's text does.
+  if (stringValue != head + name_ + tail || lines(width).size() > 1) return TextField::displayedLines();
   const auto fits = [&](const std::string& line) {
     return host::gfx::fittedText(line, font, width, host::gfx::LineBreakMode::truncatingTail) == line;
   };
