@@ -81,9 +81,27 @@ std::string frameText(const host::gfx::Rect& r) {
 }
 
 std::optional<std::string> shortenedText(const host::ui::TextField& field) {
-  if (!field.isTruncated()) return std::nullopt;
+  auto lines = field.displayedLines();
+  bool shortened = field.isTruncated();
+  // A label that clips its text shows the characters that lie wholly inside it (an editable field
+  // scrolls instead, and a line with inline images is measured by its images).
+  const double width = field.textWidth() + 1e-9;
+  if (field.style.lineBreakMode == host::gfx::LineBreakMode::clipping && !field.isEditable)
+    for (auto& line : lines) {
+      if (line.find(host::ui::AttributedString::attachmentCharacter) != std::string::npos ||
+          field.font.widthOfString(line) <= width)
+        continue;
+      std::string inside;
+      for (const auto& character : host::gfx::charactersOf(line)) {
+        if (field.font.widthOfString(inside + character) > width) break;
+        inside += character;
+      }
+      line = inside;
+      shortened = true;
+    }
+  if (!shortened) return std::nullopt;
   std::string shown;
-  for (const auto& line : field.displayedLines()) shown += (shown.empty() ? "" : "\n") + line;
+  for (const auto& line : lines) shown += (shown.empty() ? "" : "\n") + line;
   return shown;
 }
 
