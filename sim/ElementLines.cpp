@@ -80,8 +80,43 @@ std::string frameText(const host::gfx::Rect& r) {
          coordinateText(r.height()) + "]";
 }
 
+std::optional<std::string> shortenedText(const host::ui::TextField& field) {
+  auto lines = field.displayedLines();
+  bool shortened = field.isTruncated();
+  // A label that clips its text shows the characters that lie wholly inside it (an editable field
+  // scrolls instead, and a line with inline images is measured by its images).
+  const double width = field.textWidth() + 1e-9;
+  if (field.style.lineBreakMode == host::gfx::LineBreakMode::clipping && !field.isEditable)
+    for (auto& line : lines) {
+      if (line.find(host::ui::AttributedString::attachmentCharacter) != std::string::npos ||
+          field.font.widthOfString(line) <= width)
+        continue;
+      std::string inside;
+      for (const auto& character : host::gfx::charactersOf(line)) {
+        if (field.font.widthOfString(inside + character) > width) break;
+        inside += character;
+      }
+      line = inside;
+      shortened = true;
+    }
+  if (!shortened) return std::nullopt;
+  std::string shown;
+  for (const auto& line : lines) shown += (shown.empty() ? "" : "\n") + line;
+  return shown;
+}
+
+std::string showsPart(const std::string& full, const std::string& displayed) {
+  return displayed == full ? std::string() : " shows " + jsonString(displayed);
+}
+
+std::string showsPart(const host::ui::TextField& field) {
+  const auto shown = shortenedText(field);
+  return shown ? " shows " + jsonString(*shown) : std::string();
+}
+
 std::string elementLine(const ElementDescription& e) {
   std::string line = e.kind + " " + jsonString(e.name);
+  if (e.shows) line += " shows " + jsonString(*e.shows);
   if (!e.identifier.empty()) line += " id " + jsonString(e.identifier);
   if (e.items) line += " of " + jsonList(*e.items);
   if (!e.onItems.empty()) line += " on " + jsonList(e.onItems);
@@ -143,6 +178,7 @@ ElementDescription describeElement(const View& view, const std::string& kind, co
 
   if (auto field = dynamic_cast<const host::ui::TextField*>(&view)) {
     e.name = field->stringValue;
+    e.shows = shortenedText(*field);
     if (kind == "label") {
       e.secondary = field->textColor == host::gfx::Color::secondaryLabelColor();
       e.red = field->textColor.name() == host::gfx::NamedColor::systemRed;

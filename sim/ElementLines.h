@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/gfx/Geometry.h"
+#include "host/ui/TextField.h"
 #include "host/ui/View.h"
 
 namespace sim {
@@ -20,6 +21,7 @@ struct ElementDescription {
 
   std::string kind;
   std::string name;
+  std::optional<std::string> shows;               // what a person reads of a shortened text
   std::string identifier;                         // the user-interface identifier
   std::optional<std::vector<std::string>> items;  // a pop-up's, or a pull-down's after its first
   std::vector<std::string> onItems;               // a pull-down's items in the on state
@@ -49,6 +51,14 @@ struct ElementDescription {
 std::string frameText(const host::gfx::Rect& frame);
 // A number rounded as frames are.
 std::string coordinateText(double value);
+
+// What a person reads of a text field that shows less than its text (a line shortened with an
+// ellipsis, or lines cut off): its lines as drawn, joined by line feeds. None when the whole text shows.
+std::optional<std::string> shortenedText(const host::ui::TextField& field);
+// The part every print line adds after a text that shows shortened, ` shows "DISPLAYED"`; "" when
+// the displayed text is the full text.
+std::string showsPart(const std::string& full, const std::string& displayed);
+std::string showsPart(const host::ui::TextField& field);
 
 // The element's line: `KIND "NAME"` and its parts in their order, without indentation.
 std::string elementLine(const ElementDescription& element);

@@ -94,6 +94,8 @@ std::string prefixOfCharacters(const std::string& text, std::size_t count) {
   return prefix;
 }
 
+std::vector<std::string> charactersOf(const std::string& text) { return graphemes(text); }
+
 std::size_t countOfCharacters(const std::string& text) {
   const auto unicode = icu::UnicodeString::fromUTF8(text);
   auto* it = characterIterator();

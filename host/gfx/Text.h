@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "host/gfx/Font.h"
 
@@ -27,6 +28,9 @@ std::string fittedText(const std::string& text, const Font& font, double width, 
 // The first `count` user-perceived characters (grapheme clusters) of UTF-8 text; the whole text when
 // it has no more. Any thread.
 std::string prefixOfCharacters(const std::string& text, std::size_t count);
+// The user-perceived characters (grapheme clusters) of UTF-8 text, in order; each byte on its own
+// when they cannot be told. Any thread.
+std::vector<std::string> charactersOf(const std::string& text);
 // The number of user-perceived characters (grapheme clusters) of UTF-8 text. Any thread.
 std::size_t countOfCharacters(const std::string& text);
 

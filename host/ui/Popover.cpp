@@ -32,12 +32,6 @@ struct ShownPopovers {
 
 ShownPopovers& shown() { return core::ProcessGlobals::state<ShownPopovers>(); }
 
-std::optional<Screen> screenHolding(gfx::Point point) {
-  for (const auto& screen : Screen::screens())
-    if (screen.frame.contains(point)) return screen;
-  return Screen::main();
-}
-
 }  // namespace
 
 std::optional<PopoverPlacement> placePopover(gfx::Rect rectOnScreen, gfx::Size size, RectEdge preferredEdge,
@@ -97,7 +91,7 @@ bool Popover::place(RectEdge edge, bool keepSide) {
   if (auto view = positioningView_.lock())
     if (auto owner = view->window())
       rectOnScreen_ = owner->convertRectToScreen(view->convertRectToView(positioningRect_, nullptr));
-  const auto screen = screenHolding({rectOnScreen_.midX(), rectOnScreen_.midY()});
+  const auto screen = Screen::holding({rectOnScreen_.midX(), rectOnScreen_.midY()});
   if (!screen) return false;
   const auto placement = placePopover(rectOnScreen_, contentSize(), edge, *screen, keepSide);
   if (!placement) return false;

@@ -38,6 +38,12 @@ std::optional<Screen> Screen::main() {
   return all.front();
 }
 
+std::optional<Screen> Screen::holding(gfx::Point point) {
+  for (const auto& screen : screens())
+    if (screen.frame.contains(point)) return screen;
+  return main();
+}
+
 double statusBarThickness() {
   auto b = backend();
   if (!b) return 0;

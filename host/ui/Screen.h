@@ -23,6 +23,8 @@ class Screen {
   // Every display, the main one (holding the menu bar's origin) first. Empty without a desktop.
   static std::vector<Screen> screens();
   static std::optional<Screen> main();
+  // The display whose frame holds the point (framework coordinates), the main one when none does.
+  static std::optional<Screen> holding(gfx::Point point);
 };
 
 // The thickness of the system status bar (the menu bar), in points.

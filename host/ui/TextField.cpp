@@ -155,7 +155,7 @@ bool TextField::isTextSelected() const {
   return selected_ && selectedText_ == stringValue && owner && owner->firstResponder().get() == this;
 }
 
-std::vector<std::string> TextField::lines(double textWidth) const {
+std::vector<std::string> TextField::allLines(double textWidth) const {
   std::vector<std::string> out;
   std::size_t attachmentsBefore = 0;
   for (const auto& paragraph : paragraphs(stringValue)) {
@@ -166,10 +166,37 @@ std::vector<std::string> TextField::lines(double textWidth) const {
       out.push_back(paragraph);
     attachmentsBefore += attachmentsIn(paragraph);
   }
+  return out;
+}
+
+std::vector<std::string> TextField::lines(double textWidth) const {
+  auto out = allLines(textWidth);
   if (maximumNumberOfLines > 0 && out.size() > static_cast<std::size_t>(maximumNumberOfLines))
     out.resize(static_cast<std::size_t>(maximumNumberOfLines));
   return out;
 }
+
+double TextField::textWidth() const {
+  const double inset = isBezeled ? horizontalMargin + 2 : horizontalMargin;
+  return std::max(0.0, bounds().width() - 2 * inset);
+}
+
+std::vector<std::string> TextField::displayedLines() const {
+  const double width = textWidth();
+  auto out = allLines(width);
+  const bool cut = maximumNumberOfLines > 0 && out.size() > static_cast<std::size_t>(maximumNumberOfLines);
+  if (cut) out.resize(static_cast<std::size_t>(maximumNumberOfLines));
+  // Tail truncation of the line with an ellipsis added keeps the ellipsis, whole or after a shortened line.
+  if (cut && truncatesLastVisibleLine)
+    out.back() = gfx::fittedText(out.back() + "\u2026", font, width, gfx::LineBreakMode::truncatingTail);
+  const bool inlineImages = !attachments_.empty() && attributedText_ == stringValue;
+  for (auto& line : out)
+    if (!inlineImages || line.find(kAttachment) == std::string::npos)
+      line = gfx::fittedText(line, font, width, style.lineBreakMode);
+  return out;
+}
+
+bool TextField::isTruncated() const { return displayedLines() != allLines(textWidth()); }
 
 gfx::Size TextField::intrinsicContentSize() const {
   if (isBezeled) return {noIntrinsicMetric, font.lineHeight() + 2 * bezelMargin};
@@ -206,9 +233,9 @@ void TextField::drawRect(gfx::Rect dirtyRect) {
     context->fillRect(inside, gfx::Color::calibratedWhite(dark ? 0.12 : 1, 1), context->compositingOperation);
   }
   const double inset = isBezeled ? horizontalMargin + 2 : horizontalMargin;
-  const double width = std::max(0.0, b.width() - 2 * inset);
+  const double width = textWidth();
   const double lineHeight = font.lineHeight();
-  const auto laidOut = lines(width);
+  const auto laidOut = displayedLines();
   // A bezeled field centres its line; a label starts at its top.
   double top = isBezeled ? (b.height() - lineHeight) / 2 : 0;
   const auto colour = isEnabled() ? textColor : gfx::Color::secondaryLabelColor();

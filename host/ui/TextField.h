@@ -82,6 +82,8 @@ class TextField : public Control {
   double preferredMaxLayoutWidth = 0;
   // The most lines the field shows (and measures), the rest cut off; 0 for no limit.
   int maximumNumberOfLines = 0;
+  // Whether the last line shown ends with an ellipsis when the maximum number of lines cuts text off.
+  bool truncatesLastVisibleLine = false;
 
   // Makes the field its window's first responder with all of its text selected, as tabbing into it
   // does. Nothing when the field is not in a window or cannot be selected.
@@ -96,6 +98,15 @@ class TextField : public Control {
   // The lines as they are laid out at a width for the text (line breaks, then wrapping, then the
   // maximum number of lines); at least one line.
   std::vector<std::string> lines(double textWidth) const;
+  // The lines as they show in the field's own width: laid out as `lines` lays them out, the last one
+  // ending with an ellipsis when lines were cut off and `truncatesLastVisibleLine` is set, each
+  // shortened as the style's line-break mode says. A field that shortens its text its own way says
+  // so here.
+  virtual std::vector<std::string> displayedLines() const;
+  // Whether the lines shown leave some of the text out: a line shortened, or lines cut off.
+  bool isTruncated() const;
+  // The width inside the field's margins that its lines are laid out in.
+  double textWidth() const;
   // A label: its widest line plus the field's 2-point margins, and its lines' height, its lines
   // wrapped when it wraps at the preferred maximum width, or without one at its own width (when it
   // has one). A bezeled field: no width of its own, and
@@ -109,6 +120,8 @@ class TextField : public Control {
   static constexpr double bezelMargin = 3;
 
  private:
+  // The lines at a width before the maximum number of lines cuts any off.
+  std::vector<std::string> allLines(double textWidth) const;
   // The width of a line, its first U+FFFC showing attachment `firstAttachment`.
   double lineWidth(const std::string& line, std::size_t firstAttachment) const;
   std::string attributedText_;

@@ -1,6 +1,7 @@
 #include "main/disks/DiskPopoverRules.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "host/coding/Text.h"
 #include "host/gfx/Text.h"
@@ -59,6 +60,12 @@ VolumeActionKeep decideVolumeActionKeep(VolumeActionWrapper wrapper, bool rightC
 
 double popoverHeightFittingColumn(double fixedHeight, double columnHeight, double bottomMargin) {
   return std::max(fixedHeight, kPopoverColumnTop + columnHeight + bottomMargin);
+}
+
+int linesKeptWithinHeight(double height, double heightLimit, int lineCount, double lineHeight) {
+  if (heightLimit <= 0 || height <= heightLimit || lineHeight <= 0) return lineCount;
+  const auto dropped = static_cast<int>(std::ceil((height - heightLimit) / lineHeight - 1e-9));
+  return std::max(1, lineCount - dropped);
 }
 
 host::gfx::Rect eraseAnchorRect(host::gfx::Rect viewBoundsOnScreen) {

@@ -40,6 +40,9 @@ VolumeActionKeep decideVolumeActionKeep(VolumeActionWrapper wrapper, bool rightC
 // The height of a popover whose column (placed 14 points from the top) may outgrow its fixed size:
 // the fixed height, or more when the column needs it, with `bottomMargin` below the column.
 double popoverHeightFittingColumn(double fixedHeight, double columnHeight, double bottomMargin);
+// How many of its `lineCount` lines, each `lineHeight` high, a text keeps so that a popover `height`
+// tall with all of them comes within `heightLimit` (0: no limit): all when it fits, at least one.
+int linesKeptWithinHeight(double height, double heightLimit, int lineCount, double lineHeight);
 
 // The erase flow's invisible anchor: a 1 x 1 point rectangle whose origin is at the maximum x and the
 // middle y of the pressed view's bounds on screen (framework coordinates).

@@ -35,8 +35,6 @@ namespace {
 constexpr const char* kReturn = "\r";
 constexpr const char* kEscape = "\x1b";
 
-std::string quoted(const std::string& text) { return "\u201C" + text + "\u201D"; }
-
 std::shared_ptr<TextField> titleLabel(const std::string& text) {
   auto label = TextField::labelWithString(text);
   label->font = Font::systemFont(13, FontWeight::semibold);
@@ -49,8 +47,6 @@ std::shared_ptr<TextField> wrappingLabel(const std::string& text) { return TextF
 void spanColumn(const std::shared_ptr<View>& view, const std::shared_ptr<StackView>& column) {
   LayoutConstraint::activate({LayoutConstraint::make(view, LayoutAttribute::width, column, LayoutAttribute::width, 0)});
 }
-
-std::shared_ptr<View> rootView(host::gfx::Size size) { return std::make_shared<View>(host::gfx::Rect{{0, 0}, size}); }
 
 // A view that takes whatever room its stack has to spare.
 std::shared_ptr<View> stretchingSpace() {
@@ -119,9 +115,6 @@ int formatIndex(std::optional<USBEraseFormat> format) {
 
 bool isWholeDisk(const USBEraseTarget& target) { return target.scope == USBEraseScope::wholeDisk; }
 
-// The confirmation's size while its status is short; a longer status makes it taller.
-constexpr host::gfx::Size kConfirmationSize{280, 195};
-
 }  // namespace
 
 // ----- The erase setup popover
@@ -133,13 +126,9 @@ USBEraseSetupViewController::USBEraseSetupViewController(USBEraseTarget erased)
       errorLabel(emptyLabel()) {}
 
 void USBEraseSetupViewController::loadView() {
-  const host::gfx::Size size{285, 175};
-  auto root = rootView(size);
-  setPreferredContentSize(size);
   auto column = std::make_shared<StackView>();
-
   column->addArrangedSubview(
-      titleLabel(std::string(isWholeDisk(target) ? "Erase Disk " : "Erase Volume ") + quoted(target.originalName)));
+      QuotedNameTitle::make(isWholeDisk(target) ? "Erase Disk " : "Erase Volume ", target.originalName, ""));
 
   nameField->stringValue = target.originalName;
   if (isWholeDisk(target)) {
@@ -170,8 +159,7 @@ void USBEraseSetupViewController::loadView() {
   const auto self = std::dynamic_pointer_cast<host::ui::ActionTarget>(shared_from_this());
   buttonRow({rightClickable("Cancel", self, "cancelPressed"), rightClickable("Erase\u2026", self, "erasePressed:")},
             column);
-  pinContentStack(column, root, 12);
-  setView(root);
+  setColumn(column, {285, 175}, 12);
 }
 
 void USBEraseSetupViewController::viewDidAppear() { nameField->selectText(); }
@@ -185,9 +173,11 @@ void USBEraseSetupViewController::erasePressed(const std::shared_ptr<host::ui::O
   const auto checked = checkEraseChoice(nameField->stringValue, formatPopup->titleOfSelectedItem());
   if (!checked) {
     errorLabel->stringValue = checked.error().message;
+    fitToContent();
     return;
   }
   errorLabel->stringValue.clear();
+  fitToContent();
   if (onErase) onErase(checked->first, checked->second, sender);
 }
 
@@ -213,10 +203,8 @@ USBEraseConfirmationViewController::USBEraseConfirmationViewController(USBEraseT
       eraseButton(Button::buttonWithTitle("Erase Disk", {}, "")) {}
 
 void USBEraseConfirmationViewController::loadView() {
-  auto root = rootView(kConfirmationSize);
   auto column = std::make_shared<StackView>();
-
-  column->addArrangedSubview(titleLabel("Erase " + quoted(target.originalName) + "?"));
+  column->addArrangedSubview(QuotedNameTitle::make("Erase ", target.originalName, "?"));
   auto message = wrappingLabel(
       isWholeDisk(target) ? "All data on this " + sizeText(target.size) + " USB disk will be permanently erased."
                           : "Only this APFS volume will be erased. Other volumes on the disk, including Time "
@@ -225,8 +213,8 @@ void USBEraseConfirmationViewController::loadView() {
   auto details = wrappingLabel("New name: " + newName + "\nFormat: " + rawValue(format));
   details->textColor = Color::secondaryLabelColor();
   column->addArrangedSubview(details);
+  // The status shows whole, however many lines a failure takes: the popover grows to hold it.
   statusLabel->wraps = true;
-  statusLabel->maximumNumberOfLines = 3;
   column->addArrangedSubview(statusLabel);
   for (const auto& label : {message, details, statusLabel}) spanColumn(label, column);
 
@@ -238,18 +226,7 @@ void USBEraseConfirmationViewController::loadView() {
   eraseButton->action = "erasePressed";
   for (const auto& button : {cancelButton, eraseButton}) button->setFrame({{0, 0}, button->intrinsicContentSize()});
   buttonRow({cancelButton, eraseButton}, column);
-  pinContentStack(column, root, 10);
-  setView(root);
-  column_ = column;
-  fitToContent();
-}
-
-void USBEraseConfirmationViewController::fitToContent() {
-  const auto column = column_.lock();
-  if (!isViewLoaded() || !column) return;
-  view()->layoutSubtreeIfNeeded();
-  setPreferredContentSize(
-      {kConfirmationSize.width, popoverHeightFittingColumn(kConfirmationSize.height, column->frame().size.height, 10)});
+  setColumn(column, {280, 195}, 10, statusLabel);
 }
 
 void USBEraseConfirmationViewController::cancelPressed() {
@@ -297,9 +274,6 @@ void USBEraseConfirmationViewController::performAction(std::string_view action,
 USBEraseMessageViewController::USBEraseMessageViewController(std::string text) : message(std::move(text)) {}
 
 void USBEraseMessageViewController::loadView() {
-  const host::gfx::Size size{300, 120};
-  auto root = rootView(size);
-  setPreferredContentSize(size);
   auto column = std::make_shared<StackView>();
   column->addArrangedSubview(titleLabel("Erase Disk Unavailable"));
   auto text = wrappingLabel(message);
@@ -315,8 +289,7 @@ void USBEraseMessageViewController::loadView() {
   column->addArrangedSubview(row);
   spanColumn(text, column);
   spanColumn(row, column);
-  pinContentStack(column, root, 10);
-  setView(root);
+  setColumn(column, {300, 120}, 10, text);
 }
 
 void USBEraseMessageViewController::closePressed() {
@@ -335,9 +308,6 @@ FinderTrashConfirmationViewController::FinderTrashConfirmationViewController(std
     : message(std::move(text)) {}
 
 void FinderTrashConfirmationViewController::loadView() {
-  const host::gfx::Size size{240, 106};
-  auto root = rootView(size);
-  setPreferredContentSize(size);
   auto column = std::make_shared<StackView>();
   auto text = wrappingLabel(message);
   text->font = Font::systemFont(13, FontWeight::semibold);
@@ -349,8 +319,7 @@ void FinderTrashConfirmationViewController::loadView() {
   trash->contentTintColor = Color::systemRed();
   giveSymbol(*trash, "trash", "Move to Trash");
   buttonRow({rightClickable("Cancel", self, "cancelPressed", kEscape), trash}, column);
-  pinContentStack(column, root, 14);
-  setView(root);
+  setColumn(column, {240, 106}, 14, text);
 }
 
 void FinderTrashConfirmationViewController::cancelPressed() {
@@ -377,11 +346,8 @@ USBRenameViewController::USBRenameViewController(std::string name)
     : currentName(std::move(name)), nameField(editableField("")), errorLabel(emptyLabel()) {}
 
 void USBRenameViewController::loadView() {
-  const host::gfx::Size size{275, 140};
-  auto root = rootView(size);
-  setPreferredContentSize(size);
   auto column = std::make_shared<StackView>();
-  column->addArrangedSubview(titleLabel("Rename " + quoted(currentName)));
+  column->addArrangedSubview(QuotedNameTitle::make("Rename ", currentName, ""));
   nameField->stringValue = currentName;
   column->addArrangedSubview(nameField);
   spanColumn(nameField, column);
@@ -392,8 +358,7 @@ void USBRenameViewController::loadView() {
   const auto self = std::dynamic_pointer_cast<host::ui::ActionTarget>(shared_from_this());
   buttonRow({rightClickable("Cancel", self, "cancelPressed"), rightClickable("Rename", self, "renamePressed", kReturn)},
             column);
-  pinContentStack(column, root, 10);
-  setView(root);
+  setColumn(column, {275, 140}, 10);
 }
 
 void USBRenameViewController::viewDidAppear() { nameField->selectText(); }
@@ -427,17 +392,13 @@ void USBRenameViewController::performAction(std::string_view action, const std::
 USBEjectViewController::USBEjectViewController(std::string name) : volumeName(std::move(name)) {}
 
 void USBEjectViewController::loadView() {
-  const host::gfx::Size size{205, 100};
-  auto root = rootView(size);
-  setPreferredContentSize(size);
   auto column = std::make_shared<StackView>();
-  column->addArrangedSubview(titleLabel("Eject " + quoted(volumeName)));
+  column->addArrangedSubview(QuotedNameTitle::make("Eject ", volumeName, ""));
   const auto self = std::dynamic_pointer_cast<host::ui::ActionTarget>(shared_from_this());
   auto eject = rightClickable("Eject", self, "ejectPressed");
   giveSymbol(*eject, "eject", "Eject");
   buttonRow({rightClickable("Cancel", self, "cancelPressed"), eject}, column);
-  pinContentStack(column, root, 14);
-  setView(root);
+  setColumn(column, {205, 100}, 14);
 }
 
 void USBEjectViewController::cancelPressed() {
@@ -763,7 +724,10 @@ std::shared_ptr<host::ui::Popover> USBEraseFlowCoordinator::showFlowPopover(
   popover->contentViewController = controller;
   const auto anchorView = eraseAnchorWindow ? eraseAnchorWindow->contentView() : nullptr;
   const auto& relativeTo = anchorView ? anchorView : fallback;
-  if (relativeTo) popover->showRelativeToRect(relativeTo->bounds(), relativeTo, host::ui::RectEdge::maxX);
+  if (!relativeTo) return popover;
+  if (auto disk = std::dynamic_pointer_cast<DiskPopoverViewController>(controller))
+    disk->heightLimit = popoverHeightLimitBeside(*relativeTo);
+  popover->showRelativeToRect(relativeTo->bounds(), relativeTo, host::ui::RectEdge::maxX);
   return popover;
 }
 

@@ -16,6 +16,7 @@
 #include "host/ui/TextField.h"
 #include "host/ui/ViewController.h"
 #include "host/ui/Window.h"
+#include "main/disks/DiskPopoverViewController.h"
 #include "main/disks/DiskTools.h"
 #include "main/disks/USBEraseFormat.h"
 #include "main/disks/USBEraseSafetyError.h"
@@ -30,7 +31,7 @@ namespace velmora {
 // only.
 
 // Asks for the new volume's name and format.
-class USBEraseSetupViewController : public host::ui::ViewController, public host::ui::ActionTarget {
+class USBEraseSetupViewController : public DiskPopoverViewController {
  public:
   using EraseCallback = std::function<void(const std::string& name, USBEraseFormat format,
                                            const std::shared_ptr<host::ui::Object>& sender)>;
@@ -53,7 +54,7 @@ class USBEraseSetupViewController : public host::ui::ViewController, public host
 };
 
 // Asks to confirm the erase, then shows its progress and its outcome.
-class USBEraseConfirmationViewController : public host::ui::ViewController, public host::ui::ActionTarget {
+class USBEraseConfirmationViewController : public DiskPopoverViewController {
  public:
   USBEraseConfirmationViewController(USBEraseTarget target, std::string newName, USBEraseFormat format);
 
@@ -78,16 +79,10 @@ class USBEraseConfirmationViewController : public host::ui::ViewController, publ
   void loadView() override;
   bool respondsToAction(std::string_view action) const override;
   void performAction(std::string_view action, const std::shared_ptr<host::ui::Object>& sender) override;
-
- private:
-  // Grows the popover past its fixed height while the status needs more room, so its buttons stay
-  // inside it, and lets it shrink back when the status is short again.
-  void fitToContent();
-  std::weak_ptr<host::ui::View> column_;
 };
 
 // Tells why the disk cannot be erased.
-class USBEraseMessageViewController : public host::ui::ViewController, public host::ui::ActionTarget {
+class USBEraseMessageViewController : public DiskPopoverViewController {
  public:
   explicit USBEraseMessageViewController(std::string message);
 
@@ -102,7 +97,7 @@ class USBEraseMessageViewController : public host::ui::ViewController, public ho
 };
 
 // Asks to move an item to the Trash.
-class FinderTrashConfirmationViewController : public host::ui::ViewController, public host::ui::ActionTarget {
+class FinderTrashConfirmationViewController : public DiskPopoverViewController {
  public:
   explicit FinderTrashConfirmationViewController(std::string message);
 
@@ -119,7 +114,7 @@ class FinderTrashConfirmationViewController : public host::ui::ViewController, p
 };
 
 // Asks for a new name.
-class USBRenameViewController : public host::ui::ViewController, public host::ui::ActionTarget {
+class USBRenameViewController : public DiskPopoverViewController {
  public:
   explicit USBRenameViewController(std::string currentName);
 
@@ -139,7 +134,7 @@ class USBRenameViewController : public host::ui::ViewController, public host::ui
 };
 
 // Asks to eject a volume.
-class USBEjectViewController : public host::ui::ViewController, public host::ui::ActionTarget {
+class USBEjectViewController : public DiskPopoverViewController {
  public:
   explicit USBEjectViewController(std::string volumeName);
 

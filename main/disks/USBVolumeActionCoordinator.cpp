@@ -3,6 +3,7 @@
 #include "host/core/ProcessGlobals.h"
 #include "main/disks/DiskPopoverHelpers.h"
 #include "main/disks/DiskPopoverRules.h"
+#include "main/disks/DiskPopoverViewController.h"
 #include "main/disks/USBRightClickableButton.h"
 #include "main/support/Views.h"
 
@@ -93,6 +94,8 @@ std::shared_ptr<host::ui::Popover> USBVolumeActionCoordinator::present(
       trashPopover = popover;
       break;
   }
+  if (auto disk = std::dynamic_pointer_cast<DiskPopoverViewController>(popover->contentViewController))
+    disk->heightLimit = popoverHeightLimitBeside(*button);
   popover->showRelativeToRect(button->bounds(), button, host::ui::RectEdge::maxX);
   return popover;
 }

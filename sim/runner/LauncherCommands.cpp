@@ -5,6 +5,7 @@
 #include "host/ui/Screen.h"
 #include "main/app/AppDelegate.h"
 #include "main/launcher/Launcher.h"
+#include "sim/ElementLines.h"
 #include "sim/Notation.h"
 #include "sim/runner/Commands.h"
 #include "sim/runner/Runner.h"
@@ -79,6 +80,12 @@ std::string iconText(const std::shared_ptr<host::ui::View>& cell) {
   return "none";
 }
 
+// ` shows "…"` when the row's label shows its title shortened.
+std::string rowShowsPart(const std::shared_ptr<host::ui::View>& cell) {
+  auto cellView = std::dynamic_pointer_cast<host::ui::TableCellView>(cell);
+  return cellView && cellView->textField ? showsPart(*cellView->textField) : std::string();
+}
+
 std::string urlText(const host::fs::URL& url) { return url.isFileURL() ? url.path() : url.absoluteString(); }
 
 void printRow(std::ostream& out, LauncherPopoverController& launcher, int row) {
@@ -92,8 +99,8 @@ void printRow(std::ostream& out, LauncherPopoverController& launcher, int row) {
   out << "  row " << row << " " << rectText(onScreen) << " ";
   switch (item.which) {
     case LauncherPopoverItem::Case::item:
-      out << "item " << jsonString(item.title) << " " << jsonString(urlText(item.url)) << " icon=" << iconText(cell)
-          << " hover=" << hover;
+      out << "item " << jsonString(item.title) << rowShowsPart(cell) << " " << jsonString(urlText(item.url))
+          << " icon=" << iconText(cell) << " hover=" << hover;
       if (launcher.isVolumeRow(item)) {
         out << " volume {";
         bool first = true;
@@ -109,7 +116,7 @@ void printRow(std::ostream& out, LauncherPopoverController& launcher, int row) {
       break;
     case LauncherPopoverItem::Case::group:
       out << "group " << velmora::toString(item.kind) << " " << jsonString(velmora::title(item.kind))
-          << " icon=" << iconText(cell) << " hover=" << hover;
+          << rowShowsPart(cell) << " icon=" << iconText(cell) << " hover=" << hover;
       break;
     case LauncherPopoverItem::Case::separator:
       out << "separator hover=" << hover;

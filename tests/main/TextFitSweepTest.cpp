@@ -1,7 +1,7 @@
 // Every window, popover, sheet, alert and menu level the scenarios open, looked at as a person would:
 // no view paints text past its frame or cut off at the side of its text box, no button or pop-up
-// button shortens its title with an ellipsis (labels and rows that truncate on purpose do), and no
-// picture shows a box for a character that no face has.
+// button shortens its title with an ellipsis (labels and rows that truncate on purpose do), every
+// control of a popover lies inside it, and no picture shows a box for a character that no face has.
 #include <cxxabi.h>
 #include <gtest/gtest.h>
 
@@ -19,8 +19,11 @@
 #include "host/ui/Alert.h"
 #include "host/ui/Control.h"
 #include "host/ui/PopUpButton.h"
+#include "host/ui/Popover.h"
 #include "host/ui/Screen.h"
 #include "host/ui/ScreenRendering.h"
+#include "host/ui/ScrollView.h"
+#include "host/ui/TextField.h"
 #include "host/ui/View.h"
 #include "host/ui/Window.h"
 #include "sim/Desktop.h"
@@ -61,6 +64,9 @@ class Sweep {
       inspectWindow(*window, stop, seen);
       if (auto sheet = window->attachedSheet()) inspectWindow(*sheet, stop + " (sheet)", seen);
     }
+    for (const auto& popover : host::ui::Popover::shownPopovers())
+      if (auto content = popover->window() ? popover->window()->contentView() : nullptr)
+        inspectControlsInside(*content, *content, stop);
     // The pictures themselves: painted at a small scale, which shows nothing of the layout but
     // paints every text, so the rasteriser says which showed a missing glyph.
     const auto screen = host::ui::Screen::main();
@@ -70,6 +76,22 @@ class Sweep {
     rasteriser.paint(drawing.operations());
     for (const auto& text : rasteriser.missingGlyphTexts())
       faults.push_back(stop + ": a box for a missing glyph in \"" + text + "\"");
+  }
+
+  // A popover's controls lie inside its content, where a click reaches them; what a scroll view holds
+  // may lie beyond it, scrolled out of sight.
+  void inspectControlsInside(const host::ui::View& view, const host::ui::View& content, const std::string& stop) {
+    if (dynamic_cast<const host::ui::ScrollView*>(&view)) return;
+    for (const auto& sub : view.subviews()) {
+      if (sub->isHidden()) continue;
+      const Rect frame = sub->convertRectToView(sub->bounds(), &content);
+      const Rect inside = content.bounds().insetBy(-kSlack, -kSlack);
+      if (dynamic_cast<const host::ui::Control*>(sub.get()) &&
+          (frame.minX() < inside.minX() || frame.maxX() > inside.maxX() || frame.minY() < inside.minY() ||
+           frame.maxY() > inside.maxY()))
+        faults.push_back(stop + ": " + className(*sub) + " lies outside its popover");
+      inspectControlsInside(*sub, content, stop);
+    }
   }
 
   void inspectWindow(const host::ui::Window& window, const std::string& stop, std::set<const host::ui::Window*>& seen) {
@@ -120,6 +142,8 @@ class Sweep {
     if (op.truncated && truncatesOnlyAsALastResort(view))
       faults.push_back(fault.str() + "is shortened: its frame is " + std::to_string(view.frame().width()) +
                        " wide and its title needs " + std::to_string(view.intrinsicContentSize().width));
+    // An editable field scrolls its text: a long one runs on past the field's edge, as a person expects.
+    if (auto field = dynamic_cast<const host::ui::TextField*>(&view); field && field->isEditable) return;
     if (line.ink.isEmpty()) return;
     double x = op.rect.minX();
     if (op.textStyle.alignment == host::gfx::TextAlignment::center) x += (op.rect.width() - line.width) / 2;
@@ -240,6 +264,19 @@ const std::vector<std::vector<std::string>> kParts = {
         R"(present trash "Move “Quarterly Report for the Board, Final Version.pdf” to the Trash?" at 300 300)",
         R"(inspect "volume: move to the Trash")",
         "hit escape",
+        // Long names and a long refusal.
+        R"(present trash "Move “Quarterly Report for the Board of Directors, Final Revised Version with Appendices, Notes and Signatures 2026-12-18 .pdf” to Trash?" at 300 300)",
+        R"(inspect "volume: move a long name to the Trash")",
+        "hit escape",
+        R"(present eject "Samsung Portable SSD T7 Shield Backup Volume for Photographs and Videos 2026" at 300 300)",
+        R"(inspect "volume: eject a long name")",
+        R"(present rename "Samsung Portable SSD T7 Shield Backup Volume for Photographs and Videos 2026" at 300 300)",
+        R"(inspect "volume: rename a long name")",
+        "hit escape",
+        R"(fault tool {"tool": "diskutil", "args": ["info", "-plist", "/Volumes/STICK"], "status": 1, "stderr": "The disk tool could not read this volume because the device stopped answering while its partition map was being read. Disconnect the disk, wait a few seconds, connect it again and try once more.", "times": 1})",
+        "present erase /Volumes/STICK at 300 300",
+        R"(inspect "erase: a long refusal")",
+        R"(push "Close")",
     },
     {
         // The Saved Copies shelf.

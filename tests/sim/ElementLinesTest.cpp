@@ -45,6 +45,7 @@ TEST(ElementLine, PrintsEachPartWhenPresentInItsPlace) {
          e.onItems = {"Red", "Blue"};
        }),
        R"(button "OK" on ["Red", "Blue"])"},
+      {with([](auto& e) { e.shows = "O\u2026"; }), R"(button "OK" shows "O…")"},
       {with([](auto& e) { e.toolTip = "Copy"; }), R"(button "OK" tip "Copy")"},
       {with([](auto& e) { e.disabled = true; }), R"(button "OK" [disabled])"},
       {with([](auto& e) { e.state = State::on; }), R"(button "OK" [on])"},
@@ -66,6 +67,7 @@ TEST(ElementLine, PrintsEachPartWhenPresentInItsPlace) {
       {with([](auto& e) { e.keyEquivalent = "escape"; }), R"(button "OK" [key=escape])"},
       {with([](auto& e) { e.symbol = "doc.on.doc"; }), R"(button "OK" symbol=doc.on.doc)"},
       {with([](auto& e) {
+         e.shows = "O";
          e.identifier = "i";
          e.items = std::vector<std::string>{"a"};
          e.onItems = {"a"};
@@ -81,7 +83,8 @@ TEST(ElementLine, PrintsEachPartWhenPresentInItsPlace) {
          e.keyEquivalent = "return";
          e.symbol = "s";
        }),
-       R"(button "OK" id "i" of ["a"] on ["a"] tip "t" [disabled] [on] [secondary] [1, 2, 3, 4] label "l" [red] )"
+       R"(button "OK" shows "O" id "i" of ["a"] on ["a"] tip "t" [disabled] [on] [secondary] [1, 2, 3, 4] )"
+       R"(label "l" [red] )"
        R"([focused] [selected] [key=return] symbol=s)"},
   };
   for (const auto& [described, line] : cases) EXPECT_EQ(sim::elementLine(described), line);
@@ -102,6 +105,42 @@ TEST(ElementLine, ATablesRowsAndTheirCellsFollowItFurtherIn) {
                 R"(    row 1 "" [selected] [10, 44, 200, 24])",
                 R"(  button "Add")",
             }));
+}
+
+// A text shows shortened when its style truncates it, when lines are cut off, or when it is clipped
+// (then only the characters wholly inside show); an editable field scrolls, and a text that fits
+// shows whole.
+TEST(ShortenedText, TellsWhatAPersonReads) {
+  const auto font = host::gfx::Font::systemFont(13);
+  auto labelOf = [&](const std::string& text, host::gfx::LineBreakMode mode, double textWidth) {
+    auto label = host::ui::TextField::labelWithString(text);
+    label->style.lineBreakMode = mode;
+    label->setFrame({{0, 0}, {textWidth + 2 * host::ui::TextField::horizontalMargin, 16}});
+    return label;
+  };
+  using host::gfx::LineBreakMode;
+  const double abc = font.widthOfString("abc");
+  EXPECT_EQ(sim::shortenedText(*labelOf("abc", LineBreakMode::clipping, abc)), std::nullopt);
+  EXPECT_EQ(sim::shortenedText(*labelOf("abcdef", LineBreakMode::clipping, abc + 1)), "abc");
+  const auto middle = sim::shortenedText(*labelOf("abcdefghij", LineBreakMode::truncatingMiddle, abc * 2));
+  ASSERT_TRUE(middle);
+  EXPECT_NE(middle->find("\u2026"), std::string::npos);
+  EXPECT_EQ(sim::showsPart(*labelOf("abcdefghij", LineBreakMode::truncatingMiddle, abc * 2)),
+            " shows \"" + *middle + "\"");
+  EXPECT_EQ(sim::showsPart(*labelOf("abc", LineBreakMode::truncatingMiddle, abc)), "");
+
+  auto wrapped = host::ui::TextField::wrappingLabelWithString("aa bb cc");
+  wrapped->maximumNumberOfLines = 2;
+  wrapped->setFrame({{0, 0}, {font.widthOfString("aa bb") + 4.5, 40}});
+  EXPECT_EQ(sim::shortenedText(*wrapped), std::nullopt);  // wrapped, every line shown
+  wrapped->maximumNumberOfLines = 1;
+  EXPECT_EQ(sim::shortenedText(*wrapped), "aa bb");
+
+  auto field = labelOf("abcdef", LineBreakMode::clipping, abc);
+  field->isEditable = true;
+  EXPECT_EQ(sim::shortenedText(*field), std::nullopt);
+  EXPECT_EQ(sim::showsPart("Open", "Open"), "");
+  EXPECT_EQ(sim::showsPart("Open Recent", "Open\u2026"), " shows \"Open…\"");
 }
 
 class ElementViewsTest : public testing_support::DesktopTest {

@@ -165,7 +165,10 @@ TEST(TextField, LinesBreakAtLineBreaksAndWrapAtSpacesWithinThePreferredWidth) {
       {"", false, 1000, {""}},
       {"aa bb cc", true, font.widthOfString("aa bb") + space / 2, {"aa bb", "cc"}},
       {"aa bb cc", true, font.widthOfString("aa"), {"aa", "bb", "cc"}},
-      {"longword x", true, 5, {"longword", "x"}},  // a word wider than the width keeps its own line
+      // A word wider than the width breaks between characters, never inside one.
+      {"aaaaaa x", true, font.widthOfString("aaa") + space / 2, {"aaa", "aaa", "x"}},
+      {"e\u0301e\u0301e\u0301", true, font.widthOfString("e\u0301e\u0301") + space / 2, {"e\u0301e\u0301", "e\u0301"}},
+      {"longword x", true, 1, {"l", "o", "n", "g", "w", "o", "r", "d", "x"}},
       {"aa bb\ncc dd", true, font.widthOfString("aa bb"), {"aa bb", "cc dd"}},
   };
   for (const auto& c : cases) {
@@ -202,6 +205,35 @@ TEST(TextField, EachLineIsShortenedAsTheStyleSays) {
   // From the top down; the label's y grows upwards.
   EXPECT_EQ(context.operations()[0].rect.minY(), 26.4 - label->font.lineHeight());
   EXPECT_EQ(context.operations()[1].rect.minY(), 26.4 - 2 * label->font.lineHeight());
+}
+
+TEST(TextField, TellsWhatItShowsOfItsTextAndMarksLinesCutOffWithAnEllipsis) {
+  const auto font = host::gfx::Font::systemFont(13);
+  auto label = host::ui::TextField::wrappingLabelWithString("aa bb cc dd ee");
+  const double width = font.widthOfString("aa bb") + font.widthOfString(" ") / 2;
+  label->setFrame({{0, 0}, {width + 2 * host::ui::TextField::horizontalMargin, 100}});
+  EXPECT_EQ(label->displayedLines(), (std::vector<std::string>{"aa bb", "cc dd", "ee"}));
+  EXPECT_FALSE(label->isTruncated());
+
+  // Lines cut off are text left out, marked or not.
+  label->maximumNumberOfLines = 2;
+  EXPECT_EQ(label->displayedLines(), (std::vector<std::string>{"aa bb", "cc dd"}));
+  EXPECT_TRUE(label->isTruncated());
+  label->truncatesLastVisibleLine = true;
+  const auto shown = label->displayedLines();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], "aa bb");
+  EXPECT_TRUE(shown[1].starts_with("cc") && shown[1].ends_with("\u2026")) << shown[1];
+  EXPECT_LE(font.widthOfString(shown[1]), width);
+
+  // One line shortened by its style.
+  auto title = host::ui::TextField::labelWithString("Quarterly Report");
+  title->style.lineBreakMode = host::gfx::LineBreakMode::truncatingMiddle;
+  title->setFrame({{0, 0}, {font.widthOfString("Quarterly") + 4, 16}});
+  EXPECT_TRUE(title->isTruncated());
+  EXPECT_NE(title->displayedLines().front().find("\u2026"), std::string::npos);
+  title->setFrame({{0, 0}, title->intrinsicContentSize()});
+  EXPECT_FALSE(title->isTruncated());
 }
 
 TEST_F(ControlsTest, SelectingAFieldsTextMakesItFirstResponderUntilTheTextChanges) {

@@ -112,6 +112,24 @@ TEST(PopoverHeight, GrowsOnlyPastTheFixedHeight) {
   EXPECT_DOUBLE_EQ(popoverHeightFittingColumn(195, 201.5, 10), 225.5);
 }
 
+// A popover past the screen's height drops just enough lines of its long text, keeping at least one.
+TEST(PopoverHeight, ALongTextKeepsTheLinesTheLimitLeavesRoom) {
+  struct Case {
+    double height, limit;
+    int lines;
+    int kept;
+  } cases[] = {
+      {800, 0, 40, 40},                                               // no limit
+      {800, 875, 40, 40},                                             // fits
+      {875, 875, 40, 40},                                             // just fits
+      {875.1, 875, 40, 39},                                           // a tenth of a point over drops a whole line
+      {890.6, 875, 40, 39},                                           // one line over
+      {890.7, 875, 40, 38}, {4000, 875, 250, 49}, {4000, 875, 3, 1},  // at least one line, even when that is not enough
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(linesKeptWithinHeight(c.height, c.limit, c.lines, 15.6), c.kept) << c.height << " " << c.limit;
+}
+
 TEST(VolumeActionKeep, RightClicksAndTheCallersFlagDecideKeepAndSuppress) {
   struct Case {
     VolumeActionWrapper wrapper;

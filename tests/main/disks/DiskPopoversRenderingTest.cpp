@@ -82,6 +82,45 @@ TEST(DiskPopoversRendering, TheSixPopoversMatchTheirGoldens) {
       "volume-trash-light.png");
 }
 
+// Long names and long messages: the popovers grow to keep their buttons inside, and the titles shorten
+// the name in its middle, both quotes and the name's end showing.
+TEST(DiskPopoversRendering, LongTextsKeepTheButtonsInsideAndTheTitlesShowTheNamesEnd) {
+  const std::string volume = "Samsung Portable SSD T7 Shield Backup Volume for Photographs and Videos 2026";
+  testing_support::expectMatchesGolden(
+      render([] {
+        return std::make_shared<FinderTrashConfirmationViewController>(
+            "Move \u201CQuarterly Report for the Board of Directors, Final Revised Version with Appendices, Notes "
+            "and Signatures 2026-12-18 .pdf\u201D to Trash?");
+      }),
+      "volume-trash-long-name-light.png");
+  testing_support::expectMatchesGolden(render([&] { return std::make_shared<USBEjectViewController>(volume); }),
+                                       "volume-eject-long-name-light.png");
+  testing_support::expectMatchesGolden(render([&] { return std::make_shared<USBRenameViewController>(volume); }),
+                                       "volume-rename-long-name-light.png");
+  testing_support::expectMatchesGolden(
+      render([] {
+        return std::make_shared<USBEraseMessageViewController>(
+            "The disk tool could not read this volume because the device stopped answering while its partition "
+            "map was being read. Disconnect the disk, wait a few seconds, connect it again and try once more.");
+      }),
+      "erase-message-long-light.png");
+  testing_support::expectMatchesGolden(
+      render(
+          [&] {
+            auto target = stick();
+            target.originalName = volume;
+            return std::make_shared<USBEraseConfirmationViewController>(target, "BACKUP2", USBEraseFormat::fat);
+          },
+          [](auto& controller) {
+            static_cast<USBEraseConfirmationViewController&>(controller)
+                .showFailure(
+                    "Error: -69825: Wiping volume data to prevent future accidental probing failed. Underlying error: "
+                    "POSIX reports: The operation couldn't be completed. Resource busy. Unmount of disk4 failed: at "
+                    "least one volume could not be unmounted.");
+          }),
+      "erase-confirmation-long-failure-light.png");
+}
+
 }  // namespace
 
 }  // namespace disk_popovers_rendering_test
