@@ -103,8 +103,8 @@ TEST(TextLine, TheRasteriserReportsACharacterNoFaceHas) {
 // wide as their ink: boxes of hex digits would report missing glyphs.
 TEST(TextLine, JapaneseChineseAndKoreanNamesPaintWithoutBoxes) {
   const char* const names[] = {"\u5199\u771F\u306E\u30D5\u30A9\u30EB\u30C0",  // Japanese: kanji, hiragana, katakana
-                               "\u6211\u7684\u6587\u6863.txt",                   // Chinese, with a Latin extension
-                               "\uD55C\uAD6D\uC5B4 \uBCFC\uB968"};                // Korean
+                               "\u6211\u7684\u6587\u6863.txt",                // Chinese, with a Latin extension
+                               "\uD55C\uAD6D\uC5B4 \uBCFC\uB968"};            // Korean
   for (const auto weight : {FontWeight::regular, FontWeight::bold})
     for (const auto* name : names) {
       SCOPED_TRACE(name);
