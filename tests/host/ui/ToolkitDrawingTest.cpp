@@ -1,0 +1,94 @@
+// What the toolkit paints beyond a view's own drawing, read from pixels: layer borders and shadows,
+// a scroll view's frame over its content.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "host/gfx/GraphicsContext.h"
+#include "host/gfx/Rasteriser.h"
+#include "host/ui/ScrollView.h"
+#include "host/ui/View.h"
+#include "sim/Desktop.h"
+
+namespace toolkit_drawing_test {
+
+using host::gfx::Color;
+using host::gfx::Rect;
+using host::ui::View;
+
+namespace {
+
+// A view that fills its bounds with a colour.
+class FilledView : public View {
+ public:
+  FilledView(Rect frame, Color colour) : View(frame), colour_(colour) {}
+  void drawRect(Rect) override {
+    host::gfx::GraphicsContext::current()->fillRect(bounds(), colour_, host::gfx::CompositingOperation::sourceOver);
+  }
+
+ private:
+  Color colour_;
+};
+
+class ToolkitDrawingTest : public ::testing::Test {
+ protected:
+  void SetUp() override { sim::resetHost(); }
+  void TearDown() override { sim::resetHost(); }
+
+  // The view drawn as the screen draws it (backdrops included) at (20, 20) of a white canvas of 100 ×
+  // 100 points, one pixel a point, y downwards.
+  static host::gfx::Bitmap paint(View& view) {
+    host::gfx::GraphicsContext context;
+    context.drawsBackdrops = true;
+    context.translate(20, 20);
+    if (!view.isFlipped()) context.flipVertically(view.frame().height());
+    view.displayInContext(context);
+    host::gfx::Rasteriser rasteriser({100, 100}, 1, Color::rgb(1, 1, 1));
+    rasteriser.paint(context.operations());
+    return rasteriser.bitmap();
+  }
+};
+
+TEST_F(ToolkitDrawingTest, ALayersBorderLiesOverItsSubviewsAndItsShadowOnlyAroundIt) {
+  auto card = std::make_shared<View>(Rect{{0, 0}, {60, 40}});
+  card->wantsLayer = true;
+  card->layer.cornerRadius = 6;
+  card->layer.borderWidth = 2;
+  card->layer.borderColor = Color::rgb(1, 0, 0);
+  card->layer.shadow = {Color::rgb(0, 0, 0), 0.5, 3, {0, -3}};
+  card->addSubview(std::make_shared<FilledView>(Rect{{0, 0}, {60, 40}}, Color::rgb(0, 0, 1)));
+  const auto picture = paint(*card);
+
+  // The border, on the left edge halfway down, covers the subview's fill.
+  const auto border = picture.pixel(20, 40);
+  EXPECT_GT(border.red, 200);
+  EXPECT_LT(border.blue, 60);
+  // The middle is the subview's own colour: no shadow under it.
+  EXPECT_EQ(picture.pixel(50, 40).blue, 255);
+  EXPECT_EQ(picture.pixel(50, 40).red, 0);
+  // The shadow falls below the card (down is where a negative offset points), and fades out.
+  const auto below = picture.pixel(50, 61), further = picture.pixel(50, 65), above = picture.pixel(50, 18);
+  EXPECT_LT(below.red, 235);
+  EXPECT_GT(further.red, below.red);
+  EXPECT_GT(above.red, below.red);
+  EXPECT_EQ(picture.pixel(50, 80).red, 255);
+}
+
+TEST_F(ToolkitDrawingTest, AScrollViewsFrameShowsOverItsClipViewsBackground) {
+  auto scroll = std::make_shared<host::ui::ScrollView>(Rect{{0, 0}, {60, 40}});
+  scroll->borderType = host::ui::BorderType::bezelBorder;
+  auto clip = scroll->contentView();
+  clip->drawsBackground = true;
+  clip->backgroundColor = Color::rgb(1, 1, 1);
+  scroll->setDocumentView(std::make_shared<FilledView>(Rect{{0, 0}, {60, 10}}, Color::rgb(1, 1, 1)));
+  const auto picture = paint(*scroll);
+  for (const auto& [x, y] : {std::pair{20, 40}, {79, 40}, {50, 20}, {50, 59}}) {
+    SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+    EXPECT_LT(picture.pixel(x, y).red, 220);
+  }
+  EXPECT_EQ(picture.pixel(50, 40).red, 255);
+}
+
+}  // namespace
+
+}  // namespace toolkit_drawing_test
