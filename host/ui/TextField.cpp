@@ -211,7 +211,7 @@ void TextField::drawRect(gfx::Rect dirtyRect) {
   const auto laidOut = lines(width);
   // A bezeled field centres its line; a label starts at its top.
   double top = isBezeled ? (b.height() - lineHeight) / 2 : 0;
-  const auto colour = isEnabled() ? textColor : gfx::Color::secondaryLabelColor();
+  const auto colour = isEnabled() ? textColourOnBackground(textColor) : gfx::Color::secondaryLabelColor();
   const bool inlineImages = !attachments_.empty() && attributedText_ == stringValue;
   std::size_t attachment = 0;
   for (const auto& line : laidOut) {

@@ -1,12 +1,17 @@
-// What the toolkit paints beyond a view's own drawing, read from pixels: layer borders and shadows,
-// a scroll view's frame over its content.
+// What the toolkit paints beyond a view's own drawing: layer borders and shadows and a scroll view's
+// frame over its content (read from pixels), and the colours of a selected table row's contents.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "host/gfx/GraphicsContext.h"
 #include "host/gfx/Rasteriser.h"
+#include "host/ui/ImageView.h"
 #include "host/ui/ScrollView.h"
+#include "host/ui/TableView.h"
+#include "host/ui/TextField.h"
 #include "host/ui/View.h"
 #include "sim/Desktop.h"
 
@@ -87,6 +92,63 @@ TEST_F(ToolkitDrawingTest, AScrollViewsFrameShowsOverItsClipViewsBackground) {
     EXPECT_LT(picture.pixel(x, y).red, 220);
   }
   EXPECT_EQ(picture.pixel(50, 40).red, 255);
+}
+
+// Two rows, each a label, a template symbol, a workspace icon and a pencil button.
+class Rows : public host::ui::TableViewDataSource, public host::ui::TableViewDelegate {
+ public:
+  int numberOfRowsInTableView(host::ui::TableView&) override { return 2; }
+  std::shared_ptr<View> tableViewViewForRow(host::ui::TableView&, const host::ui::TableColumn&, int) override {
+    auto cell = std::make_shared<host::ui::TableCellView>();
+    cell->textField = host::ui::TextField::labelWithString("Folders");
+    cell->textField->textColor = Color::secondaryLabelColor();
+    cell->addSubview(cell->textField);
+    cell->imageView = std::make_shared<host::ui::ImageView>(Rect{{0, 0}, {16, 16}});
+    cell->imageView->image = std::make_shared<host::gfx::Image>(*host::gfx::Image::systemSymbol("folder", "Folders"));
+    cell->addSubview(cell->imageView);
+    auto icon = std::make_shared<host::ui::ImageView>(Rect{{20, 0}, {16, 16}});
+    icon->image = std::make_shared<host::gfx::Image>(host::gfx::Image::workspaceIcon("folder"));
+    cell->addSubview(icon);
+    auto pencil = std::make_shared<host::ui::Button>(Rect{{40, 0}, {16, 16}});
+    pencil->isBordered = false;
+    pencil->imagePosition = host::ui::ImagePosition::imageOnly;
+    pencil->image = std::make_shared<host::gfx::Image>(*host::gfx::Image::systemSymbol("pencil", "Rename"));
+    cell->addSubview(pencil);
+    return cell;
+  }
+};
+
+// On the saturated selection colour a row's label and template symbols turn white, as the platform
+// draws them; a coloured icon keeps its colours, and the row below keeps its own.
+TEST_F(ToolkitDrawingTest, ASelectedRowDrawsItsTextAndTemplateSymbolsInWhite) {
+  auto rows = std::make_shared<Rows>();
+  auto table = std::make_shared<host::ui::TableView>(Rect{{0, 0}, {200, 40}});
+  table->addTableColumn({"Item", 200});
+  table->dataSource = rows;
+  table->delegate = rows;
+  table->reloadData();
+  table->selectRowIndexes({0}, false);
+  host::gfx::GraphicsContext context;
+  table->displayInContext(context);
+  std::vector<std::string> drawn;
+  for (const auto& op : context.operations()) {
+    if (op.kind == host::gfx::DrawOperation::Kind::text)
+      drawn.push_back(op.text + " " + (op.color->name() ? "named" : "white"));
+    if (op.kind != host::gfx::DrawOperation::Kind::image) continue;
+    const auto palette =
+        op.image->symbolConfiguration ? op.image->symbolConfiguration->paletteColors : std::vector<Color>{};
+    drawn.push_back(op.image->description() + (palette == std::vector<Color>{Color::rgb(1, 1, 1)} ? " white" : ""));
+  }
+  EXPECT_EQ(drawn,
+            (std::vector<std::string>{"Folders white", "symbol:folder white", "workspace:folder", "symbol:pencil white",
+                                      "Folders named", "symbol:folder", "workspace:folder", "symbol:pencil"}));
+  // Selecting the other row moves the white with it.
+  table->selectRowIndexes({1}, false);
+  auto cell = std::dynamic_pointer_cast<host::ui::TableCellView>(table->viewAtColumn(0, 1));
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->textField->backgroundStyle, host::ui::BackgroundStyle::emphasized);
+  cell = std::dynamic_pointer_cast<host::ui::TableCellView>(table->viewAtColumn(0, 0));
+  EXPECT_EQ(cell->textField->backgroundStyle, host::ui::BackgroundStyle::normal);
 }
 
 }  // namespace
