@@ -1,5 +1,6 @@
 // What the toolkit paints beyond a view's own drawing: layer borders and shadows and a scroll view's
-// frame over its content (read from pixels), and the colours of a selected table row's contents.
+// frame over its content (read from pixels), the colours of a selected table row's contents, and a
+// focused field's selection and focus ring.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include "host/ui/TableView.h"
 #include "host/ui/TextField.h"
 #include "host/ui/View.h"
+#include "host/ui/Window.h"
 #include "sim/Desktop.h"
 
 namespace toolkit_drawing_test {
@@ -149,6 +151,41 @@ TEST_F(ToolkitDrawingTest, ASelectedRowDrawsItsTextAndTemplateSymbolsInWhite) {
   EXPECT_EQ(cell->textField->backgroundStyle, host::ui::BackgroundStyle::emphasized);
   cell = std::dynamic_pointer_cast<host::ui::TableCellView>(table->viewAtColumn(0, 0));
   EXPECT_EQ(cell->textField->backgroundStyle, host::ui::BackgroundStyle::normal);
+}
+
+// A field whose whole text is selected shows the selection behind the text, and, in the key window,
+// the focus ring around the field; in a window that is not key the selection turns grey and the ring
+// goes.
+TEST_F(ToolkitDrawingTest, AFocusedFieldShowsItsSelectionAndTheFocusRing) {
+  auto window = std::make_shared<host::ui::Window>(Rect{{100, 100}, {300, 100}}, host::ui::WindowStyleMask::titled,
+                                                   host::ui::BackingStoreType::buffered, false);
+  window->setContentView(std::make_shared<View>());
+  auto field = std::make_shared<host::ui::TextField>(Rect{{20, 20}, {200, 24}});
+  field->stringValue = "STICK";
+  window->contentView()->addSubview(field);
+  window->orderFront();
+  window->makeKeyWindow();
+  auto drawing = [&] {
+    host::gfx::GraphicsContext context;
+    field->displayInContext(context);
+    std::vector<std::string> out;
+    for (const auto& op : context.operations()) {
+      if (op.kind == host::gfx::DrawOperation::Kind::text) out.push_back("text " + op.text);
+      if (op.kind == host::gfx::DrawOperation::Kind::strokePath) out.push_back("ring");
+      if (op.kind == host::gfx::DrawOperation::Kind::fillRect && op.rect.width() < 100) {
+        const auto c = op.color->resolved(false);
+        out.push_back(c.blue > c.red + 0.1 ? "blue selection" : "grey selection");
+        EXPECT_EQ(op.rect.width(), field->font.widthOfString("STICK"));
+      }
+    }
+    return out;
+  };
+  EXPECT_EQ(drawing(), (std::vector<std::string>{"text STICK"}));
+  field->selectText();
+  EXPECT_EQ(drawing(), (std::vector<std::string>{"blue selection", "ring", "text STICK"}));
+  window->orderOut();
+  EXPECT_EQ(drawing(), (std::vector<std::string>{"grey selection", "text STICK"}));
+  window->close();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Pictures of the "Launcher Contents" window, with the organise options collapsed and expanded, light
-// and dark, against their goldens.
+// Pictures of the "Launcher Contents" window, with the organise options collapsed and expanded and
+// with its display-name sheet, light and dark, against their goldens.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,6 +44,30 @@ TEST(LauncherContentsRendering, CollapsedAndExpandedMatchTheirGoldensInBothAppea
       controller->organiseDisclosureButton->performClick();
       testing_support::expectMatchesGolden(host::ui::renderWindow(*controller->window, 1),
                                            std::string("contents-window-expanded-") + suffix + ".png");
+    });
+  }
+}
+
+// The display-name sheet over the window: the row it names selected (white on the selection colour),
+// the name selected in the focused field, and the list's frame.
+TEST(LauncherContentsRendering, TheDisplayNameSheetMatchesItsGoldensInBothAppearances) {
+  const std::pair<host::ui::AppearanceName, const char*> appearances[] = {{host::ui::AppearanceName::aqua, "light"},
+                                                                          {host::ui::AppearanceName::darkAqua, "dark"}};
+  for (const auto& [appearance, suffix] : appearances) {
+    testing_support::ProgramHarness harness(kFixture);
+    harness.launch([&, appearance = appearance, suffix = suffix] {
+      host::ui::Application::shared().setAppearance(appearance);
+      harness.delegate().showLauncherSettings();
+      auto controller = harness.delegate().launcherSettingsController;
+      ASSERT_TRUE(controller);
+      std::shared_ptr<LauncherDisplayNameButton> pencil;
+      for (const auto& view : controller->tableView->viewAtColumn(0, 3)->subviews())
+        if (auto button = std::dynamic_pointer_cast<LauncherDisplayNameButton>(view)) pencil = button;
+      ASSERT_TRUE(pencil);
+      controller->changeDisplayName(pencil);
+      ASSERT_TRUE(controller->window->attachedSheet());
+      testing_support::expectMatchesGolden(host::ui::renderWindow(*controller->window, 1),
+                                           std::string("contents-display-name-sheet-") + suffix + ".png");
     });
   }
 }
