@@ -2,6 +2,8 @@
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangofc-fontmap.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 #include <array>
 #include <cmath>
@@ -13,7 +15,8 @@ namespace {
 
 // Only these files are used, so what is measured and painted does not depend on what else a machine
 // has installed: a sans face and a fixed-pitch one (Liberation's advances are those of the
-// platform's classic metrics), a wider sans for the symbols they lack, and a colour emoji face.
+// platform's classic metrics), a wider sans for the symbols they lack, a face with Han, kana and
+// Hangul for Japanese, Chinese and Korean names, and a colour emoji face.
 constexpr const char* kFontFiles[] = {
     "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
     "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf",
@@ -21,10 +24,16 @@ constexpr const char* kFontFiles[] = {
     "/usr/share/fonts/truetype/liberation2/LiberationMono-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
     "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
 };
-constexpr const char* kSansFamilies = "Liberation Sans, DejaVu Sans, Noto Color Emoji";
-constexpr const char* kMonospacedFamilies = "Liberation Mono, DejaVu Sans, Noto Color Emoji";
+constexpr const char* kSansFamilies = "Liberation Sans, DejaVu Sans, WenQuanYi Micro Hei, Noto Color Emoji";
+constexpr const char* kMonospacedFamilies = "Liberation Mono, DejaVu Sans, WenQuanYi Micro Hei, Noto Color Emoji";
+// A pictograph that the first face lacks comes from the colour face before any monochrome one, as
+// the platform draws it, unless text presentation (U+FE0E) is asked for.
+constexpr const char* kSansPictographFamilies = "Liberation Sans, Noto Color Emoji, DejaVu Sans, WenQuanYi Micro Hei";
+constexpr const char* kMonospacedPictographFamilies =
+    "Liberation Mono, Noto Color Emoji, DejaVu Sans, WenQuanYi Micro Hei";
 
 // The emoji face holds bitmaps of one size: scaled to the size asked for, as the system's own
 // configuration does. Text in emoji presentation (a character followed by U+FE0F) asks for the
@@ -132,6 +141,29 @@ constexpr std::array<int, 95> kBoldAdvances{
 // Every character of the fixed-pitch face.
 constexpr int kMonospacedAdvance = 600;
 
+// Marks the pictographs of the text to be drawn from the colour face when the first face lacks them.
+void addPictographFaces(PangoAttrList* attributes, const std::string& text, const Font& font) {
+  const char* families =
+      font.face() == Font::Face::monospaced ? kMonospacedPictographFamilies : kSansPictographFamilies;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto length = static_cast<std::int32_t>(text.size());
+  std::int32_t at = 0;
+  while (at < length) {
+    const std::int32_t start = at;
+    UChar32 character = 0;
+    U8_NEXT(bytes, at, length, character);
+    if (!u_hasBinaryProperty(character, UCHAR_EXTENDED_PICTOGRAPHIC)) continue;
+    std::int32_t next = at;
+    UChar32 following = 0;
+    if (next < length) U8_NEXT(bytes, next, length, following);
+    if (following == 0xFE0E) continue;
+    PangoAttribute* family = pango_attr_family_new(families);
+    family->start_index = static_cast<guint>(start);
+    family->end_index = static_cast<guint>(at);
+    pango_attr_list_insert(attributes, family);
+  }
+}
+
 bool paintsBold(const Font& font) { return font.weight() == FontWeight::semibold || font.weight() == FontWeight::bold; }
 
 // The context every line is shaped on: grey antialiasing, no hinting of outlines or metrics, glyph
@@ -174,6 +206,7 @@ ShapedLine::ShapedLine(std::string_view text, const Font& font) {
   pango_attr_list_insert(attributes, pango_attr_font_features_new("kern 0, liga 0, clig 0"));
   const auto paintable = paintableText(text);
   const int length = static_cast<int>(paintable.size());
+  addPictographFaces(attributes, paintable, font);
   GList* items = pango_itemize(context, paintable.c_str(), 0, length, attributes, nullptr);
   pango_attr_list_unref(attributes);
   // Right-to-left runs take their places in visual order.

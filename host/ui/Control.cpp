@@ -11,8 +11,6 @@
 namespace host::ui {
 namespace {
 
-// How much of a disabled button's image shows through, as the platform fades it.
-constexpr double kDisabledImageOpacity = 0.5;
 constexpr double kPushButtonHeight = 21;
 constexpr double kPushButtonMargin = 12;
 constexpr double kBoxButtonHeight = 16;
@@ -44,6 +42,27 @@ gfx::Rect imageRectForBounds(gfx::Rect bounds, gfx::Size imageSize, ImageScaling
       break;
   }
   return {{bounds.midX() - width / 2, bounds.midY() - height / 2}, {width, height}};
+}
+
+gfx::Image symbolTintedWith(const gfx::Image& symbol, const gfx::Color& colour) {
+  auto tinted = symbol;
+  auto configuration = tinted.symbolConfiguration.value_or(gfx::SymbolConfiguration{});
+  configuration.paletteColors = {colour};
+  tinted.symbolConfiguration = configuration;
+  return tinted;
+}
+
+gfx::Color Control::textColourOnBackground(const gfx::Color& colour) const {
+  if (backgroundStyle != BackgroundStyle::emphasized) return colour;
+  const auto name = colour.name();
+  const bool labelColour = name == gfx::NamedColor::label || name == gfx::NamedColor::secondaryLabel ||
+                           name == gfx::NamedColor::tertiaryLabel;
+  return labelColour ? gfx::Color::rgb(1, 1, 1) : colour;
+}
+
+gfx::Image Control::imageOnBackground(const gfx::Image& image) const {
+  if (backgroundStyle != BackgroundStyle::emphasized || !image.isSymbol || !image.isTemplate) return image;
+  return symbolTintedWith(image, gfx::Color::rgb(1, 1, 1));
 }
 
 void Control::setEnabled(bool enabled) {
@@ -164,7 +183,8 @@ void Button::drawRect(gfx::Rect dirtyRect) {
     const double topRow = isFlipped() ? 0 : static_cast<double>(lines.size() - 1);
     const double boxY = firstLine + topRow * font.lineHeight() + (font.lineHeight() - kBoxSide) / 2;
     drawBox(*context, {{1, boxY}, {kBoxSide, kBoxSide}}, dark);
-    const auto colour = isEnabled() ? gfx::Color::labelColor() : gfx::Color::secondaryLabelColor();
+    const auto colour =
+        isEnabled() ? textColourOnBackground(gfx::Color::labelColor()) : gfx::Color::secondaryLabelColor();
     for (std::size_t i = 0; i < lines.size(); ++i) {
       // Top-down in a flipped view, bottom-up otherwise.
       const double row = isFlipped() ? static_cast<double>(i) : static_cast<double>(lines.size() - 1 - i);
@@ -194,23 +214,19 @@ void Button::drawRect(gfx::Rect dirtyRect) {
   const auto onFill = gfx::Color::rgb(1, 1, 1);
   const auto tint = isDefault && isBordered ? std::optional<gfx::Color>(onFill) : contentTintColor;
   if (showsImage) {
-    const double opacity = !isEnabled() && imageDimsWhenDisabled ? kDisabledImageOpacity : 1;
+    const double opacity = !isEnabled() && imageDimsWhenDisabled ? disabledImageOpacity : 1;
     const auto rect = imageRectForBounds(imageBox, image->size, imageScaling);
-    if (tint && image->isSymbol && (contentTintColor || image->isTemplate)) {
-      auto tinted = *image;
-      auto configuration = tinted.symbolConfiguration.value_or(gfx::SymbolConfiguration{});
-      configuration.paletteColors = {*tint};
-      tinted.symbolConfiguration = configuration;
-      context->drawImage(tinted, rect, opacity);
-    } else {
-      context->drawImage(*image, rect, opacity);
-    }
+    if (tint && image->isSymbol && (contentTintColor || image->isTemplate))
+      context->drawImage(symbolTintedWith(*image, *tint), rect, opacity);
+    else
+      context->drawImage(imageOnBackground(*image), rect, opacity);
   }
   if (showsTitle) {
     const double left = showsImage && imageBefore ? imageBox.maxX() + 4 : showsImage && imageAfter ? groupStart : 0;
     const double right = showsImage && imageAfter ? imageBox.minX() - 4 : b.width();
     const gfx::Rect box{{left, (b.height() - font.lineHeight()) / 2}, {right - left, font.lineHeight()}};
-    const auto colour = !isEnabled() ? gfx::Color::secondaryLabelColor() : tint.value_or(gfx::Color::labelColor());
+    const auto colour = !isEnabled() ? gfx::Color::secondaryLabelColor()
+                                     : textColourOnBackground(tint.value_or(gfx::Color::labelColor()));
     const auto alignment = left > 0 ? gfx::TextAlignment::left : gfx::TextAlignment::center;
     context->drawText(title, box, font, colour, {alignment, gfx::LineBreakMode::truncatingTail});
   }
@@ -330,7 +346,7 @@ void Switch::drawRect(gfx::Rect) {
   const double radius = size.height / 2;
   const auto off = dark ? gfx::Color::calibratedWhite(0.3, 1) : gfx::Color::calibratedWhite(0.86, 1);
   const auto fill = on ? gfx::Color::systemBlue() : off;
-  const double opacity = isEnabled() ? 1 : kDisabledImageOpacity;
+  const double opacity = isEnabled() ? 1 : disabledImageOpacity;
   context->saveState();
   context->setAlpha(context->alpha() * opacity);
   context->fillRoundedRect(track, radius, radius, fill);

@@ -15,6 +15,11 @@ namespace host::ui {
 // The size classes of controls, numbered as the platform's.
 enum class ControlSize { regular = 0, small = 1, mini = 2 };
 
+// The background a control is drawn on, numbered as the platform's styles. On an emphasized one (a
+// selected table row's) a control draws its text in the label colours and its template images in
+// white, as the platform does.
+enum class BackgroundStyle { normal = 0, emphasized = 1 };
+
 // A view that sends an action to its target when the user operates it. Main thread only.
 class Control : public View {
  public:
@@ -37,6 +42,17 @@ class Control : public View {
   // The size class of the control; it sets the size of switches.
   ControlSize controlSize = ControlSize::regular;
 
+  // How much of a disabled control's image shows, as the platform fades it.
+  static constexpr double disabledImageOpacity = 0.5;
+
+  BackgroundStyle backgroundStyle = BackgroundStyle::normal;
+  // The colour text drawn in `colour` takes on the control's background: white in place of the label
+  // colours on an emphasized one.
+  gfx::Color textColourOnBackground(const gfx::Color& colour) const;
+  // The image as it shows on the control's background: a template symbol turns white on an
+  // emphasized one.
+  gfx::Image imageOnBackground(const gfx::Image& image) const;
+
  private:
   bool enabled_ = true;
 };
@@ -46,6 +62,9 @@ enum class ImageScaling { proportionallyDown = 0, axesIndependently = 1, none = 
 
 // The image's rectangle inside `bounds`: centred, sized as the scaling says.
 gfx::Rect imageRectForBounds(gfx::Rect bounds, gfx::Size imageSize, ImageScaling scaling);
+
+// A symbol drawn in one colour in place of its own.
+gfx::Image symbolTintedWith(const gfx::Image& symbol, const gfx::Color& colour);
 
 // Bezel styles of buttons, numbered as the platform's.
 enum class BezelStyle {

@@ -13,7 +13,8 @@ void ImageView::drawRect(gfx::Rect dirtyRect) {
   Control::drawRect(dirtyRect);
   auto* context = gfx::GraphicsContext::current();
   if (!context || !image) return;
-  context->drawImage(*image, imageRectForBounds(bounds(), image->size, imageScaling));
+  context->drawImage(imageOnBackground(*image), imageRectForBounds(bounds(), image->size, imageScaling),
+                     isEnabled() ? 1 : disabledImageOpacity);
 }
 
 }  // namespace host::ui

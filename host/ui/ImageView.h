@@ -7,7 +7,8 @@
 
 namespace host::ui {
 
-// A control that shows an image, fitted into its bounds as its scaling says. Main thread only.
+// A control that shows an image, fitted into its bounds as its scaling says, faded while disabled.
+// Main thread only.
 class ImageView : public Control {
  public:
   using Control::Control;

@@ -115,7 +115,6 @@ void ScrollView::tile() {
 }
 
 void ScrollView::drawRect(gfx::Rect) {
-  drawBorder();
   auto* context = gfx::GraphicsContext::current();
   if (!context || !drawsBackground) return;
   const bool dark = effectiveAppearance() == AppearanceName::darkAqua;
@@ -159,16 +158,18 @@ bool ScrollView::scrollRectToVisible(gfx::Rect rect) {
   return scrolled_ != before;
 }
 
-void ScrollView::drawBorder() {
-  auto* context = gfx::GraphicsContext::current();
-  if (!context || borderType == BorderType::noBorder) return;
+void ScrollView::drawOverSubviews(gfx::GraphicsContext& context) {
+  if (borderType == BorderType::noBorder) return;
   const auto b = bounds();
-  const auto colour = gfx::Color::separatorColor();
-  const auto op = context->compositingOperation;
-  context->fillRect({{0, 0}, {b.width(), 1}}, colour, op);
-  context->fillRect({{0, b.height() - 1}, {b.width(), 1}}, colour, op);
-  context->fillRect({{0, 0}, {1, b.height()}}, colour, op);
-  context->fillRect({{b.width() - 1, 0}, {1, b.height()}}, colour, op);
+  // A bezel's edge: darker than a separator, so the list shows where it ends on the window's
+  // background.
+  const bool dark = effectiveAppearance() == AppearanceName::darkAqua;
+  const auto colour = dark ? gfx::Color::rgb(1, 1, 1, 0.22) : gfx::Color::rgb(0, 0, 0, 0.24);
+  const auto op = context.compositingOperation;
+  context.fillRect({{0, 0}, {b.width(), 1}}, colour, op);
+  context.fillRect({{0, b.height() - 1}, {b.width(), 1}}, colour, op);
+  context.fillRect({{0, 1}, {1, b.height() - 2}}, colour, op);
+  context.fillRect({{b.width() - 1, 1}, {1, b.height() - 2}}, colour, op);
 }
 
 }  // namespace host::ui

@@ -71,9 +71,10 @@ class ScrollView : public View {
   void frameSizeDidChange() override;
   void layout() override;
   void drawRect(gfx::Rect dirtyRect) override;
+  void drawOverSubviews(gfx::GraphicsContext& context) override;
 
-  // A border is a 1-point line in the separator colour around the view, under the document; it
-  // takes no room from the document.
+  // A border is a 1-point grey line around the view, over the edge of the document and the clip
+  // view's background; it takes no room from the document.
   BorderType borderType = BorderType::noBorder;
   // The part of the document that shows, in the document view's own coordinates.
   gfx::Rect documentVisibleRect() const;
@@ -86,7 +87,6 @@ class ScrollView : public View {
   bool scrollRectToVisible(gfx::Rect rect);
 
  private:
-  void drawBorder();
   void attachClipView();
   void fitClipView();
 

@@ -11,10 +11,33 @@
 
 namespace host::ui {
 
-void TableRowView::setSelected(bool selected) {
-  if (selected_ == selected) return;
-  selected_ = selected;
+namespace {
+
+void setControlsBackgroundStyle(View& view, BackgroundStyle style) {
+  for (const auto& sub : view.subviews()) {
+    if (auto control = std::dynamic_pointer_cast<Control>(sub)) control->backgroundStyle = style;
+    setControlsBackgroundStyle(*sub, style);
+  }
+}
+
+}  // namespace
+
+void TableCellView::setBackgroundStyle(BackgroundStyle style) {
+  backgroundStyle_ = style;
+  setControlsBackgroundStyle(*this, style);
   setNeedsDisplay(true);
+}
+
+void TableRowView::setSelected(bool selected) {
+  if (selected_ != selected) setNeedsDisplay(true);
+  selected_ = selected;
+  for (const auto& sub : subviews())
+    if (auto cell = std::dynamic_pointer_cast<TableCellView>(sub)) cell->setBackgroundStyle(interiorBackgroundStyle());
+}
+
+BackgroundStyle TableRowView::interiorBackgroundStyle() const {
+  return selected_ && selectionHighlightStyle != TableSelectionHighlightStyle::none ? BackgroundStyle::emphasized
+                                                                                    : BackgroundStyle::normal;
 }
 
 void TableRowView::drawBackgroundInRect(gfx::Rect) {
@@ -58,13 +81,13 @@ void TableView::reloadData() {
     auto rowView = tableDelegate ? tableDelegate->tableViewRowViewForRow(*this, row) : nullptr;
     if (!rowView) rowView = std::make_shared<TableRowView>();
     rowView->selectionHighlightStyle = selectionHighlightStyle;
-    rowView->setSelected(isRowSelected(row));
     std::vector<std::shared_ptr<View>> cells;
     for (const auto& column : columns_) {
       auto cell = tableDelegate ? tableDelegate->tableViewViewForRow(*this, column, row) : nullptr;
       if (cell) rowView->addSubview(cell);
       cells.push_back(cell);
     }
+    rowView->setSelected(isRowSelected(row));
     addSubview(rowView);
     rows_.push_back(rowView);
     cells_.push_back(std::move(cells));

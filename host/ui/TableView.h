@@ -32,9 +32,13 @@ class TableRowView : public View {
   using View::View;
   bool isFlipped() const override { return true; }
 
-  // Kept by the table: whether the row is selected, and how the table highlights a selection.
+  // Kept by the table: whether the row is selected, and how the table highlights a selection. The
+  // row's cell views take the row's interior background style.
   bool isSelected() const { return selected_; }
   void setSelected(bool selected);
+  // Emphasized while the row is selected and the table highlights it, as the selection colour is
+  // saturated; normal otherwise.
+  BackgroundStyle interiorBackgroundStyle() const;
   TableSelectionHighlightStyle selectionHighlightStyle = TableSelectionHighlightStyle::regular;
   // None draws no background of the row's own.
   std::optional<gfx::Color> backgroundColor;
@@ -56,6 +60,13 @@ class TableCellView : public View {
   using View::View;
   std::shared_ptr<TextField> textField;
   std::shared_ptr<ImageView> imageView;
+
+  // The background the cell is drawn on; setting it sets it on every control inside the cell.
+  BackgroundStyle backgroundStyle() const { return backgroundStyle_; }
+  void setBackgroundStyle(BackgroundStyle style);
+
+ private:
+  BackgroundStyle backgroundStyle_ = BackgroundStyle::normal;
 };
 
 // Where a drop on a table lands: on a row, or in the gap above it (the row count: below the last).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/gfx/GraphicsContext.h"
+#include "host/gfx/Path.h"
 #include "host/ui/Window.h"
 #include "host/ui/WordWrap.h"
 
@@ -238,7 +239,28 @@ void TextField::drawRect(gfx::Rect dirtyRect) {
   const auto laidOut = displayedLines();
   // A bezeled field centres its line; a label starts at its top.
   double top = isBezeled ? (b.height() - lineHeight) / 2 : 0;
-  const auto colour = isEnabled() ? textColor : gfx::Color::secondaryLabelColor();
+  auto owner = window();
+  const bool inKeyWindow = owner && owner->isKeyWindow();
+  if (isTextSelected()) {
+    // Behind the selected text, in the accent's light shade while the window is key, grey otherwise.
+    const auto highlight = inKeyWindow ? (dark ? gfx::Color::rgb(0.25, 0.39, 0.55) : gfx::Color::rgb(0.70, 0.84, 1))
+                                       : gfx::Color::calibratedWhite(dark ? 0.3 : 0.86, 1);
+    double lineTop = top;
+    for (const auto& line : laidOut) {
+      const double y = isFlipped() ? lineTop : b.height() - lineTop - lineHeight;
+      const double lineWidth = std::min(width, font.widthOfString(line));
+      if (lineWidth > 0)
+        context->fillRect({{inset, y}, {lineWidth, lineHeight}}, highlight, gfx::CompositingOperation::sourceOver);
+      lineTop += lineHeight;
+    }
+  }
+  if (isEditable && inKeyWindow && owner->firstResponder().get() == this) {
+    // The keyboard focus ring, just outside the field.
+    auto ring = gfx::Path::roundedRect(b.insetBy(-1.5, -1.5), 3, 3);
+    ring.lineWidth = 3;
+    context->strokePath(ring, gfx::Color::systemBlue().withAlphaComponent(0.5));
+  }
+  const auto colour = isEnabled() ? textColourOnBackground(textColor) : gfx::Color::secondaryLabelColor();
   const bool inlineImages = !attachments_.empty() && attributedText_ == stringValue;
   std::size_t attachment = 0;
   for (const auto& line : laidOut) {

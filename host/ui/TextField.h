@@ -86,7 +86,8 @@ class TextField : public Control {
   bool truncatesLastVisibleLine = false;
 
   // Makes the field its window's first responder with all of its text selected, as tabbing into it
-  // does. Nothing when the field is not in a window or cannot be selected.
+  // does: the selection shows highlighted and, while the window is key, an editable field shows the
+  // keyboard focus ring. Nothing when the field is not in a window or cannot be selected.
   void selectText();
   // Whether all of the text is selected: since `selectText`, while the field is first responder and
   // its text has not changed.

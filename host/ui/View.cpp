@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "host/core/Clock.h"
+#include "host/gfx/Path.h"
 #include "host/ui/Application.h"
 #include "host/ui/Dragging.h"
 #include "host/ui/Window.h"
@@ -461,12 +462,62 @@ void VisualEffectView::drawBackdrop(gfx::GraphicsContext& context) {
   context.fillRoundedRect(bounds(), radius, radius, colour);
 }
 
+namespace {
+
+// A layer's shadow around its rounded bounds: rings a point apart across the blur, each faint, so the
+// edge fades out over the radius as a blurred shape does. It is drawn only around the bounds, as
+// under opaque content, so a translucent layer keeps its own colour.
+void drawLayerShadow(gfx::GraphicsContext& context, const View& view) {
+  const auto& shadow = view.layer.shadow;
+  if (shadow.opacity <= 0 || view.bounds().isEmpty()) return;
+  const double blur = std::max(0.0, shadow.radius);
+  const int rings = 1 + 2 * static_cast<int>(std::ceil(blur));
+  const double each = 1 - std::pow(1 - std::min(shadow.opacity, 1.0), 1.0 / rings);
+  const auto colour = shadow.color.withAlphaComponent(each * shadow.color.resolved(context.darkAppearance).alpha);
+  // The offset is the layer's, whose y grows upwards.
+  const auto shape =
+      view.bounds().offsetBy(shadow.offset.width, view.isFlipped() ? -shadow.offset.height : shadow.offset.height);
+  const auto b = view.bounds();
+  const double reach = blur + std::abs(shadow.offset.width) + std::abs(shadow.offset.height) + 1;
+  const auto outer = b.insetBy(-reach, -reach);
+  const gfx::Rect bands[] = {{outer.origin, {outer.width(), b.minY() - outer.minY()}},
+                             {{outer.minX(), b.maxY()}, {outer.width(), outer.maxY() - b.maxY()}},
+                             {{outer.minX(), b.minY()}, {b.minX() - outer.minX(), b.height()}},
+                             {{b.maxX(), b.minY()}, {outer.maxX() - b.maxX(), b.height()}}};
+  for (const auto& band : bands) {
+    context.saveState();
+    context.clipToRect(band);
+    for (int ring = 0; ring < rings; ++ring) {
+      const double grow = rings == 1 ? 0 : blur - 2 * blur * ring / (rings - 1);
+      const auto rect = shape.insetBy(-grow, -grow);
+      if (rect.isEmpty()) continue;
+      const double radius = std::max(0.0, view.layer.cornerRadius + grow);
+      context.fillRoundedRect(rect, radius, radius, colour);
+    }
+    context.restoreState();
+  }
+}
+
+// A layer's border lies inside its rounded bounds, above its content and its sublayers.
+void drawLayerBorder(gfx::GraphicsContext& context, const View& view) {
+  const double width = view.layer.borderWidth;
+  if (width <= 0 || view.bounds().isEmpty()) return;
+  const double radius = std::max(0.0, view.layer.cornerRadius - width / 2);
+  auto path = gfx::Path::roundedRect(view.bounds().insetBy(width / 2, width / 2), radius, radius);
+  path.lineWidth = width;
+  context.strokePath(path, view.layer.borderColor.value_or(gfx::Color::rgb(0, 0, 0)));
+}
+
+}  // namespace
+
 void View::displayInContext(gfx::GraphicsContext& context) {
   if (hidden_) return;
   layoutSubtreeIfNeeded();
   gfx::GraphicsContext::CurrentScope scope(context);
   const bool dark = context.darkAppearance;
   context.darkAppearance = effectiveAppearance() == AppearanceName::darkAqua;
+  const bool layerBacked = context.drawsBackdrops && wantsLayer;
+  if (layerBacked) drawLayerShadow(context, *this);
   if (context.drawsBackdrops) drawBackdrop(context);
   drawRect(bounds());
   needsDisplay_ = false;
@@ -482,6 +533,8 @@ void View::displayInContext(gfx::GraphicsContext& context) {
     context.restoreState();
   }
   context.restoreState();
+  drawOverSubviews(context);
+  if (layerBacked) drawLayerBorder(context, *this);
   context.darkAppearance = dark;
 }
 

@@ -272,8 +272,13 @@ class View : public Object {
   // What the platform paints behind the content of a layer-backed view (its background colour);
   // drawn only into a context that asks for backdrops.
   virtual void drawBackdrop(gfx::GraphicsContext& context);
+  // What the view draws above its subviews, in its own coordinates (a frame their backgrounds must
+  // not cover); nothing by default.
+  virtual void drawOverSubviews(gfx::GraphicsContext& context) { (void)context; }
   // Lays the tree out, then draws this view and its visible subviews into a context, in this view's
-  // coordinates, and clears their need for display.
+  // coordinates, and clears their need for display. A context that asks for backdrops also gets the
+  // layer's shadow below everything and its border above everything, as the platform composites a
+  // layer.
   void displayInContext(gfx::GraphicsContext& context);
   // A picture of what the view draws now inside a rectangle of its bounds, as caching its display
   // into a bitmap does: an image of the rectangle's size holding the drawing as it is at this

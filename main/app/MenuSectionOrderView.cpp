@@ -444,7 +444,6 @@ std::shared_ptr<View> MenuSectionOrderView::makeRow(MenuSection section) {
       auto customisation = MenuCustomisation::shared();
       customisation->content = content;
       customisation->rebuildContent();
-      if (!isEditingEnabled) disableControls(*content);
       card->addArrangedSubview(content);
       LayoutConstraint::make(content, LayoutAttribute::width, LayoutRelation::lessThanOrEqual, card,
                              LayoutAttribute::width, -16)
@@ -452,6 +451,9 @@ std::shared_ptr<View> MenuSectionOrderView::makeRow(MenuSection section) {
       break;
     }
   }
+
+  // With editing off the whole card looks off: titles, labels and icons too, not only its buttons.
+  if (!isEditingEnabled) disableControls(*card);
 
   auto separator = std::make_shared<host::ui::Box>();
   separator->boxType = host::ui::BoxType::separator;

@@ -324,6 +324,24 @@ const std::vector<std::vector<std::string>> kParts = {
         R"(inspect "menu: tags as a column")",
     },
     {
+        // Japanese, Chinese and Korean names of files, folders, an application and volumes: in Launcher
+        // Contents, the launcher, a child launcher and the rename popover.
+        "desktop fixtures/cjk-names.json",
+        "launch",
+        R"(status-menu "Launcher Items…")",
+        R"(inspect "Launcher Contents: Japanese, Chinese and Korean names")",
+        "show launcher at 200 100",
+        "wait 5",
+        R"(inspect "launcher: Japanese, Chinese and Korean names")",
+        R"(move to "写真のフォルダ")",
+        "wait 1",
+        R"(inspect "launcher: a Japanese child launcher")",
+        "hit escape",
+        R"(present rename "사진 보관함" at 300 300)",
+        R"(inspect "volume: renaming a Korean name")",
+        "hit escape",
+    },
+    {
         // The Finder row's Open With menu and its information view.
         "desktop fixtures/finder-row-open.json",
         "launch",

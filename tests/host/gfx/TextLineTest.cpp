@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "host/gfx/GraphicsContext.h"
 #include "host/gfx/Rasteriser.h"
@@ -95,6 +97,56 @@ TEST(TextLine, TheRasteriserReportsACharacterNoFaceHas) {
   paintedInk("Tag \uE000", Font::systemFont(14), &missing);
   EXPECT_EQ(missing, std::vector<std::string>{"Tag \uE000"});
   EXPECT_EQ(host::gfx::layOutLine("Tag \uE000", Font::systemFont(14)).missingGlyphs, 1);
+}
+
+// Japanese, Chinese and Korean names paint their own glyphs, in regular and bold, and measure as
+// wide as their ink: boxes of hex digits would report missing glyphs.
+TEST(TextLine, JapaneseChineseAndKoreanNamesPaintWithoutBoxes) {
+  const char* const names[] = {"\u5199\u771F\u306E\u30D5\u30A9\u30EB\u30C0",  // Japanese: kanji, hiragana, katakana
+                               "\u6211\u7684\u6587\u6863.txt",                // Chinese, with a Latin extension
+                               "\uD55C\uAD6D\uC5B4 \uBCFC\uB968"};            // Korean
+  for (const auto weight : {FontWeight::regular, FontWeight::bold})
+    for (const auto* name : names) {
+      SCOPED_TRACE(name);
+      const auto font = Font::systemFont(13, weight);
+      std::vector<std::string> missing;
+      const auto ink = paintedInk(name, font, &missing);
+      EXPECT_TRUE(missing.empty());
+      EXPECT_EQ(host::gfx::layOutLine(name, font).missingGlyphs, 0);
+      ASSERT_GE(ink.left, 0);
+      EXPECT_LE(ink.right, static_cast<int>(std::ceil((kMargin + font.widthOfString(name)) * kScale + 0.5)));
+    }
+  // An ideograph is a full square wide, as its face has it; Latin text keeps its own advances.
+  EXPECT_DOUBLE_EQ(Font::systemFont(10).widthOfString("\u6587"), 10);
+  EXPECT_DOUBLE_EQ(Font::systemFont(10).widthOfString("ab"), 11.12);
+}
+
+// Whether a text paints any pixel whose colour is not a grey.
+bool paintsInColour(const std::string& text) {
+  const auto font = Font::systemFont(16);
+  host::gfx::GraphicsContext context;
+  context.drawText(text, {{4, 4}, {font.widthOfString(text) + 8, font.lineHeight()}}, font,
+                   host::gfx::Color::rgb(0, 0, 0));
+  host::gfx::Rasteriser rasteriser({font.widthOfString(text) + 16, font.lineHeight() + 8}, 2);
+  rasteriser.paint(context.operations());
+  const auto bitmap = rasteriser.bitmap();
+  for (int y = 0; y < bitmap.height(); ++y)
+    for (int x = 0; x < bitmap.width(); ++x) {
+      const auto p = bitmap.pixel(x, y);
+      if (p.alpha > 128 && (std::abs(p.red - p.green) > 40 || std::abs(p.green - p.blue) > 40)) return true;
+    }
+  return false;
+}
+
+// A pictograph comes from the colour face before any monochrome face has a say, with or without its
+// emoji selector; text presentation (U+FE0E) keeps a monochrome glyph, and a check mark is no emoji.
+TEST(TextLine, EmojiPaintFromTheColourFace) {
+  EXPECT_TRUE(paintsInColour("\U0001F4C1"));
+  EXPECT_TRUE(paintsInColour("\u2764"));
+  EXPECT_TRUE(paintsInColour("\u2600\uFE0F"));
+  EXPECT_TRUE(paintsInColour("Trip \u2708 2026"));
+  EXPECT_FALSE(paintsInColour("\u2702\uFE0E"));
+  EXPECT_FALSE(paintsInColour("\u2713 \u203A"));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Pictures of the layout editor while a card is dragged (its floating picture and the gap), light
-// and dark, against their goldens.
+// Pictures of the layout editor while a card is dragged (its floating picture and the gap) and while
+// it is switched off, light and dark, against their goldens.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -69,6 +69,24 @@ class MenuSectionOrderRenderingTest : public testing_support::DesktopTest {
     return picture.value_or(host::gfx::Bitmap(1, 1));
   }
 };
+
+TEST_F(MenuSectionOrderRenderingTest, SwitchedOffLightAndDark) {
+  for (const bool dark : {false, true}) {
+    host::ui::Application::shared().setAppearance(dark ? host::ui::AppearanceName::darkAqua
+                                                       : host::ui::AppearanceName::aqua);
+    auto editor = MenuSectionOrderView::make(velmora::defaultMenuSectionOrder(), true, false);
+    editor->isEditingEnabled = false;
+    editor->rebuildRows();
+    auto window = std::make_shared<host::ui::Window>(
+        Rect{{200, 100}, {MenuSectionOrderView::width, editor->fittingSize().height}},
+        host::ui::WindowStyleMask::borderless, host::ui::BackingStoreType::buffered, false);
+    window->setContentView(editor);
+    window->orderFrontRegardless();
+    testing_support::expectMatchesGolden(host::ui::renderScreen(window->frame().insetBy(-12, -12), kScale),
+                                         dark ? "layout-editor-off-dark.png" : "layout-editor-off-light.png");
+    window->close();
+  }
+}
 
 TEST_F(MenuSectionOrderRenderingTest, DragLight) {
   testing_support::expectMatchesGolden(renderDrag(false), "layout-editor-drag-light.png");

@@ -9,6 +9,7 @@
 
 #include "host/core/RunLoop.h"
 #include "host/defaults/Defaults.h"
+#include "host/gfx/GraphicsContext.h"
 #include "host/ui/Control.h"
 #include "host/ui/Cursor.h"
 #include "host/ui/PopUpButton.h"
@@ -298,6 +299,30 @@ TEST_F(MenuSectionOrderViewTest, WithEditingOffNothingIsActedOn) {
   EXPECT_TRUE(orders.empty());
   EXPECT_TRUE(velmora::MenuCustomisation::shared()->isQuickActionShown("Copy"));
   EXPECT_TRUE(host::ui::Cursor::pushedCursors().empty());
+}
+
+// A switched-off editor looks switched off: no title or label in the label colour, no icon at full
+// strength.
+TEST_F(MenuSectionOrderViewTest, WithEditingOffEveryTitleAndIconIsDrawnDimmed) {
+  show();
+  editor->isEditingEnabled = false;
+  editor->rebuildRows();
+  host::gfx::GraphicsContext context;
+  editor->displayInContext(context);
+  int texts = 0, images = 0;
+  for (const auto& op : context.operations()) {
+    if (op.kind == host::gfx::DrawOperation::Kind::text) {
+      ++texts;
+      ASSERT_TRUE(op.color);
+      EXPECT_NE(op.color->name(), host::gfx::NamedColor::label) << op.text;
+    }
+    if (op.kind == host::gfx::DrawOperation::Kind::image) {
+      ++images;
+      EXPECT_LT(op.opacity, 1) << (op.image ? op.image->description() : "");
+    }
+  }
+  EXPECT_GT(texts, 20);
+  EXPECT_EQ(images, 16) << "the quick-action and desktop icons";
 }
 
 TEST_F(MenuSectionOrderViewTest, IconPressInASwitchedOffDesktopGroupLeavesOnlyThatPairShown) {

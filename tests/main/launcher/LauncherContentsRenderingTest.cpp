@@ -1,7 +1,8 @@
-// Pictures of the "Launcher Contents" window, with the organise options collapsed and expanded, light
-// and dark, against their goldens.
+// Pictures of the "Launcher Contents" window, with the organise options collapsed and expanded and
+// with its display-name sheet, light and dark, against their goldens.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "host/ui/Application.h"
@@ -29,7 +30,8 @@ constexpr const char* kFixture = R"({
                "LauncherBuiltin.music": false, "LauncherOrganiseIntoMenus": true,
                "LauncherOrganisedMenuKinds": [1, 3]}})";
 
-TEST(LauncherContentsRendering, CollapsedAndExpandedMatchTheirGoldensInBothAppearances) {
+// The window shown in each appearance, handed on with the appearance's name ("light", "dark").
+void inEachAppearance(const std::function<void(LauncherSettingsController&, const std::string&)>& look) {
   const std::pair<host::ui::AppearanceName, const char*> appearances[] = {{host::ui::AppearanceName::aqua, "light"},
                                                                           {host::ui::AppearanceName::darkAqua, "dark"}};
   for (const auto& [appearance, suffix] : appearances) {
@@ -39,13 +41,34 @@ TEST(LauncherContentsRendering, CollapsedAndExpandedMatchTheirGoldensInBothAppea
       harness.delegate().showLauncherSettings();
       auto controller = harness.delegate().launcherSettingsController;
       ASSERT_TRUE(controller);
-      testing_support::expectMatchesGolden(host::ui::renderWindow(*controller->window, 1),
-                                           std::string("contents-window-collapsed-") + suffix + ".png");
-      controller->organiseDisclosureButton->performClick();
-      testing_support::expectMatchesGolden(host::ui::renderWindow(*controller->window, 1),
-                                           std::string("contents-window-expanded-") + suffix + ".png");
+      look(*controller, suffix);
     });
   }
+}
+
+TEST(LauncherContentsRendering, CollapsedAndExpandedMatchTheirGoldensInBothAppearances) {
+  inEachAppearance([](LauncherSettingsController& controller, const std::string& suffix) {
+    testing_support::expectMatchesGolden(host::ui::renderWindow(*controller.window, 1),
+                                         "contents-window-collapsed-" + suffix + ".png");
+    controller.organiseDisclosureButton->performClick();
+    testing_support::expectMatchesGolden(host::ui::renderWindow(*controller.window, 1),
+                                         "contents-window-expanded-" + suffix + ".png");
+  });
+}
+
+// The display-name sheet over the window: the row it names selected (white on the selection colour),
+// the name selected in the focused field, and the list's frame.
+TEST(LauncherContentsRendering, TheDisplayNameSheetMatchesItsGoldensInBothAppearances) {
+  inEachAppearance([](LauncherSettingsController& controller, const std::string& suffix) {
+    std::shared_ptr<LauncherDisplayNameButton> pencil;
+    for (const auto& view : controller.tableView->viewAtColumn(0, 3)->subviews())
+      if (auto button = std::dynamic_pointer_cast<LauncherDisplayNameButton>(view)) pencil = button;
+    ASSERT_TRUE(pencil);
+    controller.changeDisplayName(pencil);
+    ASSERT_TRUE(controller.window->attachedSheet());
+    testing_support::expectMatchesGolden(host::ui::renderWindow(*controller.window, 1),
+                                         "contents-display-name-sheet-" + suffix + ".png");
+  });
 }
 
 }  // namespace
