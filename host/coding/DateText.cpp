@@ -37,7 +37,8 @@ CivilDate civilFromDays(std::int64_t days) {
   const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
   const unsigned shifted = (5 * dayOfYear + 2) / 153;
   const unsigned month = shifted < 10 ? shifted + 3 : shifted - 9;
-  return {static_cast<std::int64_t>(yearOfEra) + era * 400 + (month <= 2), month, dayOfYear - (153 * shifted + 2) / 5 + 1};
+  return {static_cast<std::int64_t>(yearOfEra) + era * 400 + (month <= 2), month,
+          dayOfYear - (153 * shifted + 2) / 5 + 1};
 }
 
 unsigned daysInMonth(std::int64_t year, unsigned month) {

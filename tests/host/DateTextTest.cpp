@@ -1,11 +1,11 @@
-#include "host/coding/DateText.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "host/coding/DateText.h"
 
 namespace date_text_test {
 
@@ -50,11 +50,11 @@ TEST(DateText, PrintsFourDigitYearsAndPlainFractionsThatReadBackAsTheSameDouble)
 TEST(DateText, ReadsOffsetsAndRefusesWhatNamesNoMoment) {
   EXPECT_EQ(secondsFromDateText("2001-01-01T01:30:00+01:30"), 0);
   EXPECT_EQ(secondsFromDateText("2000-12-31T19:00:00.5-0500"), 0.5);
-  for (const std::string& text : std::vector<std::string>
-       {"", "2026-06-15", "1-01-01T00:00:00Z", "2026-06-15T09:30:00", "2026-06-15 09:30:00Z", "2026-02-29T00:00:00Z",
-        "2026-13-01T00:00:00Z", "2026-06-15T24:00:00Z", "2026-06-15T09:60:00Z", "2026-06-15T09:30:60Z",
-        "2026-06-15T09:30:00.Z", "2026-06-15T09:30:00Zx", "2026-06-15T09:30:00+1:00", "2026-06-15T09:30:00+24:00",
-        "2026-06-15T09:30:00." + std::string(host::coding::kMaximumDateTextLength, '1') + "Z"})
+  for (const std::string& text : std::vector<std::string>{
+           "", "2026-06-15", "1-01-01T00:00:00Z", "2026-06-15T09:30:00", "2026-06-15 09:30:00Z", "2026-02-29T00:00:00Z",
+           "2026-13-01T00:00:00Z", "2026-06-15T24:00:00Z", "2026-06-15T09:60:00Z", "2026-06-15T09:30:60Z",
+           "2026-06-15T09:30:00.Z", "2026-06-15T09:30:00Zx", "2026-06-15T09:30:00+1:00", "2026-06-15T09:30:00+24:00",
+           "2026-06-15T09:30:00." + std::string(host::coding::kMaximumDateTextLength, '1') + "Z"})
     EXPECT_EQ(secondsFromDateText(text), std::nullopt) << text.substr(0, 40);
   EXPECT_TRUE(secondsFromDateText("2024-02-29T00:00:00Z"));
   EXPECT_TRUE(secondsFromDateText("2000-02-29T00:00:00Z"));
