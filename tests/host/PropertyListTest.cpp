@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <regex>
 #include <string>
@@ -69,12 +73,49 @@ std::string nestedBinary(int levels, bool dictionaries) {
   return binaryList(objects);
 }
 
+// The text `count` times, made by doubling: a million levels are built in no time.
+std::string repeated(const std::string& text, int count) {
+  std::string result, power = text;
+  for (; count > 0; count >>= 1, power += power)
+    if (count & 1) result += power;
+  return result;
+}
+
 std::string nestedXML(int levels, bool dictionaries) {
-  std::string text = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
-  for (int i = 0; i < levels; ++i)
-    text += dictionaries && i > 0 ? "<key>k</key><dict>" : (dictionaries ? "<dict>" : "<array>");
-  for (int i = 0; i < levels; ++i) text += dictionaries ? "</dict>" : "</array>";
-  return text + "</plist>";
+  if (levels < 1) return "<plist></plist>";
+  const std::string open = dictionaries ? "<dict>" : "<array>", close = dictionaries ? "</dict>" : "</array>";
+  return "<?xml version=\"1.0\"?><plist version=\"1.0\">" + open +
+         repeated(dictionaries ? "<key>k</key>" + open : open, levels - 1) + repeated(close, levels) + "</plist>";
+}
+
+// A reader that recursed or expanded without bound would crash the tests or take all their memory:
+// such input is read in a child process with a bound on how much more memory it may take, so a broken
+// reader fails its test cleanly; the child also fails when the reading took much memory at all, as a
+// reader that read nothing only because the bound stopped it. (AddressSanitizer reserves more address
+// space than any bound allows.)
+long peakKilobytes() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+[[noreturn]] void readBoundedAndExit(const std::string& bytes) {
+#ifndef __SANITIZE_ADDRESS__
+  std::size_t pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  const rlim_t bound = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{256} << 20);
+  const rlimit limit{bound, bound};
+  ::setrlimit(RLIMIT_AS, &limit);
+#endif
+  const long before = peakKilobytes();
+  const bool read = decodePropertyList(bytes).has_value();
+  std::_Exit(read ? 1 : peakKilobytes() - before > 64 * 1024 ? 2 : 0);
+}
+
+void expectReadAsNothingInAChild(const std::string& bytes) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(readBoundedAndExit(bytes), testing::ExitedWithCode(0), "")
+      << "exit code 1: it was read; 2: reading took more than 64 MiB";
 }
 
 Value nestedValue(int levels, bool dictionaries) {
@@ -225,6 +266,12 @@ TEST(PropertyListCoding, NestingDeeperThanTheLimitIsRefusedWithoutRecursion) {
   EXPECT_EQ(decodePropertyList(commented + "--></array></plist>"), Value(List{}));
 }
 
+TEST(PropertyListCoding, AListAMillionLevelsDeepReadsAsNothing) {
+  // A corrupt or hostile settings file this deep (about 15 MB) took the whole program down at every
+  // launch: refused before anything recurses.
+  expectReadAsNothingInAChild(nestedXML(1000000, false));
+}
+
 TEST(PropertyListCoding, MarkupInsideCommentsAndCharacterDataIsText) {
   EXPECT_EQ(decodePropertyList("<?xml version=\"1.0\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
                                "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\"><array>"
@@ -265,7 +312,7 @@ TEST(PropertyListCoding, SharedAndCircularReferencesAreBounded) {
   ASSERT_TRUE(small);
   const Value two = List{List{}, List{}}, four = List{two, two};
   EXPECT_EQ(*small, Value(List{four, four}));
-  EXPECT_EQ(decodePropertyList(doubling(40)), std::nullopt);
+  expectReadAsNothingInAChild(doubling(40));
   // An array holding itself, and one that names an object past the end.
   EXPECT_EQ(decodePropertyList(binaryList({arrayOf({0})})), std::nullopt);
   EXPECT_EQ(decodePropertyList(binaryList({arrayOf({7})})), std::nullopt);

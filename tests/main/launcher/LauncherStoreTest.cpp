@@ -234,8 +234,10 @@ TEST(LauncherWebsites, AddingKeepsNewestFirstWithoutRepeats) {
   EXPECT_EQ(store.defaults->object("LauncherCustomWebsites"), Value(List{"https://a.com/x", "bad", "https://A.com/x"}));
   store.addWebsite(web("https://b.com/"));
   EXPECT_EQ(store.defaults->object("LauncherCustomWebsites"), Value(List{"https://b.com/", "https://a.com/x"}));
-  EXPECT_TRUE(store.defaults->dictionaryForKey("LauncherAddedDates")->count("web:https://b.com"));
-  EXPECT_FALSE(store.defaults->dictionaryForKey("LauncherAddedDates")->count("web:https://a.com/x"));
+  const auto dates = store.defaults->dictionaryForKey("LauncherAddedDates");
+  ASSERT_TRUE(dates);
+  EXPECT_TRUE(dates->count("web:https://b.com"));
+  EXPECT_FALSE(dates->count("web:https://a.com/x"));
 }
 
 TEST(LauncherWebsites, MovingSetsManualEvenWhenNothingMoves) {
@@ -268,7 +270,9 @@ class LauncherItems : public testing_support::DesktopTest {
       ASSERT_TRUE(host::fs::createFile(URL::fileURL(home + "/" + file), "x", 0644));
   }
   URL at(const std::string& name) const { return URL::fileURL(home + "/" + name); }
-  std::vector<std::string> storedPaths() const { return *store.defaults->stringArrayForKey("LauncherCustomPaths"); }
+  std::vector<std::string> storedPaths() const {
+    return store.defaults->stringArrayForKey("LauncherCustomPaths").value_or(std::vector<std::string>{"<none>"});
+  }
   std::string p(const std::string& name) const { return home + "/" + name; }
 
   std::string home;
