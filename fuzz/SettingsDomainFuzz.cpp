@@ -4,7 +4,7 @@
 // Whatever the file holds:
 // - reading changes nothing: the readers run over a read-only domain and the file's bytes stay;
 // - the first write keeps what was there: a file that reads back is rewritten holding every value it
-//   held (dates to the whole second, as XML keeps them) and the new one; one that does not is moved
+//   held (dates exactly, to the last bit) and the new one; one that does not is moved
 //   aside with its bytes intact before the new file takes its place;
 // - the launcher's items read back the same once it stores them in the order it shows them;
 // - no file URL a reader yields lies outside the simulated root.

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/coding/DateText.h"
 #include "host/coding/PropertyList.h"
 #include "host/core/Clock.h"
 #include "host/core/Date.h"
@@ -239,7 +240,7 @@ bool readFiles(const nlohmann::json& json, std::vector<Desktop::FileEntry>& file
           return fail(error, path + ".link must be an absolute path without \"..\"");
         entry.link = value.get<std::string>();
       } else if (key == "modified") {
-        auto moment = value.is_string() ? parseISO8601(value.get<std::string>()) : std::nullopt;
+        auto moment = value.is_string() ? host::coding::secondsFromDateText(value.get<std::string>()) : std::nullopt;
         if (!moment) return fail(error, path + ".modified takes an ISO-8601 date such as \"2026-03-01T10:15:00Z\"");
         entry.modified = *moment + host::core::Date::referenceDateSince1970;
       } else if (key == "xattrs") {
@@ -387,7 +388,7 @@ std::unique_ptr<Desktop> Desktop::fromFixture(const nlohmann::json& fixture, std
       ok = value.is_string() ? (desktop->clipboard.text = value.get<std::string>(), true)
                              : fail(error, "\"pasteboard\" must be a string");
     } else if (key == "now") {
-      auto moment = value.is_string() ? parseISO8601(value.get<std::string>()) : std::nullopt;
+      auto moment = value.is_string() ? host::coding::secondsFromDateText(value.get<std::string>()) : std::nullopt;
       ok = moment ? (desktop->now = *moment, true)
                   : fail(error, "\"now\" takes an ISO-8601 date such as \"2026-06-15T09:30:00Z\"");
     } else if (key == "timeZone") {

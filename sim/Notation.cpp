@@ -3,13 +3,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
-#include <regex>
+
+#include "host/coding/DateText.h"
 
 namespace sim {
 namespace {
-
-constexpr double kReferenceDateUnix = 978307200.0;  // 2001-01-01T00:00:00Z
 
 std::string base64(const std::vector<std::uint8_t>& bytes) {
   static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -126,49 +124,6 @@ std::optional<nlohmann::json> parseJSON(std::string_view text, std::string* erro
   return value;
 }
 
-std::optional<double> parseISO8601(const std::string& text) {
-  // The matcher recurses per character; no date is this long.
-  if (text.size() > 64) return std::nullopt;
-  static const std::regex pattern(
-      R"((\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(\.\d+)?(Z|([+-])(\d{2}):?(\d{2})))");
-  std::smatch m;
-  if (!std::regex_match(text, m, pattern)) return std::nullopt;
-  std::tm parts{};
-  parts.tm_year = std::stoi(m[1]) - 1900;
-  parts.tm_mon = std::stoi(m[2]) - 1;
-  parts.tm_mday = std::stoi(m[3]);
-  parts.tm_hour = std::stoi(m[4]);
-  parts.tm_min = std::stoi(m[5]);
-  parts.tm_sec = std::stoi(m[6]);
-  if (parts.tm_mon > 11 || parts.tm_mday < 1 || parts.tm_mday > 31 || parts.tm_hour > 23 || parts.tm_min > 59 ||
-      parts.tm_sec > 60)
-    return std::nullopt;
-  double seconds = static_cast<double>(timegm(&parts));
-  if (m[7].matched) seconds += std::stod("0" + m[7].str());
-  if (m[8].str() != "Z") {
-    const double offset = std::stoi(m[10]) * 3600.0 + std::stoi(m[11]) * 60.0;
-    seconds -= (m[9].str() == "+" ? offset : -offset);
-  }
-  return seconds - kReferenceDateUnix;
-}
-
-std::string formatISO8601(double secondsSinceReferenceDate) {
-  const double unix = secondsSinceReferenceDate + kReferenceDateUnix;
-  const double whole = std::floor(unix);
-  const auto time = static_cast<std::time_t>(whole);
-  std::tm parts{};
-  gmtime_r(&time, &parts);
-  char buffer[64];
-  std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%S", &parts);
-  std::string text = buffer;
-  const double fraction = unix - whole;
-  if (fraction > 0) {
-    std::string digits = realText(fraction);  // "0.25"
-    text += digits.substr(1);
-  }
-  return text + "Z";
-}
-
 std::optional<host::defaults::Value> valueFromJSON(const nlohmann::json& json, std::string* error) {
   using host::defaults::Value;
   switch (json.type()) {
@@ -204,7 +159,8 @@ std::optional<host::defaults::Value> valueFromJSON(const nlohmann::json& json, s
         return Value(host::defaults::Data{{text.begin(), text.end()}});
       }
       if (json.size() == 1 && json.contains("$date")) {
-        auto date = json["$date"].is_string() ? parseISO8601(json["$date"].get<std::string>()) : std::nullopt;
+        auto date = json["$date"].is_string() ? host::coding::secondsFromDateText(json["$date"].get<std::string>())
+                                              : std::nullopt;
         if (!date) {
           if (error) *error = "\"$date\" takes an ISO-8601 date such as \"2026-12-16T10:00:00Z\"";
           return std::nullopt;
@@ -256,8 +212,12 @@ std::string jsonText(const host::defaults::Value& value) {
       if (isValidUTF8(text)) return "{\"$data\":" + jsonString(text) + "}";
       return "{\"$base64\":\"" + base64(bytes) + "\"}";
     }
-    case Kind::date:
-      return "{\"$date\":\"" + formatISO8601(value.asDate()->secondsSinceReferenceDate) + "\"}";
+    case Kind::date: {
+      // A date no text can name (not a number, or ages away) shows as its seconds.
+      const double seconds = value.asDate()->secondsSinceReferenceDate;
+      const auto text = host::coding::dateText(seconds);
+      return "{\"$date\":" + (text ? "\"" + *text + "\"" : realText(seconds)) + "}";
+    }
     case Kind::list: {
       std::string text = "[";
       for (const auto& item : *value.asList()) {

@@ -41,9 +41,6 @@ std::optional<double> parseNumber(const std::string& text);
 // A rectangle written [x, y, width, height] with no negative size.
 std::optional<host::gfx::Rect> rectFromJSON(const nlohmann::json& json);
 
-std::optional<double> parseISO8601(const std::string& text);  // seconds since 2001-01-01 UTC
-std::string formatISO8601(double secondsSinceReferenceDate);
-
 bool isValidUTF8(const std::string& bytes);
 
 }  // namespace sim

@@ -3,7 +3,6 @@
 #include <plist/plist.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/coding/DateText.h"
 #include "host/coding/Text.h"
 
 namespace host::coding {
@@ -291,72 +291,15 @@ std::optional<double> dateSeconds(plist_t node) {
   return seconds;
 }
 
-// XML writes a date as its calendar date with a four-digit year, which reads back only from the start
-// of year 0 to the end of year 9999 (seconds since 2001, the end excluded).
-constexpr double kFirstXMLDate = -63145526400.0;
+// XML writes a date as its calendar date to the whole second ("2026-06-15T08:30:00Z"), the only form
+// the platform's own reader and other strict readers take: from the start of year 1 to the end of year
+// 9999 (seconds since 2001, the end excluded). A date with a fraction of a second, or outside those
+// years, is no XML date; binary keeps any double.
+constexpr double kFirstXMLDate = -63113904000.0;
 constexpr double kEndOfXMLDates = 252423993600.0;
 
-// XML keeps a date's fraction of a second after its seconds ("2026-06-15T08:30:00.161858Z"), written
-// so that the whole seconds plus the fraction read back as the very same double. libplist writes and
-// reads only the calendar date up to the seconds; the fraction is added to its text and read from it
-// here. A date that cannot be split so (within a second before 2001, finer than a double's steps
-// there) is no XML date.
-struct SplitDate {
-  double wholeSeconds;
-  double fraction;
-};
-
-std::optional<SplitDate> splitDate(double seconds) {
-  const double whole = std::floor(seconds);
-  const double fraction = seconds - whole;
-  if (!(fraction >= 0 && fraction < 1) || whole + fraction != seconds) return std::nullopt;
-  return SplitDate{whole, fraction};
-}
-
 bool isXMLDate(double seconds) {
-  return seconds >= kFirstXMLDate && seconds < kEndOfXMLDates && splitDate(seconds).has_value();
-}
-
-// The fraction read from ".DIGITS", or nothing (also for digits that round up to a whole second).
-std::optional<double> fractionFromDigits(std::string_view digits) {
-  const std::string number = "0." + std::string(digits);
-  double fraction = 0;
-  const auto read = std::from_chars(number.data(), number.data() + number.size(), fraction);
-  if (read.ec != std::errc() || read.ptr != number.data() + number.size() || !(fraction < 1)) return std::nullopt;
-  return fraction;
-}
-
-// ".DIGITS" for the date's fraction, such that its whole seconds plus the fraction read from them is
-// the date again; empty for none. The digits of the date's own shortest form are tried first (for a
-// date before 2001 their complement, as the fraction counts up from the second before), so that a
-// date written as 803205000.161858 keeps ".161858"; the fraction's own shortest form always serves.
-std::string fractionText(double seconds, const SplitDate& split) {
-  if (split.fraction == 0) return {};
-  char text[1100];
-  auto written = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed);
-  if (written.ec == std::errc()) {
-    const std::string_view shortest(text, static_cast<std::size_t>(written.ptr - text));
-    const auto dot = shortest.find('.');
-    if (dot != std::string_view::npos) {
-      std::string digits(shortest.substr(dot + 1));
-      if (seconds < 0) {
-        // 1 - 0.DIGITS, digit by digit from the last.
-        int borrow = 0;
-        for (std::size_t i = digits.size(); i-- > 0;) {
-          int digit = -(digits[i] - '0') - borrow;
-          borrow = digit < 0 ? 1 : 0;
-          digits[i] = static_cast<char>('0' + digit + 10 * borrow);
-        }
-        while (!digits.empty() && digits.back() == '0') digits.pop_back();
-      }
-      if (const auto fraction = fractionFromDigits(digits);
-          !digits.empty() && fraction && split.wholeSeconds + *fraction == seconds)
-        return "." + digits;
-    }
-  }
-  written = std::to_chars(text, text + sizeof text, split.fraction, std::chars_format::fixed);
-  if (written.ec != std::errc() || text[0] != '0' || text[1] != '.') return {};
-  return std::string(text + 1, written.ptr);
+  return seconds >= kFirstXMLDate && seconds < kEndOfXMLDates && std::floor(seconds) == seconds;
 }
 
 // The ".DIGITS" a date element's text holds after its seconds ("…:SS.DIGITSZ"), as a part of that
@@ -435,9 +378,10 @@ bool forEachDictionaryItem(plist_t node, Visit visit) {
   return whole;
 }
 
-// The fractions of an XML list's dates, in the order the tree holds its date nodes.
+// The fractions of an XML list's dates (their digits, empty for none), in the order the tree holds
+// its date nodes.
 struct DateFractions {
-  std::vector<double> fractions;
+  std::vector<std::string_view> fractions;
   std::size_t next = 0;
 };
 
@@ -477,9 +421,10 @@ std::optional<Value> fromNode(plist_t node, int depth, PropertyListText form, Da
       auto seconds = dateSeconds(node);
       if (!seconds) return std::nullopt;
       if (dates) {
-        const double fraction = dates->next < dates->fractions.size() ? dates->fractions[dates->next] : 0;
+        const std::string_view digits = dates->next < dates->fractions.size() ? dates->fractions[dates->next] : "";
         ++dates->next;
-        if (fraction != 0 && std::floor(*seconds) == *seconds) *seconds += fraction;
+        if (!digits.empty() && std::floor(*seconds) == *seconds && std::fabs(*seconds) < 0x1p62)
+          seconds = secondsFromWholeAndFraction(static_cast<std::int64_t>(*seconds), digits).value_or(*seconds);
       }
       return Value(defaults::Date{*seconds});
     }
@@ -534,10 +479,9 @@ plist_t toNode(const Value& value, int depth, PropertyListFormat format, XMLDate
     case Value::Kind::date: {
       const double seconds = value.asDate()->secondsSinceReferenceDate;
       if (format == PropertyListFormat::Binary) return dateNode(seconds, format);
-      const auto split = isXMLDate(seconds) ? splitDate(seconds) : std::nullopt;
-      if (!split) return nullptr;
-      plist_t node = dateNode(split->wholeSeconds, format);
-      // Every date node is entered, so a node made where a freed one was never takes its fraction.
+      if (!isXMLDate(seconds)) return nullptr;
+      plist_t node = dateNode(seconds, format);
+      // Every date node is entered, so a node made where a freed one was never takes its text.
       if (node) dateNodes[node] = seconds;
       return node;
     }
@@ -589,12 +533,12 @@ void collectDateNodes(plist_t node, int depth, std::vector<plist_t>& dates) {
   }
 }
 
-// libplist's XML with each date's fraction put after its seconds; empty when its dates are not where
-// the tree has them.
-std::string withDateFractions(std::string xml, plist_t root, const XMLDateNodes& dateNodes) {
+// libplist's XML with each date written as strict readers take it: libplist gives a year below 1000
+// fewer than four digits ("1-01-01T00:00:00Z"). Empty when its dates are not where the tree has them.
+std::string withDateTexts(const std::string& xml, plist_t root, const XMLDateNodes& dateNodes) {
   std::vector<plist_t> dates;
   collectDateNodes(root, 0, dates);
-  constexpr std::string_view open = "<date>", close = "Z</date>";
+  constexpr std::string_view open = "<date>", close = "</date>";
   std::string result;
   result.reserve(xml.size());
   std::size_t from = 0;
@@ -603,9 +547,11 @@ std::string withDateFractions(std::string xml, plist_t root, const XMLDateNodes&
     if (start == std::string::npos) return {};
     const auto end = xml.find(close, start + open.size());
     if (end == std::string::npos) return {};
-    result.append(xml, from, end - from);
-    if (const auto made = dateNodes.find(date); made != dateNodes.end())
-      if (const auto split = splitDate(made->second)) result += fractionText(made->second, *split);
+    const auto made = dateNodes.find(date);
+    const auto text = made == dateNodes.end() ? std::nullopt : dateText(made->second);
+    if (!text) return {};
+    result.append(xml, from, start + open.size() - from);
+    result += *text;
     from = end;
   }
   if (xml.find(open, from) != std::string::npos) return {};
@@ -640,7 +586,7 @@ std::optional<defaults::Value> decodePropertyList(std::string_view bytes, Proper
   std::size_t copied = 0;
   for (const auto text : dateTexts) {
     const auto part = fractionPartOfDateText(text);
-    dates.fractions.push_back(part.empty() ? 0 : fractionFromDigits(part.substr(1)).value_or(0));
+    dates.fractions.push_back(part.empty() ? part : part.substr(1));
     if (part.empty()) continue;
     const auto at = static_cast<std::size_t>(part.data() - bytes.data());
     withoutFractions.append(bytes.substr(copied, at - copied));
@@ -654,7 +600,8 @@ std::optional<defaults::Value> decodePropertyList(std::string_view bytes, Proper
   plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
   if (!root) return std::nullopt;
   PlistPtr owner(root);
-  const bool anyFraction = std::any_of(dates.fractions.begin(), dates.fractions.end(), [](double f) { return f != 0; });
+  const bool anyFraction =
+      std::any_of(dates.fractions.begin(), dates.fractions.end(), [](std::string_view f) { return !f.empty(); });
   if (!anyFraction) return fromNode(root, 0, form, nullptr);
   auto value = fromNode(root, 0, form, &dates);
   // The tree holds other dates than the text's elements (a repeated key keeps only its last
@@ -674,9 +621,7 @@ std::string encodePropertyList(const defaults::Value& value, PropertyListFormat 
     plist_to_xml(root.get(), &bytes, &length);
     if (bytes) result.assign(bytes, length);
     plist_to_xml_free(bytes);
-    if (std::any_of(dateNodes.begin(), dateNodes.end(),
-                    [](const auto& entry) { return entry.second != std::floor(entry.second); }))
-      result = withDateFractions(std::move(result), root.get(), dateNodes);
+    if (!dateNodes.empty()) result = withDateTexts(result, root.get(), dateNodes);
   } else {
     plist_to_bin(root.get(), &bytes, &length);
     if (bytes) result.assign(bytes, length);

@@ -27,13 +27,13 @@ enum class PropertyListText { Readable, Exact };
 std::optional<defaults::Value> decodePropertyList(std::string_view bytes,
                                                   PropertyListText form = PropertyListText::Readable);
 // Encodes a value as a property list in the given format; empty for a value nested deeper than
-// kMaximumPropertyListDepth, and for XML holding a date that isWritableAsXML refuses. Both keep every
-// date they carry to the last bit: binary as its double, XML as its calendar date with the fraction of
-// a second after the seconds ("2026-06-15T08:30:00.161858Z"), which decoding reads back.
+// kMaximumPropertyListDepth, and for XML holding a date that isWritableAsXML refuses. Binary keeps
+// every date as its double; XML writes a date only as the platform's reader and other strict readers
+// take it, "YYYY-MM-DDTHH:MM:SSZ" (decoding also reads a fraction after the seconds, as other writers
+// may put one there).
 std::string encodePropertyList(const defaults::Value& value, PropertyListFormat format);
-// Whether XML can carry every date in the value: those from the start of year 0 to the end of year
-// 9999 (a four-digit year), but for the few within a second before 2001 that are finer than whole
-// seconds plus a fraction can hold. Binary carries any.
+// Whether XML can carry every date in the value: whole seconds from the start of year 1 to the end of
+// year 9999. Binary carries any.
 bool isWritableAsXML(const defaults::Value& value);
 // Whether the value nests no deeper than kMaximumPropertyListDepth.
 bool isWithinDepthLimit(const defaults::Value& value);

@@ -197,8 +197,9 @@ bool Defaults::writeLocked() {
     }
     unreadable_ = false;
   }
-  // A date XML cannot carry (past the year 9999, not a number) would not read back: such a domain is
-  // written in the binary form, which keeps every value.
+  // A date XML cannot carry (a fraction of a second, before the year 1 or past 9999, not a number)
+  // would not read back, or would make strict readers refuse the whole file: such a domain is written
+  // in the binary form, which keeps every value.
   const Value all(values_);
   const std::string bytes = coding::encodePropertyList(
       all, coding::isWritableAsXML(all) ? coding::PropertyListFormat::XML : coding::PropertyListFormat::Binary);

@@ -226,14 +226,25 @@ SavedCopiesStore::SavedCopiesStore(std::optional<host::fs::URL> fileURL) : url(s
   if (!url) return;
   auto bytes = host::fs::readFile(*url);
   if (!bytes) {
-    keepUnreadableFile_ = bytes.error().code() != ENOENT && host::fs::fileExists(*url);
+    const int code = bytes.error().code();
+    if (code != ENOENT && host::fs::fileExists(*url))
+      keepUnreadableFile(code == EFBIG ? "it is larger than 64 MiB" : bytes.error().description());
     return;
   }
   if (auto decoded = decodeSavedCopies(*bytes))
     entries = std::move(*decoded);
+  else if (nestsTooDeeply(*bytes))
+    keepUnreadableFile("it nests deeper than " + std::to_string(kMaximumDepth) + " levels");
   else
-    keepUnreadableFile_ = true;
+    keepUnreadableFile("it is not a list of saved copies");
   giveRepeatedIdentifiersNewOnes();
+}
+
+void SavedCopiesStore::keepUnreadableFile(std::string reason) {
+  // The shelf opens empty: the log says why, and where the file will be.
+  host::core::Log::write("Saved Copies could not read " + url->path() + ": " + reason +
+                         "; the shelf starts empty and the file is kept aside at the next save");
+  unreadableFileReason_ = std::move(reason);
 }
 
 void SavedCopiesStore::giveRepeatedIdentifiersNewOnes() {
@@ -282,10 +293,13 @@ bool SavedCopiesStore::save() {
   };
   if (!url) return failed("The Application Support folder could not be found.");
   encodeEntries();
-  if (keepUnreadableFile_) {
+  if (unreadableFileReason_) {
     auto moved = host::fs::moveAside(*url);
     if (!moved && moved.error().code() != ENOENT) return failed(moved.error().description());
-    keepUnreadableFile_ = false;
+    if (moved)
+      host::core::Log::write("Saved Copies kept the unreadable " + url->path() + " as " + moved->path() + ": " +
+                             *unreadableFileReason_);
+    unreadableFileReason_.reset();
   }
   const std::string_view json = std::string_view(written_).substr(front_);
   auto written = host::fs::replaceFile(*url, json);

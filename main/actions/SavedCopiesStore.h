@@ -87,9 +87,10 @@ class SavedCopiesStore {
   // from the text before, and encoding only the others, however they changed.
   void encodeEntries();
 
-  // The file was there at start but could not be read or decoded: its first replacement keeps it
-  // aside instead of overwriting it.
-  bool keepUnreadableFile_ = false;
+  // Why the file that was there at start could not be read or decoded, while its first replacement
+  // is still to keep it aside instead of overwriting it.
+  std::optional<std::string> unreadableFileReason_;
+  void keepUnreadableFile(std::string reason);
   // The file's text as last encoded, from `front_` on (the room before it takes the next entries),
   // and the elements in it by index of `entries` (the store's own changes move them along with the
   // entries).

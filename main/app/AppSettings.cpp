@@ -1,10 +1,10 @@
 #include "main/app/AppSettings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace velmora {
-namespace {}  // namespace
 
 bool readFocusTargetApplication(const host::defaults::Defaults& d) {
   return readBoolSetting(d, kFocusTargetApplication, false);
@@ -20,15 +20,19 @@ MenuTriggerMode readMenuTriggerMode(const host::defaults::Defaults& d) {
   return text && *text == "optionRightClick" ? MenuTriggerMode::optionRightClick : MenuTriggerMode::rightClick;
 }
 
-double readLauncherHoldDelay(const host::defaults::Defaults& d) {
-  const double stored = d.doubleForKey(kOstrelHoldDelay);
-  return stored == 0.0 ? 0.75 : stored;
+namespace {
+
+// A hold of no time is no hold, and one that is not a number never ends: either reads as the default.
+double holdDelay(const host::defaults::Defaults& d, const char* key, double fallback) {
+  const double stored = d.doubleForKey(key);
+  return stored > 0.0 && std::isfinite(stored) ? stored : fallback;
 }
 
-double readMenuHoldDelay(const host::defaults::Defaults& d) {
-  const double stored = d.doubleForKey(kMenuHoldDelay);
-  return stored > 0.0 ? stored : 1.0;
-}
+}  // namespace
+
+double readLauncherHoldDelay(const host::defaults::Defaults& d) { return holdDelay(d, kOstrelHoldDelay, 0.75); }
+
+double readMenuHoldDelay(const host::defaults::Defaults& d) { return holdDelay(d, kMenuHoldDelay, 1.0); }
 
 bool readShowQuickActions(const host::defaults::Defaults& d) { return readBoolSetting(d, kShowQuickActions, true); }
 bool readShowFileFolderActions(const host::defaults::Defaults& d) {

@@ -12,9 +12,9 @@ namespace velmora {
 bool readFocusTargetApplication(const host::defaults::Defaults& defaults);
 MouseButtonLayout readMouseButtonLayout(const host::defaults::Defaults& defaults);
 MenuTriggerMode readMenuTriggerMode(const host::defaults::Defaults& defaults);
-// A stored 0, or absence, gives 0.75; a negative value is taken as stored.
+// Absence, or a stored value of 0 or less or that is not a finite number, gives 0.75.
 double readLauncherHoldDelay(const host::defaults::Defaults& defaults);
-// Absence, or a stored value of 0 or less, gives 1.0.
+// Absence, or a stored value of 0 or less or that is not a finite number, gives 1.0.
 double readMenuHoldDelay(const host::defaults::Defaults& defaults);
 bool readShowQuickActions(const host::defaults::Defaults& defaults);
 bool readShowFileFolderActions(const host::defaults::Defaults& defaults);

@@ -165,7 +165,8 @@ LauncherSortMode LauncherStore::sortMode(LauncherItemKind kind) const {
 double LauncherStore::addedDate(const URL& url) const {
   const auto dates = numberDictionary(addedDatesKey);
   const auto entry = dates.find(launcherItemKey(url));
-  return entry == dates.end() ? 0 : entry->second;
+  // A date that is not a number would sort nowhere in particular, and take the others with it.
+  return entry == dates.end() || !std::isfinite(entry->second) ? 0 : entry->second;
 }
 
 std::optional<std::string> LauncherStore::displayAlias(const URL& url) const {

@@ -62,7 +62,7 @@ class LauncherStore {
   std::vector<LauncherItemKind> sectionOrder() const;
   std::set<LauncherItemKind> organisedKinds() const;
   LauncherSortMode sortMode(LauncherItemKind kind) const;
-  // Seconds since 1970; 0 when none is stored.
+  // Seconds since 1970; 0 when none is stored, or one that is not a finite number.
   double addedDate(const host::fs::URL& url) const;
   // Trimmed; none when missing or blank.
   std::optional<std::string> displayAlias(const host::fs::URL& url) const;

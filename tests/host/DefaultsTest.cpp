@@ -106,6 +106,7 @@ TEST_F(FileDomainTest, AFileHoldingADateXMLCannotCarryIsRewrittenWhole) {
   ASSERT_EQ(read.size(), 4u);
   EXPECT_EQ(read.at("VelmoraEnabled"), Value(false));
   EXPECT_EQ(read.at("late"), Value(Date{252423993600}));
+  ASSERT_TRUE(read.contains("nan") && read.at("nan").asDate());
   EXPECT_TRUE(std::isnan(read.at("nan").asDate()->secondsSinceReferenceDate));
   EXPECT_EQ(namesInFolder(), std::vector<std::string>{"domain.plist"}) << "nothing was set aside";
 
@@ -115,23 +116,31 @@ TEST_F(FileDomainTest, AFileHoldingADateXMLCannotCarryIsRewrittenWhole) {
   EXPECT_EQ(bytesOf(hostFile).rfind("<?xml", 0), 0u);
 }
 
-TEST_F(FileDomainTest, DatesKeepTheirFractionsOfASecondThroughEveryRewrite) {
+TEST_F(FileDomainTest, DatesKeepTheirFractionsOfASecondInAFileEveryReaderTakes) {
   // A preferences file written by the platform, in binary, with a date of the program's and one of
-  // another's, each with its fraction of a second.
-  const Dictionary values{{"LastCheck", Date{803205000.161858}}, {"com.example.Seen", List{Date{-0.25}, Date{2.5e-7}}}};
+  // another's, each with its fraction of a second, and the common distant-past date.
+  const Dictionary values{{"LastCheck", Date{803205000.161858}},
+                          {"com.example.Seen", List{Date{-0.25}, Date{2.5e-7}}},
+                          {"Distant", Date{-63113904000}}};
   {
     std::ofstream(hostFile, std::ios::binary)
         << host::coding::encodePropertyList(values, host::coding::PropertyListFormat::Binary);
   }
+  // XML with a fraction after the seconds made strict readers refuse the whole file: binary it stays.
   ASSERT_TRUE(Defaults::atPath(file)->set("HideHelp", true));
-  EXPECT_EQ(bytesOf(hostFile).rfind("<?xml", 0), 0u) << "rewritten as XML";
+  EXPECT_EQ(bytesOf(hostFile).rfind("bplist00", 0), 0u) << bytesOf(hostFile);
   auto expected = values;
   expected["HideHelp"] = true;
   EXPECT_EQ(Defaults::atPath(file)->dictionaryRepresentation(), expected);
-  // And again, from the XML file.
   ASSERT_TRUE(Defaults::atPath(file)->set("Stamp", Date{803205001.5}));
   expected["Stamp"] = Date{803205001.5};
   EXPECT_EQ(Defaults::atPath(file)->dictionaryRepresentation(), expected);
+
+  // Whole seconds only: XML, each date in the one form strict readers take, four-digit years included.
+  for (const char* key : {"LastCheck", "com.example.Seen", "Stamp"}) ASSERT_TRUE(Defaults::atPath(file)->remove(key));
+  const std::string xml = bytesOf(hostFile);
+  EXPECT_EQ(xml.rfind("<?xml", 0), 0u);
+  EXPECT_NE(xml.find("<date>0001-01-01T00:00:00Z</date>"), std::string::npos) << xml;
 }
 
 TEST_F(FileDomainTest, UnreadableFileIsKeptAsideUntouchedBeforeTheFirstWrite) {

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -68,12 +73,49 @@ std::string nestedBinary(int levels, bool dictionaries) {
   return binaryList(objects);
 }
 
+// The text `count` times, made by doubling: a million levels are built in no time.
+std::string repeated(const std::string& text, int count) {
+  std::string result, power = text;
+  for (; count > 0; count >>= 1, power += power)
+    if (count & 1) result += power;
+  return result;
+}
+
 std::string nestedXML(int levels, bool dictionaries) {
-  std::string text = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
-  for (int i = 0; i < levels; ++i)
-    text += dictionaries && i > 0 ? "<key>k</key><dict>" : (dictionaries ? "<dict>" : "<array>");
-  for (int i = 0; i < levels; ++i) text += dictionaries ? "</dict>" : "</array>";
-  return text + "</plist>";
+  if (levels < 1) return "<plist></plist>";
+  const std::string open = dictionaries ? "<dict>" : "<array>", close = dictionaries ? "</dict>" : "</array>";
+  return "<?xml version=\"1.0\"?><plist version=\"1.0\">" + open +
+         repeated(dictionaries ? "<key>k</key>" + open : open, levels - 1) + repeated(close, levels) + "</plist>";
+}
+
+// A reader that recursed or expanded without bound would crash the tests or take all their memory:
+// such input is read in a child process with a bound on how much more memory it may take, so a broken
+// reader fails its test cleanly; the child also fails when the reading took much memory at all, as a
+// reader that read nothing only because the bound stopped it. (AddressSanitizer reserves more address
+// space than any bound allows.)
+long peakKilobytes() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+[[noreturn]] void readBoundedAndExit(const std::string& bytes) {
+#ifndef __SANITIZE_ADDRESS__
+  std::size_t pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  const rlim_t bound = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{256} << 20);
+  const rlimit limit{bound, bound};
+  ::setrlimit(RLIMIT_AS, &limit);
+#endif
+  const long before = peakKilobytes();
+  const bool read = decodePropertyList(bytes).has_value();
+  std::_Exit(read ? 1 : peakKilobytes() - before > 64 * 1024 ? 2 : 0);
+}
+
+void expectReadAsNothingInAChild(const std::string& bytes) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(readBoundedAndExit(bytes), testing::ExitedWithCode(0), "")
+      << "exit code 1: it was read; 2: reading took more than 64 MiB";
 }
 
 Value nestedValue(int levels, bool dictionaries) {
@@ -89,75 +131,80 @@ TEST(PropertyListCoding, BinaryAndXMLDecodeToTheSameValue) {
   EXPECT_EQ(decodePropertyList(""), std::nullopt);
 }
 
-TEST(PropertyListCoding, DatesKeepTheirWholeRange) {
-  // Seconds since 1 January 2001: 0001-01-01, 1800, 1901-12-13 (just before 32 bits end), 2069,
-  // 2200-01-01 (once written as 1932-12-13) and the last second of 9999.
-  const double dates[] = {-63113904000, -6342969600, -3124137600, 2147483647, 6279811200, 252423993599};
+// The date texts of an XML list, each as the platform's reader and other strict readers take it
+// ("YYYY-MM-DDTHH:MM:SSZ" and nothing else); false when one is not.
+bool datesAreStrict(const std::string& xml) {
+  static const std::regex strict(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}Z)");
+  for (std::size_t at = xml.find("<date>"); at != std::string::npos; at = xml.find("<date>", at + 1)) {
+    const auto end = xml.find("</date>", at);
+    if (end == std::string::npos || !std::regex_match(xml.substr(at + 6, end - at - 6), strict)) return false;
+  }
+  return true;
+}
+
+TEST(PropertyListCoding, DatesKeepTheirWholeRangeAndXMLWritesThemStrictly) {
+  // Seconds since 1 January 2001: 0001-01-01, 0999-05-05T01:02:03, 1800, 1901-12-13 (just before 32
+  // bits end), 2069, 2200-01-01 (once written as 1932-12-13) and the last second of 9999.
+  const double dates[] = {-63113904000, -31609349877, -6342969600, -3124137600, 2147483647, 6279811200, 252423993599};
   for (double seconds : dates)
     for (auto format : kFormats)
       EXPECT_EQ(decodePropertyList(encodePropertyList(Date{seconds}, format)), Value(Date{seconds}))
           << seconds << (format == PropertyListFormat::XML ? " XML" : " binary");
-  EXPECT_NE(encodePropertyList(Date{6279811200}, PropertyListFormat::XML).find("<date>2200-01-01T00:00:00Z</date>"),
-            std::string::npos);
+  const std::string xml =
+      encodePropertyList(Dictionary{{"a", Date{-63113904000}}, {"b", List{Date{-31609349877}, Date{6279811200}}}},
+                         PropertyListFormat::XML);
+  EXPECT_TRUE(datesAreStrict(xml)) << xml;
+  for (const char* text :
+       {"<date>0001-01-01T00:00:00Z</date>", "<date>0999-05-05T01:02:03Z</date>", "<date>2200-01-01T00:00:00Z</date>"})
+    EXPECT_NE(xml.find(text), std::string::npos) << text << " in\n" << xml;
   EXPECT_EQ(decodePropertyList("<plist><date>1800-01-01T00:00:00Z</date></plist>"), Value(Date{-6342969600}));
 }
 
-TEST(PropertyListCoding, DatesKeepTheirFractionsOfASecondInEitherForm) {
+TEST(PropertyListCoding, DatesWithAFractionOfASecondAreKeptByBinaryAndStillReadFromXML) {
   // Before and after 2001, just after a whole second and just before the next, the finest step of a
-  // date in 2026, and the last date XML can write.
+  // date in 2026, and the finest dates within a second before 2001.
   const double dates[] = {803205000.161858,
                           -6342969600.25,
                           0.5,
                           -0.25,
                           1e-6,
+                          0x1p-20,
                           7.999999,
                           803205000.0000001,
                           std::nextafter(803205001.0, 0.0),
                           252423993599.5,
-                          0.1234567890123456,
-                          1.0 / 3};
-  for (double seconds : dates)
-    for (auto format : kFormats) {
-      const auto read = decodePropertyList(encodePropertyList(List{Date{seconds}, "x", Date{seconds - 1}}, format));
-      EXPECT_EQ(read, Value(List{Date{seconds}, "x", Date{seconds - 1}}))
-          << std::hexfloat << seconds << (format == PropertyListFormat::XML ? " XML" : " binary");
-    }
-  // XML writes the fraction after the seconds, shortest, and reads it back from another writer too.
-  EXPECT_NE(encodePropertyList(Dictionary{{"d", Date{803205000.161858}}}, PropertyListFormat::XML)
-                .find("<date>2026-06-15T08:30:00.161858Z</date>"),
-            std::string::npos);
-  EXPECT_NE(encodePropertyList(Date{-0.25}, PropertyListFormat::XML).find("<date>2000-12-31T23:59:59.75Z</date>"),
-            std::string::npos);
+                          1.0 / 3,
+                          -0x1p-60,
+                          -1e-6};
+  for (double seconds : dates) {
+    SCOPED_TRACE(testing::Message() << std::hexfloat << seconds);
+    const Value value(List{Date{seconds}, "x", Date{std::floor(seconds)}});
+    // XML writes whole seconds only: strict readers refuse any other date text, and with it the file.
+    EXPECT_FALSE(host::coding::isWritableAsXML(value));
+    EXPECT_EQ(encodePropertyList(value, PropertyListFormat::XML), "");
+    EXPECT_EQ(decodePropertyList(encodePropertyList(value, PropertyListFormat::Binary)), value);
+  }
+  // Another writer's fraction after the seconds is still read, rounded once with the seconds.
   EXPECT_EQ(decodePropertyList("<plist><array><date> 2000-12-31T23:59:59.5Z </date><date/>"
-                               "<date>2001-01-01T00:00:01.250Z</date></array></plist>"),
-            Value(List{Date{-0.5}, Date{0}, Date{1.25}}));
-  // What is not plainly a fraction after the seconds is read as whole seconds; digits that round up
-  // to a second, or too many for the date reader, change nothing else.
-  const std::string manyNines(100000, '9');
-  for (const std::string& text :
-       std::vector<std::string>{"01.5x5", "01.", "01.-5", "01.5.5", "01,5", "01." + manyNines})
-    EXPECT_EQ(decodePropertyList("<plist><date>2001-01-01T00:00:" + text + "Z</date></plist>"), Value(Date{1}))
-        << text.substr(0, 12);
-  EXPECT_EQ(decodePropertyList("<plist><date>2001-01-01T00:00:01." + std::string(40, '5') + "Z</date></plist>"),
-            Value(Date{1 + 5.0 / 9}));
+                               "<date>2001-01-01T00:00:01.250Z</date><date>2026-06-15T08:30:00.161858Z</date>"
+                               "</array></plist>"),
+            Value(List{Date{-0.5}, Date{0}, Date{1.25}, Date{803205000.161858}}));
+  // What is not plainly a fraction after the seconds is read as whole seconds.
+  for (const std::string& text : std::vector<std::string>{"01.5x5", "01.", "01.-5", "01.5.5", "01,5"})
+    EXPECT_EQ(decodePropertyList("<plist><date>2001-01-01T00:00:" + text + "Z</date></plist>"), Value(Date{1})) << text;
+  // However many digits, the text names one number: a hundred thousand nines after 1 s are 2 s.
+  EXPECT_EQ(decodePropertyList("<plist><date>2001-01-01T00:00:01." + std::string(100000, '9') + "Z</date></plist>"),
+            Value(Date{2}));
   // A repeated key keeps its last value: the fractions cannot be placed, and whole seconds are read.
   EXPECT_EQ(decodePropertyList("<plist><dict><key>a</key><date>2001-01-01T00:00:01.5Z</date>"
                                "<key>a</key><date>2001-01-01T00:00:02.5Z</date></dict></plist>"),
             Value(Dictionary{{"a", Date{2}}}));
-  // Within a second before 2001 a date can be finer than whole seconds and a fraction hold: binary
-  // carries it, XML refuses it.
-  for (double seconds : {-0x1p-60, -1e-6}) {
-    const Value finest(Date{seconds});
-    EXPECT_FALSE(host::coding::isWritableAsXML(finest)) << seconds;
-    EXPECT_EQ(encodePropertyList(finest, PropertyListFormat::XML), "") << seconds;
-    EXPECT_EQ(decodePropertyList(encodePropertyList(finest, PropertyListFormat::Binary)), finest) << seconds;
-  }
 }
 
 TEST(PropertyListCoding, DatesXMLCannotCarryAreRefusedThereAndKeptInBinary) {
-  // Past the year 9999, before the year 0, and not a number: XML wrote these as dates that read back
-  // as others, or not at all.
-  const double dates[] = {252423993600, -63145526401, std::numeric_limits<double>::quiet_NaN(),
+  // Past the year 9999, in the year 0 (strict readers have no year 0), and not a number: XML wrote
+  // these as dates that read back as others, or not at all.
+  const double dates[] = {252423993600, -63113904001, -63145526400, std::numeric_limits<double>::quiet_NaN(),
                           std::numeric_limits<double>::infinity()};
   for (double seconds : dates) {
     SCOPED_TRACE(seconds);
@@ -166,10 +213,12 @@ TEST(PropertyListCoding, DatesXMLCannotCarryAreRefusedThereAndKeptInBinary) {
     EXPECT_EQ(encodePropertyList(value, PropertyListFormat::XML), "");
     const auto read = decodePropertyList(encodePropertyList(value, PropertyListFormat::Binary));
     ASSERT_TRUE(read && read->asDictionary());
-    const double back = read->asDictionary()->at("d").asList()->at(0).asDate()->secondsSinceReferenceDate;
+    const auto& list = read->asDictionary()->at("d");
+    ASSERT_TRUE(list.asList() && list.asList()->size() == 1 && list.asList()->front().asDate());
+    const double back = list.asList()->front().asDate()->secondsSinceReferenceDate;
     EXPECT_TRUE(back == seconds || (std::isnan(back) && std::isnan(seconds)));
   }
-  EXPECT_TRUE(host::coding::isWritableAsXML(Dictionary{{"d", Date{252423993599}}, {"e", Date{-63145526400}}}));
+  EXPECT_TRUE(host::coding::isWritableAsXML(Dictionary{{"d", Date{252423993599}}, {"e", Date{-63113904000}}}));
 }
 
 TEST(PropertyListCoding, TextThatIsNotUTF8ReadsAsLatin1AndSurvivesEitherForm) {
@@ -217,6 +266,12 @@ TEST(PropertyListCoding, NestingDeeperThanTheLimitIsRefusedWithoutRecursion) {
   EXPECT_EQ(decodePropertyList(commented + "--></array></plist>"), Value(List{}));
 }
 
+TEST(PropertyListCoding, AListAMillionLevelsDeepReadsAsNothing) {
+  // A corrupt or hostile settings file this deep (about 15 MB) took the whole program down at every
+  // launch: refused before anything recurses.
+  expectReadAsNothingInAChild(nestedXML(1000000, false));
+}
+
 TEST(PropertyListCoding, MarkupInsideCommentsAndCharacterDataIsText) {
   EXPECT_EQ(decodePropertyList("<?xml version=\"1.0\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
                                "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\"><array>"
@@ -257,7 +312,7 @@ TEST(PropertyListCoding, SharedAndCircularReferencesAreBounded) {
   ASSERT_TRUE(small);
   const Value two = List{List{}, List{}}, four = List{two, two};
   EXPECT_EQ(*small, Value(List{four, four}));
-  EXPECT_EQ(decodePropertyList(doubling(40)), std::nullopt);
+  expectReadAsNothingInAChild(doubling(40));
   // An array holding itself, and one that names an object past the end.
   EXPECT_EQ(decodePropertyList(binaryList({arrayOf({0})})), std::nullopt);
   EXPECT_EQ(decodePropertyList(binaryList({arrayOf({7})})), std::nullopt);

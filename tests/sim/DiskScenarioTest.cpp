@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <variant>
 
 #include "host/coding/PropertyList.h"
@@ -14,6 +16,7 @@
 #include "host/process/Process.h"
 #include "sim/Desktop.h"
 #include "sim/disks/ScenarioFile.h"
+#include "support/Printers.h"
 #include "support/TemporaryFolder.h"
 
 namespace disk_scenario_test {
@@ -44,6 +47,27 @@ Dictionary plistOf(const std::string& bytes) {
   auto value = host::coding::decodePropertyList(bytes);
   EXPECT_TRUE(value && value->asDictionary()) << bytes;
   return value && value->asDictionary() ? *value->asDictionary() : Dictionary{};
+}
+
+// The value a path of keys ("Containers/0/Volumes", numbers indexing lists) reaches in a property list;
+// nothing where it leads nowhere, so that a broken reader or tool fails the test instead of crashing it.
+std::optional<Value> valueAt(const Dictionary& root, const std::string& path) {
+  Value current(root);
+  std::istringstream steps(path);
+  for (std::string step; std::getline(steps, step, '/');) {
+    if (const auto* dictionary = current.asDictionary()) {
+      const auto found = dictionary->find(step);
+      if (found == dictionary->end()) return std::nullopt;
+      current = Value(found->second);
+    } else if (const auto* list = current.asList()) {
+      const std::size_t index = std::stoul(step);
+      if (index >= list->size()) return std::nullopt;
+      current = Value((*list)[index]);
+    } else {
+      return std::nullopt;
+    }
+  }
+  return current;
 }
 
 std::string textAt(const Dictionary& d, const std::string& key) {
@@ -79,21 +103,20 @@ TEST_F(DiskScenarioTest, InfoAnswersEveryWayOfNamingADevice) {
   auto root = plistOf(diskutil({"info", "-plist", "/"}).out);
   EXPECT_EQ(textAt(root, "DeviceIdentifier"), "disk3s1s1");
   EXPECT_EQ(textAt(root, "APFSContainerReference"), "disk3");
-  auto store = root["APFSPhysicalStores"].asList()->front().asDictionary();
-  EXPECT_EQ(textAt(*store, "APFSPhysicalStore"), "disk0s2");
+  EXPECT_EQ(valueAt(root, "APFSPhysicalStores/0/APFSPhysicalStore"), Value("disk0s2"));
   auto container = plistOf(diskutil({"info", "-plist", "disk3"}).out);
   EXPECT_EQ(textAt(container, "VirtualOrPhysical"), "Virtual");
   EXPECT_EQ(textAt(container, "BusProtocol"), "Apple Fabric");
   auto whole = plistOf(diskutil({"info", "-plist", "/dev/disk4"}).out);
   EXPECT_EQ(textAt(whole, "MediaName"), "SanDisk Ultra");
-  EXPECT_EQ(*whole["TotalSize"].asInteger(), 32010928128);
-  EXPECT_TRUE(*whole["WholeDisk"].asBool());
+  EXPECT_EQ(valueAt(whole, "TotalSize"), Value(std::int64_t{32010928128}));
+  EXPECT_EQ(valueAt(whole, "WholeDisk"), Value(true));
 
   // null keys and `info` leave keys out or add them.
   auto other = plistOf(diskutil({"info", "-plist", "disk6"}).out);
   EXPECT_EQ(other.count("Internal"), 0u);
   EXPECT_EQ(other.count("Ejectable"), 0u);
-  EXPECT_TRUE(*other["OSInternalMedia"].asBool());
+  EXPECT_EQ(valueAt(other, "OSInternalMedia"), Value(true));
 
   auto missing = diskutil({"info", "-plist", "/dev/disk9"});
   EXPECT_EQ(missing.status, 1);
@@ -103,27 +126,28 @@ TEST_F(DiskScenarioTest, InfoAnswersEveryWayOfNamingADevice) {
 
 TEST_F(DiskScenarioTest, ListingsReadBackTheScenario) {
   auto list = plistOf(diskutil({"list", "-plist", "/dev/disk4"}).out);
-  auto partitions = list["AllDisksAndPartitions"].asList()->front().asDictionary()->at("Partitions").asList();
-  ASSERT_EQ(partitions->size(), 2u);
-  EXPECT_EQ(textAt(*partitions->at(1).asDictionary(), "MountPoint"), "/Volumes/STICK");
+  const auto partitions = valueAt(list, "AllDisksAndPartitions/0/Partitions");
+  ASSERT_TRUE(partitions && partitions->asList());
+  EXPECT_EQ(partitions->asList()->size(), 2u);
+  EXPECT_EQ(valueAt(list, "AllDisksAndPartitions/0/Partitions/1/MountPoint"), Value("/Volumes/STICK"));
   auto container = plistOf(diskutil({"list", "-plist", "disk7"}).out);
-  EXPECT_EQ(container["AllDisksAndPartitions"].asList()->front().asDictionary()->at("APFSVolumes").asList()->size(),
-            2u);
+  const auto containerVolumes = valueAt(container, "AllDisksAndPartitions/0/APFSVolumes");
+  ASSERT_TRUE(containerVolumes && containerVolumes->asList());
+  EXPECT_EQ(containerVolumes->asList()->size(), 2u);
 
   auto apfs = plistOf(diskutil({"apfs", "list", "-plist", "disk7"}).out);
-  const auto& volumes = *apfs["Containers"].asList()->front().asDictionary()->at("Volumes").asList();
-  const auto& work = *volumes[0].asDictionary();
-  const auto& spare = *volumes[1].asDictionary();
-  EXPECT_EQ(work.count("Roles"), 0u);  // removed by apfsEntry
-  EXPECT_EQ(textAt(work, "MountPoint"), "/Volumes/Work");
-  EXPECT_EQ(spare.count("MountPoint"), 0u);
-  EXPECT_EQ(*spare.at("Roles").asList()->front().asText(), "Backup");
-  EXPECT_EQ(plistOf(diskutil({"apfs", "list", "-plist"}).out)["Containers"].asList()->size(), 2u);
+  ASSERT_TRUE(valueAt(apfs, "Containers/0/Volumes/1"));
+  EXPECT_EQ(valueAt(apfs, "Containers/0/Volumes/0/Roles"), std::nullopt);  // removed by apfsEntry
+  EXPECT_EQ(valueAt(apfs, "Containers/0/Volumes/0/MountPoint"), Value("/Volumes/Work"));
+  EXPECT_EQ(valueAt(apfs, "Containers/0/Volumes/1/MountPoint"), std::nullopt);
+  EXPECT_EQ(valueAt(apfs, "Containers/0/Volumes/1/Roles/0"), Value("Backup"));
+  const auto containers = valueAt(plistOf(diskutil({"apfs", "list", "-plist"}).out), "Containers");
+  ASSERT_TRUE(containers && containers->asList());
+  EXPECT_EQ(containers->asList()->size(), 2u);
   EXPECT_EQ(diskutil({"apfs", "list", "-plist", "disk4"}).status, 1);
 
   auto tm = scenario->tmutil({"destinationinfo", "-X"});
-  auto destination = *plistOf(tm.out)["Destinations"].asList()->front().asDictionary();
-  EXPECT_EQ(textAt(destination, "MountPoint"), "/Volumes/Work");
+  EXPECT_EQ(valueAt(plistOf(tm.out), "Destinations/0/MountPoint"), Value("/Volumes/Work"));
   EXPECT_NE(scenario->tmutil({"destinationinfo"}).out.find("Mount Point   : /Volumes/Work\n"), std::string::npos);
   auto none = DiskScenario::standard().tmutil({"destinationinfo"});
   EXPECT_EQ(none.status, 1);

@@ -34,7 +34,11 @@ const std::vector<MenuPathComponent> kOpenRecent{{"File", 0}, {"Open Recent", 0}
 struct Customised {
   explicit Customised(Dictionary stored = {}) : defaults(Defaults::inMemory(std::move(stored))), model(defaults) {}
   std::optional<Value> stored(const char* key) const { return defaults->object(key); }
-  std::string storedText(const char* key) const { return text(*defaults->dataForKey(key)); }
+  // "<none>" when the key holds no data.
+  std::string storedText(const char* key) const {
+    const auto data = defaults->dataForKey(key);
+    return data ? text(*data) : "<none>";
+  }
 
   std::shared_ptr<Defaults> defaults;
   MenuCustomisation model;

@@ -89,7 +89,9 @@ TEST(SavedCopiesFile, OneBadElementMakesTheWholeArrayUnreadable) {
 }
 
 TEST(UUIDText, ReadsEitherCaseAndWritesUpperCase) {
-  EXPECT_EQ(host::core::UUID::fromString("e621e1f8-c36c-495a-93fc-0c247a3e6e5f")->string(), kFirstID);
+  const auto lowerCase = host::core::UUID::fromString("e621e1f8-c36c-495a-93fc-0c247a3e6e5f");
+  ASSERT_TRUE(lowerCase);
+  EXPECT_EQ(lowerCase->string(), kFirstID);
   for (const char* bad : {"", "E621E1F8C36C495A93FC0C247A3E6E5F", "E621E1F8-C36C-495A-93FC-0C247A3E6E5G",
                           "E621E1F8-C36C-495A-93FC-0C247A3E6E5FF", "{E621E1F8-C36C-495A-93FC-0C247A3E6E5}"})
     EXPECT_FALSE(host::core::UUID::fromString(bad)) << bad;
@@ -282,6 +284,40 @@ TEST_F(UnreadableSavedCopiesTest, StartsEmptyAndKeepsTheFileAsideBeforeTheFirstS
   // Only the first save moves a file aside.
   ASSERT_TRUE(store.add("newer", "Editor"));
   EXPECT_FALSE(std::filesystem::exists(hostFile("SavedCopies.json.unreadable-2")));
+}
+
+TEST_F(SavedCopiesStoreTest, AnUnreadableFileIsLoggedWithWhyAndWhereItIsKept) {
+  const std::string element =
+      R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","date":1,"sourceApplication":"A","text":"t","inBin":false)";
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* reason;
+  } cases[] = {
+      {"over the readers' size bound", "[" + std::string((64u << 20) + 1, ' ') + "]", "it is larger than 64 MiB"},
+      {"a kept key nested past the readers' bound",
+       "[" + element + R"(,"kept":)" + std::string(300, '[') + std::string(300, ']') + "}]",
+       "it nests deeper than 256 levels"},
+      {"an element without inBin", R"([{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","date":1,"text":"t"}])",
+       "it is not a list of saved copies"},
+  };
+  std::filesystem::create_directories(std::filesystem::path(hostFile()).parent_path());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(hostFile("SavedCopies.json.unreadable"));
+    std::ofstream(hostFile(), std::ios::binary) << c.text;
+    host::core::Log::clear();
+    SavedCopiesStore store;
+    EXPECT_TRUE(store.entries.empty());
+    ASSERT_FALSE(host::core::Log::lines().empty());
+    EXPECT_EQ(host::core::Log::lines().back(),
+              std::string("Saved Copies could not read ") + kFile + ": " + c.reason +
+                  "; the shelf starts empty and the file is kept aside at the next save");
+    ASSERT_TRUE(store.add("new", "Editor"));
+    EXPECT_EQ(host::core::Log::lines().back(),
+              std::string("Saved Copies kept the unreadable ") + kFile + " as " + kFile + ".unreadable: " + c.reason);
+    EXPECT_EQ(std::filesystem::file_size(hostFile("SavedCopies.json.unreadable")), c.text.size());
+  }
 }
 
 TEST_F(SavedCopiesStoreTest, AProcessKilledWhileSavingLeavesAWholeFile) {

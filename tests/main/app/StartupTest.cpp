@@ -49,7 +49,7 @@ TEST(Startup, StoredSettingsReachTheController) {
   harness.launch([&] {
     auto& c = harness.controller();
     EXPECT_DOUBLE_EQ(c.settings.menuHoldDelay, 0.5);
-    EXPECT_DOUBLE_EQ(c.settings.launcherHoldDelay, -1.0);
+    EXPECT_DOUBLE_EQ(c.settings.launcherHoldDelay, 0.75);
     EXPECT_EQ(c.settings.mouseButtonLayout, MouseButtonLayout::threeButton);
     EXPECT_EQ(c.settings.menuTriggerMode, MenuTriggerMode::optionRightClick);
     EXPECT_TRUE(c.settings.focusTargetApplication);

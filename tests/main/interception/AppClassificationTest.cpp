@@ -111,7 +111,9 @@ TEST_F(AppClassificationTest, ClassificationAndOverridesResolveInOrder) {
   for (const auto& c : cases) EXPECT_EQ(applicationBehaviour(c.identity), c.expected) << c.identity.value_or("none");
 
   // One override that is not text empties them all.
-  auto overrides = *defaults().dictionaryForKey("AppMenuBehaviourOverrides");
+  auto stored = defaults().dictionaryForKey("AppMenuBehaviourOverrides");
+  ASSERT_TRUE(stored);
+  auto overrides = *stored;
   overrides["com.example.Other"] = Value(1);
   defaults().set("AppMenuBehaviourOverrides", overrides);
   EXPECT_EQ(applicationBehaviour("com.apple.finder"), AppMenuBehaviour::macOSFirst);

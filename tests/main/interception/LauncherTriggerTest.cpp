@@ -252,6 +252,33 @@ TEST(LauncherGestures, AHoldOnAnEmptySpotAsksForTheLauncherWhileTheApplicationGe
   });
 }
 
+TEST(LauncherGestures, AStoredHoldOfNoTimeIsNoHoldAndAPlainClickOpensNothing) {
+  for (const char* stored : {"-2", "\"-0.5\"", "0"}) {
+    SCOPED_TRACE(stored);
+    LauncherDesktop d(std::string(R"({"apps": [
+        {"bundleID": "com.example.Viewer", "name": "Viewer", "frontmost": true,
+         "windows": [{"title": "Picture", "frame": [100, 100, 700, 600]}]}],
+        "defaults": {"OstrelHoldDelay": )") +
+                      stored + "}}");
+    d.run([&](VelmoraController&, sim::Desktop& desktop) {
+      auto& loop = host::core::RunLoop::main();
+      sim::postMouseMove(desktop, {400, 400});
+      sim::postMousePress(desktop, sim::MouseButton::left, 0);
+      loop.advance(0.05);
+      sim::postMouseRelease(desktop, sim::MouseButton::left);
+      loop.advance(1.0);
+      EXPECT_TRUE(d.requests.empty());
+      // The hold is the default's.
+      sim::postMousePress(desktop, sim::MouseButton::left, 0);
+      loop.advance(0.74);
+      EXPECT_TRUE(d.requests.empty());
+      loop.advance(0.02);
+      EXPECT_EQ(d.requests.size(), 1u);
+      sim::postMouseRelease(desktop, sim::MouseButton::left);
+    });
+  }
+}
+
 TEST(LauncherGestures, AnOptionClickOnAnEmptySpotIsTheLaunchersAloneAndOnAButtonTheApplications) {
   LauncherDesktop d(R"({"apps": [
       {"bundleID": "com.example.Viewer", "name": "Viewer", "frontmost": true,

@@ -135,7 +135,9 @@ class LauncherShownOrder : public testing_support::DesktopTest {
     ASSERT_TRUE(host::fs::createFile(at("n.txt"), "x", 0644));
   }
   URL at(const std::string& name) const { return URL::fileURL(home + "/" + name); }
-  std::vector<std::string> storedPaths() const { return *store.defaults->stringArrayForKey("LauncherCustomPaths"); }
+  std::vector<std::string> storedPaths() const {
+    return store.defaults->stringArrayForKey("LauncherCustomPaths").value_or(std::vector<std::string>{"<none>"});
+  }
   std::string p(const std::string& name) const { return home + "/" + name; }
 
   std::string home;
@@ -152,7 +154,7 @@ TEST_F(LauncherShownOrder, StoringTheShownOrderKeepsOtherKindsInPlace) {
   store.defaults->set("LauncherCustomWebsites", List{"https://c.com", "https://a.com", "https://b.com"});
   store.setSortMode(LauncherSortMode::nameDescending, Kind::website);
   store.storeShownOrder(Kind::website);
-  EXPECT_EQ(*store.defaults->stringArrayForKey("LauncherCustomWebsites"),
+  EXPECT_EQ(store.defaults->stringArrayForKey("LauncherCustomWebsites"),
             (std::vector<std::string>{"https://c.com", "https://b.com", "https://a.com"}));
 }
 

@@ -2,6 +2,9 @@
 // and move operations over real folders of a simulated root.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "host/core/Date.h"
 #include "host/fs/FileSystem.h"
 #include "main/launcher/LauncherStore.h"
@@ -140,6 +143,21 @@ TEST(LauncherSettings, DictionariesOfAnotherTypeReadAsEmpty) {
   EXPECT_EQ(storeWith({{"LauncherAddedDates", Dictionary{{"file:/Users/alex/a", true}}}}).addedDate(a), 1);
   EXPECT_EQ(storeWith({{"LauncherAddedDates", Dictionary{{"file:/Users/alex/a", 7}, {"x", "12"}}}}).addedDate(a), 0);
   EXPECT_EQ(storeWith({{"LauncherAddedDates", List{12.5}}}).addedDate(a), 0);
+  // A date that is not a finite number reads as a missing one: it sorted nowhere in particular.
+  for (double stored : {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()})
+    EXPECT_EQ(storeWith({{"LauncherAddedDates", Dictionary{{"file:/Users/alex/a", stored}}}}).addedDate(a), 0)
+        << stored;
+  auto sorted = storeWith({{"LauncherCustomWebsites",
+                            List{"https://a.com", "https://b.com", "https://c.com", "https://d.com", "https://e.com"}},
+                           {"LauncherSortModes", Dictionary{{"3", "newestFirst"}}},
+                           {"LauncherAddedDates", Dictionary{{"web:https://a.com", 3},
+                                                             {"web:https://b.com", std::nan("")},
+                                                             {"web:https://c.com", 1},
+                                                             {"web:https://d.com", 2},
+                                                             {"web:https://e.com", 4}}}});
+  EXPECT_EQ(sorted.customItems(Kind::website),
+            (std::vector<URL>{web("https://e.com"), web("https://a.com"), web("https://d.com"), web("https://c.com"),
+                              web("https://b.com")}));
 
   EXPECT_EQ(storeWith({{"LauncherDisplayAliases", Dictionary{{"file:/Users/alex/a", " Work\n"}}}}).displayAlias(a),
             "Work");
@@ -216,8 +234,10 @@ TEST(LauncherWebsites, AddingKeepsNewestFirstWithoutRepeats) {
   EXPECT_EQ(store.defaults->object("LauncherCustomWebsites"), Value(List{"https://a.com/x", "bad", "https://A.com/x"}));
   store.addWebsite(web("https://b.com/"));
   EXPECT_EQ(store.defaults->object("LauncherCustomWebsites"), Value(List{"https://b.com/", "https://a.com/x"}));
-  EXPECT_TRUE(store.defaults->dictionaryForKey("LauncherAddedDates")->count("web:https://b.com"));
-  EXPECT_FALSE(store.defaults->dictionaryForKey("LauncherAddedDates")->count("web:https://a.com/x"));
+  const auto dates = store.defaults->dictionaryForKey("LauncherAddedDates");
+  ASSERT_TRUE(dates);
+  EXPECT_TRUE(dates->count("web:https://b.com"));
+  EXPECT_FALSE(dates->count("web:https://a.com/x"));
 }
 
 TEST(LauncherWebsites, MovingSetsManualEvenWhenNothingMoves) {
@@ -250,7 +270,9 @@ class LauncherItems : public testing_support::DesktopTest {
       ASSERT_TRUE(host::fs::createFile(URL::fileURL(home + "/" + file), "x", 0644));
   }
   URL at(const std::string& name) const { return URL::fileURL(home + "/" + name); }
-  std::vector<std::string> storedPaths() const { return *store.defaults->stringArrayForKey("LauncherCustomPaths"); }
+  std::vector<std::string> storedPaths() const {
+    return store.defaults->stringArrayForKey("LauncherCustomPaths").value_or(std::vector<std::string>{"<none>"});
+  }
   std::string p(const std::string& name) const { return home + "/" + name; }
 
   std::string home;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include "host/defaults/Defaults.h"
@@ -22,6 +23,8 @@ namespace {
 
 std::string text(bool b) { return b ? "true" : "false"; }
 std::string text(double d) { return std::to_string(d); }
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 struct ReaderCase {
   friend void PrintTo(const ReaderCase& c, std::ostream* out) { *out << c.key; }
@@ -89,13 +92,19 @@ INSTANTIATE_TEST_SUITE_P(
                       ReaderCase{"MenuTriggerMode", Value(true), menuTrigger, "rightClick"},
                       ReaderCase{"OstrelHoldDelay", std::nullopt, launcherHold, text(0.75)},
                       ReaderCase{"OstrelHoldDelay", Value(0), launcherHold, text(0.75)},
-                      ReaderCase{"OstrelHoldDelay", Value(-1.5), launcherHold, text(-1.5)},
+                      // A hold of no time is no hold: a left click on an empty spot opened the launcher.
+                      ReaderCase{"OstrelHoldDelay", Value(-1.5), launcherHold, text(0.75)},
+                      ReaderCase{"OstrelHoldDelay", Value(kNaN), launcherHold, text(0.75)},
+                      ReaderCase{"OstrelHoldDelay", Value(kInfinity), launcherHold, text(0.75)},
+                      ReaderCase{"OstrelHoldDelay", Value("1e999"), launcherHold, text(0.75)},
                       ReaderCase{"OstrelHoldDelay", Value("0.4"), launcherHold, text(0.4)},
                       ReaderCase{"OstrelHoldDelay", Value(true), launcherHold, text(1.0)},
                       ReaderCase{"MenuHoldDelay", std::nullopt, menuHold, text(1.0)},
                       ReaderCase{"MenuHoldDelay", Value(-2), menuHold, text(1.0)},
                       ReaderCase{"MenuHoldDelay", Value(0.0), menuHold, text(1.0)},
                       ReaderCase{"MenuHoldDelay", Value(0.5), menuHold, text(0.5)},
+                      ReaderCase{"MenuHoldDelay", Value(kInfinity), menuHold, text(1.0)},
+                      ReaderCase{"MenuHoldDelay", Value(-kNaN), menuHold, text(1.0)},
                       ReaderCase{"MenuHoldDelay", Value("fast"), menuHold, text(1.0)},
                       ReaderCase{"MenuHoldDelay", Value(Data{{'2'}}), menuHold, text(1.0)},
                       ReaderCase{"ShowQuickActions", std::nullopt, boolReader(readShowQuickActions), "true"},
