@@ -111,9 +111,8 @@ void LauncherPopoverController::addVolumeButtons(host::ui::TableCellView& cell,
       makeVolumeButton("pencil", "Rename…", "renameVolume:", volumeURL)};
   if (launcherVolumeButtonCount(volumeURL) == 3)
     buttons.push_back(makeVolumeButton("externaldrive", "Erase Disk…", "eraseVolume:", volumeURL));
-  std::vector<std::shared_ptr<LayoutConstraint>> constraints = {
-      LayoutConstraint::make(label, LayoutAttribute::trailing, buttons.front(), LayoutAttribute::leading,
-                             -LauncherRowLayout::buttonGap)};
+  std::vector<std::shared_ptr<LayoutConstraint>> constraints = {LayoutConstraint::make(
+      label, LayoutAttribute::trailing, buttons.front(), LayoutAttribute::leading, -LauncherRowLayout::buttonGap)};
   // Each button is placed against the one after it, the last against the cell's trailing edge.
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     cell.addSubview(buttons[i]);
