@@ -7,6 +7,7 @@
 
 #include "host/core/DispatchQueue.h"
 #include "host/gfx/GraphicsContext.h"
+#include "host/gfx/Text.h"
 #include "host/ui/Application.h"
 #include "host/ui/Screen.h"
 #include "host/ui/Window.h"
@@ -131,17 +132,29 @@ void PersistentMenuRowView::drawRect(Rect dirtyRect) {
   else if (item->state == ControlStateValue::mixed)
     context->drawText("\u2212", {{7, 4}, {16, height - 8}}, font, textColor);
 
-  double x = item->state != ControlStateValue::off ? metrics::markedLead : metrics::plainLead;
-  if (item->image) {
-    context->drawImage(*item->image, {{x, 4}, {metrics::imageSide, metrics::imageSide}});
-    x += metrics::imageAdvance;
-  }
+  const double lead = item->state != ControlStateValue::off ? metrics::markedLead : metrics::plainLead;
+  if (item->image) context->drawImage(*item->image, {{lead, 4}, {metrics::imageSide, metrics::imageSide}});
+  auto owner = session.lock();
+  const bool arrow = item->hasSubmenu() || (owner && owner->claimsCustomSubmenu(item));
+  context->drawText(item->title, titleRect(), font, textColor,
+                    {host::gfx::TextAlignment::left, host::gfx::LineBreakMode::truncatingMiddle});
+  if (arrow)
+    context->drawText("\u203a", {{width - 18, 2}, {14, height - 4}}, host::gfx::Font::systemFont(15), textColor);
+}
+
+Rect PersistentMenuRowView::titleRect() const {
+  const auto b = bounds();
+  double x = item->state != host::ui::ControlStateValue::off ? metrics::markedLead : metrics::plainLead;
+  if (item->image) x += metrics::imageAdvance;
   auto owner = session.lock();
   const bool arrow = item->hasSubmenu() || (owner && owner->claimsCustomSubmenu(item));
   const double trailing = arrow ? metrics::arrowTrail : metrics::plainTrail;
-  context->drawText(item->title, {{x, 4}, {width - x - trailing, height - 8}}, font, textColor);
-  if (arrow)
-    context->drawText("\u203a", {{width - 18, 2}, {14, height - 4}}, host::gfx::Font::systemFont(15), textColor);
+  return {{x, 4}, {std::max(0.0, b.width() - x - trailing), b.height() - 8}};
+}
+
+std::string PersistentMenuRowView::displayedTitle() const {
+  return host::gfx::fittedText(item->title, persistentMenuFont(), titleRect().width(),
+                               host::gfx::LineBreakMode::truncatingMiddle);
 }
 
 using host::gfx::Point;

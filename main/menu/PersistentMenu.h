@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "host/core/RunLoop.h"
@@ -105,6 +106,13 @@ class PersistentMenuRowView : public host::ui::View {
   void mouseDown(const host::ui::Event& event) override;
   void mouseUp(const host::ui::Event& event) override;
   void drawRect(host::gfx::Rect dirtyRect) override;
+  // The title as the row shows it: whole, or shortened in its middle with an ellipsis when it is wider
+  // than its room (a level is at most 420 points wide).
+  std::string displayedTitle() const;
+
+ private:
+  // The rectangle the title is drawn in.
+  host::gfx::Rect titleRect() const;
 };
 
 // One open level of the panel menu: its menu, its panel and the plain rows in menu order.
