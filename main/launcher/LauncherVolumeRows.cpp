@@ -169,11 +169,12 @@ void LauncherPopoverController::eraseVolume(const std::shared_ptr<host::ui::Obje
         else
           self->closeChain();
       },
-      // A mount or an unmount during the preflight rebuilds the rows, and the pressed button with them.
-      [weak = weak_from_this(), path = button->identifier]() -> USBEraseFlowCoordinator::EntryPlace {
+      // A mount or an unmount during the preflight rebuilds the rows, and the pressed button with them;
+      // a launcher closed meanwhile shows the result at the pointer.
+      [weak = weak_from_this(), path = button->identifier]() -> std::shared_ptr<host::ui::View> {
         auto self = weak.lock();
-        if (!self || !self->launcherIsPresented || !self->tableView) return {};
-        return {true, eraseAnchorOfVolume(*self->tableView, path)};
+        if (!self || !self->launcherIsPresented || !self->tableView) return nullptr;
+        return eraseAnchorOfVolume(*self->tableView, path);
       });
 }
 
