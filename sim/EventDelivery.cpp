@@ -101,7 +101,7 @@ void Desktop::deliver(const std::shared_ptr<host::events::Event>& event) {
     deliverKey(*event);
     return;
   }
-  if (type == EventType::mouseMoved) {
+  if (type == EventType::mouseMoved || type == EventType::scrollWheel) {
     if (programWindowDelivery) programWindowDelivery(event);
     return;
   }

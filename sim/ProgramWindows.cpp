@@ -77,6 +77,15 @@ void installProgramWindows(Desktop& desktop) {
   desktop.programWindowDelivery = [&desktop](const std::shared_ptr<host::events::Event>& event) {
     const auto type = static_cast<host::ui::EventType>(event->type());
     const auto at = host::ui::frameworkPointFromEventPoint(event->location());
+    if (event->type() == EventType::scrollWheel) {
+      // The wheel turns what lies under the pointer; while pop-up menus track, only their levels.
+      const auto delta =
+          static_cast<double>(event->integerValueField(host::events::EventField::scrollWheelEventPointDeltaAxis1));
+      host::ui::dispatchScrollWheel(
+          at, delta, event->flags(),
+          host::ui::isTrackingPopUpMenu() ? host::ui::popUpMenuWindowAt(at) : programWindowAt(event->location()));
+      return true;
+    }
     // While pop-up menus track they have the mouse, as the platform's menu tracking does: only their
     // own windows see it, and a press outside all of them ends the tracking, choosing nothing, and
     // goes no further.
@@ -131,6 +140,17 @@ void postMousePress(Desktop& desktop, MouseButton button, std::uint64_t modifier
 void postMouseRelease(Desktop& desktop, MouseButton button) {
   enter(desktop, upType(button), static_cast<int>(button));
   desktop.setModifierFlags(0);
+}
+
+void postScrollWheel(Desktop& desktop, double deltaY) {
+  auto event = std::make_shared<host::events::Event>();
+  event->setType(EventType::scrollWheel);
+  event->setLocation(desktop.pointer);
+  event->setFlags(desktop.modifierFlags());
+  event->setTimestamp(host::core::Clock::now());
+  event->setIntegerValueField(host::events::EventField::scrollWheelEventPointDeltaAxis1,
+                              static_cast<std::int64_t>(deltaY));
+  desktop.eventStream().enter(event);
 }
 
 void postKey(Desktop& desktop, std::uint16_t keyCode, std::uint64_t flags) {

@@ -36,5 +36,7 @@ void postMousePress(Desktop& desktop, MouseButton button, std::uint64_t modifier
 void postMouseRelease(Desktop& desktop, MouseButton button);
 // A key pressed and released with these modifier flags, through the taps to the frontmost application.
 void postKey(Desktop& desktop, std::uint16_t keyCode, std::uint64_t flags);
+// One turn of the scroll wheel at the pointer: `deltaY` points, positive towards the top.
+void postScrollWheel(Desktop& desktop, double deltaY);
 
 }  // namespace sim

@@ -21,6 +21,7 @@ enum class EventType : std::uint32_t {
   rightMouseDragged = 7,
   keyDown = 10,
   keyUp = 11,
+  scrollWheel = 22,
   otherMouseDown = 25,
   otherMouseUp = 26,
   otherMouseDragged = 27,
@@ -53,6 +54,7 @@ enum class EventField : std::uint32_t {
   mouseEventDeltaY = 5,
   keyboardEventKeycode = 9,
   eventSourceUserData = 42,
+  scrollWheelEventPointDeltaAxis1 = 96,  // vertical, in points; positive scrolls towards the top
 };
 
 using EventFlags = std::uint64_t;

@@ -21,6 +21,7 @@ enum class EventType {
   rightMouseDragged = 7,
   mouseEntered = 8,
   mouseExited = 9,
+  scrollWheel = 22,
   otherMouseDown = 25,
   otherMouseUp = 26,
   otherMouseDragged = 27,
@@ -48,6 +49,8 @@ struct Event {
   int clickCount = 0;
   double timestamp = 0;
   std::shared_ptr<TrackingArea> trackingArea;
+  // A scroll-wheel event's vertical amount in points; positive scrolls towards the top.
+  double scrollingDeltaY = 0;
 };
 
 }  // namespace host::ui

@@ -299,6 +299,7 @@ class View : public Object {
   virtual void mouseMoved(const Event& event);
   virtual void mouseEntered(const Event& event);
   virtual void mouseExited(const Event& event);
+  virtual void scrollWheel(const Event& event);
   virtual void rightMouseDown(const Event& event);
   virtual void rightMouseUp(const Event& event);
   virtual void rightMouseDragged(const Event& event);

@@ -606,4 +606,20 @@ std::optional<Cursor> Window::cursorAtPoint(gfx::Point point) {
   return found;
 }
 
+void dispatchScrollWheel(gfx::Point screenPoint, double deltaY, std::uint64_t modifierFlags,
+                         const std::shared_ptr<Window>& window) {
+  if (!window || !window->isVisible()) return;
+  auto content = window->contentView();
+  if (!content) return;
+  content->layoutSubtreeIfNeeded();
+  Event event;
+  event.type = EventType::scrollWheel;
+  event.modifierFlags = modifierFlags;
+  event.timestamp = core::Clock::now();
+  event.window = window;
+  event.locationInWindow = window->convertPointFromScreen(screenPoint);
+  event.scrollingDeltaY = deltaY;
+  if (auto view = content->hitTest(event.locationInWindow)) view->scrollWheel(event);
+}
+
 }  // namespace host::ui

@@ -280,5 +280,9 @@ bool viewLetsPressMoveWindow(const View& view);
 // events). `buttonsHeld` says whether any button is down after this event. Main thread.
 void dispatchMouseEvent(EventType type, gfx::Point screenPoint, std::uint64_t modifierFlags,
                         const std::shared_ptr<Window>& window, bool buttonsHeld);
+// A scroll-wheel turn over a window of the program (framework coordinates): the view under the
+// point hears it, and passes it up to its superviews unless it scrolls. Nothing without a window.
+void dispatchScrollWheel(gfx::Point screenPoint, double deltaY, std::uint64_t modifierFlags,
+                         const std::shared_ptr<Window>& window);
 
 }  // namespace host::ui

@@ -577,12 +577,11 @@ void USBEraseFlowCoordinator::showPreflightResult(const SafetyResult<USBEraseTar
   // A newer entry owns the popovers now; showing this result would strand a popover over its flow.
   if (token != self->eraseFlowToken) return;
   std::shared_ptr<View> fallback = button;
-  if (locator && (!button || !button->window())) {
-    // The caller rebuilt the pressed button meanwhile: the result shows where its row is now, or at
-    // the pointer when the row has gone.
-    const auto place = locator();
-    if (!place.callerShown) return;
-    fallback = place.control;
+  const auto buttonWindow = button ? button->window() : nullptr;
+  if (locator && (!buttonWindow || !buttonWindow->isVisible())) {
+    // The caller rebuilt or closed the pressed button meanwhile: the result shows where its row is
+    // now, or at the pointer when the row or the caller has gone.
+    fallback = locator();
     if (fallback)
       self->placeAnchorWindow(fallback);
     else

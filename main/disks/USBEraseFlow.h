@@ -169,16 +169,12 @@ std::shared_ptr<host::ui::Popover> presentTrashPopover(const std::shared_ptr<hos
 class USBEraseFlowCoordinator : public std::enable_shared_from_this<USBEraseFlowCoordinator> {
  public:
   using SuccessAction = std::function<void(const host::fs::URL& newVolume, bool keepLauncherOpen)>;
-  // Where the pressed control stands now, for a caller that may rebuild it while the preflight runs
-  // (the launcher rebuilds its rows when a volume mounts): asked when the preflight's result
-  // arrives and the pressed control has left its window.
-  struct EntryPlace {
-    // The caller still shows the control's rows; when not, the result is not shown.
-    bool callerShown = false;
-    // The control that stands for the pressed one now; none when its row has gone.
-    std::shared_ptr<host::ui::View> control;
-  };
-  using EntryLocator = std::function<EntryPlace()>;
+  // Where the pressed control stands now, for a caller that may rebuild or close it while the
+  // preflight runs (the launcher rebuilds its rows when a volume mounts, and closes on a click
+  // elsewhere): asked when the preflight's result arrives and the pressed control is no longer on
+  // screen. It answers the control that stands for the pressed one now, or none when its row or the
+  // caller has gone, and the result then shows at the pointer.
+  using EntryLocator = std::function<std::shared_ptr<host::ui::View>()>;
 
   static std::shared_ptr<USBEraseFlowCoordinator> shared();
   // A coordinator over these tools (the shared one uses the platform's).
@@ -199,7 +195,7 @@ class USBEraseFlowCoordinator : public std::enable_shared_from_this<USBEraseFlow
 
   // The entry: the volume to erase, the button the user pressed, whether the launcher stays open,
   // what to do with the new volume after a successful erase, and where the button is found again
-  // after its caller rebuilt it (none: a result whose button has gone is not shown).
+  // after its caller rebuilt or closed it (none: a result whose button has gone is not shown).
   void presentErase(const host::fs::URL& volumeURL, const std::shared_ptr<host::ui::Control>& button,
                     bool keepLauncherOpen, SuccessAction successAction, EntryLocator locator = {});
   void closeAll();

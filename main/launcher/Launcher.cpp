@@ -164,7 +164,7 @@ void LauncherPopoverController::setUp() {
   scrollView_->hasVerticalScroller = s.needsScroller;
   scrollView_->drawsBackground = false;
 
-  tableView->addTableColumn({"LauncherItem", s.width - 1});
+  tableView->addTableColumn({"LauncherItem", s.width - LauncherRowLayout::columnInset});
   tableView->hasHeaderView = false;
   tableView->selectionHighlightStyle = host::ui::TableSelectionHighlightStyle::none;
   tableView->intercellSpacing = {0, 1};
@@ -315,7 +315,7 @@ void LauncherPopoverController::resizeToContent() {
   if (!popover->contentViewController || popover->contentViewController->view() != scrollView_) return;
   const auto s = contentSize();
   scrollView_->hasVerticalScroller = s.needsScroller;
-  tableView->setWidthOfColumn(0, s.width - 1);
+  tableView->setWidthOfColumn(0, s.width - LauncherRowLayout::columnInset);
   if (popoverResizeTimer) popoverResizeTimer->invalidate();
   popoverResizeTimer.reset();
 

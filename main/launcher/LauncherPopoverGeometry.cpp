@@ -21,6 +21,13 @@ double launcherRowHeight(LauncherRowMeasure::Kind kind) {
   return 34;
 }
 
+double launcherVolumeRowAllowance(int buttons) {
+  namespace layout = LauncherRowLayout;
+  const double buttonWidths = layout::ejectSide + layout::buttonSide * (buttons >= 3 ? 2 : 1);
+  return layout::columnInset + layout::iconLeading + layout::iconSide + layout::titleGap + layout::labelMargins +
+         layout::buttonGap + buttonWidths + layout::trailing;
+}
+
 LauncherContentSize launcherContentSize(const std::vector<LauncherRowMeasure>& rows,
                                         std::optional<LauncherWidthMode> widthMode,
                                         std::optional<double> mainVisibleHeight) {
@@ -36,7 +43,7 @@ LauncherContentSize launcherContentSize(const std::vector<LauncherRowMeasure>& r
     if (row.kind == LauncherRowMeasure::Kind::group)
       allowance = 88;
     else if (row.kind == LauncherRowMeasure::Kind::item)
-      allowance = row.volumeButtons == 3 ? 108 : row.volumeButtons == 2 ? 84 : 68;
+      allowance = row.volumeButtons >= 2 ? launcherVolumeRowAllowance(row.volumeButtons) : 68;
     else
       continue;
     widest = std::max(widest.value_or(0), row.titleWidth + allowance);

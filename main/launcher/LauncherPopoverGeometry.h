@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/gfx/Geometry.h"
+#include "host/ui/TextField.h"
 #include "main/launcher/LauncherValues.h"
 
 namespace velmora {
@@ -24,6 +25,25 @@ struct LauncherRowMeasure {
   double titleWidth = 0;
   int volumeButtons = 0;
 };
+
+// Where the points of an item row go across the table's column, from its leading edge: the icon, the
+// gap to the title's label, the label's own text margins, then for a volume row the gap to its
+// buttons and the buttons, and the trailing inset. The column is one point narrower than the popover.
+namespace LauncherRowLayout {
+constexpr double columnInset = 1;
+constexpr double iconLeading = 11;
+constexpr double iconSide = 20;
+constexpr double titleGap = 7;
+constexpr double labelMargins = 2 * host::ui::TextField::horizontalMargin;
+constexpr double buttonGap = 5;
+constexpr double ejectSide = 22;
+constexpr double buttonSide = 16;  // Rename and Erase
+constexpr double trailing = 11;
+}  // namespace LauncherRowLayout
+
+// The width a volume row with this many buttons (2 or 3) needs beside its title's text, so that the
+// row that sets the launcher's width shows its name whole: 97 with two buttons, 113 with three.
+double launcherVolumeRowAllowance(int buttons);
 
 // Row heights by kind: item and group 34, manage 28, separator 11.
 double launcherRowHeight(LauncherRowMeasure::Kind kind);

@@ -6,6 +6,7 @@
 #include "host/ui/ImageView.h"
 #include "host/ui/LayoutConstraint.h"
 #include "host/workspace/WorkspaceIcons.h"
+#include "main/launcher/LauncherPopoverGeometry.h"
 #include "main/launcher/LauncherStore.h"
 
 namespace velmora {
@@ -135,11 +136,13 @@ LauncherItemCell makeIconAndTitleCell(const std::shared_ptr<Image>& image, const
   cell->textField = label;
   cell->imageView = icon;
   activate({
-      LayoutConstraint::make(icon, LayoutAttribute::leading, cell, LayoutAttribute::leading, 11),
+      LayoutConstraint::make(icon, LayoutAttribute::leading, cell, LayoutAttribute::leading,
+                             LauncherRowLayout::iconLeading),
       LayoutConstraint::make(icon, LayoutAttribute::centerY, cell, LayoutAttribute::centerY, 0),
-      LayoutConstraint::make(icon, LayoutAttribute::width, 20),
-      LayoutConstraint::make(icon, LayoutAttribute::height, 20),
-      LayoutConstraint::make(label, LayoutAttribute::leading, icon, LayoutAttribute::trailing, 7),
+      LayoutConstraint::make(icon, LayoutAttribute::width, LauncherRowLayout::iconSide),
+      LayoutConstraint::make(icon, LayoutAttribute::height, LauncherRowLayout::iconSide),
+      LayoutConstraint::make(label, LayoutAttribute::leading, icon, LayoutAttribute::trailing,
+                             LauncherRowLayout::titleGap),
       LayoutConstraint::make(label, LayoutAttribute::centerY, cell, LayoutAttribute::centerY, 0),
   });
   return {cell, label};
@@ -153,7 +156,8 @@ LauncherItemCell makeLauncherItemCell(const std::string& title, const host::fs::
   label->toolTip = title;
   label->setContentCompressionResistancePriority(250, host::ui::LayoutOrientation::horizontal);
   if (plain)
-    activate({LayoutConstraint::make(label, LayoutAttribute::trailing, made.cell, LayoutAttribute::trailing, -11)});
+    activate({LayoutConstraint::make(label, LayoutAttribute::trailing, made.cell, LayoutAttribute::trailing,
+                                     -LauncherRowLayout::trailing)});
   return made;
 }
 

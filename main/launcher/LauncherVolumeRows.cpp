@@ -87,7 +87,7 @@ std::shared_ptr<LauncherVolumeButton> LauncherPopoverController::makeVolumeButto
   if (auto symbol = host::gfx::Image::systemSymbol(symbolName, toolTip))
     button->image =
         std::make_shared<host::gfx::Image>(symbol->withSymbolConfiguration({13, host::gfx::FontWeight::regular, {}}));
-  const double side = symbolName == "eject" ? 22 : 16;
+  const double side = symbolName == "eject" ? LauncherRowLayout::ejectSide : LauncherRowLayout::buttonSide;
   LayoutConstraint::activate({LayoutConstraint::make(button, LayoutAttribute::width, side),
                               LayoutConstraint::make(button, LayoutAttribute::height, side)});
   button->identifier = volumeURL.path();
@@ -111,8 +111,8 @@ void LauncherPopoverController::addVolumeButtons(host::ui::TableCellView& cell,
       makeVolumeButton("pencil", "Rename…", "renameVolume:", volumeURL)};
   if (launcherVolumeButtonCount(volumeURL) == 3)
     buttons.push_back(makeVolumeButton("externaldrive", "Erase Disk…", "eraseVolume:", volumeURL));
-  std::vector<std::shared_ptr<LayoutConstraint>> constraints = {
-      LayoutConstraint::make(label, LayoutAttribute::trailing, buttons.front(), LayoutAttribute::leading, -5)};
+  std::vector<std::shared_ptr<LayoutConstraint>> constraints = {LayoutConstraint::make(
+      label, LayoutAttribute::trailing, buttons.front(), LayoutAttribute::leading, -LauncherRowLayout::buttonGap)};
   // Each button is placed against the one after it, the last against the cell's trailing edge.
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     cell.addSubview(buttons[i]);
@@ -121,7 +121,8 @@ void LauncherPopoverController::addVolumeButtons(host::ui::TableCellView& cell,
     constraints.push_back(
         i + 1 < buttons.size()
             ? LayoutConstraint::make(buttons[i], LayoutAttribute::trailing, buttons[i + 1], LayoutAttribute::leading, 0)
-            : LayoutConstraint::make(buttons[i], LayoutAttribute::trailing, cellView, LayoutAttribute::trailing, -11));
+            : LayoutConstraint::make(buttons[i], LayoutAttribute::trailing, cellView, LayoutAttribute::trailing,
+                                     -LauncherRowLayout::trailing));
   }
   LayoutConstraint::activate(constraints);
 }
@@ -168,11 +169,12 @@ void LauncherPopoverController::eraseVolume(const std::shared_ptr<host::ui::Obje
         else
           self->closeChain();
       },
-      // A mount or an unmount during the preflight rebuilds the rows, and the pressed button with them.
-      [weak = weak_from_this(), path = button->identifier]() -> USBEraseFlowCoordinator::EntryPlace {
+      // A mount or an unmount during the preflight rebuilds the rows, and the pressed button with them;
+      // a launcher closed meanwhile shows the result at the pointer.
+      [weak = weak_from_this(), path = button->identifier]() -> std::shared_ptr<host::ui::View> {
         auto self = weak.lock();
-        if (!self || !self->launcherIsPresented || !self->tableView) return {};
-        return {true, eraseAnchorOfVolume(*self->tableView, path)};
+        if (!self || !self->launcherIsPresented || !self->tableView) return nullptr;
+        return eraseAnchorOfVolume(*self->tableView, path);
       });
 }
 

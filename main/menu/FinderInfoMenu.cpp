@@ -129,12 +129,7 @@ void MenuSession::showInfoMenu(const std::vector<URL>& urls, const host::ax::Ele
     }
   }
 
-  if (auto session = persistentMenuSession) {
-    session->showChildMenu(finderInfoMenu, hostView);
-    return;
-  }
-  const auto bounds = hostView->bounds();
-  host::ui::popUpMenu(finderInfoMenu, nullptr, {bounds.maxX(), bounds.maxY()}, hostView);
+  showFinderRowChildMenu(finderInfoMenu, hostView);
 }
 
 }  // namespace velmora

@@ -128,11 +128,21 @@ void MenuSession::showOpenWithMenu(const std::vector<URL>& urls, const std::shar
       if (auto row = std::dynamic_pointer_cast<FinderContextRowView>(weakHost.lock()))
         if (auto area = row->openArea.lock()) area->setOpenWithChildVisible(visible);
     };
-    session->showChildMenu(finderOpenWithMenu, hostView);
+  }
+  showFinderRowChildMenu(finderOpenWithMenu, hostView);
+}
+
+void MenuSession::showFinderRowChildMenu(const std::shared_ptr<host::ui::Menu>& menu,
+                                         const std::shared_ptr<host::ui::View>& hostView) {
+  if (auto session = persistentMenuSession) {
+    session->showChildMenu(menu, hostView);
     return;
   }
+  // The other level is still tracking when this one is asked for from the same row.
+  for (const auto& other : {finderOpenWithMenu, finderInfoMenu})
+    if (other && other != menu) host::ui::cancelPopUpTracking(other);
   const auto bounds = hostView->bounds();
-  host::ui::popUpMenu(finderOpenWithMenu, nullptr, {bounds.maxX(), bounds.maxY()}, hostView);
+  host::ui::popUpMenu(menu, nullptr, {bounds.maxX(), bounds.maxY()}, hostView);
 }
 
 }  // namespace velmora

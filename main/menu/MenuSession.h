@@ -266,6 +266,11 @@ class MenuSession : public std::enable_shared_from_this<MenuSession> {
  private:
   void showBuiltMenu(const std::shared_ptr<host::ui::Menu>& menu, std::int32_t pid,
                      std::optional<DesktopAnchorSide> anchor, bool fullScreen);
+  // Shows the Open With or the Info level beside a control of the Finder row: as the panel menu's
+  // next level, or in a pop-up as a pop-up at the control's top-right corner that takes the place of
+  // the row's other level, as the panel menu's next level does.
+  void showFinderRowChildMenu(const std::shared_ptr<host::ui::Menu>& menu,
+                              const std::shared_ptr<host::ui::View>& hostView);
 
  public:
   // The open menu's targets, which its items hold only weakly.

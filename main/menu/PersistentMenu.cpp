@@ -7,6 +7,7 @@
 
 #include "host/core/DispatchQueue.h"
 #include "host/gfx/GraphicsContext.h"
+#include "host/gfx/Text.h"
 #include "host/ui/Application.h"
 #include "host/ui/Screen.h"
 #include "host/ui/Window.h"
@@ -131,17 +132,29 @@ void PersistentMenuRowView::drawRect(Rect dirtyRect) {
   else if (item->state == ControlStateValue::mixed)
     context->drawText("\u2212", {{7, 4}, {16, height - 8}}, font, textColor);
 
-  double x = item->state != ControlStateValue::off ? metrics::markedLead : metrics::plainLead;
-  if (item->image) {
-    context->drawImage(*item->image, {{x, 4}, {metrics::imageSide, metrics::imageSide}});
-    x += metrics::imageAdvance;
-  }
+  const double lead = item->state != ControlStateValue::off ? metrics::markedLead : metrics::plainLead;
+  if (item->image) context->drawImage(*item->image, {{lead, 4}, {metrics::imageSide, metrics::imageSide}});
+  auto owner = session.lock();
+  const bool arrow = item->hasSubmenu() || (owner && owner->claimsCustomSubmenu(item));
+  context->drawText(item->title, titleRect(), font, textColor,
+                    {host::gfx::TextAlignment::left, host::gfx::LineBreakMode::truncatingMiddle});
+  if (arrow)
+    context->drawText("\u203a", {{width - 18, 2}, {14, height - 4}}, host::gfx::Font::systemFont(15), textColor);
+}
+
+Rect PersistentMenuRowView::titleRect() const {
+  const auto b = bounds();
+  double x = item->state != host::ui::ControlStateValue::off ? metrics::markedLead : metrics::plainLead;
+  if (item->image) x += metrics::imageAdvance;
   auto owner = session.lock();
   const bool arrow = item->hasSubmenu() || (owner && owner->claimsCustomSubmenu(item));
   const double trailing = arrow ? metrics::arrowTrail : metrics::plainTrail;
-  context->drawText(item->title, {{x, 4}, {width - x - trailing, height - 8}}, font, textColor);
-  if (arrow)
-    context->drawText("\u203a", {{width - 18, 2}, {14, height - 4}}, host::gfx::Font::systemFont(15), textColor);
+  return {{x, 4}, {std::max(0.0, b.width() - x - trailing), b.height() - 8}};
+}
+
+std::string PersistentMenuRowView::displayedTitle() const {
+  return host::gfx::fittedText(item->title, persistentMenuFont(), titleRect().width(),
+                               host::gfx::LineBreakMode::truncatingMiddle);
 }
 
 using host::gfx::Point;
@@ -157,6 +170,10 @@ constexpr double kRowInset = 2;
 constexpr double kSeparatorHeight = 3;
 constexpr double kScreenMargin = 4;
 constexpr double kOpenWithGrace = 0.5;
+// A level taller than the visible frame: the strips of its scroll arrows, and how fast resting on
+// one scrolls (a row at each step).
+constexpr double kScrollArrowHeight = 18;
+constexpr double kScrollStepInterval = 0.1;
 const Rect kAssumedVisibleFrame{{0, 0}, {1920, 1080}};
 
 // Custom rows that state their preferred width as a number.
@@ -238,7 +255,11 @@ void PersistentMenuSession::openLevel(const std::shared_ptr<host::ui::Menu>& men
     }
   }
   const double width = std::min(kMaximumWidth, std::max(kMinimumWidth, std::ceil(measuredWidth)));
-  const double height = std::max(kMinimumHeight, measuredHeight);
+  // A level taller than the visible frame is cut to it and scrolls its rows between two arrows.
+  const Rect visible = visibleFrameForPoint(topLeft);
+  const double tallest = visible.height() - 2 * kScreenMargin;
+  const bool scrolls = measuredHeight > tallest && tallest > 2 * kScrollArrowHeight + metrics::rowHeight;
+  const double height = scrolls ? tallest : std::max(kMinimumHeight, measuredHeight);
 
   // Build the panel.
   const Rect contentRect{{0, 0}, {width, height}};
@@ -257,13 +278,31 @@ void PersistentMenuSession::openLevel(const std::shared_ptr<host::ui::Menu>& men
   panel->setContentView(content);
 
   auto level = std::make_shared<PersistentMenuLevel>(menu, panel, Size{width, height}, weak_from_this(), levelIndex);
+  std::shared_ptr<host::ui::View> rowsView = content;
+  if (scrolls) {
+    level->scrollView = std::make_shared<PersistentMenuScrollView>(
+        level, Rect{{0, kScrollArrowHeight}, {width, height - 2 * kScrollArrowHeight}});
+    level->upArrow =
+        std::make_shared<PersistentMenuScrollArrowView>(level, true, Rect{{0, 0}, {width, kScrollArrowHeight}});
+    level->downArrow = std::make_shared<PersistentMenuScrollArrowView>(
+        level, false, Rect{{0, height - kScrollArrowHeight}, {width, kScrollArrowHeight}});
+    level->rowsHeight = measuredHeight - 2 * kVerticalMargin;
+    content->addSubview(level->scrollView);
+    content->addSubview(level->upArrow);
+    content->addSubview(level->downArrow);
+    rowsView = level->scrollView;
+  }
+  const auto place = [&](const std::shared_ptr<host::ui::View>& view) {
+    rowsView->addSubview(view);
+    if (scrolls) level->placedViews.emplace_back(view, view->frame().minY());
+  };
 
-  // Lay out, top down in the flipped content view.
-  double y = kVerticalMargin;
+  // Lay out, top down in the flipped content view (or the scrolling rows).
+  double y = scrolls ? 0 : kVerticalMargin;
   for (const auto& item : menu->itemArray()) {
     if (item->hidden) continue;
     if (item->isSeparatorItem()) {
-      content->addSubview(std::make_shared<PersistentMenuSeparatorView>(
+      place(std::make_shared<PersistentMenuSeparatorView>(
           Rect{{kVerticalMargin, y}, {width - 2 * kVerticalMargin, kSeparatorHeight}}));
       y += kSeparatorHeight;
     } else if (item->view) {
@@ -278,19 +317,20 @@ void PersistentMenuSession::openLevel(const std::shared_ptr<host::ui::Menu>& men
       view->autoresizingMask = host::ui::AutoresizingMask::widthSizable | host::ui::AutoresizingMask::minYMargin |
                                host::ui::AutoresizingMask::maxYMargin;
       holder->addSubview(view);
-      content->addSubview(holder);
+      place(holder);
       y += rowHeight;
     } else {
       auto row = std::make_shared<PersistentMenuRowView>(
           item, weak_from_this(), levelIndex, Rect{{kRowInset, y}, {width - 2 * kRowInset, metrics::rowHeight}});
       level->rows.push_back(row);
-      content->addSubview(row);
+      place(row);
       y += metrics::rowHeight;
     }
   }
 
+  if (scrolls) level->scrollBy(0);
+
   // Place on the screen holding the top-left corner, inside its visible frame.
-  const Rect visible = visibleFrameForPoint(topLeft);
   double x = topLeft.x;
   if (levelIndex >= 1 && parentRect && x + width > visible.maxX() - kScreenMargin) x = parentRect->minX() - width + 2;
   double bottom = topLeft.y - height;
@@ -414,6 +454,7 @@ void PersistentMenuSession::cancelPendingOpenWith() {
 Rect PersistentMenuSession::rowScreenRect(const host::ui::View& view) const {
   auto window = view.window();
   if (!window) return {};
+  if (std::dynamic_pointer_cast<PersistentMenuScrollView>(view.superview())) return screenRectOfBounds(view);
   const Rect frame = window->frame();
   const Rect viewFrame = view.frame();
   return {{frame.minX() + viewFrame.minX(), frame.maxY() - viewFrame.minY() - viewFrame.height()}, viewFrame.size};
@@ -495,6 +536,73 @@ void PersistentMenuSession::dismiss() {
   highlightedItem.reset();
   if (auto callback = onHighlightChanged) callback(nullptr, std::nullopt);
   if (auto callback = onDismiss) callback();
+}
+
+bool PersistentMenuLevel::scrollBy(double points) {
+  if (!scrollView) return false;
+  const double furthest = std::max(0.0, rowsHeight - scrollView->frame().height());
+  const double offset = std::clamp(scrollOffset - points, 0.0, furthest);
+  const bool moved = offset != scrollOffset;
+  scrollOffset = offset;
+  for (const auto& [view, top] : placedViews)
+    view->setFrame({{view->frame().minX(), top - offset}, view->frame().size});
+  upArrow->setHidden(offset <= 0);
+  downArrow->setHidden(offset >= furthest);
+  if (upArrow->isHidden()) upArrow->stopScrolling();
+  if (downArrow->isHidden()) downArrow->stopScrolling();
+  scrollView->setNeedsDisplay(true);
+  upArrow->setNeedsDisplay(true);
+  downArrow->setNeedsDisplay(true);
+  return moved;
+}
+
+void PersistentMenuScrollView::scrollWheel(const host::ui::Event& event) {
+  if (auto shown = level.lock()) shown->scrollBy(event.scrollingDeltaY);
+}
+
+PersistentMenuScrollArrowView::~PersistentMenuScrollArrowView() { stopScrolling(); }
+
+void PersistentMenuScrollArrowView::updateTrackingAreas() {
+  View::updateTrackingAreas();
+  if (area) removeTrackingArea(area);
+  area = std::make_shared<host::ui::TrackingArea>(Rect{}, kHoverTrackingOptions,
+                                                  std::static_pointer_cast<View>(shared_from_this()));
+  addTrackingArea(area);
+}
+
+void PersistentMenuScrollArrowView::mouseEntered(const host::ui::Event&) {
+  if (timer || isHidden()) return;
+  std::weak_ptr<PersistentMenuScrollArrowView> weakSelf =
+      std::static_pointer_cast<PersistentMenuScrollArrowView>(shared_from_this());
+  timer = host::core::Timer::make(kScrollStepInterval, true, [weakSelf](host::core::Timer& fired) {
+    auto self = weakSelf.lock();
+    auto shown = self ? self->level.lock() : nullptr;
+    if (!shown || !shown->scrollBy(self->towardsTop ? metrics::rowHeight : -metrics::rowHeight)) fired.invalidate();
+  });
+  host::core::RunLoop::main().addTimer(timer, host::core::Modes::common());
+}
+
+void PersistentMenuScrollArrowView::mouseExited(const host::ui::Event&) { stopScrolling(); }
+
+void PersistentMenuScrollArrowView::stopScrolling() {
+  if (timer) timer->invalidate();
+  timer.reset();
+}
+
+void PersistentMenuScrollArrowView::scrollWheel(const host::ui::Event& event) {
+  if (auto shown = level.lock()) shown->scrollBy(event.scrollingDeltaY);
+}
+
+void PersistentMenuScrollArrowView::drawRect(Rect dirtyRect) {
+  View::drawRect(dirtyRect);
+  auto* context = host::gfx::GraphicsContext::current();
+  if (!context || isHidden()) return;
+  const auto b = bounds();
+  const auto font = persistentMenuFont();
+  const std::string arrow = towardsTop ? "\u25b2" : "\u25bc";
+  const double side = font.widthOfString(arrow);
+  context->drawText(arrow, {{(b.width() - side) / 2, (b.height() - font.lineHeight()) / 2}, {side, font.lineHeight()}},
+                    font, Color::secondaryLabelColor());
 }
 
 void PersistentMenuSession::redisplayRows() {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "host/core/RunLoop.h"
@@ -26,6 +27,7 @@ inline constexpr unsigned kFloatingMenuPanelCollectionBehavior =
 void applyFloatingMenuPanelStyle(host::ui::Panel& panel);
 
 class PersistentMenuSession;
+class PersistentMenuLevel;
 
 // The layout numbers a plain row is measured and drawn with, so that a row always has room for its
 // title at its measured width.
@@ -105,6 +107,46 @@ class PersistentMenuRowView : public host::ui::View {
   void mouseDown(const host::ui::Event& event) override;
   void mouseUp(const host::ui::Event& event) override;
   void drawRect(host::gfx::Rect dirtyRect) override;
+  // The title as the row shows it: whole, or shortened in its middle with an ellipsis when it is wider
+  // than its room (a level is at most 420 points wide).
+  std::string displayedTitle() const;
+
+ private:
+  // The rectangle the title is drawn in.
+  host::gfx::Rect titleRect() const;
+};
+
+// The rows of a level taller than the screen's visible frame, between its scroll arrows: shows the
+// part scrolled to and clips the rest. The wheel scrolls it.
+class PersistentMenuScrollView : public host::ui::View {
+ public:
+  PersistentMenuScrollView(std::weak_ptr<PersistentMenuLevel> level, host::gfx::Rect frame)
+      : View(frame), level(std::move(level)) {}
+  bool isFlipped() const override { return true; }
+  bool clipsToBounds() const override { return true; }
+  void scrollWheel(const host::ui::Event& event) override;
+
+  std::weak_ptr<PersistentMenuLevel> level;
+};
+
+// The arrow at the top or the bottom edge of a scrolling level: while the pointer rests on it the
+// level scrolls a row at a time that way.
+class PersistentMenuScrollArrowView : public host::ui::View {
+ public:
+  PersistentMenuScrollArrowView(std::weak_ptr<PersistentMenuLevel> level, bool towardsTop, host::gfx::Rect frame)
+      : View(frame), level(std::move(level)), towardsTop(towardsTop) {}
+  ~PersistentMenuScrollArrowView() override;
+  void updateTrackingAreas() override;
+  void mouseEntered(const host::ui::Event& event) override;
+  void mouseExited(const host::ui::Event& event) override;
+  void scrollWheel(const host::ui::Event& event) override;
+  void drawRect(host::gfx::Rect dirtyRect) override;
+  void stopScrolling();
+
+  std::weak_ptr<PersistentMenuLevel> level;
+  const bool towardsTop;
+  std::shared_ptr<host::ui::TrackingArea> area;
+  std::shared_ptr<host::core::Timer> timer;
 };
 
 // One open level of the panel menu: its menu, its panel and the plain rows in menu order.
@@ -124,6 +166,18 @@ class PersistentMenuLevel {
   std::weak_ptr<PersistentMenuSession> session;
   const int levelIndex;
   std::vector<std::shared_ptr<PersistentMenuRowView>> rows;
+
+  // Scrolling, for a level taller than the visible frame: its rows in their clip view, each view
+  // with its place before scrolling, and how far they are scrolled.
+  std::shared_ptr<PersistentMenuScrollView> scrollView;
+  std::shared_ptr<PersistentMenuScrollArrowView> upArrow;
+  std::shared_ptr<PersistentMenuScrollArrowView> downArrow;
+  std::vector<std::pair<std::shared_ptr<host::ui::View>, double>> placedViews;
+  double rowsHeight = 0;
+  double scrollOffset = 0;
+  // Scrolls by `points` (positive towards the top), as far as the rows go; the arrows show where
+  // more rows lie. Answers whether anything moved.
+  bool scrollBy(double points);
 };
 
 // The open panel menu: a cascade of level panels that stay open while the pointer moves between

@@ -190,6 +190,17 @@ void registerInputCommands(Runner& runner) {
     postMouseMove(r.ensureDesktop(), {*x, *y});
     return true;
   });
+  // The scroll wheel at the pointer, in points: what lies under it scrolls (a menu level taller than
+  // the screen).
+  runner.addCommand("scroll", [](Runner& r, const auto& words, const auto&) {
+    auto points = words.size() == 3 ? parseNumber(words[2]) : std::nullopt;
+    if (!points || *points < 0 || *points > 100000 || (words[1] != "up" && words[1] != "down")) {
+      r.error("usage: scroll up|down POINTS");
+      return false;
+    }
+    postScrollWheel(r.ensureDesktop(), words[1] == "up" ? *points : -*points);
+    return true;
+  });
   runner.addCommand("push", [](Runner& r, const auto& words, const auto&) { return pushTarget(r, words); });
   runner.addCommand("press", [](Runner& r, const auto& words, const auto&) {
     MouseButton button;

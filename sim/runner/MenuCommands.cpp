@@ -307,9 +307,15 @@ void collectTips(const std::shared_ptr<host::ui::View>& view, std::vector<std::s
   for (const auto& sub : view->subviews()) collectTips(sub, tips);
 }
 
+// ` shows "DISPLAYED"` after a text that shows shortened; nothing for one that shows whole.
+std::string showsText(const std::string& full, const std::string& displayed) {
+  return displayed == full ? std::string() : " shows " + jsonString(displayed);
+}
+
 // One visible item of an open level: a separator, a row view with its buttons' tool tips, or the
-// title with its state.
-void printItem(std::ostream& out, const std::shared_ptr<MenuItem>& item, bool highlighted) {
+// title with its state (and how it shows when its row shortens it).
+void printItem(std::ostream& out, const std::shared_ptr<MenuItem>& item, bool highlighted,
+               const std::string* displayed = nullptr) {
   out << "  ";
   if (item->isSeparatorItem()) {
     out << "---\n";
@@ -324,6 +330,7 @@ void printItem(std::ostream& out, const std::shared_ptr<MenuItem>& item, bool hi
     return;
   }
   out << lineText(item->title);
+  if (displayed) out << showsText(item->title, *displayed);
   if (!item->enabled) out << " [disabled]";
   if (item->state == host::ui::ControlStateValue::on) out << " [on]";
   if (item->state == host::ui::ControlStateValue::mixed) out << " [mixed]";
@@ -342,10 +349,11 @@ void printMenu(std::ostream& out, const velmora::PersistentMenuSession& session)
     printLevelHeader(out, level->levelIndex, level->panel->frame());
     for (const auto& item : level->menu->itemArray()) {
       if (item->hidden) continue;
-      bool highlighted = false;
+      std::shared_ptr<velmora::PersistentMenuRowView> shownBy;
       for (const auto& row : level->rows)
-        if (row->item == item && row->highlighted) highlighted = true;
-      printItem(out, item, highlighted);
+        if (row->item == item) shownBy = row;
+      const auto displayed = shownBy ? shownBy->displayedTitle() : item->title;
+      printItem(out, item, shownBy && shownBy->highlighted, &displayed);
     }
   }
 }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "host/core/RunLoop.h"
+#include "host/gfx/Text.h"
 #include "host/ui/Screen.h"
+#include "host/ui/TableView.h"
+#include "host/ui/TextField.h"
 #include "main/app/AppDelegate.h"
 #include "main/launcher/Launcher.h"
 #include "main/launcher/LauncherRows.h"
@@ -169,6 +172,49 @@ TEST(LauncherPopover, ResizeStartsFromTheSizeReachedSoFar) {
     EXPECT_EQ(root->viewController()->preferredContentSize().height, 88);
     EXPECT_FALSE(root->popoverResizeTimer);
   });
+}
+
+// In fit mode the volume row that sets the launcher's width shows its name whole, with two buttons
+// (a disk image) and with three (a stick classified as no backup).
+TEST(LauncherPopover, FitModeVolumeRowThatSetsTheWidthShowsItsNameWhole) {
+  const char* cases[] = {
+      R"([{"device": "disk4", "partitions": [{"device": "disk4s1", "name": "STICK"}]}])",
+      R"([{"device": "disk4", "partitions": [{"device": "disk4s1", "name": "Backup"}]}])",
+      R"([{"device": "disk4", "partitions": [{"device": "disk4s1", "name": "Holiday Photos 2026"}]}])",
+      R"([{"device": "disk5", "image": "/Users/alex/Downloads/Tools.dmg",
+           "partitions": [{"device": "disk5s1", "format": "HFS+", "name": "Installer Tools"}]}])",
+  };
+  for (const char* disks : cases) {
+    ProgramHarness harness(std::string(R"({"disks": )") + disks + R"(,
+      "defaults": {"LauncherFullDiskAccessSetupOfferedV2": true, "LauncherBuiltin.disk": false,
+                   "LauncherBuiltin.home": false, "LauncherBuiltin.applications": false,
+                   "LauncherBuiltin.finder": false, "LauncherBuiltin.desktop": false,
+                   "LauncherBuiltin.documents": false, "LauncherBuiltin.downloads": false,
+                   "LauncherBuiltin.pictures": false, "LauncherBuiltin.music": false,
+                   "LauncherBuiltin.icloud": false, "LauncherBuiltin.recents": false}})");
+    harness.launch([&] {
+      auto& loop = host::core::RunLoop::main();
+      loop.advance(1);  // the Time Machine classification arrives
+      harness.delegate().showLauncher({500, 700});
+      loop.advance(0.5);
+      auto root = harness.delegate().launcherPopover;
+      ASSERT_TRUE(root && root->popover->window());
+      root->popover->window()->contentView()->layoutSubtreeIfNeeded();
+      int labels = 0;
+      for (int row = 0; row < root->tableView->numberOfRows(); ++row) {
+        auto cell = std::dynamic_pointer_cast<host::ui::TableCellView>(root->tableView->viewAtColumn(0, row));
+        if (!cell || !cell->textField || !root->items[static_cast<std::size_t>(row)].isItem()) continue;
+        const auto& label = *cell->textField;
+        const double room = label.frame().width() - 2 * host::ui::TextField::horizontalMargin;
+        EXPECT_EQ(host::gfx::fittedText(label.stringValue, label.font, room, label.style.lineBreakMode),
+                  label.stringValue)
+            << disks << " width " << root->viewController()->preferredContentSize().width;
+        ++labels;
+      }
+      EXPECT_EQ(labels, 1) << disks;
+      root->closeChain();
+    });
+  }
 }
 
 TEST(LauncherRows, HoverColoursPerKindAndAppearance) {

@@ -27,8 +27,8 @@ TEST(LauncherContentSize, HeightsByRowKindAndFitWidths) {
       {"only separators and manage", {separator(), manage()}, {false, 150, 26 + 11 + 28}},
       {"item allowance 68", {item(100)}, {false, 168, 60}},
       {"group allowance 88", {group(100), item(100)}, {false, 188, 94}},
-      {"two-button volume 84", {item(100, 2)}, {false, 184, 60}},
-      {"three-button volume 108", {item(100, 3)}, {false, 208, 60}},
+      {"two-button volume 97", {item(100, 2)}, {false, 197, 60}},
+      {"three-button volume 113", {item(100, 3)}, {false, 213, 60}},
       {"narrow title clamps to 150", {item(10)}, {false, 150, 60}},
       {"700-point title clamps to 500", {item(700)}, {false, 500, 60}},
   };

@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementCase{"ClampedBelowMenuBar", {100, 5}, 1, {{100, 838}, {82, 34}}},
                       PlacementCase{"SecondScreen", {3350, 1070}, 1, {{3274, -176}, {82, 34}}},
                       PlacementCase{"OffEveryScreenUsesMain", {5000, 100}, 1, {{1354, 766}, {82, 34}}},
-                      PlacementCase{"TallerThanScreenKeepsBottomMargin", {100, 100}, 40, {{100, 4}, {82, 970}}}),
+                      PlacementCase{"TallerThanScreenIsCutToTheVisibleFrame", {100, 100}, 40, {{100, 4}, {82, 868}}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(PersistentMenuTest, WithoutScreensAssumesA1920By1080VisibleFrame) {
