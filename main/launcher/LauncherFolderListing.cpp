@@ -1,6 +1,7 @@
 #include "main/launcher/LauncherFolderListing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -35,7 +36,7 @@ struct Volume {
 };
 
 // An entry's place in the Finder's order: its collation key behind a byte that puts folders first,
-// with the key's first eight bytes at hand, which settle most comparisons.
+// with eight of the key's bytes at hand (`headOf`), which settle most comparisons.
 struct Ranked {
   std::uint64_t head = 0;
   const char* key = nullptr;
@@ -51,6 +52,10 @@ struct Batch {
   std::vector<EntryKind> kinds;
   std::string keys;
   std::vector<Ranked> ranked;  // sorted
+  // Its keys are the collator's, not the quicker ones of plain ASCII names.
+  bool collated = false;
+  // How many bytes after the first every key of the batch shares.
+  std::size_t shared = 0;
 
   std::size_t size() const { return entries.size() + volumes.size(); }
   std::string_view name(std::size_t index) const {
@@ -62,12 +67,30 @@ struct Batch {
 // by where each was listed, so that only a name listed twice (a volume) ties on its name.
 bool comesBefore(const Batch& batchX, std::size_t inBatchX, const Ranked& x, const Batch& batchY, std::size_t inBatchY,
                  const Ranked& y) {
-  if (x.head != y.head) return x.head < y.head;
   const std::string_view keyX(x.key, x.keyLength), keyY(y.key, y.keyLength);
   if (keyX != keyY) return keyX < keyY;
   const auto nameX = batchX.name(x.index), nameY = batchY.name(y.index);
   if (nameX != nameY) return nameX < nameY;
   return std::tie(inBatchX, x.index) < std::tie(inBatchY, y.index);
+}
+
+// The key's first byte (folder or not) and the seven after the first `skip` bytes that follow it,
+// zeros past its end. Among keys that share those `skip` bytes, heads that differ are in the keys'
+// order: names that begin alike ("IMG_0001.jpg"…) differ within the head.
+std::uint64_t headOf(const char* key, std::size_t length, std::size_t skip) {
+  std::uint64_t head = static_cast<unsigned char>(key[0]);
+  for (std::size_t b = 1 + skip; b < 8 + skip; ++b)
+    head = head << 8 | (b < length ? static_cast<unsigned char>(key[b]) : 0u);
+  return head;
+}
+
+// How many bytes after the first the two keys share, at most `most`.
+std::size_t sharedBytes(const Ranked& x, const Ranked& y, std::size_t most) {
+  std::size_t shared = 0;
+  while (shared < most && 1 + shared < x.keyLength && 1 + shared < y.keyLength &&
+         x.key[1 + shared] == y.key[1 + shared])
+    ++shared;
+  return shared;
 }
 
 // Makes room for the batch's ranking. The thread that makes the rows does this, so that what the
@@ -79,28 +102,46 @@ void prepare(Batch& batch) {
   batch.keys.reserve(count * 24);
 }
 
-// Reads each entry's kind, makes its key once, and sorts the batch; `prepare` has made room.
-void rank(Batch& batch, std::size_t position) {
-  const FinderNameOrder order;
+// Makes each entry's key once: the quick kind while every name of the folder so far allows it and
+// `collating` is not set, otherwise the collator's (setting `collating`). False when a name needed
+// the collator part way through.
+bool makeKeys(Batch& batch, const FinderNameOrder& order, std::atomic<bool>& collating) {
+  batch.collated = collating.load(std::memory_order_relaxed);
+  batch.keys.clear();
   const std::size_t count = batch.size();
   for (std::size_t index = 0; index < count; ++index) {
-    const EntryKind kind = index < batch.entries.size() ? kindOf(batch.entries.values(index))
-                                                        : batch.volumes[index - batch.entries.size()].kind;
-    batch.kinds[index] = kind;
     const std::size_t start = batch.keys.size();
-    batch.keys += kind == plain ? '\1' : '\0';
-    order.appendSortKey(batch.name(index), batch.keys);
+    batch.keys += batch.kinds[index] == plain ? '\1' : '\0';
+    if (batch.collated) {
+      order.appendSortKey(batch.name(index), batch.keys);
+    } else if (!order.appendAsciiSortKey(batch.name(index), batch.keys)) {
+      collating.store(true, std::memory_order_relaxed);
+      return false;
+    }
     batch.ranked[index].keyLength = static_cast<std::uint32_t>(batch.keys.size() - start);
     batch.ranked[index].index = static_cast<std::uint32_t>(index);
   }
+  return true;
+}
+
+// Reads each entry's kind, makes its key once, and sorts the batch; `prepare` has made room.
+void rank(Batch& batch, std::size_t position, std::atomic<bool>& collating) {
+  const FinderNameOrder order;
+  const std::size_t count = batch.size();
+  for (std::size_t index = 0; index < count; ++index)
+    batch.kinds[index] = index < batch.entries.size() ? kindOf(batch.entries.values(index))
+                                                      : batch.volumes[index - batch.entries.size()].kind;
+  if (!makeKeys(batch, order, collating)) makeKeys(batch, order, collating);
   const char* key = batch.keys.data();
   for (auto& entry : batch.ranked) {
     entry.key = key;
-    for (std::size_t b = 0; b < 8; ++b)
-      entry.head = entry.head << 8 | (b < entry.keyLength ? static_cast<unsigned char>(key[b]) : 0u);
     key += entry.keyLength;
   }
+  batch.shared = batch.ranked.empty() ? 0 : batch.ranked[0].keyLength;
+  for (const auto& entry : batch.ranked) batch.shared = sharedBytes(batch.ranked[0], entry, batch.shared);
+  for (auto& entry : batch.ranked) entry.head = headOf(entry.key, entry.keyLength, batch.shared);
   std::sort(batch.ranked.begin(), batch.ranked.end(), [&batch, position](const Ranked& x, const Ranked& y) {
+    if (x.head != y.head) return x.head < y.head;
     return comesBefore(batch, position, x, batch, position, y);
   });
 }
@@ -126,11 +167,27 @@ std::vector<Place> merged(const std::deque<Batch>& batches) {
     return comesBefore(batchX, x.batch, batchX.ranked[x.at], batchY, y.batch, batchY.ranked[y.at]);
   };
   // heap[0] is the first of all; each cursor comes before its two below it.
+  // The heads skip what every key of every batch shares: what each batch's keys share, and what
+  // the batches' first keys share.
+  const Ranked* firstKey = nullptr;
+  std::size_t skip = 0;
+  for (const auto& batch : batches) {
+    if (batch.ranked.empty()) continue;
+    if (!firstKey) {
+      firstKey = &batch.ranked[0];
+      skip = batch.shared;
+    }
+    skip = sharedBytes(*firstKey, batch.ranked[0], std::min(skip, batch.shared));
+  }
+  auto headAt = [&batches, skip](std::size_t b, std::size_t at) {
+    const Ranked& entry = batches[b].ranked[at];
+    return headOf(entry.key, entry.keyLength, skip);
+  };
   std::vector<Cursor> heap;
   std::size_t count = 0;
   for (std::size_t b = 0; b < batches.size(); ++b) {
     count += batches[b].size();
-    if (!batches[b].ranked.empty()) heap.push_back({batches[b].ranked[0].head, static_cast<std::uint32_t>(b), 0});
+    if (!batches[b].ranked.empty()) heap.push_back({headAt(b, 0), static_cast<std::uint32_t>(b), 0});
   }
   auto siftDown = [&heap, &before](std::size_t at) {
     for (;;) {
@@ -150,7 +207,7 @@ std::vector<Place> merged(const std::deque<Batch>& batches) {
     const Batch& batch = batches[top.batch];
     order.push_back({top.batch, batch.ranked[top.at].index});
     if (++top.at < batch.ranked.size()) {
-      top.head = batch.ranked[top.at].head;
+      top.head = headAt(top.batch, top.at);
     } else {
       top = heap.back();
       heap.pop_back();
@@ -196,6 +253,7 @@ LauncherFolderListing scanLauncherFolder(const URL& folder, const std::vector<UR
   // thread ranks itself.
   std::deque<Batch> batches;
   bool listed = false;
+  std::atomic<bool> collating = false;
   {
     host::core::WorkGroup ranking;
     listed = host::fs::contentsOfDirectoryWithValues(folder, true, [&](host::fs::DirectoryListing entries) {
@@ -203,7 +261,7 @@ LauncherFolderListing scanLauncherFolder(const URL& folder, const std::vector<UR
       Batch& batch = batches.emplace_back();
       batch.entries = std::move(entries);
       prepare(batch);
-      ranking.async([&batch, position] { rank(batch, position); });
+      ranking.async([&batch, position, &collating] { rank(batch, position, collating); });
     });
   }
   // A folder that could not be read to its end lists nothing of its own.
@@ -214,9 +272,14 @@ LauncherFolderListing scanLauncherFolder(const URL& folder, const std::vector<UR
     if (!volumes.empty()) {
       batches.emplace_back().volumes = std::move(volumes);
       prepare(batches.back());
-      rank(batches.back(), batches.size() - 1);
+      rank(batches.back(), batches.size() - 1, collating);
     }
   }
+  // A name that needed the collator came after some batches were ranked the quick way: their keys
+  // would not compare with its.
+  if (collating)
+    for (std::size_t b = 0; b < batches.size(); ++b)
+      if (!batches[b].collated) rank(batches[b], b, collating);
 
   const std::vector<Place> order = merged(batches);
   // The keys are gone before the rows are made: a big folder's rows are most of what it costs.
