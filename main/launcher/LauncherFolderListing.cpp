@@ -99,7 +99,11 @@ void prepare(Batch& batch) {
   const std::size_t count = batch.size();
   batch.kinds.resize(count);
   batch.ranked.resize(count);
-  batch.keys.reserve(count * 24);
+  // Room for the longest keys the names may need, so that the keys are never copied as they grow:
+  // what no key reaches is never touched, and costs nothing.
+  std::size_t nameBytes = 0;
+  for (std::size_t index = 0; index < count; ++index) nameBytes += batch.name(index).size();
+  batch.keys.reserve(count * 8 + nameBytes * 4);
 }
 
 // Makes each entry's key once: the quick kind while every name of the folder so far allows it and
@@ -243,6 +247,20 @@ std::vector<Volume> volumesToAdd(const URL& folder, const std::deque<Batch>& bat
   return volumes;
 }
 
+// An entry's row: titled by its name, opening its path below the folder's (`prefix`, ending in "/").
+// A volume's row takes the volume's name and URL.
+LauncherPopoverItem makeRow(Batch& batch, std::size_t index, const std::string& prefix) {
+  if (index >= batch.entries.size()) {
+    Volume& volume = batch.volumes[index - batch.entries.size()];
+    return LauncherPopoverItem::item(std::move(volume.name), std::move(volume.url));
+  }
+  const std::string_view name = batch.entries.name(index);
+  std::string itemPath;
+  itemPath.reserve(prefix.size() + name.size());
+  itemPath.append(prefix).append(name);
+  return LauncherPopoverItem::item(std::string(name), URL::fileURL(std::move(itemPath)));
+}
+
 }  // namespace
 
 LauncherFolderListing scanLauncherFolder(const URL& folder, const std::vector<URL>& desktopVolumes, bool foldersOnly) {
@@ -281,42 +299,32 @@ LauncherFolderListing scanLauncherFolder(const URL& folder, const std::vector<UR
     for (std::size_t b = 0; b < batches.size(); ++b)
       if (!batches[b].collated) rank(batches[b], b, collating);
 
-  const std::vector<Place> order = merged(batches);
+  std::vector<Place> order = merged(batches);
   // The keys are gone before the rows are made: a big folder's rows are most of what it costs.
   for (auto& batch : batches) {
     std::string().swap(batch.keys);
     std::vector<Ranked>().swap(batch.ranked);
   }
+  const auto kindAt = [&batches](const Place& place) { return batches[place.batch].kinds[place.index]; };
+  // Only folders are descended into, so folders-only rows lose nothing of the crawl.
+  if (foldersOnly) std::erase_if(order, [&kindAt](const Place& place) { return kindAt(place) == plain; });
   const std::string& path = folder.path();
   const std::string prefix = path.empty() || path.back() == '/' ? path : path + "/";
   LauncherFolderListing listing;
-  std::size_t rows = order.size();
-  if (foldersOnly)
-    rows = std::count_if(order.begin(), order.end(),
-                         [&batches](const Place& place) { return batches[place.batch].kinds[place.index] != plain; });
-  listing.rows.reserve(rows);
-  for (const Place& place : order) {
-    Batch& batch = batches[place.batch];
-    const EntryKind kind = batch.kinds[place.index];
-    // Only folders are descended into, so folders-only rows lose nothing of the crawl.
-    if (foldersOnly && kind == plain) continue;
-    std::string title;
-    URL url;
-    if (place.index < batch.entries.size()) {
-      const std::string_view name = batch.entries.name(place.index);
-      std::string itemPath;
-      itemPath.reserve(prefix.size() + name.size());
-      itemPath.append(prefix).append(name);
-      title = name;
-      url = URL::fileURL(std::move(itemPath));
-    } else {
-      Volume& volume = batch.volumes[place.index - batch.entries.size()];
-      title = std::move(volume.name);
-      url = std::move(volume.url);
-    }
-    if (kind == folderToDescend) listing.subfolders.push_back(url);
-    listing.rows.push_back(LauncherPopoverItem::item(std::move(title), std::move(url)));
+  listing.rows.resize(order.size(), LauncherPopoverItem::separator());
+  // The rows' texts are made on the workers, a stretch of rows each.
+  {
+    constexpr std::size_t kStretch = 8192;
+    host::core::WorkGroup making;
+    for (std::size_t from = 0; from < order.size(); from += kStretch)
+      making.async([&, from] {
+        const std::size_t to = std::min(from + kStretch, order.size());
+        for (std::size_t row = from; row < to; ++row)
+          listing.rows[row] = makeRow(batches[order[row].batch], order[row].index, prefix);
+      });
   }
+  for (std::size_t row = 0; row < order.size(); ++row)
+    if (kindAt(order[row]) == folderToDescend) listing.subfolders.push_back(listing.rows[row].url);
   return listing;
 }
 
