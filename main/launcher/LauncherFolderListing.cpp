@@ -93,8 +93,7 @@ std::size_t sharedBytes(const Ranked& x, const Ranked& y, std::size_t most) {
   return shared;
 }
 
-// Makes room for the batch's ranking. The thread that makes the rows does this, so that what the
-// ranking frees is in that thread's memory for the rows to use.
+// Makes room for the batch's ranking, on the thread that reads the folder.
 void prepare(Batch& batch) {
   const std::size_t count = batch.size();
   batch.kinds.resize(count);
@@ -157,7 +156,7 @@ struct Place {
 };
 
 // Every entry in the Finder's order, from the sorted batches: a merge through a small heap of the
-// batches' next entries, whose first key bytes it keeps at hand.
+// batches' next entries, with the bytes of their keys past what all keys share at hand.
 std::vector<Place> merged(const std::deque<Batch>& batches) {
   struct Cursor {
     std::uint64_t head;
@@ -170,7 +169,6 @@ std::vector<Place> merged(const std::deque<Batch>& batches) {
     const Batch& batchY = batches[y.batch];
     return comesBefore(batchX, x.batch, batchX.ranked[x.at], batchY, y.batch, batchY.ranked[y.at]);
   };
-  // heap[0] is the first of all; each cursor comes before its two below it.
   // The heads skip what every key of every batch shares: what each batch's keys share, and what
   // the batches' first keys share.
   const Ranked* firstKey = nullptr;
@@ -187,6 +185,7 @@ std::vector<Place> merged(const std::deque<Batch>& batches) {
     const Ranked& entry = batches[b].ranked[at];
     return headOf(entry.key, entry.keyLength, skip);
   };
+  // heap[0] is the first of all; each cursor comes before its two below it.
   std::vector<Cursor> heap;
   std::size_t count = 0;
   for (std::size_t b = 0; b < batches.size(); ++b) {
