@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 namespace bench {
@@ -29,6 +30,19 @@ inline bool fillFolder(const std::string& folder, int count, long& n) {
     const bool written = size == 0 || ::write(file, bytes.data(), size) == static_cast<ssize_t>(size);
     ::close(file);
     if (!written) return false;
+  }
+  return true;
+}
+
+// Makes the folder and `count` empty entries "file 000000 name.txt"… in it, every 50th a folder: names
+// longer than a short string holds, alike in their first dozen bytes. False when any could not be made.
+inline bool fillFolderWithLongNames(const std::string& folder, int count) {
+  if (::mkdir(folder.c_str(), 0755) != 0) return false;
+  char name[32];
+  for (int i = 0; i < count; ++i) {
+    std::snprintf(name, sizeof name, "/file %06d name.txt", i);
+    const std::string path = folder + name;
+    if (i % 50 == 0 ? ::mkdir(path.c_str(), 0755) != 0 : ::mknod(path.c_str(), S_IFREG | 0644, 0) != 0) return false;
   }
   return true;
 }

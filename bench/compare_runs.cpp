@@ -4,7 +4,8 @@
 //   compare_runs make ROOT
 //       ROOT/tree: 200,000 entries in 2,000 folders of 100, every tenth file holding up to 64 KiB and
 //       about every 97th entry a hard link to its neighbour; ROOT/big: one folder of 100,000 entries
-//       made the same way. Prints what it made.
+//       made the same way; ROOT/long: one folder of 100,000 empty entries named "file 000000 name.txt"…,
+//       every 50th a folder. Prints what it made.
 //   compare_runs time RUNS -- COMMAND... [-- COMMAND...]
 //       Runs each command once to warm the caches, then all of them in turn RUNS times, output thrown
 //       away; prints the best wall time of each in milliseconds, one line per command.
@@ -70,7 +71,9 @@ int make(const std::string& root) {
       return fail("cannot fill " + root + "/tree");
   long m = 0;
   if (!bench::fillFolder(root + "/big", kBig, m)) return fail("cannot fill " + root + "/big");
-  std::cout << "tree: " << n << " entries in " << kFolders << " folders; big: " << m << " entries\n";
+  if (!bench::fillFolderWithLongNames(root + "/long", kBig)) return fail("cannot fill " + root + "/long");
+  std::cout << "tree: " << n << " entries in " << kFolders << " folders; big: " << m << " entries; long: " << kBig
+            << " entries\n";
   return 0;
 }
 

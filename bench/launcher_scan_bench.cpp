@@ -1,12 +1,14 @@
 // What a child launcher's listing costs for one big folder: `scanLauncherFolder` (list, read what
 // each entry is, sort in the Finder's order, make the rows) against `ls` (LC_ALL=C), which lists and
-// sorts, and `ls -f`, which only reads the folder, at 1,000, 100,000 and 1,000,000 entries. Each
-// folder holds empty files f0.dat, f1.dat… and is made in a temporary folder (in /dev/shm where there
-// is one, or the folder given with --in), measured, and removed. Times are the best of a few rounds
+// sorts, and `ls -f`, which only reads the folder, at 1,000, 100,000 and 1,000,000 entries of two
+// shapes of name: short (empty files f0.dat, f1.dat…) and long ("file 000000 name.txt"…, every 50th
+// a folder). Each folder is made in a temporary folder (in /dev/shm where there is one, or the folder
+// given with --in), measured, and removed. Times are the best of a few rounds
 // that take the three in turn, after one warm-up of each; the scan's time ends when its listing is
 // made, before the listing is freed. Peak memory is measured in a child process of this program: the
 // growth of its peak resident set over one scan, after a warm-up scan of a small folder; `ls`'s is
-// its own peak resident set. Prints a table and whether the scan is no slower than `ls` at every size.
+// its own peak resident set. Prints a table and whether the scan is no slower than `ls` at every size
+// and shape.
 //
 // Usage: launcher_scan_bench [--in FOLDER]
 #include <fcntl.h>
@@ -46,6 +48,12 @@ struct Size {
 };
 constexpr Size kSizes[] = {{1000, 9}, {100000, 5}, {1000000, 3}};
 
+// How a folder's entries are named: "f0.dat"…, all files; or "file 000000 name.txt"…, every 50th a
+// folder, names past the short-string size whose numbers have leading zeros.
+enum class Names { shortNames, longNames };
+constexpr Names kShapes[] = {Names::shortNames, Names::longNames};
+const char* nameOf(Names shape) { return shape == Names::shortNames ? "short" : "long"; }
+
 // The file system's name for the table: the kinds a temporary folder is usually on.
 std::string fileSystemOf(const std::string& folder) {
   struct statfs info {};
@@ -69,16 +77,21 @@ std::string fileSystemOf(const std::string& folder) {
   }
 }
 
-// Makes the folder with `count` empty files f0.dat… in it, one call each. False when it could not.
-bool makeFolder(const std::string& folder, int count) {
+// Makes the folder with `count` entries of the shape in it, one call each. False when it could not.
+bool makeFolder(const std::string& folder, int count, Names shape = Names::shortNames) {
   if (::mkdir(folder.c_str(), 0755) != 0) return false;
   const int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directory < 0) return false;
   bool made = true;
   char name[32];
   for (int i = 0; i < count && made; ++i) {
-    std::snprintf(name, sizeof name, "f%d.dat", i);
-    made = ::mknodat(directory, name, S_IFREG | 0644, 0) == 0;
+    if (shape == Names::shortNames) {
+      std::snprintf(name, sizeof name, "f%d.dat", i);
+      made = ::mknodat(directory, name, S_IFREG | 0644, 0) == 0;
+    } else {
+      std::snprintf(name, sizeof name, "file %06d name.txt", i);
+      made = i % 50 == 0 ? ::mkdirat(directory, name, 0755) == 0 : ::mknodat(directory, name, S_IFREG | 0644, 0) == 0;
+    }
   }
   ::close(directory);
   return made;
@@ -185,23 +198,24 @@ int measurePeak(const std::string& root, const std::string& path, const std::str
 
 struct Row {
   int entries = 0;
+  Names shape = Names::shortNames;
   double scanMs = 0, lsMs = 0, lsFMs = 0;
   double scanGrowthMiB = 0, lsPeakMiB = 0;
 };
 
-std::optional<Row> measure(const std::string& root, const Size& size, const std::string& self) {
-  const std::string name = "/big-" + std::to_string(size.entries);
+std::optional<Row> measure(const std::string& root, const Size& size, Names shape, const std::string& self) {
+  const std::string name = "/big-" + std::to_string(size.entries) + "-" + nameOf(shape);
   const std::string folder = root + name;
   const auto madeFrom = std::chrono::steady_clock::now();
-  if (!makeFolder(folder, size.entries)) {
+  if (!makeFolder(folder, size.entries, shape)) {
     std::cerr << "launcher_scan_bench: " << folder << " could not be made\n";
     return std::nullopt;
   }
-  std::cout << "  " << size.entries << " entries made in " << std::fixed << std::setprecision(1)
-            << millisecondsSince(madeFrom) / 1000 << " s\n"
+  std::cout << "  " << size.entries << " entries with " << nameOf(shape) << " names made in " << std::fixed
+            << std::setprecision(1) << millisecondsSince(madeFrom) / 1000 << " s\n"
             << std::flush;
 
-  Row row{size.entries};
+  Row row{size.entries, shape};
   const auto scan = [&]() -> double {
     const auto start = std::chrono::steady_clock::now();
     const auto listing = velmora::scanLauncherFolder(host::fs::URL::fileURL(name), {}, false);
@@ -260,32 +274,33 @@ int main(int argc, char** argv) {
 
   std::vector<Row> rows;
   bool measured = makeFolder(root + "/big-warm-up", 10) && host::fs::setRoot(root);
-  for (const auto& size : kSizes) {
-    if (!measured) break;
-    auto row = measure(root, size, self);
-    if (row) rows.push_back(*row);
-    measured = row.has_value();
-  }
+  for (const auto shape : kShapes)
+    for (const auto& size : kSizes) {
+      if (!measured) break;
+      auto row = measure(root, size, shape, self);
+      if (row) rows.push_back(*row);
+      measured = row.has_value();
+    }
   host::fs::setRoot("");
   std::error_code ignored;
   std::filesystem::remove_all(root, ignored);
   if (!measured) return 1;
 
   std::cout << "\n"
-            << std::setw(9) << "entries" << std::setw(11) << "scan ms" << std::setw(10) << "ls ms" << std::setw(11)
-            << "ls -f ms" << std::setw(9) << "scan/ls" << std::setw(12) << "scan/ls -f" << std::setw(16)
-            << "scan peak MiB" << std::setw(13) << "B/entry" << std::setw(14) << "ls peak MiB"
+            << std::setw(6) << "names" << std::setw(9) << "entries" << std::setw(11) << "scan ms" << std::setw(10)
+            << "ls ms" << std::setw(11) << "ls -f ms" << std::setw(9) << "scan/ls" << std::setw(12) << "scan/ls -f"
+            << std::setw(16) << "scan peak MiB" << std::setw(13) << "B/entry" << std::setw(14) << "ls peak MiB"
             << "\n";
   bool met = true;
   for (const auto& row : rows) {
     met = met && row.scanMs <= row.lsMs;
-    std::cout << std::fixed << std::setw(9) << row.entries << std::setprecision(1) << std::setw(11) << row.scanMs
-              << std::setw(10) << row.lsMs << std::setw(11) << row.lsFMs << std::setprecision(2) << std::setw(9)
-              << row.scanMs / row.lsMs << std::setw(12) << row.scanMs / row.lsFMs << std::setprecision(1)
-              << std::setw(16) << row.scanGrowthMiB << std::setprecision(0) << std::setw(13)
-              << row.scanGrowthMiB * 1024 * 1024 / row.entries << std::setprecision(1) << std::setw(14) << row.lsPeakMiB
-              << "\n";
+    std::cout << std::fixed << std::setw(6) << nameOf(row.shape) << std::setw(9) << row.entries << std::setprecision(1)
+              << std::setw(11) << row.scanMs << std::setw(10) << row.lsMs << std::setw(11) << row.lsFMs
+              << std::setprecision(2) << std::setw(9) << row.scanMs / row.lsMs << std::setw(12)
+              << row.scanMs / row.lsFMs << std::setprecision(1) << std::setw(16) << row.scanGrowthMiB
+              << std::setprecision(0) << std::setw(13) << row.scanGrowthMiB * 1024 * 1024 / row.entries
+              << std::setprecision(1) << std::setw(14) << row.lsPeakMiB << "\n";
   }
-  std::cout << "\nGoal, the scan no slower than ls at every size: " << (met ? "met" : "NOT met") << "\n";
+  std::cout << "\nGoal, the scan no slower than ls at every size and shape: " << (met ? "met" : "NOT met") << "\n";
   return 0;
 }

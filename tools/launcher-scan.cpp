@@ -3,7 +3,6 @@
 // the last one (null when there are no rows).
 #include <iostream>
 #include <string>
-#include <vector>
 
 #include "ToolRoot.h"
 #include "host/fs/FileSystem.h"
@@ -26,12 +25,11 @@ int main(int argc, char** argv) {
   if (auto refused = tools::useToolRoot(rootFolder, path)) return usage(*refused);
 
   const auto listing = velmora::scanLauncherFolder(host::fs::URL::fileURL(path), {}, false);
-  std::vector<std::string> titles;
-  for (const auto& row : listing.rows) titles.push_back(row.title);
+  const auto& rows = listing.rows;
   nlohmann::ordered_json first = nlohmann::ordered_json::array();
-  for (std::size_t i = 0; i < titles.size() && i < 5; ++i) first.push_back(titles[i]);
+  for (std::size_t i = 0; i < rows.size() && i < 5; ++i) first.push_back(rows[i].title);
   const nlohmann::ordered_json last =
-      titles.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(titles.back());
+      rows.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(rows.back().title);
   std::cout << "rows=" << listing.rows.size() << " subfolders=" << listing.subfolders.size()
             << " first=" << velmora::compactJSONText(first) << " last=" << velmora::compactJSONText(last) << "\n";
   return 0;

@@ -45,9 +45,26 @@ std::shared_ptr<Defaults> Defaults::standard() {
 }
 
 void Defaults::setStandard(std::shared_ptr<Defaults> domain) {
-  auto& standard = core::ProcessGlobals::state<StandardDomain>();
-  std::lock_guard lock(standard.mutex);
-  standard.domain = std::move(domain);
+  {
+    auto& standard = core::ProcessGlobals::state<StandardDomain>();
+    std::lock_guard lock(standard.mutex);
+    standard.domain = std::move(domain);
+  }
+  notificationCenter().post(didChangeNotification);
+}
+
+core::NotificationCenter& notificationCenter() {
+  static core::NotificationCenter center;
+  return center;
+}
+
+void Defaults::announceChange() const {
+  {
+    auto& standard = core::ProcessGlobals::state<StandardDomain>();
+    std::lock_guard lock(standard.mutex);
+    if (standard.domain.get() != this) return;
+  }
+  notificationCenter().post(didChangeNotification);
 }
 
 std::shared_ptr<Defaults> Defaults::inMemory(Dictionary initial) {
@@ -80,10 +97,15 @@ void Defaults::registerDomain(std::string name, std::shared_ptr<Defaults> domain
 }
 
 bool Defaults::synchronize() {
-  std::lock_guard lock(mutex_);
-  if (!readOnly_ || !file_) return true;
-  std::tie(values_, unreadable_) = readDomainFile(*file_);
-  return !unreadable_;
+  bool readable = true;
+  {
+    std::lock_guard lock(mutex_);
+    if (!readOnly_ || !file_) return true;
+    std::tie(values_, unreadable_) = readDomainFile(*file_);
+    readable = !unreadable_;
+  }
+  announceChange();
+  return readable;
 }
 
 std::optional<Value> Defaults::object(std::string_view key) const {
@@ -156,26 +178,41 @@ std::optional<Data> Defaults::dataForKey(std::string_view key) const {
 }
 
 bool Defaults::set(std::string_view key, Value value) {
-  std::lock_guard lock(mutex_);
-  if (readOnly_ || !coding::isWithinDepthLimit(value)) return false;
-  values_[std::string(key)] = std::move(value);
-  return writeLocked();
+  bool written = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (readOnly_ || !coding::isWithinDepthLimit(value)) return false;
+    values_[std::string(key)] = std::move(value);
+    written = writeLocked();
+  }
+  announceChange();
+  return written;
 }
 
 bool Defaults::setValues(Dictionary values) {
-  std::lock_guard lock(mutex_);
-  if (readOnly_) return false;
-  for (const auto& [key, value] : values)
-    if (!coding::isWithinDepthLimit(value)) return false;
-  for (auto& [key, value] : values) values_[key] = std::move(value);
-  return writeLocked();
+  bool written = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (readOnly_) return false;
+    for (const auto& [key, value] : values)
+      if (!coding::isWithinDepthLimit(value)) return false;
+    for (auto& [key, value] : values) values_[key] = std::move(value);
+    written = writeLocked();
+  }
+  announceChange();
+  return written;
 }
 
 bool Defaults::remove(std::string_view key) {
-  std::lock_guard lock(mutex_);
-  if (readOnly_) return false;
-  if (values_.erase(std::string(key)) == 0) return true;
-  return writeLocked();
+  bool written = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (readOnly_) return false;
+    if (values_.erase(std::string(key)) == 0) return true;
+    written = writeLocked();
+  }
+  announceChange();
+  return written;
 }
 
 Dictionary Defaults::dictionaryRepresentation() const {

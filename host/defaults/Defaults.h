@@ -7,10 +7,20 @@
 #include <string_view>
 #include <vector>
 
+#include "host/core/NotificationCenter.h"
 #include "host/defaults/Value.h"
 #include "host/fs/URL.h"
 
 namespace host::defaults {
+
+// Posted on the defaults' own notification centre after the standard domain changed: a value set or
+// removed (written to its file or not), its file read again, or another domain made the standard
+// one. Heard at once, on the thread that made the change.
+inline constexpr const char* didChangeNotification = "NSUserDefaultsDidChangeNotification";
+
+// The defaults' notification centre, apart from the default one: its observers hear only
+// `didChangeNotification`. Any thread.
+core::NotificationCenter& notificationCenter();
 
 // A user-defaults domain: typed values under keys. A file-backed domain reads its property list
 // once and writes it again, as XML (binary while it holds a date XML cannot carry), on every change,
@@ -71,6 +81,8 @@ class Defaults {
  private:
   Defaults() = default;
   bool writeLocked();
+  // Posts `didChangeNotification` when this is the standard domain. Outside the lock.
+  void announceChange() const;
 
   mutable std::mutex mutex_;
   Dictionary values_;

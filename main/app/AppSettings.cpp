@@ -58,7 +58,15 @@ PointerMenuSettings readPointerMenuSettings(const host::defaults::Defaults& d) {
   settings.hideHelp = readHideHelp(d);
   settings.showQuickTagsFlags = readShowQuickTagsFlags(d);
   settings.menuHoldDelay = readMenuHoldDelay(d);
+  readTapSwitches(d, settings);
   return settings;
+}
+
+void readTapSwitches(const host::defaults::Defaults& d, PointerMenuSettings& settings) {
+  const auto flags = velmoraFeatureFlags(d);
+  settings.menuEnabled = flags.menu;
+  settings.launcherEnabled = flags.launcher;
+  settings.launcherTriggerMode = launcherTriggerMode(d);
 }
 bool readShowLauncherInDock(const host::defaults::Defaults& d) {
   return readBoolSetting(d, kShowLauncherInDock, false);

@@ -24,8 +24,12 @@ bool readHideHelp(const host::defaults::Defaults& defaults);
 bool readShowQuickTagsFlags(const host::defaults::Defaults& defaults);
 bool readShowLauncherInDock(const host::defaults::Defaults& defaults);
 bool readClockForLauncherIcon(const host::defaults::Defaults& defaults);
-// The twelve settings above that the trigger and the menu use, each read as its reader reads it.
+// The twelve settings above that the trigger and the menu use, and the tap's three switches
+// (`readTapSwitches`), each read as its reader reads it.
 PointerMenuSettings readPointerMenuSettings(const host::defaults::Defaults& defaults);
+// `VelmoraEnabled`, `OstrelEnabled` and `OstrelTriggerMode` into the settings, read as
+// `velmoraFeatureFlags` and `launcherTriggerMode` read them.
+void readTapSwitches(const host::defaults::Defaults& defaults, PointerMenuSettings& settings);
 
 struct VelmoraFeatureFlags {
   bool menu;

@@ -1,6 +1,8 @@
 #include "main/app/VelmoraController.h"
 
+#include "host/defaults/Defaults.h"
 #include "host/events/EventTap.h"
+#include "main/app/AppSettings.h"
 #include "main/menu/PersistentMenu.h"
 
 namespace velmora {
@@ -68,9 +70,14 @@ VelmoraController::VelmoraController()
   menu->tap = tap.get();
   menu->poster = poster.get();
   menu->desktops = desktops.get();
+  readTapSwitches(*host::defaults::Defaults::standard(), settings);
+  settingsObserver_ = host::defaults::notificationCenter().addObserver(
+      host::defaults::didChangeNotification,
+      [this](const std::string&) { readTapSwitches(*host::defaults::Defaults::standard(), settings); });
 }
 
 VelmoraController::~VelmoraController() {
+  host::defaults::notificationCenter().removeObserver(settingsObserver_);
   // The tap calls back into the menu; it must not outlive it.
   if (tap && tap->eventTap) tap->eventTap->invalidate();
 }

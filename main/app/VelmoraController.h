@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -23,7 +24,8 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   VelmoraController(const VelmoraController&) = delete;
   VelmoraController& operator=(const VelmoraController&) = delete;
 
-  // Copies of the pointer and menu settings, which the tap and the menu read.
+  // Copies of the pointer and menu settings, which the tap and the menu read. The tap's switches
+  // follow the standard domain from the controller's making on.
   PointerMenuSettings settings;
   // The feature gate; asked before any pointer work.
   std::function<bool()> mayUseFeatures = [] { return false; };
@@ -31,6 +33,8 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
   std::shared_ptr<MenuSession> menu;
 
  private:
+  // The standard domain's change notice, which keeps the tap's switches in `settings`.
+  std::uint64_t settingsObserver_ = 0;
   // What the tap and the desktop switcher may ask of the open menu.
   std::unique_ptr<TapMenu> tapMenu_;
   std::unique_ptr<DesktopSwitchMenu> desktopMenu_;

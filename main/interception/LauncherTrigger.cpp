@@ -232,7 +232,7 @@ bool webAreaHasInteractiveContent(const host::ax::Element& webArea, int budget, 
 
 void PointerTap::startLauncherHoldTimer(Point point) {
   cancelTimer(launcherHoldTimer);
-  if (!isLauncherTriggerEnabledSetting() || isFrontmostApplicationGame()) return;
+  if (!settings_.launcherEnabled || isFrontmostApplicationGame()) return;
   if (!isLauncherTriggerSpot(point)) return;
   launcherHoldStartPoint = point;
   std::weak_ptr<PointerTap> weakSelf = weak_from_this();
@@ -246,7 +246,7 @@ void PointerTap::launcherHoldTimerFired(const std::weak_ptr<PointerTap>& tap) {
   auto self = tap.lock();
   if (!self || !self->eventTap || !self->mayUseFeatures_()) return;
   self->launcherHoldTimer.reset();
-  if (!isLauncherTriggerEnabledSetting() || launcherTriggerMode() != OstrelTriggerMode::leftHold) return;
+  if (!self->settings_.launcherEnabled || self->settings_.launcherTriggerMode != OstrelTriggerMode::leftHold) return;
   if (!host::events::buttonState(host::events::EventSourceStateID::combinedSessionState, 0)) return;
   auto now = host::events::Event::create();
   const Point point = now ? now->location() : self->launcherHoldStartPoint;
@@ -258,7 +258,7 @@ void PointerTap::launcherHoldTimerFired(const std::weak_ptr<PointerTap>& tap) {
 
 void PointerTap::showLauncherAfterOptionClick(const std::weak_ptr<PointerTap>& tap, Point point) {
   auto self = tap.lock();
-  if (!self || !isLauncherTriggerEnabledSetting() || self->shouldIgnorePointerEvent(point.x, point.y)) return;
+  if (!self || !self->settings_.launcherEnabled || self->shouldIgnorePointerEvent(point.x, point.y)) return;
   if (self->onShowLauncher) self->onShowLauncher(point);
 }
 

@@ -137,9 +137,9 @@ struct TapContext {
   bool hasProxy = true;
 };
 
-// The parts of the context that cost the shell a settings read or the pointer's location, and
-// whether the rules read them for an event of a type. What they do not read may be left as a default
-// `TapContext` has it.
+// Whether the rules read these parts of the context for an event of a type. What they do not read
+// may be left as a default `TapContext` has it: the shell asks for the pointer's location only for
+// `pointerInPanel`.
 struct TapContextNeeds {
   bool menuEnabled = true;
   bool launcherMode = true;

@@ -91,14 +91,14 @@ std::shared_ptr<Event> PointerTap::handleTriggerRules(EventType type, const std:
   const TapEvent tapEvent{type, host::events::mouseButtonOf(*event), event->location(), event->flags()};
   PointerLocation pointer;
 
-  // Only what the rules read for this type of event: a left drag needs neither the menu's setting nor
-  // the launcher's switch.
+  // The settings are the controller's copies; the pointer's location is asked for only when the rules
+  // read it for this type of event.
   const TapContextNeeds needs = tapContextNeeds(type);
   TapContext context;
-  if (needs.menuEnabled) context.menuEnabled = isMenuEnabledSetting();
+  context.menuEnabled = settings_.menuEnabled;
   context.layout = settings_.mouseButtonLayout;
   context.triggerMode = settings_.menuTriggerMode;
-  if (needs.launcherMode) context.launcherMode = launcherTriggerMode();
+  context.launcherMode = settings_.launcherTriggerMode;
   context.menuShowing = menu_.isShowingMenu();
   context.panelOpen = menu_.isPanelOpen();
   if (needs.pointerInPanel) context.pointerInPanel = menu_.isPanelOpen() && menu_.panelContainsPoint(pointer());
@@ -106,7 +106,7 @@ std::shared_ptr<Event> PointerTap::handleTriggerRules(EventType type, const std:
   context.pointerInSavedCopiesPanel = menu_.isPointerInSavedCopiesPanel([&pointer] { return pointer(); });
   context.launcherHoldStartPoint = launcherHoldStartPoint;
   context.launcherHoldMovementTolerance = launcherHoldMovementTolerance;
-  if (needs.launcherEnabled) context.launcherEnabled = isLauncherTriggerEnabledSetting();
+  context.launcherEnabled = settings_.launcherEnabled;
   if (adjustWindowDrag) context.windowDrag = adjustWindowDrag->state();
   context.hasProxy = proxy != nullptr;
 

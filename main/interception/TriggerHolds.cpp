@@ -46,17 +46,17 @@ bool anyOverrideIgnores() {
 bool PointerTap::isTriggerDown(EventType type, const Event& event, AppMenuBehaviour behaviour) const {
   return isTriggerEvent(TriggerPhase::down, type, event.integerValueField(EventField::mouseEventButtonNumber),
                         event.flags(), settings_.mouseButtonLayout, settings_.menuTriggerMode, behaviour,
-                        isMenuEnabledSetting());
+                        settings_.menuEnabled);
 }
 bool PointerTap::isTriggerUp(EventType type, const Event& event, AppMenuBehaviour behaviour) const {
   return isTriggerEvent(TriggerPhase::up, type, event.integerValueField(EventField::mouseEventButtonNumber),
                         event.flags(), settings_.mouseButtonLayout, settings_.menuTriggerMode, behaviour,
-                        isMenuEnabledSetting());
+                        settings_.menuEnabled);
 }
 bool PointerTap::isTriggerDrag(EventType type, const Event& event, AppMenuBehaviour behaviour) const {
   return isTriggerEvent(TriggerPhase::drag, type, event.integerValueField(EventField::mouseEventButtonNumber),
                         event.flags(), settings_.mouseButtonLayout, settings_.menuTriggerMode, behaviour,
-                        isMenuEnabledSetting());
+                        settings_.menuEnabled);
 }
 
 void PointerTap::cancelTimer(std::shared_ptr<host::core::Timer>& timer) {
@@ -94,7 +94,7 @@ void PointerTap::closeNativeContextMenu() {
 }
 
 void PointerTap::twoButtonNativeFirstHold(host::gfx::Point pressLocation) {
-  if (!isMenuEnabledSetting() || !eventTap || !mayUseFeatures_()) return;
+  if (!settings_.menuEnabled || !eventTap || !mayUseFeatures_()) return;
   menuHoldTimer.reset();
   if (!host::events::buttonState(host::events::EventSourceStateID::combinedSessionState, 1)) return;
   const auto location = pointerOr(pressLocation);
@@ -106,7 +106,7 @@ void PointerTap::twoButtonNativeFirstHold(host::gfx::Point pressLocation) {
   std::weak_ptr<PointerTap> weakSelf = weak_from_this();
   host::core::DispatchQueue::main().asyncAfter(0.015, [weakSelf, location] {
     auto self = weakSelf.lock();
-    if (!self || !isMenuEnabledSetting() || !self->eventTap || !self->mayUseFeatures_()) return;
+    if (!self || !self->settings_.menuEnabled || !self->eventTap || !self->mayUseFeatures_()) return;
     auto source = host::events::EventSource::create(host::events::EventSourceStateID::hidSystemState);
     auto up = Event::createMouseEvent(source, EventType::rightMouseUp, location, 1);
     if (!source || !up) return;
@@ -121,7 +121,7 @@ void PointerTap::twoButtonNativeFirstHold(host::gfx::Point pressLocation) {
 }
 
 void PointerTap::threeButtonNativeFirstHold(host::gfx::Point pressLocation) {
-  if (!isMenuEnabledSetting() || !eventTap || !mayUseFeatures_()) return;
+  if (!settings_.menuEnabled || !eventTap || !mayUseFeatures_()) return;
   menuHoldTimer.reset();
   if (!host::events::buttonState(host::events::EventSourceStateID::combinedSessionState, 2)) return;
   const auto location = pointerOr(pressLocation);
@@ -135,7 +135,7 @@ void PointerTap::threeButtonNativeFirstHold(host::gfx::Point pressLocation) {
 }
 
 void PointerTap::ownFirstHold(host::gfx::Point pressLocation) {
-  if (!isMenuEnabledSetting() || !eventTap || !mayUseFeatures_()) return;
+  if (!settings_.menuEnabled || !eventTap || !mayUseFeatures_()) return;
   menuHoldTimer.reset();
   const auto location = pointerOr(pressLocation);
   if (menu_.isShowingMenu()) menu_.dismissMenu();
@@ -161,7 +161,7 @@ bool PointerTap::shouldIgnorePointerEvent(double x, double y) {
 }
 
 void PointerTap::focusThenOpenNativeMenu(bool afterHold, double x, double y) {
-  if (!isMenuEnabledSetting() || !eventTap || !mayUseFeatures_() || shouldIgnorePointerEvent(x, y)) return;
+  if (!settings_.menuEnabled || !eventTap || !mayUseFeatures_() || shouldIgnorePointerEvent(x, y)) return;
   std::optional<std::int32_t> target = windowOwnerPidAtPoint(false, x, y);
   if (!target)
     if (auto found = axElementAtPoint(x, y)) target = found->second;
@@ -179,7 +179,7 @@ void PointerTap::focusThenOpenNativeMenu(bool afterHold, double x, double y) {
 }
 
 void PointerTap::openNativeContextMenu(bool afterHold, double x, double y) {
-  if (!isMenuEnabledSetting() || !eventTap || !mayUseFeatures_() || shouldIgnorePointerEvent(x, y)) return;
+  if (!settings_.menuEnabled || !eventTap || !mayUseFeatures_() || shouldIgnorePointerEvent(x, y)) return;
   auto source = EventSource::create(EventSourceStateID::hidSystemState);
   auto down = Event::createMouseEvent(source, EventType::rightMouseDown, {x, y}, 1);
   auto up = Event::createMouseEvent(source, EventType::rightMouseUp, {x, y}, 1);

@@ -20,6 +20,11 @@ class FinderNameOrder {
   // Appends the name's key, whose byte order is the order of the names, ties apart: sort many names
   // by their keys, then by the names themselves.
   void appendSortKey(std::string_view name, std::string& keys) const;
+  // The same for a name of printable ASCII characters alone, made without the collator and several
+  // times faster: a key of another kind, in the same order. False, appending nothing, for any other
+  // name or when the collator's order is not the one this key assumes. Never compare keys of the two
+  // kinds with each other.
+  bool appendAsciiSortKey(std::string_view name, std::string& keys) const;
   // Whether a comes before b.
   bool less(std::string_view a, std::string_view b) const;
 

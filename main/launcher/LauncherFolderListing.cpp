@@ -1,6 +1,7 @@
 #include "main/launcher/LauncherFolderListing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -35,7 +36,7 @@ struct Volume {
 };
 
 // An entry's place in the Finder's order: its collation key behind a byte that puts folders first,
-// with the key's first eight bytes at hand, which settle most comparisons.
+// with eight of the key's bytes at hand (`headOf`), which settle most comparisons.
 struct Ranked {
   std::uint64_t head = 0;
   const char* key = nullptr;
@@ -51,6 +52,10 @@ struct Batch {
   std::vector<EntryKind> kinds;
   std::string keys;
   std::vector<Ranked> ranked;  // sorted
+  // Its keys are the collator's, not the quicker ones of plain ASCII names.
+  bool collated = false;
+  // How many bytes after the first every key of the batch shares.
+  std::size_t shared = 0;
 
   std::size_t size() const { return entries.size() + volumes.size(); }
   std::string_view name(std::size_t index) const {
@@ -62,7 +67,6 @@ struct Batch {
 // by where each was listed, so that only a name listed twice (a volume) ties on its name.
 bool comesBefore(const Batch& batchX, std::size_t inBatchX, const Ranked& x, const Batch& batchY, std::size_t inBatchY,
                  const Ranked& y) {
-  if (x.head != y.head) return x.head < y.head;
   const std::string_view keyX(x.key, x.keyLength), keyY(y.key, y.keyLength);
   if (keyX != keyY) return keyX < keyY;
   const auto nameX = batchX.name(x.index), nameY = batchY.name(y.index);
@@ -70,37 +74,77 @@ bool comesBefore(const Batch& batchX, std::size_t inBatchX, const Ranked& x, con
   return std::tie(inBatchX, x.index) < std::tie(inBatchY, y.index);
 }
 
-// Makes room for the batch's ranking. The thread that makes the rows does this, so that what the
-// ranking frees is in that thread's memory for the rows to use.
+// The key's first byte (folder or not) and the seven after the first `skip` bytes that follow it,
+// zeros past its end. Among keys that share those `skip` bytes, heads that differ are in the keys'
+// order: names that begin alike ("IMG_0001.jpg"…) differ within the head.
+std::uint64_t headOf(const char* key, std::size_t length, std::size_t skip) {
+  std::uint64_t head = static_cast<unsigned char>(key[0]);
+  for (std::size_t b = 1 + skip; b < 8 + skip; ++b)
+    head = head << 8 | (b < length ? static_cast<unsigned char>(key[b]) : 0u);
+  return head;
+}
+
+// How many bytes after the first the two keys share, at most `most`.
+std::size_t sharedBytes(const Ranked& x, const Ranked& y, std::size_t most) {
+  std::size_t shared = 0;
+  while (shared < most && 1 + shared < x.keyLength && 1 + shared < y.keyLength &&
+         x.key[1 + shared] == y.key[1 + shared])
+    ++shared;
+  return shared;
+}
+
+// Makes room for the batch's ranking, on the thread that reads the folder.
 void prepare(Batch& batch) {
   const std::size_t count = batch.size();
   batch.kinds.resize(count);
   batch.ranked.resize(count);
-  batch.keys.reserve(count * 24);
+  // Room for the longest keys the names may need, so that the keys are never copied as they grow:
+  // what no key reaches is never touched, and costs nothing.
+  std::size_t nameBytes = 0;
+  for (std::size_t index = 0; index < count; ++index) nameBytes += batch.name(index).size();
+  batch.keys.reserve(count * 8 + nameBytes * 4);
 }
 
-// Reads each entry's kind, makes its key once, and sorts the batch; `prepare` has made room.
-void rank(Batch& batch, std::size_t position) {
-  const FinderNameOrder order;
+// Makes each entry's key once: the quick kind while every name of the folder so far allows it and
+// `collating` is not set, otherwise the collator's (setting `collating`). False when a name needed
+// the collator part way through.
+bool makeKeys(Batch& batch, const FinderNameOrder& order, std::atomic<bool>& collating) {
+  batch.collated = collating.load(std::memory_order_relaxed);
+  batch.keys.clear();
   const std::size_t count = batch.size();
   for (std::size_t index = 0; index < count; ++index) {
-    const EntryKind kind = index < batch.entries.size() ? kindOf(batch.entries.values(index))
-                                                        : batch.volumes[index - batch.entries.size()].kind;
-    batch.kinds[index] = kind;
     const std::size_t start = batch.keys.size();
-    batch.keys += kind == plain ? '\1' : '\0';
-    order.appendSortKey(batch.name(index), batch.keys);
+    batch.keys += batch.kinds[index] == plain ? '\1' : '\0';
+    if (batch.collated) {
+      order.appendSortKey(batch.name(index), batch.keys);
+    } else if (!order.appendAsciiSortKey(batch.name(index), batch.keys)) {
+      collating.store(true, std::memory_order_relaxed);
+      return false;
+    }
     batch.ranked[index].keyLength = static_cast<std::uint32_t>(batch.keys.size() - start);
     batch.ranked[index].index = static_cast<std::uint32_t>(index);
   }
+  return true;
+}
+
+// Reads each entry's kind, makes its key once, and sorts the batch; `prepare` has made room.
+void rank(Batch& batch, std::size_t position, std::atomic<bool>& collating) {
+  const FinderNameOrder order;
+  const std::size_t count = batch.size();
+  for (std::size_t index = 0; index < count; ++index)
+    batch.kinds[index] = index < batch.entries.size() ? kindOf(batch.entries.values(index))
+                                                      : batch.volumes[index - batch.entries.size()].kind;
+  if (!makeKeys(batch, order, collating)) makeKeys(batch, order, collating);
   const char* key = batch.keys.data();
   for (auto& entry : batch.ranked) {
     entry.key = key;
-    for (std::size_t b = 0; b < 8; ++b)
-      entry.head = entry.head << 8 | (b < entry.keyLength ? static_cast<unsigned char>(key[b]) : 0u);
     key += entry.keyLength;
   }
+  batch.shared = batch.ranked.empty() ? 0 : batch.ranked[0].keyLength;
+  for (const auto& entry : batch.ranked) batch.shared = sharedBytes(batch.ranked[0], entry, batch.shared);
+  for (auto& entry : batch.ranked) entry.head = headOf(entry.key, entry.keyLength, batch.shared);
   std::sort(batch.ranked.begin(), batch.ranked.end(), [&batch, position](const Ranked& x, const Ranked& y) {
+    if (x.head != y.head) return x.head < y.head;
     return comesBefore(batch, position, x, batch, position, y);
   });
 }
@@ -112,7 +156,7 @@ struct Place {
 };
 
 // Every entry in the Finder's order, from the sorted batches: a merge through a small heap of the
-// batches' next entries, whose first key bytes it keeps at hand.
+// batches' next entries, with the bytes of their keys past what all keys share at hand.
 std::vector<Place> merged(const std::deque<Batch>& batches) {
   struct Cursor {
     std::uint64_t head;
@@ -125,12 +169,28 @@ std::vector<Place> merged(const std::deque<Batch>& batches) {
     const Batch& batchY = batches[y.batch];
     return comesBefore(batchX, x.batch, batchX.ranked[x.at], batchY, y.batch, batchY.ranked[y.at]);
   };
+  // The heads skip what every key of every batch shares: what each batch's keys share, and what
+  // the batches' first keys share.
+  const Ranked* firstKey = nullptr;
+  std::size_t skip = 0;
+  for (const auto& batch : batches) {
+    if (batch.ranked.empty()) continue;
+    if (!firstKey) {
+      firstKey = &batch.ranked[0];
+      skip = batch.shared;
+    }
+    skip = sharedBytes(*firstKey, batch.ranked[0], std::min(skip, batch.shared));
+  }
+  auto headAt = [&batches, skip](std::size_t b, std::size_t at) {
+    const Ranked& entry = batches[b].ranked[at];
+    return headOf(entry.key, entry.keyLength, skip);
+  };
   // heap[0] is the first of all; each cursor comes before its two below it.
   std::vector<Cursor> heap;
   std::size_t count = 0;
   for (std::size_t b = 0; b < batches.size(); ++b) {
     count += batches[b].size();
-    if (!batches[b].ranked.empty()) heap.push_back({batches[b].ranked[0].head, static_cast<std::uint32_t>(b), 0});
+    if (!batches[b].ranked.empty()) heap.push_back({headAt(b, 0), static_cast<std::uint32_t>(b), 0});
   }
   auto siftDown = [&heap, &before](std::size_t at) {
     for (;;) {
@@ -150,7 +210,7 @@ std::vector<Place> merged(const std::deque<Batch>& batches) {
     const Batch& batch = batches[top.batch];
     order.push_back({top.batch, batch.ranked[top.at].index});
     if (++top.at < batch.ranked.size()) {
-      top.head = batch.ranked[top.at].head;
+      top.head = headAt(top.batch, top.at);
     } else {
       top = heap.back();
       heap.pop_back();
@@ -186,6 +246,20 @@ std::vector<Volume> volumesToAdd(const URL& folder, const std::deque<Batch>& bat
   return volumes;
 }
 
+// An entry's row: titled by its name, opening its path below the folder's (`prefix`, ending in "/").
+// A volume's row takes the volume's name and URL.
+LauncherPopoverItem makeRow(Batch& batch, std::size_t index, const std::string& prefix) {
+  if (index >= batch.entries.size()) {
+    Volume& volume = batch.volumes[index - batch.entries.size()];
+    return LauncherPopoverItem::item(std::move(volume.name), std::move(volume.url));
+  }
+  const std::string_view name = batch.entries.name(index);
+  std::string itemPath;
+  itemPath.reserve(prefix.size() + name.size());
+  itemPath.append(prefix).append(name);
+  return LauncherPopoverItem::item(std::string(name), URL::fileURL(std::move(itemPath)));
+}
+
 }  // namespace
 
 LauncherFolderListing scanLauncherFolder(const URL& folder, const std::vector<URL>& desktopVolumes, bool foldersOnly) {
@@ -196,6 +270,7 @@ LauncherFolderListing scanLauncherFolder(const URL& folder, const std::vector<UR
   // thread ranks itself.
   std::deque<Batch> batches;
   bool listed = false;
+  std::atomic<bool> collating = false;
   {
     host::core::WorkGroup ranking;
     listed = host::fs::contentsOfDirectoryWithValues(folder, true, [&](host::fs::DirectoryListing entries) {
@@ -203,7 +278,7 @@ LauncherFolderListing scanLauncherFolder(const URL& folder, const std::vector<UR
       Batch& batch = batches.emplace_back();
       batch.entries = std::move(entries);
       prepare(batch);
-      ranking.async([&batch, position] { rank(batch, position); });
+      ranking.async([&batch, position, &collating] { rank(batch, position, collating); });
     });
   }
   // A folder that could not be read to its end lists nothing of its own.
@@ -214,46 +289,41 @@ LauncherFolderListing scanLauncherFolder(const URL& folder, const std::vector<UR
     if (!volumes.empty()) {
       batches.emplace_back().volumes = std::move(volumes);
       prepare(batches.back());
-      rank(batches.back(), batches.size() - 1);
+      rank(batches.back(), batches.size() - 1, collating);
     }
   }
+  // A name that needed the collator came after some batches were ranked the quick way: their keys
+  // would not compare with its.
+  if (collating)
+    for (std::size_t b = 0; b < batches.size(); ++b)
+      if (!batches[b].collated) rank(batches[b], b, collating);
 
-  const std::vector<Place> order = merged(batches);
+  std::vector<Place> order = merged(batches);
   // The keys are gone before the rows are made: a big folder's rows are most of what it costs.
   for (auto& batch : batches) {
     std::string().swap(batch.keys);
     std::vector<Ranked>().swap(batch.ranked);
   }
+  const auto kindAt = [&batches](const Place& place) { return batches[place.batch].kinds[place.index]; };
+  // Only folders are descended into, so folders-only rows lose nothing of the crawl.
+  if (foldersOnly) std::erase_if(order, [&kindAt](const Place& place) { return kindAt(place) == plain; });
   const std::string& path = folder.path();
   const std::string prefix = path.empty() || path.back() == '/' ? path : path + "/";
   LauncherFolderListing listing;
-  std::size_t rows = order.size();
-  if (foldersOnly)
-    rows = std::count_if(order.begin(), order.end(),
-                         [&batches](const Place& place) { return batches[place.batch].kinds[place.index] != plain; });
-  listing.rows.reserve(rows);
-  for (const Place& place : order) {
-    Batch& batch = batches[place.batch];
-    const EntryKind kind = batch.kinds[place.index];
-    // Only folders are descended into, so folders-only rows lose nothing of the crawl.
-    if (foldersOnly && kind == plain) continue;
-    std::string title;
-    URL url;
-    if (place.index < batch.entries.size()) {
-      const std::string_view name = batch.entries.name(place.index);
-      std::string itemPath;
-      itemPath.reserve(prefix.size() + name.size());
-      itemPath.append(prefix).append(name);
-      title = name;
-      url = URL::fileURL(std::move(itemPath));
-    } else {
-      Volume& volume = batch.volumes[place.index - batch.entries.size()];
-      title = std::move(volume.name);
-      url = std::move(volume.url);
-    }
-    if (kind == folderToDescend) listing.subfolders.push_back(url);
-    listing.rows.push_back(LauncherPopoverItem::item(std::move(title), std::move(url)));
+  listing.rows.resize(order.size(), LauncherPopoverItem::separator());
+  // The rows' texts are made on the workers, a stretch of rows each.
+  {
+    constexpr std::size_t kStretch = 8192;
+    host::core::WorkGroup making;
+    for (std::size_t from = 0; from < order.size(); from += kStretch)
+      making.async([&, from] {
+        const std::size_t to = std::min(from + kStretch, order.size());
+        for (std::size_t row = from; row < to; ++row)
+          listing.rows[row] = makeRow(batches[order[row].batch], order[row].index, prefix);
+      });
   }
+  for (std::size_t row = 0; row < order.size(); ++row)
+    if (kindAt(order[row]) == folderToDescend) listing.subfolders.push_back(listing.rows[row].url);
   return listing;
 }
 

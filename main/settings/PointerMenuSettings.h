@@ -10,6 +10,11 @@ namespace velmora {
 // in one go at launch, and changed one field at a time by the settings window. The initial values are
 // those of a controller no delegate has set up yet.
 struct PointerMenuSettings {
+  // `VelmoraEnabled`, `OstrelEnabled` and `OstrelTriggerMode`, which the tap reads at every event:
+  // the controller keeps them as the standard domain holds them, through its change notice.
+  bool menuEnabled = true;
+  bool launcherEnabled = true;
+  OstrelTriggerMode launcherTriggerMode = OstrelTriggerMode::leftHold;
   bool focusTargetApplication = false;
   MouseButtonLayout mouseButtonLayout = MouseButtonLayout::twoButton;
   MenuTriggerMode menuTriggerMode = MenuTriggerMode::rightClick;

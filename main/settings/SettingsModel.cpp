@@ -67,8 +67,10 @@ bool isMenuEnabledSetting() { return readStandardBool(kVelmoraEnabled, true); }
 
 bool isLauncherTriggerEnabledSetting() { return readStandardBool(kOstrelEnabled, true); }
 
-OstrelTriggerMode launcherTriggerMode() {
-  auto text = host::defaults::Defaults::standard()->stringForKey(kOstrelTriggerMode);
+OstrelTriggerMode launcherTriggerMode() { return launcherTriggerMode(*host::defaults::Defaults::standard()); }
+
+OstrelTriggerMode launcherTriggerMode(const host::defaults::Defaults& defaults) {
+  auto text = defaults.stringForKey(kOstrelTriggerMode);
   if (!text || *text == "off") return OstrelTriggerMode::leftHold;
   return ostrelTriggerModeFromString(*text).value_or(OstrelTriggerMode::leftHold);
 }

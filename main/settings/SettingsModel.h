@@ -49,6 +49,8 @@ bool readBoolSetting(const host::defaults::Defaults& defaults, const char* key, 
 bool isMenuEnabledSetting();
 bool isLauncherTriggerEnabledSetting();
 OstrelTriggerMode launcherTriggerMode();
+// `launcherTriggerMode` of a given domain.
+OstrelTriggerMode launcherTriggerMode(const host::defaults::Defaults& defaults);
 bool readQuickTagsFlagsRowLayout();
 
 }  // namespace velmora

@@ -196,6 +196,30 @@ TEST_F(FileDomainTest, AValueTooDeepToStoreIsRefusedAndNothingIsLost) {
   EXPECT_EQ(Defaults::atPath(file)->dictionaryRepresentation(), (Dictionary{{"kept", "yes"}}));
 }
 
+// Whoever keeps a copy of a standard setting hears every change of the standard domain, and only those.
+TEST(ChangeNotice, PostedForEachChangeOfTheStandardDomain) {
+  const auto previous = Defaults::standard();
+  int heard = 0;
+  const auto token = notificationCenter().addObserver(didChangeNotification, [&heard](const std::string&) { ++heard; });
+  auto standard = Defaults::inMemory();
+  auto other = Defaults::inMemory();
+  Defaults::setStandard(standard);
+  EXPECT_EQ(heard, 1);
+  standard->set("a", 1);
+  standard->setValues({{"b", 2}, {"c", 3}});
+  standard->remove("a");
+  EXPECT_EQ(heard, 4);
+  standard->remove("absent");
+  Value deep = List{};
+  for (int i = 0; i < host::coding::kMaximumPropertyListDepth; ++i) deep = List{deep};
+  standard->set("deep", deep);
+  other->set("a", 1);
+  other->remove("a");
+  EXPECT_EQ(heard, 4);
+  notificationCenter().removeObserver(token);
+  Defaults::setStandard(previous);
+}
+
 TEST(TypedReadings, TextListsAndTextOfOtherKinds) {
   auto domain = Defaults::inMemory(
       {{"texts", List{"a", "b"}}, {"mixed", List{"a", Value(1)}}, {"number", Value(3)}, {"dict", Dictionary{}}});

@@ -75,6 +75,31 @@ TEST(Startup, FeatureGateFollowsBothSwitchesAndTheDelegate) {
   });
 }
 
+// The tap reads these three at every event from the controller's copies, which follow whoever writes
+// the standard domain: the settings window, a script, another domain put in its place.
+TEST(Startup, TheTapsSwitchesFollowTheStandardDomain) {
+  ProgramHarness harness(R"({"defaults": {"VelmoraEnabled": false, "OstrelTriggerMode": "optionClick"}})");
+  harness.launch([&] {
+    auto& c = harness.controller();
+    EXPECT_FALSE(c.settings.menuEnabled);
+    EXPECT_TRUE(c.settings.launcherEnabled);
+    EXPECT_EQ(c.settings.launcherTriggerMode, OstrelTriggerMode::optionClick);
+    auto domain = host::defaults::Defaults::standard();
+    domain->set("VelmoraEnabled", "yes");
+    domain->set("OstrelEnabled", 0);
+    domain->set("OstrelTriggerMode", "OptionClick");
+    EXPECT_TRUE(c.settings.menuEnabled);
+    EXPECT_FALSE(c.settings.launcherEnabled);
+    EXPECT_EQ(c.settings.launcherTriggerMode, OstrelTriggerMode::leftHold);
+    domain->remove("OstrelEnabled");
+    EXPECT_TRUE(c.settings.launcherEnabled);
+    host::defaults::Defaults::setStandard(host::defaults::Defaults::inMemory({{"VelmoraEnabled", false}}));
+    EXPECT_FALSE(c.settings.menuEnabled);
+    host::defaults::Defaults::setStandard(domain);
+    EXPECT_TRUE(c.settings.menuEnabled);
+  });
+}
+
 TEST(Startup, WithoutTrustThePermissionPollStartsInterceptionOnceGranted) {
   ProgramHarness harness(R"({"trusted": false})");
   harness.launch([&] {

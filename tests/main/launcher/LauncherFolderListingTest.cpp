@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,61 @@ TEST_F(LauncherFolderListingTest, SortsAsTheFindersComparisonOfEveryTwoNamesWith
                                                    << *differs.first << " where " << *differs.second << " belongs";
   EXPECT_TRUE(paths(listing.subfolders) == expectedSubfolders);
   for (const auto& row : listing.rows) ASSERT_EQ(row.url, URL::fileURL("/f/" + row.title));
+}
+
+// Plain ASCII names take the quick keys; one other name late in the folder sends every batch back to
+// the collator's. Either way the rows come in the order of comparing every two names.
+TEST_F(LauncherFolderListingTest, PlainNamesSortTheSameWithOrWithoutANameThatNeedsTheCollator) {
+  std::mt19937 random(7);
+  const std::string alphabet = " _-,.;!'()[]@&#%+=$~aAbBzZ0123456789";
+  std::vector<std::string> names;
+  for (int n = 0; n < 12000; ++n) {
+    std::string name = "IMG " + std::to_string(n % 97) + " ";
+    for (int length = 1 + random() % 6; length > 0; --length) name += alphabet[random() % alphabet.size()];
+    if (name.back() == ' ' || name.back() == '.') name += 'x';
+    names.push_back(name + " " + std::to_string(n));
+  }
+  for (const auto& name : names) ASSERT_EQ(::mknod((folder / ("f/" + name)).c_str(), S_IFREG | 0644, 0), 0) << name;
+  const velmora::FinderNameOrder order;
+  for (const char* other : {"", "Ωmega 5"}) {
+    if (*other) {
+      file(std::string("f/") + other);
+      names.push_back(other);
+    }
+    std::sort(names.begin(), names.end(), [&order](const auto& a, const auto& b) { return order.less(a, b); });
+    EXPECT_TRUE(titles(scanLauncherFolder(URL::fileURL("/f"), {}, false)) == names) << other;
+  }
+}
+
+// The quick keys of printable ASCII names order them as the collator's keys do, tie for tie.
+TEST(FinderNameOrder, AsciiKeysOrderAsTheCollatorsKeys) {
+  const velmora::FinderNameOrder order;
+  std::mt19937 random(11);
+  const std::string alphabet = " !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~aAbByYzZ000123456789";
+  std::vector<std::string> names{"", "0", "00", "a0", "a00", "a1b", "a01B", "A1b", "x9", "x10", "x010", "1.5", "1.05"};
+  for (int n = 0; n < 400; ++n) {
+    std::string name;
+    for (int length = random() % 9; length > 0; --length) name += alphabet[random() % alphabet.size()];
+    names.push_back(name);
+  }
+  const auto sign = [](const std::string& a, const std::string& b) { return a < b ? -1 : a == b ? 0 : 1; };
+  for (const auto& a : names) {
+    std::string quickA, collatedA;
+    ASSERT_TRUE(order.appendAsciiSortKey(a, quickA)) << a;
+    order.appendSortKey(a, collatedA);
+    for (const auto& b : names) {
+      std::string quickB, collatedB;
+      ASSERT_TRUE(order.appendAsciiSortKey(b, quickB));
+      order.appendSortKey(b, collatedB);
+      ASSERT_EQ(sign(quickA, quickB), sign(collatedA, collatedB)) << "\"" << a << "\" | \"" << b << "\"";
+    }
+  }
+  // Anything else takes the collator's key.
+  std::string keys;
+  for (const auto& name : {std::string("caf\u00e9"), std::string("tab\there"), std::string("del\x7f"),
+                           std::string(255, '7'), std::string("nul\0", 4)})
+    EXPECT_FALSE(order.appendAsciiSortKey(name, keys)) << name;
+  EXPECT_TRUE(keys.empty());
 }
 
 TEST(FinderNameOrder, IgnoresCaseComparesNumbersAndNeverTies) {
