@@ -45,6 +45,7 @@ Input
   move X Y | move to TARGET | move by DX DY
   press BUTTON [MODS] | release BUTTON | click BUTTON [MODS] | hold BUTTON SECONDS [MODS]
   drag BUTTON to X Y
+  scroll up|down POINTS                turn the scroll wheel at the pointer
   key KEYS | hotkey KEYS
   choose A > B > C | choose dock-menu "A > B"
   hover A > B > C
