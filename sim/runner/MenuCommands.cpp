@@ -307,11 +307,6 @@ void collectTips(const std::shared_ptr<host::ui::View>& view, std::vector<std::s
   for (const auto& sub : view->subviews()) collectTips(sub, tips);
 }
 
-// ` shows "DISPLAYED"` after a text that shows shortened; nothing for one that shows whole.
-std::string showsText(const std::string& full, const std::string& displayed) {
-  return displayed == full ? std::string() : " shows " + jsonString(displayed);
-}
-
 // One visible item of an open level: a separator, a row view with its buttons' tool tips, or the
 // title with its state (and how it shows when its row shortens it).
 void printItem(std::ostream& out, const std::shared_ptr<MenuItem>& item, bool highlighted,
@@ -330,7 +325,7 @@ void printItem(std::ostream& out, const std::shared_ptr<MenuItem>& item, bool hi
     return;
   }
   out << lineText(item->title);
-  if (displayed) out << showsText(item->title, *displayed);
+  if (displayed) out << showsPart(item->title, *displayed);
   if (!item->enabled) out << " [disabled]";
   if (item->state == host::ui::ControlStateValue::on) out << " [on]";
   if (item->state == host::ui::ControlStateValue::mixed) out << " [mixed]";
