@@ -174,7 +174,7 @@ click left
 hotkey control+option+command+q
 status
 # The next launch reads the stored settings; the section order is repaired, a menu hold time of 0 or less
-# reads as 1.0 s and a launcher hold time of 0 as 0.75 s:
+# reads as 1.0 s and a launcher hold time of 0 or less as 0.75 s:
 desktop
 defaults write MenuSectionOrder ["desktopControls", "applicationMenus", "quickActions", "customisedFolders"]
 defaults write MenuHoldDelay -2
