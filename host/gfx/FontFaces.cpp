@@ -5,10 +5,13 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
+
+#include "host/gfx/Text.h"
 
 namespace host::gfx {
 namespace {
@@ -34,6 +37,10 @@ constexpr const char* kMonospacedFamilies = "Liberation Mono, DejaVu Sans, WenQu
 constexpr const char* kSansPictographFamilies = "Liberation Sans, Noto Color Emoji, DejaVu Sans, WenQuanYi Micro Hei";
 constexpr const char* kMonospacedPictographFamilies =
     "Liberation Mono, Noto Color Emoji, DejaVu Sans, WenQuanYi Micro Hei";
+// An emoji sequence comes from the colour face even where the first face has one of its characters
+// (the digit of a keycap).
+constexpr const char* kSansEmojiFamilies = "Noto Color Emoji, Liberation Sans, DejaVu Sans, WenQuanYi Micro Hei";
+constexpr const char* kMonospacedEmojiFamilies = "Noto Color Emoji, Liberation Mono, DejaVu Sans, WenQuanYi Micro Hei";
 
 // The emoji face holds bitmaps of one size: scaled to the size asked for, as the system's own
 // configuration does. Text in emoji presentation (a character followed by U+FE0F) asks for the
@@ -141,26 +148,29 @@ constexpr std::array<int, 95> kBoldAdvances{
 // Every character of the fixed-pitch face.
 constexpr int kMonospacedAdvance = 600;
 
-// Marks the pictographs of the text to be drawn from the colour face when the first face lacks them.
+// Marks the pictographs of the text to be drawn from the colour face when the first face lacks them,
+// and each emoji sequence (a pictograph with a skin tone or joined to others, a flag, a keycap, a
+// character asking for emoji presentation) to be drawn from the colour face first, as one cluster:
+// shaped as one piece, the face paints the one glyph it has for the whole sequence, or its parts
+// when it has none.
 void addPictographFaces(PangoAttrList* attributes, const std::string& text, const Font& font) {
-  const char* families =
-      font.face() == Font::Face::monospaced ? kMonospacedPictographFamilies : kSansPictographFamilies;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  const auto length = static_cast<std::int32_t>(text.size());
-  std::int32_t at = 0;
-  while (at < length) {
-    const std::int32_t start = at;
-    UChar32 character = 0;
-    U8_NEXT(bytes, at, length, character);
-    if (!u_hasBinaryProperty(character, UCHAR_EXTENDED_PICTOGRAPHIC)) continue;
-    std::int32_t next = at;
-    UChar32 following = 0;
-    if (next < length) U8_NEXT(bytes, next, length, following);
-    if (following == 0xFE0E) continue;
+  const bool monospaced = font.face() == Font::Face::monospaced;
+  const auto mark = [attributes](const char* families, std::size_t start, std::size_t end) {
     PangoAttribute* family = pango_attr_family_new(families);
     family->start_index = static_cast<guint>(start);
-    family->end_index = static_cast<guint>(at);
+    family->end_index = static_cast<guint>(end);
     pango_attr_list_insert(attributes, family);
+  };
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return;
+  std::size_t start = 0;
+  for (const auto& cluster : charactersOf(text)) {
+    const std::size_t end = start + cluster.size();
+    const auto presentation = emojiPresentation(cluster);
+    if (presentation == EmojiPresentation::sequence)
+      mark(monospaced ? kMonospacedEmojiFamilies : kSansEmojiFamilies, start, end);
+    else if (presentation == EmojiPresentation::pictograph)
+      mark(monospaced ? kMonospacedPictographFamilies : kSansPictographFamilies, start, end);
+    start = end;
   }
 }
 
@@ -190,6 +200,31 @@ std::optional<int> asciiAdvance(char32_t character, const Font& font) {
   return font.face() == Font::Face::monospaced ? kMonospacedAdvance
          : paintsBold(font)                    ? kBoldAdvances[character - 0x20]
                                                : kRegularAdvances[character - 0x20];
+}
+
+EmojiPresentation emojiPresentation(std::string_view cluster) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(cluster.data());
+  const auto length = static_cast<std::int32_t>(cluster.size());
+  UChar32 first = -1;
+  bool selectsEmoji = false, selectsText = false, keycap = false, modifier = false;
+  int count = 0;
+  for (std::int32_t at = 0; at < length; ++count) {
+    UChar32 character = 0;
+    U8_NEXT(bytes, at, length, character);
+    if (count == 0) first = character;
+    selectsEmoji = selectsEmoji || character == 0xFE0F;
+    selectsText = selectsText || character == 0xFE0E;
+    keycap = keycap || character == 0x20E3;
+    modifier = modifier || (count > 0 && u_hasBinaryProperty(character, UCHAR_EMOJI_MODIFIER));
+  }
+  if (first < 0 || selectsText) return EmojiPresentation::none;
+  const bool pictograph = u_hasBinaryProperty(first, UCHAR_EXTENDED_PICTOGRAPHIC);
+  if (count == 1) return pictograph ? EmojiPresentation::pictograph : EmojiPresentation::none;
+  const bool emoji = u_hasBinaryProperty(first, UCHAR_EMOJI);
+  if (pictograph || u_hasBinaryProperty(first, UCHAR_REGIONAL_INDICATOR) ||
+      (emoji && (selectsEmoji || keycap || modifier)))
+    return EmojiPresentation::sequence;
+  return EmojiPresentation::none;
 }
 
 ShapedLine::ShapedLine(std::string_view text, const Font& font) {

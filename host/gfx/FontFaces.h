@@ -62,4 +62,10 @@ class ShapedLine {
 // thousandths of the point size; none for any other character.
 std::optional<int> asciiAdvance(char32_t character, const Font& font);
 
+// How a grapheme cluster of UTF-8 text shows: a lone pictograph, which the first face may have; a
+// sequence the colour face draws as one glyph (a skin tone, a joined family, a flag, a keycap, an
+// emoji selector); or plain text, a text selector (U+FE0E) included.
+enum class EmojiPresentation { none, pictograph, sequence };
+EmojiPresentation emojiPresentation(std::string_view cluster);
+
 }  // namespace host::gfx

@@ -8,29 +8,40 @@
 #include <tuple>
 
 #include "host/gfx/FontFaces.h"
+#include "host/gfx/Text.h"
 
 namespace host::gfx {
 namespace {
 
-// Without the faces: ASCII by the tables, ideographs and emoji a square each, anything else a
-// little over half a square.
+// Without the faces: ASCII by the tables, ideographs and emoji a square each (an emoji sequence one
+// square in all), anything else a little over half a square.
 double estimatedWidth(std::string_view text, const Font& font) {
   long total = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 1;
-    std::uint32_t codePoint = length == 1 ? lead : lead & (0x7f >> length);
-    for (int k = 1; k < length && i + k < text.size(); ++k)
-      codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
-    i += length;
-    if (codePoint < 0x20 || (codePoint >= 0x7f && codePoint < 0xa0)) continue;
-    if (const auto ascii = asciiAdvance(codePoint, font)) {
-      total += *ascii;
+  for (const auto& character : charactersOf(std::string(text))) {
+    if (emojiPresentation(character) == EmojiPresentation::sequence) {
+      total += 1000;
       continue;
     }
-    const bool wide = (codePoint >= 0x2e80 && codePoint <= 0xffdc) || codePoint >= 0x1f000;
-    total += wide ? 1000 : 600;
+    std::size_t i = 0;
+    while (i < character.size()) {
+      const auto lead = static_cast<unsigned char>(character[i]);
+      const int length = lead < 0x80           ? 1
+                         : (lead >> 5) == 0x6  ? 2
+                         : (lead >> 4) == 0xe  ? 3
+                         : (lead >> 3) == 0x1e ? 4
+                                               : 1;
+      std::uint32_t codePoint = length == 1 ? lead : lead & (0x7f >> length);
+      for (int k = 1; k < length && i + k < character.size(); ++k)
+        codePoint = (codePoint << 6) | (static_cast<unsigned char>(character[i + k]) & 0x3f);
+      i += length;
+      if (codePoint < 0x20 || (codePoint >= 0x7f && codePoint < 0xa0)) continue;
+      if (const auto ascii = asciiAdvance(codePoint, font)) {
+        total += *ascii;
+        continue;
+      }
+      const bool wide = (codePoint >= 0x2e80 && codePoint <= 0xffdc) || codePoint >= 0x1f000;
+      total += wide ? 1000 : 600;
+    }
   }
   return static_cast<double>(total) * font.pointSize() / 1000.0;
 }

@@ -21,6 +21,7 @@ constexpr double kMargin = 10;
 
 struct Ink {
   int left = -1, right = -1;  // pixel columns, right exclusive; -1 when nothing was painted
+  int pieces = 0;             // runs of painted columns with blank columns between them
 };
 
 // The columns the text's paint covers, drawn left-aligned at the margin of a box far wider than it.
@@ -38,6 +39,7 @@ Ink paintedInk(const std::string& text, const Font& font, std::vector<std::strin
     for (int y = 0; y < bitmap.height(); ++y)
       if (bitmap.pixel(x, y).alpha > 0) {
         if (ink.left < 0) ink.left = x;
+        if (ink.right < x) ++ink.pieces;
         ink.right = x + 1;
         break;
       }
@@ -147,6 +149,41 @@ TEST(TextLine, EmojiPaintFromTheColourFace) {
   EXPECT_TRUE(paintsInColour("Trip \u2708 2026"));
   EXPECT_FALSE(paintsInColour("\u2702\uFE0E"));
   EXPECT_FALSE(paintsInColour("\u2713 \u203A"));
+}
+
+// An emoji sequence paints as the one glyph the colour face has for it and measures as one emoji:
+// not a thumbs-up and a brown square, nor a family of three, two letters for a flag, or a digit and
+// a frame for a keycap. A sequence the face has no glyph for shows its parts.
+TEST(TextLine, EmojiSequencesPaintAndMeasureAsOneGlyph) {
+  const auto font = Font::systemFont(16);
+  const std::string single = "\U0001F600";
+  const double oneWide = font.widthOfString(single);
+  const auto one = paintedInk(single, font);
+  ASSERT_EQ(one.pieces, 1);
+  const char* const sequences[] = {
+      "\U0001F44D\U0001F3FD",                        // thumbs up, medium skin tone
+      "\U0001F468\u200D\U0001F469\u200D\U0001F467",  // family: man, woman, girl
+      "\U0001F1EF\U0001F1F5",                        // the flag of Japan
+      "1\uFE0F\u20E3",                               // keycap one
+      "\u2764\uFE0F",                                // red heart in emoji presentation
+      "\U0001F469\U0001F3FD\u200D\U0001F4BB",        // woman technologist, medium skin tone
+  };
+  for (const auto* sequence : sequences) {
+    SCOPED_TRACE(sequence);
+    EXPECT_DOUBLE_EQ(font.widthOfString(sequence), oneWide);
+    std::vector<std::string> missing;
+    const auto ink = paintedInk(sequence, font, &missing);
+    EXPECT_TRUE(missing.empty());
+    EXPECT_EQ(ink.pieces, 1);
+    EXPECT_LE(ink.right - ink.left, static_cast<int>(std::ceil(oneWide * kScale)));
+    // Among other text it takes one emoji's room.
+    EXPECT_DOUBLE_EQ(font.widthOfString(std::string("ab ") + sequence + " cd"),
+                     font.widthOfString("ab " + single + " cd"));
+  }
+  // A fox joined to an apple is no emoji the face has: both show, side by side.
+  const std::string unknown = "\U0001F98A\u200D\U0001F34E";
+  EXPECT_DOUBLE_EQ(font.widthOfString(unknown), font.widthOfString("\U0001F98A\U0001F34E"));
+  EXPECT_EQ(paintedInk(unknown, font).pieces, 2);
 }
 
 }  // namespace
