@@ -22,7 +22,8 @@ std::shared_ptr<MenuScroller> MenuScroller::make(View& content, gfx::Size size, 
   const double arrow = kMenuScrollArrowHeight;
   scroller->rows_ = std::make_shared<MenuScrollRowsView>(
       scroller, gfx::Rect{{0, arrow}, {size.width, std::max(0.0, size.height - 2 * arrow)}});
-  scroller->up_ = std::make_shared<MenuScrollArrowView>(scroller, true, arrowFont, gfx::Rect{{0, 0}, {size.width, arrow}});
+  scroller->up_ =
+      std::make_shared<MenuScrollArrowView>(scroller, true, arrowFont, gfx::Rect{{0, 0}, {size.width, arrow}});
   scroller->down_ = std::make_shared<MenuScrollArrowView>(scroller, false, arrowFont,
                                                           gfx::Rect{{0, size.height - arrow}, {size.width, arrow}});
   content.addSubview(scroller->rows_);
@@ -64,11 +65,11 @@ MenuScrollArrowView::~MenuScrollArrowView() { stopScrolling(); }
 void MenuScrollArrowView::updateTrackingAreas() {
   View::updateTrackingAreas();
   if (area_) removeTrackingArea(area_);
-  area_ = std::make_shared<TrackingArea>(
-      gfx::Rect{},
-      TrackingAreaOptions::mouseEnteredAndExited | TrackingAreaOptions::activeAlways |
-          TrackingAreaOptions::inVisibleRect | TrackingAreaOptions::enabledDuringMouseDrag,
-      std::static_pointer_cast<View>(shared_from_this()));
+  area_ = std::make_shared<TrackingArea>(gfx::Rect{},
+                                         TrackingAreaOptions::mouseEnteredAndExited |
+                                             TrackingAreaOptions::activeAlways | TrackingAreaOptions::inVisibleRect |
+                                             TrackingAreaOptions::enabledDuringMouseDrag,
+                                         std::static_pointer_cast<View>(shared_from_this()));
   addTrackingArea(area_);
 }
 
@@ -101,7 +102,8 @@ void MenuScrollArrowView::drawRect(gfx::Rect dirtyRect) {
   const auto b = bounds();
   const std::string arrow = towardsTop_ ? "\u25b2" : "\u25bc";
   const double side = font_.widthOfString(arrow);
-  context->drawText(arrow, {{(b.width() - side) / 2, (b.height() - font_.lineHeight()) / 2}, {side, font_.lineHeight()}},
+  context->drawText(arrow,
+                    {{(b.width() - side) / 2, (b.height() - font_.lineHeight()) / 2}, {side, font_.lineHeight()}},
                     font_, gfx::Color::secondaryLabelColor());
 }
 
