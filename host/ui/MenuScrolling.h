@@ -71,7 +71,7 @@ class MenuScrollArrowView : public View {
 // The scrolling of one menu level: its rows in their clip view between two arrows, each row view with
 // its place before scrolling, and how far they are scrolled. It opens scrolled to the first row.
 // Main thread.
-class MenuScroller : public std::enable_shared_from_this<MenuScroller> {
+class MenuScroller {
  public:
   // Puts the clip view and the arrows across a flipped content view `size` big; the rows are
   // `rowsHeight` tall in all and an arrow step scrolls by `step`.
