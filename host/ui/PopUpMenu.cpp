@@ -9,6 +9,7 @@
 #include "host/gfx/Font.h"
 #include "host/gfx/GraphicsContext.h"
 #include "host/ui/Application.h"
+#include "host/ui/MenuScrolling.h"
 #include "host/ui/Screen.h"
 #include "host/ui/Window.h"
 
@@ -137,6 +138,8 @@ struct PopUpLevel {
   // back when the level closes.
   std::vector<std::pair<std::shared_ptr<View>, gfx::Rect>> hosted;
   std::shared_ptr<MenuItem> highlighted;
+  // The scrolling of a level taller than the visible frame; none for a level that fits.
+  std::shared_ptr<MenuScroller> scroller;
 };
 
 // One pop-up being tracked, with its open levels from the pop-up itself outwards.
@@ -228,7 +231,8 @@ void closeInFrontOf(int index, const View* keptRow) {
   closeTrackingsFrom(static_cast<int>(next));
 }
 
-// Builds a level's window for a menu, at a frame whose size is the menu's size.
+// Builds a level's window for a menu, at a frame whose size is the menu's size, or lower, cut to the
+// visible frame: then its rows scroll.
 std::shared_ptr<PopUpLevel> makeLevel(const std::shared_ptr<PopUpTrackingRecord>& tracking,
                                       const std::shared_ptr<Menu>& menu, gfx::Rect frame) {
   auto level = std::make_shared<PopUpLevel>();
@@ -251,13 +255,23 @@ std::shared_ptr<PopUpLevel> makeLevel(const std::shared_ptr<PopUpTrackingRecord>
   window->setContentView(view);
   level->window = window;
 
-  double y = kPadding;
+  const double measured = menuSize(*menu).height;
+  if (frame.height() < measured)
+    level->scroller = MenuScroller::make(*view, frame.size, measured - 2 * kPadding, kRowHeight, popUpMenuFont());
+  const auto place = [&](const std::shared_ptr<View>& row) {
+    if (level->scroller)
+      level->scroller->place(row);
+    else
+      view->addSubview(row);
+  };
+
+  double y = level->scroller ? 0 : kPadding;
   for (const auto& item : menu->itemArray()) {
     if (item->hidden) continue;
     const double height = itemHeight(*item);
-    const gfx::Rect place{{0, y}, {frame.width(), height}};
+    const gfx::Rect rowPlace{{0, y}, {frame.width(), height}};
     if (item->view) {
-      auto holder = std::make_shared<PopUpMenuItemViewHolder>(tracking, level, place);
+      auto holder = std::make_shared<PopUpMenuItemViewHolder>(tracking, level, rowPlace);
       auto hosted = item->view;
       const auto size = hosted->frame().size;
       level->hosted.emplace_back(hosted, hosted->frame());
@@ -269,11 +283,11 @@ std::shared_ptr<PopUpLevel> makeLevel(const std::shared_ptr<PopUpTrackingRecord>
       hosted->removeFromSuperview();
       hosted->setFrame({{0, 0}, {width, height}});
       holder->addSubview(hosted);
-      view->addSubview(holder);
+      place(holder);
       level->holders.push_back(holder);
     } else {
-      auto row = std::make_shared<PopUpMenuRowView>(item, tracking, level, place);
-      view->addSubview(row);
+      auto row = std::make_shared<PopUpMenuRowView>(item, tracking, level, rowPlace);
+      place(row);
       level->rows.push_back(row);
     }
     y += height;
@@ -292,17 +306,27 @@ gfx::Rect visibleFrameAt(gfx::Point point) {
   return {};
 }
 
+// A level taller than the visible frame is cut to it, and its top goes to the frame's top.
+void fitToVisibleFrame(gfx::Size& size, double& top, const gfx::Rect& visible) {
+  if (visible.isEmpty()) return;
+  const auto fitted = menuLevelHeight(size.height, visible.height(), kRowHeight);
+  if (!fitted.scrolls) return;
+  size.height = fitted.height;
+  top = visible.maxY();
+}
+
 // Opens a row's submenu as the next level, its first row beside the row, on the other side of the
 // level when it would pass the screen's right edge.
 void openSubmenu(const std::shared_ptr<PopUpTrackingRecord>& tracking, const PopUpLevel& parent,
                  const PopUpMenuRowView& row) {
   const auto& submenu = row.item->submenu();
-  const auto size = menuSize(*submenu);
+  auto size = menuSize(*submenu);
   const auto parentFrame = parent.window->frame();
   const auto rowRect = parent.window->convertRectToScreen(row.convertRectToView(row.bounds(), nullptr));
   double x = parentFrame.maxX();
   double top = rowRect.maxY() + kPadding;
   const auto visible = visibleFrameAt({rowRect.midX(), rowRect.midY()});
+  fitToVisibleFrame(size, top, visible);
   if (!visible.isEmpty()) {
     if (x + size.width > visible.maxX()) x = parentFrame.minX() - size.width;
     top = std::min(top, visible.maxY());
@@ -374,10 +398,11 @@ RowAt rowAt(gfx::Point screenPoint) {
       if (!level->window->isVisible() || !frameHolds(level->window->frame(), screenPoint)) continue;
       RowAt found{level, nullptr, nullptr, t};
       const auto inWindow = level->window->convertPointFromScreen(screenPoint);
+      // Only the part of a row that shows counts: a scrolling level clips its rows.
       for (const auto& row : level->rows)
-        if (row->isMouseInRect(row->convertPointFromView(inWindow, nullptr), row->bounds())) found.row = row;
+        if (row->isMouseInRect(row->convertPointFromView(inWindow, nullptr), row->visibleRect())) found.row = row;
       for (const auto& holder : level->holders)
-        if (holder->isMouseInRect(holder->convertPointFromView(inWindow, nullptr), holder->bounds()))
+        if (holder->isMouseInRect(holder->convertPointFromView(inWindow, nullptr), holder->visibleRect()))
           found.holder = holder;
       return found;
     }
@@ -526,7 +551,7 @@ bool popUpMenu(const std::shared_ptr<Menu>& menu, const std::shared_ptr<MenuItem
     if (auto window = inView->window())
       screenTopLeft = window->convertPointToScreen(inView->convertPointToView(location, nullptr));
   }
-  const auto size = menuSize(*menu);
+  auto size = menuSize(*menu);
   double itemOffset = kPadding;
   if (positioningItem) {
     for (const auto& item : menu->itemArray()) {
@@ -535,7 +560,8 @@ bool popUpMenu(const std::shared_ptr<Menu>& menu, const std::shared_ptr<MenuItem
     }
   }
   // The menu's top edge is above the item by the item's offset.
-  const double top = screenTopLeft.y + (positioningItem ? itemOffset : 0);
+  double top = screenTopLeft.y + (positioningItem ? itemOffset : 0);
+  fitToVisibleFrame(size, top, visibleFrameAt(screenTopLeft));
   auto tracking = std::make_shared<PopUpTrackingRecord>();
   tracking->shownFrom = inView;
   tracking->levels.push_back(makeLevel(tracking, menu, {{screenTopLeft.x, top - size.height}, size}));
@@ -598,11 +624,21 @@ std::optional<gfx::Rect> popUpItemFrame(const std::shared_ptr<MenuItem>& item) {
     for (auto level = (*t)->levels.rbegin(); level != (*t)->levels.rend(); ++level) {
       if ((*level)->menu != item->menu()) continue;
       const auto frame = (*level)->window->frame();
-      double y = frame.maxY() - kPadding;
+      const auto& scroller = (*level)->scroller;
+      double y = scroller ? frame.maxY() - kMenuScrollArrowHeight + scroller->offset() : frame.maxY() - kPadding;
       for (const auto& i : (*level)->menu->itemArray()) {
         const double h = itemHeight(*i);
-        if (i == item) return gfx::Rect{{frame.minX(), y - h}, {frame.size.width, h}};
-        y -= h;
+        const gfx::Rect row{{frame.minX(), y - h}, {frame.size.width, h}};
+        if (i != item) {
+          y -= h;
+          continue;
+        }
+        if (!scroller) return row;
+        // A row scrolled out of sight has no place to point at.
+        const auto& rows = scroller->rowsView();
+        const auto shown = (*level)->window->convertRectToScreen(rows->convertRectToView(rows->bounds(), nullptr));
+        if (frameHolds(shown, {row.midX(), row.midY()})) return row;
+        return std::nullopt;
       }
     }
   return std::nullopt;

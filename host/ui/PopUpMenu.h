@@ -52,7 +52,9 @@ void cancelPopUpTracking(const std::shared_ptr<Menu>& menu);
 bool choosePopUpItem(const std::shared_ptr<MenuItem>& item);
 // Highlights the item in the open level that shows its menu.
 void highlightPopUpItem(const std::shared_ptr<MenuItem>& item);
-// The frame of an item's row in the open level that shows its menu, in framework coordinates.
+// The frame of an item's row in the open level that shows its menu, in framework coordinates, where
+// the level is scrolled to; none while that row is scrolled out of sight. A level taller than the
+// screen's visible frame is cut to it and scrolls: the wheel, and the arrows at its top and bottom.
 std::optional<gfx::Rect> popUpItemFrame(const std::shared_ptr<MenuItem>& item);
 
 // While pop-ups track they take the mouse and the keyboard; the desktop asks these before it

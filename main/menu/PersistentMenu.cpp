@@ -170,10 +170,6 @@ constexpr double kRowInset = 2;
 constexpr double kSeparatorHeight = 3;
 constexpr double kScreenMargin = 4;
 constexpr double kOpenWithGrace = 0.5;
-// A level taller than the visible frame: the strips of its scroll arrows, and how fast resting on
-// one scrolls (a row at each step).
-constexpr double kScrollArrowHeight = 18;
-constexpr double kScrollStepInterval = 0.1;
 const Rect kAssumedVisibleFrame{{0, 0}, {1920, 1080}};
 
 // Custom rows that state their preferred width as a number.
@@ -257,9 +253,10 @@ void PersistentMenuSession::openLevel(const std::shared_ptr<host::ui::Menu>& men
   const double width = std::min(kMaximumWidth, std::max(kMinimumWidth, std::ceil(measuredWidth)));
   // A level taller than the visible frame is cut to it and scrolls its rows between two arrows.
   const Rect visible = visibleFrameForPoint(topLeft);
-  const double tallest = visible.height() - 2 * kScreenMargin;
-  const bool scrolls = measuredHeight > tallest && tallest > 2 * kScrollArrowHeight + metrics::rowHeight;
-  const double height = scrolls ? tallest : std::max(kMinimumHeight, measuredHeight);
+  const auto fitted =
+      host::ui::menuLevelHeight(measuredHeight, visible.height() - 2 * kScreenMargin, metrics::rowHeight);
+  const bool scrolls = fitted.scrolls;
+  const double height = scrolls ? fitted.height : std::max(kMinimumHeight, measuredHeight);
 
   // Build the panel.
   const Rect contentRect{{0, 0}, {width, height}};
@@ -278,23 +275,14 @@ void PersistentMenuSession::openLevel(const std::shared_ptr<host::ui::Menu>& men
   panel->setContentView(content);
 
   auto level = std::make_shared<PersistentMenuLevel>(menu, panel, Size{width, height}, weak_from_this(), levelIndex);
-  std::shared_ptr<host::ui::View> rowsView = content;
-  if (scrolls) {
-    level->scrollView = std::make_shared<PersistentMenuScrollView>(
-        level, Rect{{0, kScrollArrowHeight}, {width, height - 2 * kScrollArrowHeight}});
-    level->upArrow =
-        std::make_shared<PersistentMenuScrollArrowView>(level, true, Rect{{0, 0}, {width, kScrollArrowHeight}});
-    level->downArrow = std::make_shared<PersistentMenuScrollArrowView>(
-        level, false, Rect{{0, height - kScrollArrowHeight}, {width, kScrollArrowHeight}});
-    level->rowsHeight = measuredHeight - 2 * kVerticalMargin;
-    content->addSubview(level->scrollView);
-    content->addSubview(level->upArrow);
-    content->addSubview(level->downArrow);
-    rowsView = level->scrollView;
-  }
+  if (scrolls)
+    level->scroller = host::ui::MenuScroller::make(*content, {width, height}, measuredHeight - 2 * kVerticalMargin,
+                                                   metrics::rowHeight, persistentMenuFont());
   const auto place = [&](const std::shared_ptr<host::ui::View>& view) {
-    rowsView->addSubview(view);
-    if (scrolls) level->placedViews.emplace_back(view, view->frame().minY());
+    if (scrolls)
+      level->scroller->place(view);
+    else
+      content->addSubview(view);
   };
 
   // Lay out, top down in the flipped content view (or the scrolling rows).
@@ -327,8 +315,6 @@ void PersistentMenuSession::openLevel(const std::shared_ptr<host::ui::Menu>& men
       y += metrics::rowHeight;
     }
   }
-
-  if (scrolls) level->scrollBy(0);
 
   // Place on the screen holding the top-left corner, inside its visible frame.
   double x = topLeft.x;
@@ -454,7 +440,7 @@ void PersistentMenuSession::cancelPendingOpenWith() {
 Rect PersistentMenuSession::rowScreenRect(const host::ui::View& view) const {
   auto window = view.window();
   if (!window) return {};
-  if (std::dynamic_pointer_cast<PersistentMenuScrollView>(view.superview())) return screenRectOfBounds(view);
+  if (std::dynamic_pointer_cast<host::ui::MenuScrollRowsView>(view.superview())) return screenRectOfBounds(view);
   const Rect frame = window->frame();
   const Rect viewFrame = view.frame();
   return {{frame.minX() + viewFrame.minX(), frame.maxY() - viewFrame.minY() - viewFrame.height()}, viewFrame.size};
@@ -536,73 +522,6 @@ void PersistentMenuSession::dismiss() {
   highlightedItem.reset();
   if (auto callback = onHighlightChanged) callback(nullptr, std::nullopt);
   if (auto callback = onDismiss) callback();
-}
-
-bool PersistentMenuLevel::scrollBy(double points) {
-  if (!scrollView) return false;
-  const double furthest = std::max(0.0, rowsHeight - scrollView->frame().height());
-  const double offset = std::clamp(scrollOffset - points, 0.0, furthest);
-  const bool moved = offset != scrollOffset;
-  scrollOffset = offset;
-  for (const auto& [view, top] : placedViews)
-    view->setFrame({{view->frame().minX(), top - offset}, view->frame().size});
-  upArrow->setHidden(offset <= 0);
-  downArrow->setHidden(offset >= furthest);
-  if (upArrow->isHidden()) upArrow->stopScrolling();
-  if (downArrow->isHidden()) downArrow->stopScrolling();
-  scrollView->setNeedsDisplay(true);
-  upArrow->setNeedsDisplay(true);
-  downArrow->setNeedsDisplay(true);
-  return moved;
-}
-
-void PersistentMenuScrollView::scrollWheel(const host::ui::Event& event) {
-  if (auto shown = level.lock()) shown->scrollBy(event.scrollingDeltaY);
-}
-
-PersistentMenuScrollArrowView::~PersistentMenuScrollArrowView() { stopScrolling(); }
-
-void PersistentMenuScrollArrowView::updateTrackingAreas() {
-  View::updateTrackingAreas();
-  if (area) removeTrackingArea(area);
-  area = std::make_shared<host::ui::TrackingArea>(Rect{}, kHoverTrackingOptions,
-                                                  std::static_pointer_cast<View>(shared_from_this()));
-  addTrackingArea(area);
-}
-
-void PersistentMenuScrollArrowView::mouseEntered(const host::ui::Event&) {
-  if (timer || isHidden()) return;
-  std::weak_ptr<PersistentMenuScrollArrowView> weakSelf =
-      std::static_pointer_cast<PersistentMenuScrollArrowView>(shared_from_this());
-  timer = host::core::Timer::make(kScrollStepInterval, true, [weakSelf](host::core::Timer& fired) {
-    auto self = weakSelf.lock();
-    auto shown = self ? self->level.lock() : nullptr;
-    if (!shown || !shown->scrollBy(self->towardsTop ? metrics::rowHeight : -metrics::rowHeight)) fired.invalidate();
-  });
-  host::core::RunLoop::main().addTimer(timer, host::core::Modes::common());
-}
-
-void PersistentMenuScrollArrowView::mouseExited(const host::ui::Event&) { stopScrolling(); }
-
-void PersistentMenuScrollArrowView::stopScrolling() {
-  if (timer) timer->invalidate();
-  timer.reset();
-}
-
-void PersistentMenuScrollArrowView::scrollWheel(const host::ui::Event& event) {
-  if (auto shown = level.lock()) shown->scrollBy(event.scrollingDeltaY);
-}
-
-void PersistentMenuScrollArrowView::drawRect(Rect dirtyRect) {
-  View::drawRect(dirtyRect);
-  auto* context = host::gfx::GraphicsContext::current();
-  if (!context || isHidden()) return;
-  const auto b = bounds();
-  const auto font = persistentMenuFont();
-  const std::string arrow = towardsTop ? "\u25b2" : "\u25bc";
-  const double side = font.widthOfString(arrow);
-  context->drawText(arrow, {{(b.width() - side) / 2, (b.height() - font.lineHeight()) / 2}, {side, font.lineHeight()}},
-                    font, Color::secondaryLabelColor());
 }
 
 void PersistentMenuSession::redisplayRows() {

@@ -10,6 +10,7 @@
 #include "host/gfx/Font.h"
 #include "host/gfx/Geometry.h"
 #include "host/ui/Menu.h"
+#include "host/ui/MenuScrolling.h"
 #include "host/ui/View.h"
 #include "host/ui/Window.h"
 
@@ -27,7 +28,6 @@ inline constexpr unsigned kFloatingMenuPanelCollectionBehavior =
 void applyFloatingMenuPanelStyle(host::ui::Panel& panel);
 
 class PersistentMenuSession;
-class PersistentMenuLevel;
 
 // The layout numbers a plain row is measured and drawn with, so that a row always has room for its
 // title at its measured width.
@@ -116,39 +116,6 @@ class PersistentMenuRowView : public host::ui::View {
   host::gfx::Rect titleRect() const;
 };
 
-// The rows of a level taller than the screen's visible frame, between its scroll arrows: shows the
-// part scrolled to and clips the rest. The wheel scrolls it.
-class PersistentMenuScrollView : public host::ui::View {
- public:
-  PersistentMenuScrollView(std::weak_ptr<PersistentMenuLevel> level, host::gfx::Rect frame)
-      : View(frame), level(std::move(level)) {}
-  bool isFlipped() const override { return true; }
-  bool clipsToBounds() const override { return true; }
-  void scrollWheel(const host::ui::Event& event) override;
-
-  std::weak_ptr<PersistentMenuLevel> level;
-};
-
-// The arrow at the top or the bottom edge of a scrolling level: while the pointer rests on it the
-// level scrolls a row at a time that way.
-class PersistentMenuScrollArrowView : public host::ui::View {
- public:
-  PersistentMenuScrollArrowView(std::weak_ptr<PersistentMenuLevel> level, bool towardsTop, host::gfx::Rect frame)
-      : View(frame), level(std::move(level)), towardsTop(towardsTop) {}
-  ~PersistentMenuScrollArrowView() override;
-  void updateTrackingAreas() override;
-  void mouseEntered(const host::ui::Event& event) override;
-  void mouseExited(const host::ui::Event& event) override;
-  void scrollWheel(const host::ui::Event& event) override;
-  void drawRect(host::gfx::Rect dirtyRect) override;
-  void stopScrolling();
-
-  std::weak_ptr<PersistentMenuLevel> level;
-  const bool towardsTop;
-  std::shared_ptr<host::ui::TrackingArea> area;
-  std::shared_ptr<host::core::Timer> timer;
-};
-
 // One open level of the panel menu: its menu, its panel and the plain rows in menu order.
 class PersistentMenuLevel {
  public:
@@ -167,17 +134,8 @@ class PersistentMenuLevel {
   const int levelIndex;
   std::vector<std::shared_ptr<PersistentMenuRowView>> rows;
 
-  // Scrolling, for a level taller than the visible frame: its rows in their clip view, each view
-  // with its place before scrolling, and how far they are scrolled.
-  std::shared_ptr<PersistentMenuScrollView> scrollView;
-  std::shared_ptr<PersistentMenuScrollArrowView> upArrow;
-  std::shared_ptr<PersistentMenuScrollArrowView> downArrow;
-  std::vector<std::pair<std::shared_ptr<host::ui::View>, double>> placedViews;
-  double rowsHeight = 0;
-  double scrollOffset = 0;
-  // Scrolls by `points` (positive towards the top), as far as the rows go; the arrows show where
-  // more rows lie. Answers whether anything moved.
-  bool scrollBy(double points);
+  // The scrolling of a level taller than the visible frame; none for a level that fits.
+  std::shared_ptr<host::ui::MenuScroller> scroller;
 };
 
 // The open panel menu: a cascade of level panels that stay open while the pointer moves between

@@ -1,5 +1,6 @@
 // Runner commands for the program's menus: printing the open menu and its items, moving through it
 // and choosing in it, and opening a menu model described in JSON.
+#include <algorithm>
 #include <any>
 #include <cmath>
 #include <functional>
@@ -389,16 +390,26 @@ std::shared_ptr<MenuItem> findPath(
 }
 
 // Follows a path in the open pop-up: the pointer goes to the top-level row on the way, without an
-// event, as the pop-up's tracking sees it.
+// event, as the pop-up's tracking sees it. A row scrolled out of sight in an open level cannot be
+// reached: the path fails before the pointer moves, until a script scrolls the row into sight.
 std::shared_ptr<MenuItem> pointAlongPopUp(Runner& r, const host::ui::OpenPopUp& popUp,
                                           const std::vector<TitleStep>& path) {
-  return findPath(r, popUp.menu, path, [&](std::size_t depth, const std::shared_ptr<MenuItem>& item) {
-    if (depth != 0) return;
-    if (auto frame = host::ui::popUpItemFrame(item)) {
-      r.ensureDesktop().pointer = host::ui::eventPointFromFrameworkPoint({frame->midX(), frame->midY()});
-      host::ui::highlightPopUpItem(item);
+  std::vector<std::shared_ptr<MenuItem>> passed;
+  auto item = findPath(r, popUp.menu, path, [&](std::size_t, const auto& step) { passed.push_back(step); });
+  if (!item) return nullptr;
+  const auto levels = host::ui::openPopUpLevels();
+  for (const auto& step : passed) {
+    const bool open = std::any_of(levels.begin(), levels.end(), [&](const auto& l) { return l.menu == step->menu(); });
+    if (open && !host::ui::popUpItemFrame(step)) {
+      r.error("item " + jsonString(step->title) + " is scrolled out of sight");
+      return nullptr;
     }
-  });
+  }
+  if (auto frame = host::ui::popUpItemFrame(passed.front())) {
+    r.ensureDesktop().pointer = host::ui::eventPointFromFrameworkPoint({frame->midX(), frame->midY()});
+    host::ui::highlightPopUpItem(passed.front());
+  }
+  return item;
 }
 
 std::shared_ptr<velmora::PersistentMenuSession> openSession(const Runner& r) {

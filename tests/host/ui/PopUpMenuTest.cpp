@@ -9,7 +9,9 @@
 #include "host/core/RunLoop.h"
 #include "host/events/Event.h"
 #include "host/ui/Application.h"
+#include "host/ui/MenuScrolling.h"
 #include "host/ui/PopUpMenu.h"
+#include "host/ui/Screen.h"
 #include "host/ui/ScreenRendering.h"
 #include "host/ui/Window.h"
 #include "support/DesktopFixture.h"
@@ -308,6 +310,68 @@ TEST_F(PopUpMenuTest, APopUpIsDrawnAsAWindowWhereItsFrameIs) {
     EXPECT_EQ(frame.height(), 4 * 22 + 12 + 26 + 10);
     testing_support::expectMatchesGolden(*picture, dark ? "pop-up-menu-dark.png" : "pop-up-menu-light.png");
   }
+}
+
+// A menu taller than the visible frame is cut to it and opens at its first row. The wheel scrolls it
+// as far as the rows go; a row scrolled out of sight has no frame, the part of a row under an arrow
+// is no row (a release there chooses nothing), and a click on a row in sight chooses it.
+TEST_F(PopUpMenuTest, AMenuTallerThanTheVisibleFrameIsCutToItAndScrolls) {
+  auto menu = Menu::make();
+  std::vector<std::shared_ptr<MenuItem>> items;
+  for (int i = 1; i <= 60; ++i) items.push_back(add(menu, "Mailbox " + std::to_string(i)));
+  const auto visible = host::ui::Screen::main()->visibleFrame;
+
+  EXPECT_TRUE(track(
+      menu, {300, 300},
+      {[&] {
+         ASSERT_EQ(levels().size(), 1u);
+         const auto frame = levels()[0].frame;
+         EXPECT_EQ(frame.minY(), visible.minY());
+         EXPECT_EQ(frame.height(), visible.height());
+         EXPECT_EQ(frame.minX(), 300);
+         // The first row lies just below the top arrow's strip, which shows nothing yet.
+         ASSERT_TRUE(host::ui::popUpItemFrame(items.front()));
+         EXPECT_EQ(host::ui::popUpItemFrame(items.front())->maxY(), frame.maxY() - host::ui::kMenuScrollArrowHeight);
+         EXPECT_FALSE(host::ui::popUpItemFrame(items.back()));
+         moveTo(rowCentre(items[3]));
+         sim::postScrollWheel(*desktop, -100000);
+         EXPECT_FALSE(host::ui::popUpItemFrame(items.front()));
+         ASSERT_TRUE(host::ui::popUpItemFrame(items.back()));
+         EXPECT_EQ(host::ui::popUpItemFrame(items.back())->minY(), frame.minY() + host::ui::kMenuScrollArrowHeight);
+         // Half a row back: a row cut by the top arrow lies partly under it. A press on a row
+         // released there chooses nothing.
+         sim::postScrollWheel(*desktop, 11);
+         moveTo(rowCentre(items[40]));
+         sim::postMousePress(*desktop, sim::MouseButton::left, 0);
+         moveTo(host::ui::eventPointFromFrameworkPoint({frame.midX(), frame.maxY() - 9}));
+         sim::postMouseRelease(*desktop, sim::MouseButton::left);
+         EXPECT_TRUE(host::ui::openPopUp());
+       },
+       [&] {
+         sim::postScrollWheel(*desktop, 100000);
+         moveTo(rowCentre(items.front()));
+         click();
+       }}));
+  ASSERT_EQ(target->senders.size(), 1u);
+  EXPECT_EQ(target->senders[0], items.front());
+}
+
+// A level that fits keeps its measured height and scrolls nowhere; the room must hold both arrows and
+// a row before a level is cut; the offset stays between the first row and the last.
+TEST(MenuScrolling, HeightAndOffsetKernel) {
+  using host::ui::menuLevelHeight;
+  EXPECT_FALSE(menuLevelHeight(500, 876, 22).scrolls);
+  EXPECT_EQ(menuLevelHeight(500, 876, 22).height, 500);
+  EXPECT_FALSE(menuLevelHeight(876, 876, 22).scrolls);
+  EXPECT_TRUE(menuLevelHeight(1330, 876, 22).scrolls);
+  EXPECT_EQ(menuLevelHeight(1330, 876, 22).height, 876);
+  EXPECT_FALSE(menuLevelHeight(1330, 58, 22).scrolls);
+  EXPECT_TRUE(menuLevelHeight(1330, 59, 22).scrolls);
+  using host::ui::scrolledMenuOffset;
+  EXPECT_EQ(scrolledMenuOffset(0, 50, 1320, 840), 0);
+  EXPECT_EQ(scrolledMenuOffset(0, -50, 1320, 840), 50);
+  EXPECT_EQ(scrolledMenuOffset(100, -5000, 1320, 840), 480);
+  EXPECT_EQ(scrolledMenuOffset(0, -50, 300, 840), 0);
 }
 
 }  // namespace
