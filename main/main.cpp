@@ -6,7 +6,7 @@
 #include "main/app/AppDelegate.h"
 #include "main/app/VelmoraController.h"
 #include "main/interception/AccessibilityTrust.h"
-#include "main/interception/IgnoredApplications.h"
+#include "main/settings/IgnoredApplications.h"
 
 namespace velmora {
 

@@ -3,7 +3,7 @@
 #include "host/fs/FileSystem.h"
 #include "host/workspace/Bundle.h"
 #include "main/disks/DiskText.h"
-#include "main/interception/AppClassification.h"
+#include "main/settings/AppClassification.h"
 
 namespace velmora {
 namespace {

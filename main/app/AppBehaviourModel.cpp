@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "main/interception/AppClassification.h"
 #include "main/launcher/LauncherText.h"
+#include "main/settings/AppClassification.h"
 #include "main/settings/SettingsKeys.h"
 
 namespace velmora {

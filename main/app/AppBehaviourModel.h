@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/fs/URL.h"
-#include "main/interception/ManualVelmoraApplication.h"
+#include "main/settings/ManualVelmoraApplication.h"
 #include "main/settings/SettingsModel.h"
 
 namespace velmora {

@@ -12,7 +12,7 @@
 #include "host/ui/OpenPanel.h"
 #include "host/workspace/Bundle.h"
 #include "main/app/AppBehaviourApplications.h"
-#include "main/interception/AppClassification.h"
+#include "main/settings/AppClassification.h"
 #include "main/support/Views.h"
 
 namespace velmora {

@@ -13,9 +13,9 @@
 #include "host/ui/Screen.h"
 #include "host/windows/WindowList.h"
 #include "host/workspace/Workspace.h"
-#include "main/interception/AXReaders.h"
-#include "main/interception/AppClassification.h"
+#include "main/accessibility/AXReaders.h"
 #include "main/interception/PointerTap.h"
+#include "main/settings/AppClassification.h"
 #include "main/support/Text.h"
 
 namespace velmora {

@@ -6,7 +6,7 @@
 #include "host/core/DispatchQueue.h"
 #include "host/events/EventTap.h"
 #include "host/ui/Screen.h"
-#include "main/interception/AXReaders.h"
+#include "main/accessibility/AXReaders.h"
 #include "main/interception/LauncherTrigger.h"
 #include "main/interception/MenuAdjustTarget.h"
 #include "main/interception/PointerTap.h"

@@ -5,11 +5,11 @@
 #include "host/events/EventTap.h"
 #include "host/ui/Screen.h"
 #include "host/workspace/Workspace.h"
-#include "main/interception/AXReaders.h"
-#include "main/interception/AppClassification.h"
+#include "main/accessibility/AXReaders.h"
 #include "main/interception/PointerTap.h"
 #include "main/interception/TapDecision.h"
 #include "main/interception/TapMenu.h"
+#include "main/settings/AppClassification.h"
 #include "main/support/DesktopAnchorSide.h"
 
 namespace velmora {

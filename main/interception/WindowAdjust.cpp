@@ -11,11 +11,11 @@
 #include "host/events/EventTap.h"
 #include "host/fs/FileSystem.h"
 #include "host/workspace/Workspace.h"
-#include "main/interception/AXMenuSearch.h"
-#include "main/interception/AXReaders.h"
-#include "main/interception/AppClassification.h"
-#include "main/interception/FinderItemUnderPointer.h"
+#include "main/accessibility/AXMenuSearch.h"
+#include "main/accessibility/AXReaders.h"
+#include "main/accessibility/FinderItemUnderPointer.h"
 #include "main/interception/PointerTap.h"
+#include "main/settings/AppClassification.h"
 #include "main/support/Text.h"
 
 namespace velmora {

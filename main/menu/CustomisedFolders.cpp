@@ -4,10 +4,10 @@
 
 #include "host/gfx/Image.h"
 #include "host/ui/Menu.h"
+#include "main/accessibility/AXReaders.h"
 #include "main/actions/MenuCustomisation.h"
 #include "main/finder/FinderTagColourColumnView.h"
 #include "main/finder/FinderTagColourRowView.h"
-#include "main/interception/AXReaders.h"
 #include "main/menu/MenuPaths.h"
 #include "main/menu/MenuSession.h"
 #include "main/menu/PersistentMenu.h"

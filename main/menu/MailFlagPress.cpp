@@ -1,7 +1,7 @@
 // Pressing a chosen Mail flag command, and showing the new flag in the menu it was chosen in.
 #include "host/ax/Accessibility.h"
+#include "main/accessibility/AXReaders.h"
 #include "main/finder/MailFlagColourView.h"
-#include "main/interception/AXReaders.h"
 #include "main/menu/MenuSession.h"
 
 namespace velmora {

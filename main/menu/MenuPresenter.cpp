@@ -4,10 +4,10 @@
 #include "host/events/EventTap.h"
 #include "host/ui/Screen.h"
 #include "host/workspace/Workspace.h"
-#include "main/interception/AXReaders.h"
-#include "main/interception/AppClassification.h"
+#include "main/accessibility/AXReaders.h"
 #include "main/menu/MenuSession.h"
 #include "main/menu/PersistentMenu.h"
+#include "main/settings/AppClassification.h"
 
 namespace velmora {
 

@@ -8,9 +8,9 @@
 #include "host/core/DispatchQueue.h"
 #include "host/core/Log.h"
 #include "host/workspace/Workspace.h"
-#include "main/interception/AXReaders.h"
-#include "main/interception/FinderElementURLs.h"
-#include "main/interception/FinderItemUnderPointer.h"
+#include "main/accessibility/AXReaders.h"
+#include "main/accessibility/FinderElementURLs.h"
+#include "main/accessibility/FinderItemUnderPointer.h"
 #include "main/menu/MenuSession.h"
 #include "main/support/KnownApplications.h"
 

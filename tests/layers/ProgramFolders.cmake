@@ -1,7 +1,7 @@
 # The program's folders stand in one order, each including only itself and the folders below it, so no
 # two folders lean on each other and a change to one never reaches those beneath it. Apart from the
 # entry (main.cpp and its header), every file of main/ sits in a folder. SOURCE is the checkout.
-set(order support settings disks finder launcher interception actions spaces menu app)
+set(order support settings accessibility disks finder launcher interception actions spaces menu app)
 
 file(GLOB top LIST_DIRECTORIES false RELATIVE ${SOURCE}/main ${SOURCE}/main/*)
 set(failures)

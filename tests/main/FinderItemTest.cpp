@@ -2,9 +2,9 @@
 
 #include "host/ax/Accessibility.h"
 #include "host/fs/FileSystem.h"
-#include "main/interception/AXReaders.h"
-#include "main/interception/FinderElementURLs.h"
-#include "main/interception/FinderItemUnderPointer.h"
+#include "main/accessibility/AXReaders.h"
+#include "main/accessibility/FinderElementURLs.h"
+#include "main/accessibility/FinderItemUnderPointer.h"
 #include "sim/AccessibilityServer.h"
 #include "support/ProgramHarness.h"
 

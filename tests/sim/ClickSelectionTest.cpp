@@ -10,7 +10,7 @@
 #include "host/core/DispatchQueue.h"
 #include "host/core/RunLoop.h"
 #include "host/events/Event.h"
-#include "main/interception/AXReaders.h"
+#include "main/accessibility/AXReaders.h"
 #include "sim/AccessibilityServer.h"
 #include "sim/ClickSelection.h"
 #include "sim/FinderViews.h"

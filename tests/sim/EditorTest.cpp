@@ -2,7 +2,7 @@
 
 #include "host/ax/Accessibility.h"
 #include "host/system/Pasteboard.h"
-#include "main/interception/AXReaders.h"
+#include "main/accessibility/AXReaders.h"
 #include "sim/AccessibilityServer.h"
 #include "support/ProgramHarness.h"
 
@@ -72,7 +72,7 @@ TEST_F(EditorTest, TheTextAreaShowsTextAndSelection) {
 
 }  // namespace
 
-#include "main/interception/AXMenuSearch.h"
+#include "main/accessibility/AXMenuSearch.h"
 
 namespace editor_test {
 

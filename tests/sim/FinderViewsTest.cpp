@@ -8,7 +8,7 @@
 
 #include "host/ax/Accessibility.h"
 #include "host/fs/FileSystem.h"
-#include "main/interception/AXReaders.h"
+#include "main/accessibility/AXReaders.h"
 #include "sim/AccessibilityServer.h"
 #include "sim/FinderViews.h"
 #include "support/DesktopFixture.h"

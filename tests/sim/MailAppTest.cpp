@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "host/ax/Accessibility.h"
-#include "main/interception/AXMenuSearch.h"
-#include "main/interception/AXReaders.h"
+#include "main/accessibility/AXMenuSearch.h"
+#include "main/accessibility/AXReaders.h"
 #include "sim/AccessibilityServer.h"
 #include "sim/KeyCodes.h"
 #include "sim/MailApp.h"

@@ -8,7 +8,7 @@
 #include "host/ui/StackView.h"
 #include "host/ui/TextField.h"
 #include "host/ui/TextView.h"
-#include "main/interception/AXReaders.h"
+#include "main/accessibility/AXReaders.h"
 #include "support/DesktopFixture.h"
 
 namespace program_view_elements_test {

@@ -8,7 +8,7 @@
 #include "host/system/Pasteboard.h"
 #include "host/ui/Cursor.h"
 #include "host/ui/PopUpMenu.h"
-#include "main/interception/AXReaders.h"
+#include "main/accessibility/AXReaders.h"
 #include "sim/AccessibilityServer.h"
 #include "sim/ProgramWindows.h"
 #include "sim/WindowAnatomy.h"

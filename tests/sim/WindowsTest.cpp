@@ -5,7 +5,7 @@
 #include "host/ax/Accessibility.h"
 #include "host/core/RunLoop.h"
 #include "host/events/EventTap.h"
-#include "main/interception/AXReaders.h"
+#include "main/accessibility/AXReaders.h"
 #include "sim/AccessibilityServer.h"
 #include "support/DesktopFixture.h"
 

@@ -6,8 +6,8 @@
 
 #include "host/fs/FileSystem.h"
 #include "main/app/AppBehaviourApplications.h"
-#include "main/interception/AppClassification.h"
-#include "main/interception/IgnoredApplications.h"
+#include "main/settings/AppClassification.h"
+#include "main/settings/IgnoredApplications.h"
 #include "support/ProgramHarness.h"
 
 namespace app_behaviour_applications_test {

@@ -6,8 +6,8 @@
 
 #include "host/defaults/Defaults.h"
 #include "main/app/AppBehaviourModel.h"
-#include "main/interception/AppClassification.h"
-#include "main/interception/IgnoredApplications.h"
+#include "main/settings/AppClassification.h"
+#include "main/settings/IgnoredApplications.h"
 #include "sim/Desktop.h"
 
 namespace app_behaviour_model_test {

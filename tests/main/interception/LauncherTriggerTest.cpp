@@ -8,8 +8,8 @@
 
 #include "host/core/RunLoop.h"
 #include "host/workspace/Workspace.h"
+#include "main/accessibility/AXReaders.h"
 #include "main/app/VelmoraController.h"
-#include "main/interception/AXReaders.h"
 #include "main/interception/LauncherTrigger.h"
 #include "sim/AccessibilityServer.h"
 #include "sim/ProgramWindows.h"

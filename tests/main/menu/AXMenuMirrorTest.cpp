@@ -3,10 +3,10 @@
 #include "host/core/RunLoop.h"
 #include "host/system/Pasteboard.h"
 #include "host/ui/Menu.h"
+#include "main/accessibility/AXMenuActionTarget.h"
+#include "main/accessibility/AXMenuSearch.h"
+#include "main/accessibility/AXReaders.h"
 #include "main/app/VelmoraController.h"
-#include "main/interception/AXMenuActionTarget.h"
-#include "main/interception/AXMenuSearch.h"
-#include "main/interception/AXReaders.h"
 #include "sim/AccessibilityServer.h"
 #include "support/ProgramHarness.h"
 

@@ -6,8 +6,8 @@
 
 #include "host/defaults/Defaults.h"
 #include "main/app/AppSettings.h"
-#include "main/interception/IgnoredApplications.h"
-#include "main/interception/ManualVelmoraApplication.h"
+#include "main/settings/IgnoredApplications.h"
+#include "main/settings/ManualVelmoraApplication.h"
 #include "main/settings/SettingsModel.h"
 #include "sim/Desktop.h"
 

@@ -5,9 +5,9 @@
 #include "host/defaults/Defaults.h"
 #include "host/ui/Screen.h"
 #include "host/workspace/Workspace.h"
-#include "main/interception/AXMenuActionTarget.h"
-#include "main/interception/AXReaders.h"
-#include "main/interception/IgnoredApplications.h"
+#include "main/accessibility/AXMenuActionTarget.h"
+#include "main/accessibility/AXReaders.h"
+#include "main/settings/IgnoredApplications.h"
 #include "sim/AccessibilityServer.h"
 #include "support/ProgramHarness.h"
 

@@ -1,11 +1,11 @@
-#include "main/interception/AppClassification.h"
+#include "main/settings/AppClassification.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "host/fs/FileSystem.h"
 #include "host/process/Process.h"
-#include "main/interception/IgnoredApplications.h"
+#include "main/settings/IgnoredApplications.h"
 #include "main/support/Text.h"
 
 namespace velmora {

@@ -1,4 +1,4 @@
-#include "main/interception/FinderItemUnderPointer.h"
+#include "main/accessibility/FinderItemUnderPointer.h"
 
 #include <algorithm>
 #include <set>
@@ -6,8 +6,8 @@
 
 #include "host/ax/Accessibility.h"
 #include "host/workspace/Workspace.h"
-#include "main/interception/AXReaders.h"
-#include "main/interception/FinderElementURLs.h"
+#include "main/accessibility/AXReaders.h"
+#include "main/accessibility/FinderElementURLs.h"
 #include "main/support/Text.h"
 
 namespace velmora {

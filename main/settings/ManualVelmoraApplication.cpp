@@ -1,4 +1,4 @@
-#include "main/interception/ManualVelmoraApplication.h"
+#include "main/settings/ManualVelmoraApplication.h"
 
 #include <nlohmann/json.hpp>
 

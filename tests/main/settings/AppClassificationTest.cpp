@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "host/fs/FileSystem.h"
-#include "main/interception/AppClassification.h"
-#include "main/interception/IgnoredApplications.h"
+#include "main/settings/AppClassification.h"
+#include "main/settings/IgnoredApplications.h"
 #include "support/Printers.h"
 #include "support/ProgramHarness.h"
 

@@ -10,7 +10,7 @@
 #include "host/fs/URL.h"
 #include "host/workspace/Bundle.h"
 #include "host/workspace/Workspace.h"
-#include "main/interception/ManualVelmoraApplication.h"
+#include "main/settings/ManualVelmoraApplication.h"
 #include "main/settings/SettingsModel.h"
 
 namespace velmora {

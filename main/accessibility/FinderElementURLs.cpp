@@ -1,4 +1,4 @@
-#include "main/interception/FinderElementURLs.h"
+#include "main/accessibility/FinderElementURLs.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
@@ -7,7 +7,7 @@
 
 #include "host/ax/Accessibility.h"
 #include "host/fs/FileSystem.h"
-#include "main/interception/AXReaders.h"
+#include "main/accessibility/AXReaders.h"
 
 namespace velmora {
 namespace {

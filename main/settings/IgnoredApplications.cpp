@@ -1,4 +1,4 @@
-#include "main/interception/IgnoredApplications.h"
+#include "main/settings/IgnoredApplications.h"
 
 #include <unicode/locid.h>
 #include <unicode/uchar.h>

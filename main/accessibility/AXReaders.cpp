@@ -1,4 +1,4 @@
-#include "main/interception/AXReaders.h"
+#include "main/accessibility/AXReaders.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "host/ui/Screen.h"
 #include "host/windows/WindowList.h"
 #include "host/workspace/Workspace.h"
-#include "main/interception/AppClassification.h"
+#include "main/settings/AppClassification.h"
 
 namespace velmora {
 namespace {

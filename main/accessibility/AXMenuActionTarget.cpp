@@ -1,4 +1,4 @@
-#include "main/interception/AXMenuActionTarget.h"
+#include "main/accessibility/AXMenuActionTarget.h"
 
 #include "host/ax/Accessibility.h"
 

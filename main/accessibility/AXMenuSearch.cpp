@@ -1,10 +1,10 @@
-#include "main/interception/AXMenuSearch.h"
+#include "main/accessibility/AXMenuSearch.h"
 
 #include <unicode/unistr.h>
 
 #include <functional>
 
-#include "main/interception/AXReaders.h"
+#include "main/accessibility/AXReaders.h"
 
 namespace velmora {
 namespace {
