@@ -72,7 +72,7 @@ void rightClicks(benchmark::State& state, sim::Desktop& desktop, host::gfx::Poin
       }
       desktop.accessibility().takeCallCounts();
       click();
-      shown = shown && controller.menu->isShowingMenu;
+      shown = shown && controller.menu->isShowingMenu();
       calls = desktop.accessibility().takeCallCounts()[pid];
       state.PauseTiming();
       close();

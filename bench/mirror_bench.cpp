@@ -6,8 +6,8 @@
 
 #include "host/core/Clock.h"
 #include "host/ui/Menu.h"
+#include "main/accessibility/AXReaders.h"
 #include "main/app/VelmoraController.h"
-#include "main/interception/AXReaders.h"
 #include "sim/AccessibilityServer.h"
 #include "sim/Desktop.h"
 

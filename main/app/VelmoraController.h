@@ -6,7 +6,6 @@
 
 #include "main/actions/KeystrokePoster.h"
 #include "main/interception/PointerTap.h"
-#include "main/interception/TapMenu.h"
 #include "main/menu/MenuSession.h"
 #include "main/settings/PointerMenuSettings.h"
 #include "main/spaces/DesktopSwitcher.h"
@@ -15,8 +14,8 @@ namespace velmora {
 
 // The one central controller: it owns the copies of the pointer and menu settings and the feature
 // gate, and the objects that do the work: the pointer tap (`tap`), which reaches the open menu only
-// through `TapMenu`; the open menu's session (`menu`); the key-stroke poster (`poster`); and desktop
-// switching (`desktops`). Created once at start-up; main thread only.
+// through `TapMenu`; the open menu's session (`menu`), which reaches the tap only through `MenuTap`;
+// the key-stroke poster (`poster`); and desktop switching (`desktops`). Created once at start-up; main thread only.
 class VelmoraController : public std::enable_shared_from_this<VelmoraController> {
  public:
   VelmoraController();
@@ -35,9 +34,6 @@ class VelmoraController : public std::enable_shared_from_this<VelmoraController>
  private:
   // The standard domain's change notice, which keeps the tap's switches in `settings`.
   std::uint64_t settingsObserver_ = 0;
-  // What the tap and the desktop switcher may ask of the open menu.
-  std::unique_ptr<TapMenu> tapMenu_;
-  std::unique_ptr<DesktopSwitchMenu> desktopMenu_;
 
  public:
   // The session event tap and what it keeps; the key-stroke poster, which posts only while the tap

@@ -12,6 +12,7 @@
 #include "host/events/EventTap.h"
 #include "host/fs/URL.h"
 #include "host/gfx/Geometry.h"
+#include "main/interception/MenuTap.h"
 #include "main/interception/TapDecision.h"
 #include "main/settings/PointerMenuSettings.h"
 
@@ -35,8 +36,9 @@ struct LauncherGameAppCache {
 // The session event tap and everything it keeps from one event to the next: the per-button memory,
 // the hold timers, the launcher hold, the window Adjust drag and the frames it restores, the native
 // context menu hand-off, and the hooks the application delegate installs. It reaches the program's
-// menu only through `TapMenu`. Main thread only; deferred work holds it weakly.
-class PointerTap : public std::enable_shared_from_this<PointerTap> {
+// menu only through `TapMenu`, and the menu reaches it only through `MenuTap`. Main thread only; deferred work holds it
+// weakly.
+class PointerTap final : public MenuTap, public std::enable_shared_from_this<PointerTap> {
  public:
   // `settings`, `menu` and the feature gate belong to the owner, which outlives the tap.
   PointerTap(const PointerMenuSettings& settings, TapMenu& menu, const std::function<bool()>& gate);
@@ -56,12 +58,17 @@ class PointerTap : public std::enable_shared_from_this<PointerTap> {
 
   // Whether a point, in event coordinates, belongs to an application whose behaviour says to ignore it
   // (never over the launcher, the open panel or the Saved Copies shelf).
-  bool shouldIgnorePointerEvent(double x, double y);
+  bool shouldIgnorePointerEvent(double x, double y) override;
   // The application's native context menu, by a counted synthetic right click at an event point,
   // after bringing the application there to the front; and a plain synthetic left click.
-  void focusThenOpenNativeMenu(bool afterHold, double x, double y);
+  void focusThenOpenNativeMenu(bool afterHold, double x, double y) override;
   void openNativeContextMenu(bool afterHold, double x, double y);
-  void postSyntheticClick(host::events::EventFlags flags, std::int64_t clickCount, host::gfx::Point point);
+  void postSyntheticClick(host::events::EventFlags flags, std::int64_t clickCount, host::gfx::Point point) override;
+  // Whether the session event tap runs.
+  bool isIntercepting() const override { return eventTap != nullptr; }
+  // Only the program's own dismissal gives up the release of an Adjust press swallowed in the menu; a
+  // menu that closed by itself leaves that release to be swallowed too.
+  void menuDismissed() override { tapMemory.pendingAdjustMenuMouseUp = false; }
 
   // The trigger: which press, release or drag is the menu trigger for the layout, the trigger mode,
   // the modifiers and the application's behaviour; and the hold timers that switch menus.

@@ -7,6 +7,7 @@
 #include "host/ax/Element.h"
 #include "host/gfx/Geometry.h"
 #include "main/interception/MenuAdjustTarget.h"
+#include "main/support/DesktopAnchorSide.h"
 
 namespace velmora {
 
@@ -17,9 +18,9 @@ class TapMenu {
  public:
   virtual ~TapMenu() = default;
 
-  // The own menu for the application under the point (`kind` as `presentMenuAtPoint` takes it).
-  virtual void presentMenuAtPoint(int kind, std::optional<host::ax::Element> element, bool afterHold, double x,
-                                  double y) = 0;
+  // The own menu for the application under the point , placed as asked.
+  virtual void presentMenuAtPoint(MenuPlacement placement, std::optional<host::ax::Element> element, bool afterHold,
+                                  double x, double y) = 0;
   virtual void dismissMenu() = 0;
   virtual bool isShowingMenu() const = 0;
   virtual bool isPanelOpen() const = 0;

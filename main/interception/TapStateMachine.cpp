@@ -140,7 +140,7 @@ std::shared_ptr<Event> PointerTap::handleTriggerRules(EventType type, const std:
         break;
       case TapEffect::Kind::presentMenu:
         afterDelay(*this, effect.delay, [at](PointerTap& c) {
-          c.menu_.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
+          c.menu_.presentMenuAtPoint(MenuPlacement::panelAtPoint(), std::nullopt, false, at.x, at.y);
         });
         break;
       case TapEffect::Kind::openNativeMenu:

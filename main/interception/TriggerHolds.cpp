@@ -115,7 +115,7 @@ void PointerTap::twoButtonNativeFirstHold(host::gfx::Point pressLocation) {
     host::events::post(host::events::TapLocation::hid, up);
     host::core::DispatchQueue::main().asyncAfter(0.035, [weakSelf, location] {
       if (auto again = weakSelf.lock())
-        again->menu_.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, true, location.x, location.y);
+        again->menu_.presentMenuAtPoint(MenuPlacement::panelAtPoint(), std::nullopt, true, location.x, location.y);
     });
   });
 }
@@ -130,7 +130,7 @@ void PointerTap::threeButtonNativeFirstHold(host::gfx::Point pressLocation) {
   std::weak_ptr<PointerTap> weakSelf = weak_from_this();
   host::core::DispatchQueue::main().asyncAfter(0.035, [weakSelf, location] {
     if (auto self = weakSelf.lock())
-      self->menu_.presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, location.x, location.y);
+      self->menu_.presentMenuAtPoint(MenuPlacement::panelAtPoint(), std::nullopt, false, location.x, location.y);
   });
 }
 

@@ -118,7 +118,7 @@ void MenuSession::mirrorAXMenuChildren(const std::vector<Element>& elements,
     if (auto mark = axStringAttribute(element, "AXMenuItemMarkChar"); mark && !mark->empty())
       item->state = host::ui::ControlStateValue::on;
     auto target = std::make_shared<AXMenuActionTarget>(element, nullptr);
-    actionTargets.push_back(target);
+    targets_.keep(target);
     item->target = target;
     if (auto child = firstAXMenuChild(element)) {
       auto submenu = emptySubmenu(title);
@@ -137,7 +137,7 @@ void MenuSession::mirrorAXMenuChildren(const std::vector<Element>& elements,
 void MenuSession::scheduleAXSubmenuPump() {
   if (!axSubmenuPumpMayRun || axSubmenuPumpScheduled || pendingAXSubmenuBuilds.empty()) return;
   axSubmenuPumpScheduled = true;
-  const auto generation = menuBuildGeneration;
+  const auto generation = menuBuildGeneration_;
   std::weak_ptr<MenuSession> weakSelf = weak_from_this();
   host::core::DispatchQueue::main().async([weakSelf, generation] {
     if (auto self = weakSelf.lock()) self->runAXSubmenuPump(generation);
@@ -145,7 +145,7 @@ void MenuSession::scheduleAXSubmenuPump() {
 }
 
 void MenuSession::runAXSubmenuPump(const host::core::UUID& generation) {
-  if (!(menuBuildGeneration == generation)) return;
+  if (!(menuBuildGeneration_ == generation)) return;
   axSubmenuPumpScheduled = false;
   if (!pendingAXSubmenuBuilds.empty()) {
     const auto branch = axPriorityBranch.lock();
@@ -216,7 +216,7 @@ void MenuSession::refreshMirroredItems(const std::shared_ptr<host::ui::Menu>& me
     }
   }
   menu->update();
-  if (persistentMenuSession) persistentMenuSession->redisplayRows();
+  if (panel_) panel_->redisplayRows();
 }
 
 void MenuSession::scheduleMirroredItemRefresh(const std::shared_ptr<host::ui::Menu>& menu) {
@@ -226,7 +226,7 @@ void MenuSession::scheduleMirroredItemRefresh(const std::shared_ptr<host::ui::Me
     auto timer = host::core::Timer::make(delay, false, [weakSelf, weakMenu](host::core::Timer&) {
       auto self = weakSelf.lock();
       auto shown = weakMenu.lock();
-      if (self && shown && self->isShowingMenu) self->refreshMirroredItems(shown);
+      if (self && shown && self->isShowingMenu()) self->refreshMirroredItems(shown);
     });
     host::core::RunLoop::main().addTimer(timer, host::core::RunLoopMode::EventTracking);
   }

@@ -190,7 +190,7 @@ bool MenuSession::toggleFavourite(const std::shared_ptr<MenuItem>& item, bool is
   const auto model = MenuCustomisation::shared();
   // The open panels measured the section as it was; the root is measured and shown again.
   auto collapse = [this] {
-    if (persistentMenuSession) persistentMenuSession->collapseToRoot();
+    if (panel_) panel_->collapseToRoot();
   };
 
   if (auto pinID = pinIDOfMenuItem(*item)) {

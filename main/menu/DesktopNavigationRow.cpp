@@ -156,35 +156,35 @@ void MenuSession::addDesktopNavigationRow(const std::shared_ptr<host::ui::Menu>&
   facts.desktopLeft = VLMCurrentSpaceHasAdjacentDesktop(-1);
   facts.desktopRight = VLMCurrentSpaceHasAdjacentDesktop(1);
   facts.missionControlHotKey = symbolicHotKey(kMissionControlHotKey).has_value();
-  facts.windowCanMove = menuTargetWindow && canMoveWindow(*menuTargetWindow);
+  facts.windowCanMove = openedFor_.window && canMoveWindow(*openedFor_.window);
   const auto states = desktopRowStates(facts);
 
   std::weak_ptr<MenuSession> weakSelf = weak_from_this();
   const std::shared_ptr<ClosureMenuActionTarget> targets[] = {
       ClosureMenuActionTarget::make([weakSelf, moveLeftHotKey] {
         auto self = weakSelf.lock();
-        if (self && moveLeftHotKey) self->desktops->switchToPreviousDesktop(*moveLeftHotKey);
+        if (self && moveLeftHotKey) self->context().desktops->switchToPreviousDesktop(*moveLeftHotKey);
       }),
       ClosureMenuActionTarget::make([weakSelf] {
         auto self = weakSelf.lock();
-        if (!self || !self->menuTargetWindow) return;
-        self->desktops->scheduleWindowMove(
-            *self->menuTargetWindow,
+        if (!self || !self->openedFor().window) return;
+        self->context().desktops->scheduleWindowMove(
+            *self->openedFor().window,
             [](DesktopSwitcher& switcher, const host::ax::Element& w) { switcher.moveWindowToPreviousDesktop(w); });
       }),
       ClosureMenuActionTarget::make([weakSelf] {
         auto self = weakSelf.lock();
-        if (!self || !self->menuTargetWindow) return;
-        self->desktops->scheduleWindowMove(
-            *self->menuTargetWindow,
+        if (!self || !self->openedFor().window) return;
+        self->context().desktops->scheduleWindowMove(
+            *self->openedFor().window,
             [](DesktopSwitcher& switcher, const host::ax::Element& w) { switcher.moveWindowToNextDesktop(w); });
       }),
       ClosureMenuActionTarget::make([weakSelf, moveRightHotKey] {
         auto self = weakSelf.lock();
-        if (self && moveRightHotKey) self->desktops->switchToNextDesktop(*moveRightHotKey);
+        if (self && moveRightHotKey) self->context().desktops->switchToNextDesktop(*moveRightHotKey);
       }),
   };
-  for (const auto& target : targets) closureActionTargets.push_back(target);
+  for (const auto& target : targets) targets_.keep(target);
 
   const bool enabled[] = {states.previousDesktop, states.moveWindowLeft, states.moveWindowRight, states.nextDesktop};
   std::shared_ptr<MenuQuickActionButton> buttons[4];

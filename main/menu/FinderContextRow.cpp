@@ -91,7 +91,7 @@ void MenuSession::addFinderContextRow(const std::vector<Element>& menuBarItems,
   auto openTarget = ClosureMenuActionTarget::make([weakSelf, urls] {
     if (auto self = weakSelf.lock()) self->openItems(urls);
   });
-  closureActionTargets.push_back(openTarget);
+  targets_.keep(openTarget);
 
   auto row = std::make_shared<FinderContextRowView>(kRowWidth, host::gfx::Rect{{0, 0}, {kRowWidth, 30}});
   std::weak_ptr<FinderContextRowView> weakRow = row;
@@ -159,7 +159,7 @@ void MenuSession::addFinderContextRow(const std::vector<Element>& menuBarItems,
         break;
     }
     auto target = ButtonClosureActionTarget::make(std::move(handler));
-    buttonClosureActionTargets.push_back(target);
+    targets_.keep(target);
     const auto look = finderRowButtonLook(kind);
     auto button = makeFinderContextActionButton(look.symbolName, look.toolTip, target);
     if (plan.symbolsShifted && button->symbolCentreX) button->symbolCentreX->constant += 4;
@@ -175,8 +175,8 @@ void MenuSession::addFinderContextRow(const std::vector<Element>& menuBarItems,
       std::weak_ptr<FinderContextActionButton> weakButton = button;
       button->onPointerHoverChanged = [weakSelf, weakButton](bool hovered) {
         auto self = weakSelf.lock();
-        if (!self || !self->persistentMenuSession) return;
-        auto session = self->persistentMenuSession;
+        if (!self || !self->panel()) return;
+        auto session = self->panel();
         auto shown = weakButton.lock();
         if (hovered && shown) {
           session->scheduleOpenWithDismiss(shown);
@@ -235,8 +235,8 @@ void MenuSession::addFinderContextRow(const std::vector<Element>& menuBarItems,
 }
 
 void MenuSession::removeFinderContextRow() {
-  if (!isShowingMenu || !currentMenu) return;
-  const auto menu = currentMenu;
+  if (!isShowingMenu_ || !currentMenu_) return;
+  const auto menu = currentMenu_;
   const auto items = menu->itemArray();
   const auto found = std::find_if(items.begin(), items.end(),
                                   [](const auto& item) { return item->identifier == "VelmoraFinderContextRow"; });
@@ -249,7 +249,7 @@ void MenuSession::removeFinderContextRow() {
   if (index < menu->numberOfItems() && menu->itemArray()[static_cast<std::size_t>(index)]->isSeparatorItem())
     menu->removeItem(menu->itemArray()[static_cast<std::size_t>(index)]);
   tidySeparators(menu);
-  if (auto session = persistentMenuSession) session->collapseToRoot();
+  if (auto session = panel_) session->collapseToRoot();
   afterAdjustAction(menu, std::string("Move to Trash"));
 }
 

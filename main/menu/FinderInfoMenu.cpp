@@ -99,7 +99,7 @@ void MenuSession::showInfoMenu(const std::vector<URL>& urls, const host::ax::Ele
     menu->addItem(viewItem);
     menu->addItem(host::ui::MenuItem::separatorItem());
     auto target = ClosureMenuActionTarget::make([getInfo] { (void)host::ax::performAction(getInfo, "AXPress"); });
-    closureActionTargets.push_back(target);
+    targets_.keep(target);
     auto more = host::ui::MenuItem::make("More Info\u2026", "invoke:", "");
     more->target = target;
     more->enabled = true;

@@ -109,7 +109,7 @@ void MenuSession::showOpenWithMenu(const std::vector<URL>& urls, const std::shar
           if (error) host::core::Log::write("Velmora Open With failed: " + error->description());
         });
       });
-      closureActionTargets.push_back(target);
+      targets_.keep(target);
       auto item = host::ui::MenuItem::make(choice.title, "invoke:", "");
       item->target = target;
       menu->addItem(item);
@@ -122,7 +122,7 @@ void MenuSession::showOpenWithMenu(const std::vector<URL>& urls, const std::shar
     finderOpenWithMenu = menu;
   }
 
-  if (auto session = persistentMenuSession) {
+  if (auto session = panel_) {
     std::weak_ptr<host::ui::View> weakHost = hostView;
     session->onOpenWithVisibilityChanged = [weakHost](bool visible) {
       if (auto row = std::dynamic_pointer_cast<FinderContextRowView>(weakHost.lock()))
@@ -134,7 +134,7 @@ void MenuSession::showOpenWithMenu(const std::vector<URL>& urls, const std::shar
 
 void MenuSession::showFinderRowChildMenu(const std::shared_ptr<host::ui::Menu>& menu,
                                          const std::shared_ptr<host::ui::View>& hostView) {
-  if (auto session = persistentMenuSession) {
+  if (auto session = panel_) {
     session->showChildMenu(menu, hostView);
     return;
   }

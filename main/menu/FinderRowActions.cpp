@@ -11,6 +11,7 @@
 #include "main/disks/USBEraseFlow.h"
 #include "main/disks/VLMTimeMachineVolumes.h"
 #include "main/finder/FinderContextRules.h"
+#include "main/interception/MenuTap.h"
 #include "main/menu/MenuSession.h"
 
 namespace velmora {
@@ -145,14 +146,15 @@ void sendFinderTrashShortcut(const std::weak_ptr<MenuSession>& controller, const
                              std::int32_t finderPid) {
   auto self = controller.lock();
   if (!self) return;
-  if (!self->tap->eventTap || !self->mayUseFeatures || !self->mayUseFeatures()) return;
+  if (!self->context().tap->isIntercepting() || !self->context().mayUseFeatures || !self->context().mayUseFeatures())
+    return;
   if (anyVolumeRoot(urls)) {
     host::core::Log::write("Velmora: blocked delayed Trash for mounted volume");
     return;
   }
   const auto front = host::workspace::frontmostApplication();
   if (front && front->processIdentifier == finderPid && front->bundleIdentifier == "com.apple.finder") {
-    self->poster->postKeystroke(51, host::events::kFlagCommand);
+    self->context().poster->postKeystroke(51, host::events::kFlagCommand);
     self->removeFinderContextRow();
     return;
   }

@@ -123,7 +123,7 @@ bool MenuSession::buildTagsSubmenu(const std::shared_ptr<Menu>& menu, const std:
     item->target = target;
     item->identifier = "finder-tag-command";
     item->hidden = true;
-    closureActionTargets.push_back(target);
+    targets_.keep(target);
     submenu->addItem(item);
   }
   tagsItem->setSubmenu(submenu);
@@ -140,49 +140,49 @@ void MenuSession::toggleFinderTag(int label, const host::fs::URL& url, bool adju
     host::ui::beep();
   }
   // An item that cannot be read now (gone, renamed away, its tags malformed) keeps what it showed.
-  if (!currentMenu) return;
-  if (const auto state = readFinderTags(finderTagPlatform, url)) refreshTagViews(currentMenu, *state);
+  if (!currentMenu_) return;
+  if (const auto state = readFinderTags(finderTagPlatform, url)) refreshTagViews(currentMenu_, *state);
 }
 
 void MenuSession::pinTagCommand(int label, const std::weak_ptr<MenuItem>& weakTagsItem) {
   const auto colourName = finderLabelColourName(label);
-  if (!colourName || !currentMenu) return;
+  if (!colourName || !currentMenu_) return;
   const auto title = "Tag " + std::string(*colourName);
   auto tagsItem = weakTagsItem.lock();
-  if (tagsItem && tagsItem->hasSubmenu() && tagsItem->menu() == currentMenu) {
+  if (tagsItem && tagsItem->hasSubmenu() && tagsItem->menu() == currentMenu_) {
     for (const auto& item : tagsItem->submenu()->itemArray())
       if (item->title == title) {
-        toggleFavourite(item, false, currentMenu, kFinderBundleID);
+        toggleFavourite(item, false, currentMenu_, kFinderBundleID);
         return;
       }
     return;
   }
   // The menu builder takes the tag row and its commands out of the "Tags" submenu into the menu
   // itself, where the pin is made as for any command found at its path.
-  const auto& items = currentMenu->itemArray();
+  const auto& items = currentMenu_->itemArray();
   const bool standsInMenu = std::any_of(items.begin(), items.end(), [&](const std::shared_ptr<MenuItem>& item) {
     return item->identifier == "finder-tag-command" && item->title == title;
   });
   if (!standsInMenu) return;
-  auto menu = currentMenu;
+  auto menu = currentMenu_;
   MenuCustomisation::shared()->addPin(kFinderBundleID, {{"Tags", 0}, {title, 0}});
   buildCustomisedFolders(menu, kFinderBundleID);
-  if (persistentMenuSession) persistentMenuSession->collapseToRoot();
+  if (panel_) panel_->collapseToRoot();
 }
 
 void MenuSession::watchFinderTags(const host::fs::URL& url) {
   if (finderTagWatcher) finderTagWatcher->cancel();
   finderTagWatcher.reset();
   std::weak_ptr<MenuSession> weakSelf = weak_from_this();
-  const auto generation = menuBuildGeneration;
+  const auto generation = menuBuildGeneration_;
   using host::fs::FileWatcher;
   const unsigned events = FileWatcher::attribute | FileWatcher::write | FileWatcher::rename | FileWatcher::deleted;
   finderTagWatcher = FileWatcher::watch(url, events, [weakSelf, generation, url](unsigned) {
     auto self = weakSelf.lock();
-    if (!self || self->menuBuildGeneration != generation) return;
+    if (!self || self->buildGeneration() != generation) return;
     // A read that fails leaves the circles as they were.
     const auto state = readFinderTags(self->finderTagPlatform, url);
-    if (state && self->currentMenu) self->refreshTagViews(self->currentMenu, *state);
+    if (state && self->currentMenu()) self->refreshTagViews(self->currentMenu(), *state);
   });
 }
 

@@ -12,7 +12,7 @@ void MenuSession::pressMailFlagCommand(const host::ax::Element& element, const s
   if (host::ax::performAction(element, "AXPress") != host::ax::Error::success) return;
   auto self = controller.lock();
   // A newer menu's views show their own state.
-  if (!self || !(self->menuBuildGeneration == generation)) return;
+  if (!self || !(self->buildGeneration() == generation)) return;
   applyMailFlagChoice(self->mailFlagViews, title);
 }
 

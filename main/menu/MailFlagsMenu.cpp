@@ -115,7 +115,7 @@ bool MenuSession::addMailFlagsItem(const std::vector<Element>& menuBarItems, con
     auto target = ClosureMenuActionTarget::make([weakSelf, command = *element, title] {
       if (auto self = weakSelf.lock()) self->scheduleMailFlagCommand(command, title);
     });
-    closureActionTargets.push_back(target);
+    targets_.keep(target);
     item->target = target;
     item->enabled = axBoolAttribute(*element, "AXEnabled") != false;
     item->identifier = "mail-flag-colour";
@@ -166,8 +166,8 @@ bool MenuSession::addMailFlagsItem(const std::vector<Element>& menuBarItems, con
 
 void MenuSession::scheduleMailFlagCommand(const Element& element, const std::string& title) {
   // A pop-up menu closes at once; the press follows on a later turn.
-  if (currentMenu) host::ui::cancelPopUpTracking(currentMenu);
-  const auto generation = menuBuildGeneration;
+  if (currentMenu_) host::ui::cancelPopUpTracking(currentMenu_);
+  const auto generation = menuBuildGeneration_;
   std::weak_ptr<MenuSession> weakSelf = weak_from_this();
   host::core::DispatchQueue::main().async(host::core::WorkItem::make(
       [element, weakSelf, generation, title] { pressMailFlagCommand(element, weakSelf, generation, title); }));

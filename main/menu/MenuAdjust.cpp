@@ -71,15 +71,15 @@ std::optional<std::string> adjustCounterpart(const std::string& title) {
 
 MenuAdjustTarget MenuSession::findMenuAdjust(double x, double y) {
   MenuAdjustTarget found;
-  if (currentMenu) {
+  if (currentMenu_) {
     const auto mouse = host::ui::mouseLocation();
-    if (findSelectingView(currentMenu, mouse, found)) return found;
-    if (auto button = quickActionButtonUnderPointer(currentMenu)) {
+    if (findSelectingView(currentMenu_, mouse, found)) return found;
+    if (auto button = quickActionButtonUnderPointer(currentMenu_)) {
       found.kind = MenuAdjust::quickButton;
       found.quickButton = button;
       return found;
     }
-    if (auto button = trashButtonUnderPointer(currentMenu); button && canSendAction(*button)) {
+    if (auto button = trashButtonUnderPointer(currentMenu_); button && canSendAction(*button)) {
       found.kind = MenuAdjust::finderButton;
       found.finderButton = button;
       return found;
@@ -95,9 +95,8 @@ MenuAdjustTarget MenuSession::findMenuAdjust(double x, double y) {
 }
 
 std::shared_ptr<MenuItem> MenuSession::ownMenuItemForAdjust(double x, double y) {
-  if (!currentMenu) return nullptr;
-  auto item = persistentMenuSession && persistentMenuSession->highlightedItem ? persistentMenuSession->highlightedItem
-                                                                              : deepestHighlightedItem(currentMenu);
+  if (!currentMenu_) return nullptr;
+  auto item = panel_ && panel_->highlightedItem ? panel_->highlightedItem : deepestHighlightedItem(currentMenu_);
   if (item && !item->hasSubmenu() && !item->action.empty()) return isRunnable(*item) ? item : nullptr;
   if (item && (!item->enabled || item->isSeparatorItem())) return nullptr;
   auto found = axElementAtPoint(x, y);
@@ -107,7 +106,7 @@ std::shared_ptr<MenuItem> MenuSession::ownMenuItemForAdjust(double x, double y) 
     if (axStringAttribute(*element, "AXRole") == "AXMenuItem") {
       const auto title = axStringAttribute(*element, "AXTitle").value_or("");
       if (!title.empty())
-        if (auto match = menuItemWithTitle(title, currentMenu)) return isRunnable(*match) ? match : nullptr;
+        if (auto match = menuItemWithTitle(title, currentMenu_)) return isRunnable(*match) ? match : nullptr;
     }
     element = axElementAttribute(*element, "AXParent");
   }
@@ -141,10 +140,10 @@ void MenuSession::adjustPressMenuViews(const MenuAdjustTarget& target) {
     // Mail takes the colour when the button comes up, as a click would give it.
     std::weak_ptr<MenuSession> weakSelf = weak_from_this();
     std::weak_ptr<MailFlagColourView> weakView = mailView;
-    pendingMailFlagRelease = [weakSelf, weakView, generation = menuBuildGeneration, point = target.viewPoint,
+    pendingMailFlagRelease = [weakSelf, weakView, generation = menuBuildGeneration_, point = target.viewPoint,
                               menu = target.menu] {
       auto self = weakSelf.lock();
-      if (!self || self->menuBuildGeneration != generation) return;
+      if (!self || self->buildGeneration() != generation) return;
       if (auto view = weakView.lock()) view->chooseAtPoint(true, point);
       self->afterAdjustAction(menu, std::nullopt);
     };
@@ -165,18 +164,18 @@ void MenuSession::adjustQuickActionButton(const std::shared_ptr<MenuQuickActionB
   });
   host::core::RunLoop::main().addTimer(unhighlight, host::core::RunLoopMode::EventTracking);
   host::ui::Application::shared().sendAction(button->action, button->target.lock(), button);
-  afterAdjustAction(currentMenu, button->toolTip);
+  afterAdjustAction(currentMenu_, button->toolTip);
 }
 
 void MenuSession::adjustFinderActionButton(const std::shared_ptr<FinderContextActionButton>& button) {
   std::weak_ptr<MenuSession> weakSelf = weak_from_this();
-  std::weak_ptr<Menu> weakMenu = currentMenu;
+  std::weak_ptr<Menu> weakMenu = currentMenu_;
   std::weak_ptr<FinderContextActionButton> weakButton = button;
   host::core::DispatchQueue::main().async([weakSelf, weakMenu, weakButton] {
     auto self = weakSelf.lock();
     auto menu = weakMenu.lock();
     auto b = weakButton.lock();
-    if (!self || !menu || !b || self->currentMenu != menu || !canSendAction(*b)) return;
+    if (!self || !menu || !b || self->currentMenu() != menu || !canSendAction(*b)) return;
     self->invokingFinderTrashByAdjust = true;
     host::ui::Application::shared().sendAction(b->action, b->target.lock(), b);
     self->invokingFinderTrashByAdjust = false;
@@ -192,7 +191,7 @@ void MenuSession::adjustOwnMenuItem(const std::shared_ptr<MenuItem>& item) {
     refreshMirroredItems(menu);
     scheduleMirroredItemRefresh(menu);
   }
-  afterAdjustAction(currentMenu, item->title);
+  afterAdjustAction(currentMenu_, item->title);
 }
 
 void MenuSession::afterAdjustAction(const std::shared_ptr<Menu>& menu, const std::optional<std::string>& title) {
@@ -200,7 +199,7 @@ void MenuSession::afterAdjustAction(const std::shared_ptr<Menu>& menu, const std
   // An action that closed the menu leaves nothing to read again.
   if (!menu) return;
   const auto token = quickActionProbeToken;
-  const auto generation = menuBuildGeneration;
+  const auto generation = menuBuildGeneration_;
   const auto counterpart = adjustCounterpart(title.value_or(""));
   bool wasDisabled = false;
   if (counterpart)
@@ -223,8 +222,8 @@ void MenuSession::probeQuickActionStates(const std::weak_ptr<MenuSession>& contr
                                          const std::optional<std::string>& counterpart, host::core::Timer& timer) {
   auto self = controller.lock();
   auto menu = weakMenu.lock();
-  if (!self || !menu || !self->isShowingMenu || self->currentMenu != menu || self->menuBuildGeneration != generation ||
-      self->quickActionProbeToken != token) {
+  if (!self || !menu || !self->isShowingMenu() || self->currentMenu() != menu ||
+      self->buildGeneration() != generation || self->quickActionProbeToken != token) {
     timer.invalidate();
     return;
   }

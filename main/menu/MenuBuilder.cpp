@@ -110,10 +110,10 @@ bool MenuSession::showMenu(std::int32_t pid, std::optional<DesktopAnchorSide> an
   if (barItems.empty()) return false;
   std::optional<Element> appleMenu;
   if (barItems.size() >= 2) {
-    if (settings.showAppleMenu) appleMenu = barItems.front();
+    if (context_.settings.showAppleMenu) appleMenu = barItems.front();
     barItems.erase(barItems.begin());
   }
-  if (settings.hideHelp)
+  if (context_.settings.hideHelp)
     std::erase_if(barItems, [](const Element& e) {
       return equalsIgnoringCase(axStringAttribute(e, "AXTitle").value_or(""), "Help");
     });
@@ -124,19 +124,17 @@ bool MenuSession::showMenu(std::int32_t pid, std::optional<DesktopAnchorSide> an
   if (bundleID == "com.apple.finder") finder = finderSelectionAtPoint(pid, point.x, point.y);
 
   // Showing a menu while another is open would leave the first with nothing able to close it.
-  if (isShowingMenu) dismissMenu();
+  if (isShowingMenu_) dismissMenu();
   finderInfoURLs = finder.urls.value_or(std::vector<host::fs::URL>{});
   const bool hasSelection = !finderInfoURLs.empty();
   finderInfoMenu.reset();
-  actionTargets.clear();
-  closureActionTargets.clear();
-  buttonClosureActionTargets.clear();
+  targets_.clear();
 
   auto menu = Menu::make(kVelmoraTitle);
   menu->autoenablesItems = false;
   resetMenuBuildState();
   // Whatever sections are shown: a Saved Copy made from this menu is named after its application.
-  menuApplicationBundleID = bundleID.value_or("");
+  openedFor_.bundleID = bundleID.value_or("");
 
   // The head: the Apple menu when wanted, then the application menu. When dropping the Apple and
   // Help menus left nothing there is no head.
@@ -148,7 +146,7 @@ bool MenuSession::showMenu(std::int32_t pid, std::optional<DesktopAnchorSide> an
   }
 
   bool someSectionAdded = false;
-  for (const auto section : settings.menuSectionOrder) {
+  for (const auto section : context_.settings.menuSectionOrder) {
     std::shared_ptr<MenuItem> openingSeparator;
     if (someSectionAdded && !lastIsSeparator(*menu)) {
       openingSeparator = MenuItem::separatorItem();
@@ -173,7 +171,7 @@ bool MenuSession::showMenu(std::int32_t pid, std::optional<DesktopAnchorSide> an
         break;
       }
       case MenuSection::quickActions:
-        if (!settings.showQuickActions) break;
+        if (!context_.settings.showQuickActions) break;
         if (bundleID == "com.apple.finder") {
           buildFinderQuickActions(barItems, menu, pid, hasSelection, finder.overEmptySpace);
         } else {
@@ -184,13 +182,13 @@ bool MenuSession::showMenu(std::int32_t pid, std::optional<DesktopAnchorSide> an
         }
         break;
       case MenuSection::quickTagsFlags:
-        if (settings.showQuickTagsFlags && bundleID == "com.apple.finder") {
+        if (context_.settings.showQuickTagsFlags && bundleID == "com.apple.finder") {
           auto temporary = Menu::make();
           if (buildTagsSubmenu(temporary, finder.itemURL)) {
             decorateColourItems(temporary);
             if (inlineFirstSubmenu(temporary, menu)) retainedQuickTagsFlagsMenu = temporary;
           }
-        } else if (settings.showQuickTagsFlags && isMailApplication(bundleID)) {
+        } else if (context_.settings.showQuickTagsFlags && isMailApplication(bundleID)) {
           auto temporary = Menu::make();
           temporary->autoenablesItems = false;
           if (addMailFlagsItem(barItems, temporary) && inlineFirstSubmenu(temporary, menu))
@@ -198,13 +196,13 @@ bool MenuSession::showMenu(std::int32_t pid, std::optional<DesktopAnchorSide> an
         }
         break;
       case MenuSection::desktopControls:
-        if (settings.showDesktopControls && anyDesktopCommandShown()) {
+        if (context_.settings.showDesktopControls && anyDesktopCommandShown()) {
           if (!lastIsSeparator(*menu)) menu->addItem(MenuItem::separatorItem());
           addDesktopNavigationRow(menu);
         }
         break;
       case MenuSection::fileFolderActions:
-        if (settings.showFileFolderActions && bundleID == "com.apple.finder")
+        if (context_.settings.showFileFolderActions && bundleID == "com.apple.finder")
           addFinderContextRow(barItems, menu, finderInfoURLs, pid);
         break;
     }
@@ -225,8 +223,8 @@ bool MenuSession::showMenu(std::int32_t pid, std::optional<DesktopAnchorSide> an
 void MenuSession::showBuiltMenu(const std::shared_ptr<Menu>& menu, std::int32_t pid,
                                 std::optional<DesktopAnchorSide> anchor, bool fullScreen) {
   axSubmenuPumpMayRun = true;
-  isShowingMenu = true;
-  currentMenu = menu;
+  isShowingMenu_ = true;
+  currentMenu_ = menu;
   std::weak_ptr<MenuSession> weakSelf = weak_from_this();
 
   if (!anchor) {
@@ -249,7 +247,7 @@ void MenuSession::showBuiltMenu(const std::shared_ptr<Menu>& menu, std::int32_t 
                                              std::optional<host::gfx::Rect>) {
       if (auto self = weakSelf.lock()) self->promotePendingAXSubmenu(item);
     };
-    persistentMenuSession = session;
+    panel_ = session;
     session->show();
     scheduleAXSubmenuPump();
     return;

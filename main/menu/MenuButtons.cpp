@@ -103,7 +103,7 @@ std::shared_ptr<host::ui::MenuItem> menuItemWithTitle(const std::string& title,
 }
 
 bool MenuSession::isQuickActionUnderPointer(std::string_view toolTip) const {
-  auto button = quickActionButtonUnderPointer(currentMenu);
+  auto button = quickActionButtonUnderPointer(currentMenu_);
   return button && button->toolTip == toolTip;
 }
 
@@ -119,7 +119,7 @@ void refreshQuickButtonsIfCurrentMenu(const std::weak_ptr<MenuSession>& controll
                                       const std::weak_ptr<host::ui::Menu>& menu) {
   auto c = controller.lock();
   auto m = menu.lock();
-  if (c && m && c->isShowingMenu && c->currentMenu == m) refreshMenuButtonStates(m);
+  if (c && m && c->isShowingMenu() && c->currentMenu() == m) refreshMenuButtonStates(m);
 }
 
 }  // namespace velmora

@@ -1,5 +1,6 @@
 #include "host/fs/FileWatcher.h"
 #include "host/ui/PopUpMenu.h"
+#include "main/interception/MenuTap.h"
 #include "main/menu/MenuSession.h"
 #include "main/menu/PersistentMenu.h"
 
@@ -9,27 +10,33 @@ void MenuSession::dismissMenu() {
   // Keeps this controller alive while the menu's dismissal callback runs.
   auto self = weak_from_this().lock();
   resetMenuBuildState();
-  if (auto session = persistentMenuSession)
+  if (auto session = panel_)
     session->dismiss();
-  else if (currentMenu)
-    host::ui::cancelPopUpTracking(currentMenu);  // a pop-up closes without animation
+  else if (currentMenu_)
+    host::ui::cancelPopUpTracking(currentMenu_);  // a pop-up closes without animation
   menuEnded(MenuEnding::dismissed, nullptr);
 }
 
 void MenuSession::menuEnded(MenuEnding ending, const std::shared_ptr<host::ui::Menu>& menu) {
-  if (ending != MenuEnding::dismissed && currentMenu != menu) return;
+  if (ending != MenuEnding::dismissed && currentMenu_ != menu) return;
   // A closed pop-up's lazy submenus may still be filled; the next build renews the generation.
   if (ending == MenuEnding::panelClosed) resetMenuBuildState();
-  persistentMenuSession.reset();
-  currentMenu.reset();
-  isShowingMenu = false;
-  // Only the program's own dismissal gives up the release of an Adjust press it swallowed; a menu
-  // that closed by itself leaves that release to be swallowed too.
-  if (ending == MenuEnding::dismissed) tap->tapMemory.pendingAdjustMenuMouseUp = false;
+  panel_.reset();
+  currentMenu_.reset();
+  isShowingMenu_ = false;
+  if (ending == MenuEnding::dismissed && context_.tap) context_.tap->menuDismissed();
   // clear() keeps the capacity for the next menu.
-  actionTargets.clear();
-  closureActionTargets.clear();
-  buttonClosureActionTargets.clear();
+  targets_.clear();
+}
+
+void MenuSession::menuShown(std::shared_ptr<host::ui::Menu> menu, std::shared_ptr<PersistentMenuSession> panel) {
+  isShowingMenu_ = true;
+  currentMenu_ = std::move(menu);
+  panel_ = std::move(panel);
+}
+
+bool MenuSession::panelContainsPoint(host::gfx::Point framework) const {
+  return panel_ && panel_->containsPoint(framework);
 }
 
 void MenuSession::resetMenuBuildState() {
@@ -37,7 +44,7 @@ void MenuSession::resetMenuBuildState() {
   finderTagWatcher.reset();
   pendingMailFlagRelease = nullptr;
   mailFlagViews.clear();
-  menuBuildGeneration = host::core::UUID::make();
+  menuBuildGeneration_ = host::core::UUID::make();
   pendingAXSubmenuBuilds.clear();
   axPriorityBranch.reset();
   axSubmenuPumpScheduled = false;
@@ -47,7 +54,7 @@ void MenuSession::resetMenuBuildState() {
 void MenuSession::interceptionStopped() {
   pendingMailFlagRelease = nullptr;
   quickActionProbeToken = host::core::UUID::make();
-  menuBuildGeneration = host::core::UUID::make();
+  menuBuildGeneration_ = host::core::UUID::make();
 }
 
 std::function<void()> MenuSession::takePendingMailFlagRelease() {

@@ -11,9 +11,11 @@
 
 namespace velmora {
 
-void MenuSession::presentMenuAtPoint(int kind, std::optional<host::ax::Element> element, bool afterHold, double x,
-                                     double y) {
-  if (!isMenuEnabledSetting() || !tap->eventTap || !mayUseFeatures() || tap->shouldIgnorePointerEvent(x, y)) return;
+void MenuSession::presentMenuAtPoint(MenuPlacement placement, std::optional<host::ax::Element> element, bool afterHold,
+                                     double x, double y) {
+  if (!isMenuEnabledSetting() || !context_.tap->isIntercepting() || !context_.mayUseFeatures() ||
+      context_.tap->shouldIgnorePointerEvent(x, y))
+    return;
   const auto own = host::workspace::currentProcessIdentifier();
   std::vector<std::int32_t> candidates;
   if (element) {
@@ -30,23 +32,23 @@ void MenuSession::presentMenuAtPoint(int kind, std::optional<host::ax::Element> 
     const auto behaviour = applicationBehaviour(applicationIdentity(pid));
     if (behaviour == AppMenuBehaviour::ignoreApplication) return;
     if (!afterHold && behaviour == AppMenuBehaviour::macOSOnly) {
-      tap->focusThenOpenNativeMenu(false, x, y);
+      context_.tap->focusThenOpenNativeMenu(false, x, y);
       return;
     }
-    menuTargetWindow = element ? element : windowAtPoint(pid, x, y);
+    openedFor_.window = element ? element : windowAtPoint(pid, x, y);
     if (bundleID == "com.apple.finder") {
-      if (menuTargetWindow) host::ax::performAction(*menuTargetWindow, "AXRaise");
+      if (openedFor_.window) host::ax::performAction(*openedFor_.window, "AXRaise");
       focusApplicationWindow(pid, x, y);
-    } else if (settings.focusTargetApplication) {
+    } else if (context_.settings.focusTargetApplication) {
       focusApplicationWindow(pid, x, y);
     }
-    if (queueSelectionBeforeMenu(bundleID, pid, kind, x, y)) return;
-    if (showMenu(pid, anchorForMenuKind(kind), {x, y})) return;
+    if (queueSelectionBeforeMenu(bundleID, pid, placement, x, y)) return;
+    if (showMenu(pid, placement.desktopButton(), {x, y})) return;
   }
 }
 
 bool MenuSession::isPointerOverOwnMenu(double x, double y) {
-  if (persistentMenuSession && persistentMenuSession->containsPoint(host::ui::mouseLocation())) return true;
+  if (panel_ && panel_->containsPoint(host::ui::mouseLocation())) return true;
   auto found = axElementAtPoint(x, y);
   if (!found || found->second != host::workspace::currentProcessIdentifier()) return false;
   std::optional<host::ax::Element> element = found->first;

@@ -1,14 +1,20 @@
 #include "main/menu/MenuSession.h"
 
 #include "host/fs/FileWatcher.h"
+#include "main/support/DesktopAnchorSide.h"
 
 namespace velmora {
 
 MenuSession::MenuSession(const PointerMenuSettings& ownerSettings, const std::function<bool()>& gate)
-    : settings(ownerSettings), mayUseFeatures(gate) {}
+    : context_{ownerSettings, gate, *this} {}
 
 MenuSession::~MenuSession() {
   if (finderTagWatcher) finderTagWatcher->cancel();
+}
+
+void MenuSession::reopenMenu(DesktopAnchorSide side, const std::optional<host::ax::Element>& window,
+                             host::gfx::Point anchor) {
+  presentMenuAtPoint(MenuPlacement::underDesktopButton(side), window, false, anchor.x, anchor.y);
 }
 
 }  // namespace velmora

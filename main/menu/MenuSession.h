@@ -16,10 +16,11 @@
 #include "host/fs/URL.h"
 #include "host/gfx/Geometry.h"
 #include "main/finder/FinderTagStore.h"
-#include "main/interception/PointerTap.h"
-#include "main/interception/TapDecision.h"
+#include "main/interception/TapMenu.h"
+#include "main/menu/OpenMenu.h"
 #include "main/settings/PointerMenuSettings.h"
 #include "main/settings/SettingsModel.h"
+#include "main/spaces/DesktopSwitcher.h"
 #include "main/spaces/SymbolicHotKeys.h"
 #include "main/support/DesktopAnchorSide.h"
 
@@ -66,11 +67,15 @@ std::optional<std::string> adjustCounterpart(const std::string& title);
 // When a screenshot button is enabled: never, always, or for Finder and over a window.
 enum class ScreenshotEnabling { off = 0, on = 1, automatic = 2 };
 
-// The open menu's session: the menu, its kept action targets, the build generation, the submenu pump,
-// the Mail flag views, the tag watcher and the builders that fill it, with the quick commands and the
-// desktop switching its buttons run. It reads the owner's settings and feature gate, and posts through
-// the owner's tap. Main thread only; deferred work holds it weakly.
-class MenuSession : public std::enable_shared_from_this<MenuSession> {
+// The open menu's session: the menu on screen, its kept action targets, the build generation, the
+// submenu pump, and the rows that fill it. It is the open menu as the tap sees it (`TapMenu`), as
+// desktop switching sees it (`DesktopSwitchMenu`) and as its rows see it (`OpenMenu`). It reads the
+// owner's settings and feature gate, and reaches the tap, the poster and desktop switching through
+// its rows' context. Main thread only; deferred work holds it weakly.
+class MenuSession final : public OpenMenu,
+                          public TapMenu,
+                          public DesktopSwitchMenu,
+                          public std::enable_shared_from_this<MenuSession> {
  public:
   struct PendingAXSubmenuBuild {
     std::shared_ptr<host::ui::Menu> menu;
@@ -80,21 +85,37 @@ class MenuSession : public std::enable_shared_from_this<MenuSession> {
 
   // The settings and the gate belong to the owner, which outlives the session.
   MenuSession(const PointerMenuSettings& ownerSettings, const std::function<bool()>& gate);
-  ~MenuSession();
+  ~MenuSession() override;
   MenuSession(const MenuSession&) = delete;
   MenuSession& operator=(const MenuSession&) = delete;
 
+  // What the rows are built with; the owner sets the tap, the poster and desktop switching in it.
+  MenuRowContext& context() { return context_; }
+
+  // The open menu.
+  std::shared_ptr<host::ui::Menu> currentMenu() const override { return currentMenu_; }
+  bool isShowingMenu() const override { return isShowingMenu_; }
+  std::shared_ptr<PersistentMenuSession> panel() const override { return panel_; }
+  const host::core::UUID& buildGeneration() const override { return menuBuildGeneration_; }
+  MenuTargets& targets() override { return targets_; }
+  const MenuOpenedFor& openedFor() const override { return openedFor_; }
+  void setOpenedFor(MenuOpenedFor openedFor) { openedFor_ = std::move(openedFor); }
+  // Takes a built menu as the one on screen, shown as the panel menu `panel` or else as a pop-up.
+  void menuShown(std::shared_ptr<host::ui::Menu> menu, std::shared_ptr<PersistentMenuSession> panel);
+  bool isPanelOpen() const override { return panel_ != nullptr; }
+  bool panelContainsPoint(host::gfx::Point framework) const override;
+
   // Closes the open menu and clears the per-menu state and the kept action targets. Safe to call
   // with no menu open.
-  void dismissMenu();
+  void dismissMenu() override;
   // Forgets what the last menu build left pending and renews the build generation, so the earlier
   // menu's deferred work does nothing.
   void resetMenuBuildState();
   // When the tap stops: the swallowed press's release will not come, and deferred probes and builds
   // of the menu lose their turn.
-  void interceptionStopped();
+  void interceptionStopped() override;
   // The release work of an Adjust press in the menu, handed over once.
-  std::function<void()> takePendingMailFlagRelease();
+  std::function<void()> takePendingMailFlagRelease() override;
 
   // How an open menu ended: dismissed by the program, or closed by itself (a panel after a chosen row,
   // a pop-up when its tracking returns).
@@ -103,6 +124,10 @@ class MenuSession : public std::enable_shared_from_this<MenuSession> {
   // pop-up, its build state. A menu that closed by itself after a newer one was shown changes nothing;
   // `menu` is not looked at when the program dismissed it.
   void menuEnded(MenuEnding ending, const std::shared_ptr<host::ui::Menu>& menu);
+
+  // Desktop switching re-opens the menu under the button that switched.
+  void reopenMenu(DesktopAnchorSide side, const std::optional<host::ax::Element>& window,
+                  host::gfx::Point anchor) override;
 
   // Mirrored application menus: items made from accessibility menu elements, their submenus filled
   // later, one per turn of the main queue.
@@ -134,39 +159,40 @@ class MenuSession : public std::enable_shared_from_this<MenuSession> {
 
   // Presenting the own menu for the application under a point, in event coordinates; the native
   // context menu is the tap's.
-  void presentMenuAtPoint(int kind, std::optional<host::ax::Element> element, bool afterHold, double x, double y);
+  void presentMenuAtPoint(MenuPlacement placement, std::optional<host::ax::Element> element, bool afterHold, double x,
+                          double y) override;
 
   // Selecting the item under the pointer before its menu: a Mail message row or a Finder item that
   // is not selected gets a plain left click, and the menu follows once the application reports it
   // selected. Answers whether a selection was queued in place of showing the menu now.
-  bool queueSelectionBeforeMenu(const std::optional<std::string>& bundleID, std::int32_t pid, int kind, double x,
-                                double y);
+  bool queueSelectionBeforeMenu(const std::optional<std::string>& bundleID, std::int32_t pid, MenuPlacement placement,
+                                double x, double y);
   bool mailRowNeedsSelection(std::int32_t pid, double x, double y);
-  void selectMailRowThenShowMenu(std::int32_t pid, int kind, double x, double y);
-  void waitForMailRowSelection(std::int32_t pid, int kind, double x, double y, int remaining);
+  void selectMailRowThenShowMenu(std::int32_t pid, MenuPlacement placement, double x, double y);
+  void waitForMailRowSelection(std::int32_t pid, MenuPlacement placement, double x, double y, int remaining);
   std::optional<FinderColumnSelectionTarget> finderSelectionTarget(std::int32_t pid, double x, double y);
   void selectFinderItemThenShowMenu(const std::optional<FinderColumnSelectionTarget>& target, std::int32_t pid,
-                                    int kind, double x, double y);
-  void waitForFinderItemSelection(std::int32_t pid, int kind, double x, double y, int remaining);
+                                    MenuPlacement placement, double x, double y);
+  void waitForFinderItemSelection(std::int32_t pid, MenuPlacement placement, double x, double y, int remaining);
   bool isFinderColumnTargetSelected(const FinderColumnSelectionTarget& target);
-  void confirmColumnSelectionThenShowMenu(std::int32_t pid, int kind, double x, double y,
+  void confirmColumnSelectionThenShowMenu(std::int32_t pid, MenuPlacement placement, double x, double y,
                                           const FinderColumnSelectionTarget& target, int remaining);
 
   // Whether the pointer is over the open menu (the panel, or the program's own menu elements).
   bool isPointerOverOwnMenu(double x, double y);
   // Whether the open menu's quick action button under the mouse has exactly this tool tip. Beside the
   // menu's buttons, which know their rows.
-  bool isQuickActionUnderPointer(std::string_view toolTip) const;
+  bool isQuickActionUnderPointer(std::string_view toolTip) const override;
   // The Option-left or middle press on the "Copy" quick button: on the next turn of the main queue the
   // button's action copies, the Saved Copies shelf captures what reaches the pasteboard, and the menu
   // closes. Nothing for a disabled button or one without an action.
   void adjustOptionCopyToSavedCopies(const std::shared_ptr<MenuQuickActionButton>& button);
   // The same for the open menu's quick button under the pointer. Beside the menu's buttons.
-  void adjustOptionCopyUnderPointerToSavedCopies();
+  void adjustOptionCopyUnderPointerToSavedCopies() override;
   // Whether the point lies in the visible Saved Copies shelf. Beside the shelf.
-  bool isPointInSavedCopiesPanel(host::gfx::Point point) const;
+  bool isPointInSavedCopiesPanel(host::gfx::Point point) const override;
   // The same for the pointer, whose location is asked for only while the shelf is on screen.
-  bool isPointerInSavedCopiesPanel(const std::function<host::gfx::Point()>& pointer) const;
+  bool isPointerInSavedCopiesPanel(const std::function<host::gfx::Point()>& pointer) const override;
   // The Saved Copies controller, asked of the process once while it lives: the tap reads its panel
   // on every event.
   std::shared_ptr<SavedCopiesController> savedCopiesShelf() const;
@@ -174,9 +200,9 @@ class MenuSession : public std::enable_shared_from_this<MenuSession> {
   // Adjust presses inside the open menu. What a press at the event point lands on is found first (a tag
   // or flag view, a quick button, the Move to Trash button, an item, or just the menu); running it
   // keeps the menu open and reads the quick buttons' states again over the next 0.6 s.
-  MenuAdjustTarget findMenuAdjust(double x, double y);
+  MenuAdjustTarget findMenuAdjust(double x, double y) override;
   std::shared_ptr<host::ui::MenuItem> ownMenuItemForAdjust(double x, double y);
-  void runMenuAdjust(const MenuAdjustTarget& target);
+  void runMenuAdjust(const MenuAdjustTarget& target) override;
   void adjustPressMenuViews(const MenuAdjustTarget& target);
   void adjustQuickActionButton(const std::shared_ptr<MenuQuickActionButton>& button);
   void adjustFinderActionButton(const std::shared_ptr<FinderContextActionButton>& button);
@@ -222,7 +248,7 @@ class MenuSession : public std::enable_shared_from_this<MenuSession> {
   void addDesktopNavigationRow(const std::shared_ptr<host::ui::Menu>& menu);
   // What its buttons do is the desktop switcher's (`desktops`). How the quick button that started a
   // switch asked for the menu's re-opening, handed over once: whether, and where (framework coordinates).
-  std::pair<std::optional<bool>, std::optional<host::gfx::Point>> takeQuickButtonReopening();
+  std::pair<std::optional<bool>, std::optional<host::gfx::Point>> takeQuickButtonReopening() override;
 
   // Mail and Outlook. The button that presses the application's delete command for the selected
   // messages; the Flags item, its colours as one row or column, added to a menu (answers whether it
@@ -273,49 +299,40 @@ class MenuSession : public std::enable_shared_from_this<MenuSession> {
                               const std::shared_ptr<host::ui::View>& hostView);
 
  public:
-  // The open menu's targets, which its items hold only weakly.
-  std::vector<std::shared_ptr<AXMenuActionTarget>> actionTargets;
-  std::vector<std::shared_ptr<ClosureMenuActionTarget>> closureActionTargets;
-  std::vector<std::shared_ptr<ButtonClosureActionTarget>> buttonClosureActionTargets;
-  // The open menu.
-  bool isShowingMenu = false;
-  std::shared_ptr<host::ui::Menu> currentMenu;
   std::shared_ptr<host::ui::Menu> finderOpenWithMenu;
   std::shared_ptr<host::ui::Menu> finderInfoMenu;
   std::vector<host::fs::URL> finderInfoURLs;
-  std::shared_ptr<PersistentMenuSession> persistentMenuSession;
   // Menu building.
-  host::core::UUID menuBuildGeneration = host::core::UUID::make();
   std::vector<PendingAXSubmenuBuild> pendingAXSubmenuBuilds;
   std::weak_ptr<host::ui::Menu> axPriorityBranch;
   bool axSubmenuPumpScheduled = false;
   bool axSubmenuPumpMayRun = false;
-  // An Adjust being sent, the quick buttons' re-opening, and the application and window of the menu.
+  // An Adjust being sent, and the quick buttons' re-opening.
   bool performingCustomisedAdjust = false;
   std::optional<bool> quickButtonKeepMenuOpen;
   std::optional<host::gfx::Point> quickButtonAnchorPoint;
-  std::string menuApplicationBundleID;
-  std::optional<host::ax::Element> menuTargetWindow;
   // What the release of an Adjust press in the menu runs, and a Move to Trash sent by such a press.
   std::function<void()> pendingMailFlagRelease;
   bool invokingFinderTrashByAdjust = false;
-  // The owner's pointer and menu settings.
-  const PointerMenuSettings& settings;
   // What the Quick Tags and Flags row keeps.
   std::shared_ptr<host::ui::Menu> retainedQuickTagsFlagsMenu;
   std::vector<std::shared_ptr<MailFlagColourView>> mailFlagViews;
-  // The owner's feature gate, and what the quick actions and Finder tags keep.
-  const std::function<bool()>& mayUseFeatures;
+  // What the quick actions and Finder tags keep.
   host::core::UUID quickActionProbeToken = host::core::UUID::make();
   std::shared_ptr<host::fs::FileWatcher> finderTagWatcher;
   // Where the tag store reads and writes Finder tags.
   FinderTagPlatform finderTagPlatform = FinderTagPlatform::platform();
   mutable std::weak_ptr<SavedCopiesController> savedCopiesShelf_;
-  // The owner's tap, which posts the synthetic clicks, key-stroke poster and desktop switcher; set by
-  // the owner once all exist.
-  PointerTap* tap = nullptr;
-  KeystrokePoster* poster = nullptr;
-  DesktopSwitcher* desktops = nullptr;
+
+ private:
+  MenuRowContext context_;
+  // The open menu, its kept targets, what it was opened for, and its build generation.
+  bool isShowingMenu_ = false;
+  std::shared_ptr<host::ui::Menu> currentMenu_;
+  std::shared_ptr<PersistentMenuSession> panel_;
+  MenuTargets targets_;
+  MenuOpenedFor openedFor_;
+  host::core::UUID menuBuildGeneration_ = host::core::UUID::make();
 };
 
 }  // namespace velmora

@@ -28,7 +28,7 @@ std::string savedCopySourceName(const std::string& bundleID) {
 
 void MenuSession::adjustOptionCopyToSavedCopies(const std::shared_ptr<MenuQuickActionButton>& button) {
   if (!button || !button->isEnabled() || button->action.empty()) return;
-  const std::string source = savedCopySourceName(menuApplicationBundleID);
+  const std::string source = savedCopySourceName(openedFor_.bundleID);
   const std::int64_t changeCount = host::system::Pasteboard::general().changeCount();
   std::weak_ptr<MenuSession> weakSelf = weak_from_this();
   std::weak_ptr<MenuQuickActionButton> weakButton = button;
@@ -43,7 +43,7 @@ void MenuSession::adjustOptionCopyToSavedCopies(const std::shared_ptr<MenuQuickA
 }
 
 void MenuSession::adjustOptionCopyUnderPointerToSavedCopies() {
-  adjustOptionCopyToSavedCopies(quickActionButtonUnderPointer(currentMenu));
+  adjustOptionCopyToSavedCopies(quickActionButtonUnderPointer(currentMenu_));
 }
 
 std::shared_ptr<SavedCopiesController> MenuSession::savedCopiesShelf() const {

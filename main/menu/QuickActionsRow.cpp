@@ -94,7 +94,7 @@ std::shared_ptr<MenuQuickActionButton> makeQuickButton(MenuSession& controller, 
   auto target = ClosureMenuActionTarget::make(std::move(command));
   button->target = target;
   button->action = "invoke:";
-  controller.closureActionTargets.push_back(target);
+  controller.targets().keep(target);
   button->bezelStyle = host::ui::BezelStyle::texturedRounded;
   button->isBordered = false;
   button->imagePosition = host::ui::ImagePosition::imageOnly;
@@ -154,15 +154,15 @@ void performEditMenuCommand(const EditMenuCommandContext& context) {
   const auto& title = context.title;
   if (title == "Undo" || title == "Redo" || title == "Cut") {
     if (!controller) return;
-    if (title == "Undo") controller->poster->postKeystroke(QuickKey::z, kCommand);
-    if (title == "Redo") controller->poster->postKeystroke(QuickKey::z, kShiftCommand);
-    if (title == "Cut") controller->poster->postKeystroke(QuickKey::x, kCommand);
+    if (title == "Undo") controller->context().poster->postKeystroke(QuickKey::z, kCommand);
+    if (title == "Redo") controller->context().poster->postKeystroke(QuickKey::z, kShiftCommand);
+    if (title == "Cut") controller->context().poster->postKeystroke(QuickKey::x, kCommand);
     return;
   }
   const auto item = resolveEditMenuItem(context);
   if (!item || axBoolAttribute(*item, "AXEnabled") == false) return;
   if (title == "Select All") {
-    if (controller) controller->poster->postKeystroke(QuickKey::a, kCommand);
+    if (controller) controller->context().poster->postKeystroke(QuickKey::a, kCommand);
     return;
   }
   host::ax::performAction(*item, "AXPress");
@@ -218,7 +218,7 @@ std::shared_ptr<Button> MenuSession::makeScreenshotButton(const std::optional<st
                                                           ScreenshotEnabling enabling) {
   const bool finder = bundleID == kFinderBundleID;
   const bool enabled = enabling == ScreenshotEnabling::on ||
-                       (enabling == ScreenshotEnabling::automatic && (finder || menuTargetWindow.has_value()));
+                       (enabling == ScreenshotEnabling::automatic && (finder || openedFor_.window.has_value()));
   std::weak_ptr<MenuSession> weakSelf = weak_from_this();
   return makeQuickButton(*this, finder ? "Screenshot Desktop" : "Screenshot Window", enabled, [weakSelf, finder] {
     if (auto self = weakSelf.lock()) self->takeScreenshot(finder);
@@ -241,7 +241,8 @@ void MenuSession::buildFinderQuickActions(const std::vector<Element>& menuBarIte
         },
         [hasSelection] { return hasSelection; }));
   buttons.push_back(makeQuickButton(
-      *this, poster->finderCutPending ? "Move files here" : "Paste files", pasteFilesEnabled(pasteItem, hasSelection),
+      *this, context_.poster->finderCutPending ? "Move files here" : "Paste files",
+      pasteFilesEnabled(pasteItem, hasSelection),
       [weakSelf, hasSelection] {
         if (auto self = weakSelf.lock()) self->pasteFinderFiles(hasSelection);
       },
@@ -260,7 +261,7 @@ void MenuSession::buildFinderQuickActions(const std::vector<Element>& menuBarIte
           [found] { return viewOptionsItemEnabled(found); }));
     }
   }
-  addQuickActionsRow(buttons, menu, overEmptySpace, true, hasSelection && settings.showFileFolderActions);
+  addQuickActionsRow(buttons, menu, overEmptySpace, true, hasSelection && context_.settings.showFileFolderActions);
 }
 
 void MenuSession::addQuickActionsRow(const std::vector<std::shared_ptr<Button>>& buttons,
@@ -271,7 +272,7 @@ void MenuSession::addQuickActionsRow(const std::vector<std::shared_ptr<Button>>&
     if (button) all.push_back(button);
   if (finder && offerNewFolder && MenuCustomisation::shared()->isQuickActionShown("New Folder")) {
     std::weak_ptr<MenuSession> weakSelf = weak_from_this();
-    all.push_back(makeQuickButton(*this, "New Folder", true, [weakSelf, window = menuTargetWindow] {
+    all.push_back(makeQuickButton(*this, "New Folder", true, [weakSelf, window = openedFor_.window] {
       if (auto self = weakSelf.lock()) self->createFinderFolder(true, window);
     }));
   }

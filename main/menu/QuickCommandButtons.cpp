@@ -17,25 +17,26 @@ namespace velmora {
 void MenuSession::scheduleFinderCutCopy(bool cut, bool hasSelection, std::int32_t pid) {
   if (!hasSelection) return;
   dismissMenu();
-  afterDelay(*this, 0.05, [pid, cut](MenuSession& self) { self.poster->sendFinderCutCopy(pid, cut); });
+  afterDelay(*this, 0.05, [pid, cut](MenuSession& self) { self.context().poster->sendFinderCutCopy(pid, cut); });
 }
 
 void MenuSession::pasteFinderFiles(bool hasSelection) {
   if (hasSelection) return;
   dismissMenu();
-  const bool move = finderPasteMoves(poster->finderCutState(), host::system::Pasteboard::general().changeCount());
+  const bool move =
+      finderPasteMoves(context_.poster->finderCutState(), host::system::Pasteboard::general().changeCount());
   afterDelay(*this, 0.02, [move](MenuSession& self) {
-    self.poster->postKeystroke(QuickKey::v, move ? kOptionCommand : kCommand);
-    self.poster->storeFinderCutState(finderPasteSent(self.poster->finderCutState(), move));
+    self.context().poster->postKeystroke(QuickKey::v, move ? kOptionCommand : kCommand);
+    self.context().poster->storeFinderCutState(finderPasteSent(self.context().poster->finderCutState(), move));
   });
 }
 
 void MenuSession::takeScreenshot(bool desktop) {
-  const auto window = menuTargetWindow;
+  const auto window = openedFor_.window;
   dismissMenu();
   afterDelay(*this, 0.12, [desktop, window](MenuSession& self) {
     if (desktop) {
-      self.poster->postKeystroke(QuickKey::three, kShiftCommand);
+      self.context().poster->postKeystroke(QuickKey::three, kShiftCommand);
       return;
     }
     const auto position = window ? axPosition(*window) : std::nullopt;
@@ -44,11 +45,12 @@ void MenuSession::takeScreenshot(bool desktop) {
       host::ui::beep();
       return;
     }
-    self.poster->postKeystroke(QuickKey::four, kShiftCommand);
+    self.context().poster->postKeystroke(QuickKey::four, kShiftCommand);
     const host::gfx::Point centre{position->x + size->width * 0.5, position->y + size->height * 0.5};
     afterDelay(self, 0.18, [centre](MenuSession& afterFour) {
-      afterFour.poster->postKeystroke(QuickKey::space, kNoModifiers);
-      afterDelay(afterFour, 0.18, [centre](MenuSession& afterSpace) { afterSpace.poster->postPlainLeftClick(centre); });
+      afterFour.context().poster->postKeystroke(QuickKey::space, kNoModifiers);
+      afterDelay(afterFour, 0.18,
+                 [centre](MenuSession& afterSpace) { afterSpace.context().poster->postPlainLeftClick(centre); });
     });
   });
 }
@@ -69,7 +71,8 @@ void MenuSession::createFinderFolder(bool enabled, std::optional<host::ax::Eleme
       host::ax::performAction(*window, "AXRaise");
       host::ax::setAttributeValue(host::ax::applicationElement(finder->processIdentifier), "AXFocusedWindow", *window);
     }
-    afterDelay(self, 0.03, [](MenuSession& focused) { focused.poster->postKeystroke(QuickKey::n, kShiftCommand); });
+    afterDelay(self, 0.03,
+               [](MenuSession& focused) { focused.context().poster->postKeystroke(QuickKey::n, kShiftCommand); });
   });
 }
 

@@ -11,6 +11,7 @@
 #include "main/accessibility/AXReaders.h"
 #include "main/accessibility/FinderElementURLs.h"
 #include "main/accessibility/FinderItemUnderPointer.h"
+#include "main/interception/MenuTap.h"
 #include "main/menu/MenuSession.h"
 #include "main/support/KnownApplications.h"
 
@@ -46,20 +47,20 @@ bool mailListRowNeedsSelection(std::optional<bool> rowSelected, const std::vecto
   return rowSelected == false;
 }
 
-bool MenuSession::queueSelectionBeforeMenu(const std::optional<std::string>& bundleID, std::int32_t pid, int kind,
-                                           double x, double y) {
+bool MenuSession::queueSelectionBeforeMenu(const std::optional<std::string>& bundleID, std::int32_t pid,
+                                           MenuPlacement placement, double x, double y) {
   std::weak_ptr<MenuSession> weakSelf = weak_from_this();
   auto& main = host::core::DispatchQueue::main();
   if (bundleID == kMailBundleID && mailRowNeedsSelection(pid, x, y)) {
-    main.async([weakSelf, pid, kind, x, y] {
-      if (auto self = weakSelf.lock()) self->selectMailRowThenShowMenu(pid, kind, x, y);
+    main.async([weakSelf, pid, placement, x, y] {
+      if (auto self = weakSelf.lock()) self->selectMailRowThenShowMenu(pid, placement, x, y);
     });
     return true;
   }
   if (bundleID == kFinderBundleID && finderItemNeedsSelection(pid, x, y)) {
     auto target = finderSelectionTarget(pid, x, y);
-    main.async([weakSelf, target, pid, kind, x, y] {
-      if (auto self = weakSelf.lock()) self->selectFinderItemThenShowMenu(target, pid, kind, x, y);
+    main.async([weakSelf, target, pid, placement, x, y] {
+      if (auto self = weakSelf.lock()) self->selectFinderItemThenShowMenu(target, pid, placement, x, y);
     });
     return true;
   }
@@ -85,28 +86,29 @@ bool MenuSession::mailRowNeedsSelection(std::int32_t pid, double x, double y) {
   }
 }
 
-void MenuSession::selectMailRowThenShowMenu(std::int32_t pid, int kind, double x, double y) {
-  tap->postSyntheticClick(0, 1, {x, y});
+void MenuSession::selectMailRowThenShowMenu(std::int32_t pid, MenuPlacement placement, double x, double y) {
+  context_.tap->postSyntheticClick(0, 1, {x, y});
   if (!mailRowNeedsSelection(pid, x, y)) {
-    showMenu(pid, anchorForMenuKind(kind), {x, y});
+    showMenu(pid, placement.desktopButton(), {x, y});
     return;
   }
   std::weak_ptr<MenuSession> weakSelf = weak_from_this();
-  host::core::DispatchQueue::main().async([weakSelf, pid, kind, x, y] {
-    if (auto self = weakSelf.lock()) self->waitForMailRowSelection(pid, kind, x, y, kSelectionTurnChecks);
+  host::core::DispatchQueue::main().async([weakSelf, pid, placement, x, y] {
+    if (auto self = weakSelf.lock()) self->waitForMailRowSelection(pid, placement, x, y, kSelectionTurnChecks);
   });
 }
 
-void MenuSession::waitForMailRowSelection(std::int32_t pid, int kind, double x, double y, int remaining) {
+void MenuSession::waitForMailRowSelection(std::int32_t pid, MenuPlacement placement, double x, double y,
+                                          int remaining) {
   const int left = remaining - 1;
   if (mailRowNeedsSelection(pid, x, y) && left > 0) {
     std::weak_ptr<MenuSession> weakSelf = weak_from_this();
-    host::core::DispatchQueue::main().async([weakSelf, pid, kind, x, y, left] {
-      if (auto self = weakSelf.lock()) self->waitForMailRowSelection(pid, kind, x, y, left);
+    host::core::DispatchQueue::main().async([weakSelf, pid, placement, x, y, left] {
+      if (auto self = weakSelf.lock()) self->waitForMailRowSelection(pid, placement, x, y, left);
     });
     return;
   }
-  showMenu(pid, anchorForMenuKind(kind), {x, y});
+  showMenu(pid, placement.desktopButton(), {x, y});
 }
 
 std::optional<FinderColumnSelectionTarget> MenuSession::finderSelectionTarget(std::int32_t pid, double x, double y) {
@@ -117,41 +119,43 @@ std::optional<FinderColumnSelectionTarget> MenuSession::finderSelectionTarget(st
 }
 
 void MenuSession::selectFinderItemThenShowMenu(const std::optional<FinderColumnSelectionTarget>& target,
-                                               std::int32_t pid, int kind, double x, double y) {
+                                               std::int32_t pid, MenuPlacement placement, double x, double y) {
   // Whatever modifier keys the user holds, the click selects the one item alone.
-  tap->postSyntheticClick(0, 1, target ? target->clickPoint : host::gfx::Point{x, y});
+  context_.tap->postSyntheticClick(0, 1, target ? target->clickPoint : host::gfx::Point{x, y});
   std::weak_ptr<MenuSession> weakSelf = weak_from_this();
   if (!target) {
     if (!finderItemNeedsSelection(pid, x, y)) {
-      showMenu(pid, anchorForMenuKind(kind), {x, y});
+      showMenu(pid, placement.desktopButton(), {x, y});
       return;
     }
-    host::core::DispatchQueue::main().async([weakSelf, pid, kind, x, y] {
-      if (auto self = weakSelf.lock()) self->waitForFinderItemSelection(pid, kind, x, y, kSelectionTurnChecks);
+    host::core::DispatchQueue::main().async([weakSelf, pid, placement, x, y] {
+      if (auto self = weakSelf.lock()) self->waitForFinderItemSelection(pid, placement, x, y, kSelectionTurnChecks);
     });
     return;
   }
-  if (!tap->eventTap || !mayUseFeatures()) return;
+  if (!context_.tap->isIntercepting() || !context_.mayUseFeatures()) return;
   if (isFinderColumnTargetSelected(*target)) {
-    showMenu(pid, anchorForMenuKind(kind), {x, y});
+    showMenu(pid, placement.desktopButton(), {x, y});
     return;
   }
-  host::core::DispatchQueue::main().asyncAfter(kColumnSelectionInterval, [weakSelf, pid, kind, x, y, column = *target] {
-    if (auto self = weakSelf.lock())
-      self->confirmColumnSelectionThenShowMenu(pid, kind, x, y, column, kColumnSelectionChecks);
-  });
+  host::core::DispatchQueue::main().asyncAfter(
+      kColumnSelectionInterval, [weakSelf, pid, placement, x, y, column = *target] {
+        if (auto self = weakSelf.lock())
+          self->confirmColumnSelectionThenShowMenu(pid, placement, x, y, column, kColumnSelectionChecks);
+      });
 }
 
-void MenuSession::waitForFinderItemSelection(std::int32_t pid, int kind, double x, double y, int remaining) {
+void MenuSession::waitForFinderItemSelection(std::int32_t pid, MenuPlacement placement, double x, double y,
+                                             int remaining) {
   const int left = remaining - 1;
   if (finderItemNeedsSelection(pid, x, y) && left > 0) {
     std::weak_ptr<MenuSession> weakSelf = weak_from_this();
-    host::core::DispatchQueue::main().async([weakSelf, pid, kind, x, y, left] {
-      if (auto self = weakSelf.lock()) self->waitForFinderItemSelection(pid, kind, x, y, left);
+    host::core::DispatchQueue::main().async([weakSelf, pid, placement, x, y, left] {
+      if (auto self = weakSelf.lock()) self->waitForFinderItemSelection(pid, placement, x, y, left);
     });
     return;
   }
-  showMenu(pid, anchorForMenuKind(kind), {x, y});
+  showMenu(pid, placement.desktopButton(), {x, y});
 }
 
 bool MenuSession::isFinderColumnTargetSelected(const FinderColumnSelectionTarget& target) {
@@ -170,19 +174,20 @@ bool MenuSession::isFinderColumnTargetSelected(const FinderColumnSelectionTarget
   return false;
 }
 
-void MenuSession::confirmColumnSelectionThenShowMenu(std::int32_t pid, int kind, double x, double y,
+void MenuSession::confirmColumnSelectionThenShowMenu(std::int32_t pid, MenuPlacement placement, double x, double y,
                                                      const FinderColumnSelectionTarget& target, int remaining) {
   const int left = remaining - 1;
-  if (!tap->eventTap || !mayUseFeatures()) return;
+  if (!context_.tap->isIntercepting() || !context_.mayUseFeatures()) return;
   if (isFinderColumnTargetSelected(target)) {
-    showMenu(pid, anchorForMenuKind(kind), {x, y});
+    showMenu(pid, placement.desktopButton(), {x, y});
     return;
   }
   if (left > 0) {
     std::weak_ptr<MenuSession> weakSelf = weak_from_this();
-    host::core::DispatchQueue::main().asyncAfter(kColumnSelectionInterval, [weakSelf, pid, kind, x, y, target, left] {
-      if (auto self = weakSelf.lock()) self->confirmColumnSelectionThenShowMenu(pid, kind, x, y, target, left);
-    });
+    host::core::DispatchQueue::main().asyncAfter(
+        kColumnSelectionInterval, [weakSelf, pid, placement, x, y, target, left] {
+          if (auto self = weakSelf.lock()) self->confirmColumnSelectionThenShowMenu(pid, placement, x, y, target, left);
+        });
     return;
   }
   host::core::Log::write("Velmora: Finder Column View could not confirm selection after middle-click; menu withheld");

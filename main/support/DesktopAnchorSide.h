@@ -7,14 +7,20 @@ namespace velmora {
 // The desktop button under which a menu re-opened after a desktop switch is placed.
 enum class DesktopAnchorSide { left, moveLeft, moveRight, right };
 
-// The menu kind the presenting operations carry: 0 to 3 re-open the menu under one of the four desktop
-// buttons (the sides in this order); this one opens the panel menu at the point.
-inline constexpr int kPanelMenuAtPoint = 4;
+// Where the own menu opens: as the panel menu at the point, or as a pop-up placed under one of the
+// desktop row's buttons (the menu re-opened after a desktop switch).
+class MenuPlacement {
+ public:
+  static constexpr MenuPlacement panelAtPoint() { return MenuPlacement(std::nullopt); }
+  static constexpr MenuPlacement underDesktopButton(DesktopAnchorSide side) { return MenuPlacement(side); }
 
-// The side of a menu kind; none for the panel menu at the point and for any other kind.
-inline std::optional<DesktopAnchorSide> anchorForMenuKind(int kind) {
-  if (kind < 0 || kind > 3) return std::nullopt;
-  return static_cast<DesktopAnchorSide>(kind);
-}
+  // The button a pop-up is placed under; none for the panel menu.
+  constexpr std::optional<DesktopAnchorSide> desktopButton() const { return side_; }
+  constexpr bool operator==(const MenuPlacement&) const = default;
+
+ private:
+  constexpr explicit MenuPlacement(std::optional<DesktopAnchorSide> side) : side_(side) {}
+  std::optional<DesktopAnchorSide> side_;
+};
 
 }  // namespace velmora

@@ -66,7 +66,7 @@ std::shared_ptr<velmora::ButtonClosureActionTarget> describedButtonTarget(std::w
   return velmora::ButtonClosureActionTarget::make(
       [menu = std::move(menu), childMenu](const std::shared_ptr<host::ui::Button>& button) {
         auto owner = menu.lock();
-        auto session = owner ? owner->persistentMenuSession : nullptr;
+        auto session = owner ? owner->panel() : nullptr;
         if (childMenu && session) {
           session->showChildMenu(childMenu, button);
           return;
@@ -413,7 +413,7 @@ std::shared_ptr<MenuItem> pointAlongPopUp(Runner& r, const host::ui::OpenPopUp& 
 }
 
 std::shared_ptr<velmora::PersistentMenuSession> openSession(const Runner& r) {
-  return r.program()->controller->menu->persistentMenuSession;
+  return r.program()->controller->menu->panel();
 }
 
 // Moves the pointer to the centre of each row of a path in the panel menu in turn, so submenus
@@ -575,8 +575,7 @@ void registerMenuCommands(Runner& runner) {
         }
         controller->menu->dismissMenu();
         described() = std::move(build.described);
-        for (auto& target : build.buttonTargets)
-          controller->menu->buttonClosureActionTargets.push_back(std::move(target));
+        for (auto& target : build.buttonTargets) controller->menu->targets().buttons.push_back(std::move(target));
         auto& desktop = r.ensureDesktop();
         const auto at = pointOnScreens(desktop.screens, {*parsedX, *parsedY});
         postMouseMove(desktop, at);
@@ -590,7 +589,7 @@ void registerMenuCommands(Runner& runner) {
           menuEvents().push_back("dismissed");
           auto shown = weakMenu.lock();
           auto owner = weakOwner.lock();
-          if (shown && owner && owner->currentMenu == shown) owner->dismissMenu();
+          if (shown && owner && owner->currentMenu() == shown) owner->dismissMenu();
         };
         session->onOptionClick = [](const std::shared_ptr<MenuItem>& item, bool isRootLevel) {
           menuEvents().push_back("option-click " + jsonString(item->title) + (isRootLevel ? " root" : ""));
@@ -599,9 +598,7 @@ void registerMenuCommands(Runner& runner) {
         session->onOpenWithVisibilityChanged = [](bool visible) {
           menuEvents().push_back(std::string("open-with ") + (visible ? "shown" : "hidden"));
         };
-        controller->menu->currentMenu = menu;
-        controller->menu->isShowingMenu = true;
-        controller->menu->persistentMenuSession = session;
+        controller->menu->menuShown(menu, session);
         session->show();
         return true;
       },
@@ -640,7 +637,7 @@ void registerMenuCommands(Runner& runner) {
       [](Runner& r, const auto&, const auto& line) {
         auto path = titlePathOf(r, line, 2, "usage: print item TITLE | print item A > B > C");
         if (!path || !r.requireProgram()) return false;
-        auto menu = r.program()->controller->menu->currentMenu;
+        auto menu = r.program()->controller->menu->currentMenu();
         if (!menu) {
           r.error("no menu");
           return false;

@@ -78,7 +78,7 @@ void registerPointerCommands(Runner& runner) {
     postMouseMove(desktop, at);
     auto controller = r.program()->controller;
     controller->menu->dismissMenu();
-    controller->menu->presentMenuAtPoint(velmora::kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
+    controller->menu->presentMenuAtPoint(velmora::MenuPlacement::panelAtPoint(), std::nullopt, false, at.x, at.y);
     return true;
   });
 

@@ -45,7 +45,7 @@ std::vector<const View*> openMenuRowViews(const velmora::AppDelegate* program) {
   std::vector<std::shared_ptr<host::ui::Menu>> menus;
   for (const auto& level : host::ui::openPopUpLevels()) menus.push_back(level.menu);
   if (program && program->controller)
-    if (const auto& session = program->controller->menu->persistentMenuSession)
+    if (const auto& session = program->controller->menu->panel())
       for (const auto& level : session->levels) menus.push_back(level->menu);
   std::vector<const View*> rows;
   for (const auto& menu : menus)

@@ -191,7 +191,7 @@ class Soak {
                     << m.withheldPresses.count(2) << " macFirst=" << m.suppressMacOSFirstMouseUp
                     << " launcherOption=" << m.suppressLauncherOptionClickUntilMouseUp
                     << " native=" << m.nativeContextMenuMayBeOpen << "/" << m.nativeContextSyntheticEventsRemaining
-                    << " showing=" << c.menu->isShowingMenu << " drag=" << (c.tap->adjustWindowDrag != nullptr)
+                    << " showing=" << c.menu->isShowingMenu() << " drag=" << (c.tap->adjustWindowDrag != nullptr)
                     << " discard=" << m.discardCancelledWindowDrag << " hold=" << (c.tap->menuHoldTimer != nullptr)
                     << "/" << (c.tap->launcherHoldTimer != nullptr) << "\n";
         }
@@ -948,7 +948,7 @@ class Soak {
   bool somethingOpen() {
     const auto& delegate = runner_.program();
     const bool menu = delegate && delegate->controller &&
-                      (delegate->controller->menu->isShowingMenu || delegate->controller->menu->persistentMenuSession);
+                      (delegate->controller->menu->isShowingMenu() || delegate->controller->menu->panel());
     const bool popUp = host::ui::openPopUp().has_value();
     const bool launcher = delegate && delegate->launcherPopover && delegate->launcherPopover->launcherIsPresented;
     const std::size_t popovers = host::ui::Popover::shownPopovers().size();

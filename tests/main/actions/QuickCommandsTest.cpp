@@ -58,13 +58,13 @@ class QuickCommandsTest : public ::testing::Test {
 
   void open(host::gfx::Point at) {
     harness->desktop->pointer = at;
-    controller->menu->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
-    ASSERT_TRUE(controller->menu->isShowingMenu);
+    controller->menu->presentMenuAtPoint(MenuPlacement::panelAtPoint(), std::nullopt, false, at.x, at.y);
+    ASSERT_TRUE(controller->menu->isShowingMenu());
     harness->desktop->takeDeliveredEvents();
   }
 
   std::shared_ptr<host::ui::Button> button(const std::string& toolTip) {
-    if (!controller->menu->currentMenu) return nullptr;
+    if (!controller->menu->currentMenu()) return nullptr;
     std::function<std::shared_ptr<host::ui::Button>(const std::shared_ptr<host::ui::View>&)> find =
         [&](const std::shared_ptr<host::ui::View>& view) -> std::shared_ptr<host::ui::Button> {
       if (auto b = std::dynamic_pointer_cast<host::ui::Button>(view); b && b->toolTip == toolTip && !b->isHidden())
@@ -73,7 +73,7 @@ class QuickCommandsTest : public ::testing::Test {
         if (auto found = find(sub)) return found;
       return nullptr;
     };
-    for (const auto& item : controller->menu->currentMenu->itemArray())
+    for (const auto& item : controller->menu->currentMenu()->itemArray())
       if (item->identifier == "VelmoraQuickActionsRow") return find(item->view);
     return nullptr;
   }
@@ -164,7 +164,7 @@ TEST_F(QuickCommandsTest, EditMenuButtonsPostKeysOrPressTheirItemsAtOnceAndClose
       open({300, 300});
       press(step.button);
       EXPECT_EQ(events(), step.events);
-      EXPECT_FALSE(controller->menu->isShowingMenu);
+      EXPECT_FALSE(controller->menu->isShowingMenu());
       EXPECT_EQ(controller->menu->quickButtonKeepMenuOpen, false);
       EXPECT_EQ(controller->menu->quickButtonAnchorPoint, host::ui::mouseLocation());
       EXPECT_EQ(editorText(), step.text);
@@ -181,7 +181,7 @@ TEST_F(QuickCommandsTest, CutFilesThenPasteFilesMovesAndCopyFilesCopies) {
     open(kSelectedItem);
     double start = host::core::Clock::now();
     press("Cut files");
-    EXPECT_FALSE(controller->menu->isShowingMenu);
+    EXPECT_FALSE(controller->menu->isShowingMenu());
     expectAt(start, 0.05, keys(kFinder, 8, "0x100000"));
     EXPECT_TRUE(controller->poster->finderCutPending);
     EXPECT_FALSE(controller->poster->finderCutPasteboardChangeCount);
@@ -302,7 +302,7 @@ TEST_F(QuickCommandsTest, ScreenshotsPostTheirKeysAndTheWindowCaptureClicksTheWi
         open({300, 300});
         const double start = host::core::Clock::now();
         press("Screenshot Window");
-        EXPECT_FALSE(controller->menu->isShowingMenu);
+        EXPECT_FALSE(controller->menu->isShowingMenu());
         // The screenshot interface takes its keys whatever is in front, and the click of its selection.
         expectAt(start, 0.12, keys(kScreenCapture, 21, "0x120000"));
         expectAt(start, 0.30, keys(kScreenCapture, 49, "0x0"));
@@ -311,7 +311,7 @@ TEST_F(QuickCommandsTest, ScreenshotsPostTheirKeysAndTheWindowCaptureClicksTheWi
 
         // A window whose size cannot be read: a beep and no keys.
         harness->desktop->takeBeeps();
-        controller->menu->menuTargetWindow = host::ax::applicationElement(pid(kEditorID));
+        controller->menu->setOpenedFor({"", host::ax::applicationElement(pid(kEditorID))});
         controller->menu->takeScreenshot(false);
         advance(1);
         EXPECT_TRUE(events().empty());
@@ -328,7 +328,7 @@ TEST_F(QuickCommandsTest, ScreenshotsPostTheirKeysAndTheWindowCaptureClicksTheWi
 TEST_F(QuickCommandsTest, NewFolderBringsFinderAndItsWindowForwardFirst) {
   run(finderFixture("Paste", "Show View Options", "{}", "", kEditorBehind), [&] {
     open(kFolderBackground);
-    const auto window = controller->menu->menuTargetWindow;
+    const auto window = controller->menu->openedFor().window;
     ASSERT_TRUE(window);
     const double start = host::core::Clock::now();
     press("New Folder");
@@ -386,7 +386,7 @@ TEST_F(QuickCommandsTest, TheMenusStateRefreshAsksEachButtonsProbe) {
     // still reading "Undo", stays disabled.
     sim::postKey(*harness->desktop, 0, 0x100000);
     EXPECT_FALSE(button("Copy")->isEnabled());
-    refreshMenuButtonStates(controller->menu->currentMenu);
+    refreshMenuButtonStates(controller->menu->currentMenu());
     EXPECT_TRUE(button("Cut")->isEnabled());
     EXPECT_TRUE(button("Copy")->isEnabled());
     EXPECT_FALSE(button("Undo")->isEnabled());
@@ -396,7 +396,7 @@ TEST_F(QuickCommandsTest, TheMenusStateRefreshAsksEachButtonsProbe) {
     EXPECT_TRUE(button("Undo")->isEnabled());
     EXPECT_FALSE(button("Redo")->isEnabled());
     sim::postKey(*harness->desktop, 6, 0x100000);
-    refreshMenuButtonStates(controller->menu->currentMenu);
+    refreshMenuButtonStates(controller->menu->currentMenu());
     EXPECT_TRUE(button("Redo")->isEnabled());
   });
 }
@@ -406,7 +406,7 @@ TEST_F(QuickCommandsTest, APressReleasedOutsideTheButtonStillClosesTheMenu) {
   run(kEditor, [&] {
     open({300, 300});
     press("Select All", host::gfx::Point{600, 600});
-    EXPECT_FALSE(controller->menu->isShowingMenu);
+    EXPECT_FALSE(controller->menu->isShowingMenu());
     advance(1);
     for (const auto& event : events()) EXPECT_EQ(event.find("key-"), std::string::npos) << event;
   });

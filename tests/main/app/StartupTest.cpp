@@ -62,7 +62,7 @@ TEST(Startup, StoredSettingsReachTheController) {
 TEST(Startup, BeforeTheDelegateInstallsItTheFeatureGateRefuses) {
   VelmoraController controller;
   EXPECT_FALSE(controller.mayUseFeatures());
-  EXPECT_NE(controller.menu->menuBuildGeneration, controller.menu->quickActionProbeToken);
+  EXPECT_NE(controller.menu->buildGeneration(), controller.menu->quickActionProbeToken);
 }
 
 TEST(Startup, FeatureGateFollowsBothSwitchesAndTheDelegate) {

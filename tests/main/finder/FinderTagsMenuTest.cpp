@@ -72,7 +72,7 @@ struct TagsMenu {
   // Builds the Tags item into a new menu that the controller then shows as its open menu.
   std::shared_ptr<Menu> build(const std::optional<URL>& url) {
     auto menu = Menu::make();
-    if (controller->menu->buildTagsSubmenu(menu, url)) controller->menu->currentMenu = menu;
+    if (controller->menu->buildTagsSubmenu(menu, url)) controller->menu->menuShown(menu, nullptr);
     return menu;
   }
 };
@@ -116,7 +116,7 @@ TEST(FinderTagsMenu, BuildsTheRowWithItsHiddenTagCommands) {
                    "Tag Orange hidden finder-tag-command invoke:", "Tag Yellow hidden finder-tag-command invoke:",
                    "Tag Green hidden finder-tag-command invoke:", "Tag Blue hidden finder-tag-command invoke:",
                    "Tag Purple hidden finder-tag-command invoke:", "Tag Grey hidden finder-tag-command invoke:"}));
-  EXPECT_EQ(tags.controller->menu->closureActionTargets.size(), 7u);
+  EXPECT_EQ(tags.controller->menu->targets().closures.size(), 7u);
   const auto row = std::dynamic_pointer_cast<FinderTagColourRowView>(item->submenu()->itemArray()[0]->view);
   EXPECT_EQ(row->frame().size, (host::gfx::Size{126, 32}));
   EXPECT_EQ(row->autoresizingMask, host::ui::AutoresizingMask::widthSizable);
@@ -147,7 +147,7 @@ TEST(FinderTagsMenu, NothingForAnUnreadableItemOrOneThatIsNoFile) {
     EXPECT_EQ(menu->numberOfItems(), 0);
   }
   EXPECT_FALSE(tags.controller->menu->finderTagWatcher);
-  EXPECT_TRUE(tags.controller->menu->closureActionTargets.empty());
+  EXPECT_TRUE(tags.controller->menu->targets().closures.empty());
 }
 
 TEST(FinderTagsMenu, AHiddenCommandTogglesAndAnAdjustKeepsTheMenu) {
@@ -163,13 +163,13 @@ TEST(FinderTagsMenu, AHiddenCommandTogglesAndAnAdjustKeepsTheMenu) {
   tags.controller->menu->performingCustomisedAdjust = false;
   EXPECT_EQ(tags.tags(), (Lines{"Red\n6", "Green\n2"}));
   EXPECT_EQ(row->selectedLabelNumbers, (std::set<int>{2, 6}));
-  EXPECT_EQ(tags.controller->menu->currentMenu, menu);
+  EXPECT_EQ(tags.controller->menu->currentMenu(), menu);
 
   // A plain choice closes the menu first.
   const auto red = submenu->itemArray()[1];
   red->target.lock()->performAction(red->action, red);
   EXPECT_EQ(tags.tags(), (Lines{"Green\n2"}));
-  EXPECT_FALSE(tags.controller->menu->currentMenu);
+  EXPECT_FALSE(tags.controller->menu->currentMenu());
   EXPECT_FALSE(tags.controller->menu->finderTagWatcher);
 }
 
@@ -218,14 +218,14 @@ TEST(FinderTagsMenu, TheWatcherReadsChangesOnlyWhileItsMenuIsOpen) {
   EXPECT_EQ(row->selectedLabelNumbers, (std::set<int>{7}));
 
   // A newer menu build leaves the old watcher's events unread.
-  tags.controller->menu->menuBuildGeneration = host::core::UUID::make();
+  tags.controller->menu->interceptionStopped();
   tags.setTags({"Yellow\n5"});
   tags.opens = 0;
   loop.settle();
   EXPECT_EQ(tags.opens, 0);
 
   // After the reset there is no watcher at all.
-  tags.controller->menu->menuBuildGeneration = host::core::UUID::make();
+  tags.controller->menu->interceptionStopped();
   menu = tags.build(tags.item);
   tags.controller->menu->resetMenuBuildState();
   EXPECT_FALSE(tags.controller->menu->finderTagWatcher);
@@ -255,7 +255,7 @@ TEST(FinderTagsMenu, AReadThatFailsAfterAChangeKeepsWhatTheCirclesShowed) {
   const auto green = submenu->itemArray()[4];
   green->target.lock()->performAction(green->action, green);
   tags.controller->menu->performingCustomisedAdjust = false;
-  EXPECT_EQ(tags.controller->menu->currentMenu, menu);
+  EXPECT_EQ(tags.controller->menu->currentMenu(), menu);
   EXPECT_EQ(row->selectedLabelNumbers, (std::set<int>{6}));
 
   // The item removed: its watcher's event reads nothing, and the circles stay.
@@ -285,7 +285,7 @@ TEST(FinderTagsPinning, AnOptionPressPinsTheColoursCommandWhereTheBuilderPutIt) 
     const auto finder = harness.desktop->appWithBundleID("com.apple.finder")->pid;
     ASSERT_TRUE(c.menu->showMenu(finder, std::nullopt, {300, 202}));
     std::shared_ptr<FinderTagColourRowView> row;
-    for (const auto& item : c.menu->currentMenu->itemArray())
+    for (const auto& item : c.menu->currentMenu()->itemArray())
       if (auto view = std::dynamic_pointer_cast<FinderTagColourRowView>(item->view)) row = view;
     ASSERT_TRUE(row);
     // A label outside the table pins nothing.
@@ -294,7 +294,7 @@ TEST(FinderTagsPinning, AnOptionPressPinsTheColoursCommandWhereTheBuilderPutIt) 
     row->onOptionChoose(6);
     EXPECT_EQ(finderPins(), (std::vector<MenuPath>{{{"Tags", 0}, {"Tag Red", 0}}}));
     // The visible copy stands in the open menu at once; nothing was toggled.
-    const auto& items = c.menu->currentMenu->itemArray();
+    const auto& items = c.menu->currentMenu()->itemArray();
     EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const auto& item) {
       return item->title == "Tag Red" && !item->hidden && item->identifier.starts_with("custom-pin:");
     }));
@@ -311,7 +311,7 @@ TEST(FinderTagsPinning, ATagsItemInTheMenuPinsThroughItsSubmenuAndANestedOneNoth
     // The "Tags" item standing in the open menu itself.
     auto menu = Menu::make();
     ASSERT_TRUE(c.menu->buildTagsSubmenu(menu, url));
-    c.menu->currentMenu = menu;
+    c.menu->menuShown(menu, nullptr);
     c.menu->pinTagCommand(2, menu->itemArray().front());
     EXPECT_EQ(finderPins(), (std::vector<MenuPath>{{{"Tags", 0}, {"Tag Green", 0}}}));
 
@@ -322,10 +322,10 @@ TEST(FinderTagsPinning, ATagsItemInTheMenuPinsThroughItsSubmenuAndANestedOneNoth
     ASSERT_TRUE(c.menu->buildTagsSubmenu(inner, url));
     holder->setSubmenu(inner);
     nested->addItem(holder);
-    c.menu->currentMenu = nested;
+    c.menu->menuShown(nested, nullptr);
     c.menu->pinTagCommand(6, inner->itemArray().front());
     EXPECT_EQ(finderPins().size(), 1u);
-    c.menu->currentMenu.reset();
+    c.menu->currentMenu().reset();
   });
 }
 

@@ -91,9 +91,7 @@ struct AdjustMenu {
     more->setSubmenu(host::ui::Menu::make("More"));
     menu->addItem(more);
     auto session = std::make_shared<PersistentMenuSession>(menu, host::ui::frameworkPointFromEventPoint({300, 300}));
-    c.menu->persistentMenuSession = session;
-    c.menu->currentMenu = menu;
-    c.menu->isShowingMenu = true;
+    c.menu->menuShown(menu, session);
     session->show();
   }
   Point centreOf(const host::ui::View& view) const {
@@ -132,7 +130,7 @@ TEST(MenuAdjust, AQuickButtonRunsInPlaceAndTheRowIsReadAgainFiveTimes) {
     AdjustMenu m(c);
     EXPECT_FALSE(adjustClick(*h.desktop, m.centreOf(*m.undo)));
     EXPECT_EQ(m.target->sent, std::vector<std::string>{"pressUndo:"});
-    EXPECT_TRUE(c.menu->isShowingMenu && c.menu->currentMenu == m.menu);
+    EXPECT_TRUE(c.menu->isShowingMenu() && c.menu->currentMenu() == m.menu);
     EXPECT_EQ(c.menu->quickButtonKeepMenuOpen, true);
     EXPECT_TRUE(m.undo->isHighlighted());
     loop.advance(0.04);
@@ -195,11 +193,11 @@ TEST(MenuAdjust, DisabledButtonsItemsAndSubmenusRunNothingButKeepThePress) {
       EXPECT_FALSE(adjustClick(*h.desktop, {340, 300 + 5 + 32 + 22 * row + 11})) << title;
     }
     EXPECT_TRUE(m.target->sent.empty());
-    EXPECT_TRUE(c.menu->isShowingMenu);
+    EXPECT_TRUE(c.menu->isShowingMenu());
     EXPECT_FALSE(adjustClick(*h.desktop, {340, 300 + 5 + 32 + 11}));
     EXPECT_EQ(m.target->sent, std::vector<std::string>{"invokeBold: (customised)"});
     EXPECT_FALSE(c.menu->performingCustomisedAdjust);
-    EXPECT_TRUE(c.menu->isShowingMenu);
+    EXPECT_TRUE(c.menu->isShowingMenu());
     c.menu->dismissMenu();
   });
 }
@@ -220,10 +218,10 @@ TEST(MenuAdjust, MoveToTrashRunsOnlyForTheMenuStillOpen) {
     // Queued, then another menu became the current one.
     m.target->sent.clear();
     EXPECT_FALSE(adjustClick(*h.desktop, m.centreOf(*m.trash)));
-    c.menu->currentMenu = host::ui::Menu::make();
+    c.menu->menuShown(host::ui::Menu::make(), c.menu->panel());
     loop.settle();
     EXPECT_TRUE(m.target->sent.empty());
-    c.menu->currentMenu = m.menu;
+    c.menu->menuShown(m.menu, c.menu->panel());
     // A disabled trash button is no Adjust of its own; the press on the menu is still kept.
     m.trash->setEnabled(false);
     EXPECT_FALSE(adjustClick(*h.desktop, m.centreOf(*m.trash)));
@@ -245,8 +243,7 @@ TEST(MenuAdjust, APendingMailFlagReleaseDoesNothingOnceTheMenuIsGone) {
     view->onChoose = [&](const MailFlagColourView::Command&, bool adjust) { chosen.push_back(adjust); };
     auto menu = host::ui::Menu::make();
     for (bool dismissFirst : {false, true}) {
-      c.menu->currentMenu = menu;
-      c.menu->isShowingMenu = true;
+      c.menu->menuShown(menu, nullptr);
       MenuAdjustTarget target;
       target.kind = MenuAdjust::menuViews;
       target.view = view;

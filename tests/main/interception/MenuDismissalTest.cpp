@@ -17,10 +17,10 @@ class MenuDismissalTest : public testing_support::DesktopTest {
   // Everything a menu build leaves behind, apart from the menu itself.
   void leaveBuildState() {
     c->tap->tapMemory.pendingAdjustMenuMouseUp = true;
-    c->menu->closureActionTargets.reserve(8);
-    c->menu->closureActionTargets.push_back(nullptr);
-    c->menu->actionTargets.push_back(nullptr);
-    c->menu->buttonClosureActionTargets.push_back(nullptr);
+    c->menu->targets().closures.reserve(8);
+    c->menu->targets().closures.push_back(nullptr);
+    c->menu->targets().mirrored.push_back(nullptr);
+    c->menu->targets().buttons.push_back(nullptr);
     c->menu->pendingMailFlagRelease = [this] { mailFlagReleaseRan = true; };
     c->menu->mailFlagViews.push_back(nullptr);
     c->menu->pendingAXSubmenuBuilds.push_back({});
@@ -30,32 +30,32 @@ class MenuDismissalTest : public testing_support::DesktopTest {
     c->menu->axSubmenuPumpMayRun = true;
     c->menu->quickButtonKeepMenuOpen = true;
     c->menu->quickButtonAnchorPoint = host::gfx::Point{300, 200};
-    c->menu->menuApplicationBundleID = "com.example.Editor";
+    c->menu->setOpenedFor({"com.example.Editor", std::nullopt});
   }
 
   void expectCleared() {
-    EXPECT_FALSE(c->menu->persistentMenuSession);
-    EXPECT_FALSE(c->menu->currentMenu);
-    EXPECT_FALSE(c->menu->isShowingMenu);
+    EXPECT_FALSE(c->menu->panel());
+    EXPECT_FALSE(c->menu->currentMenu());
+    EXPECT_FALSE(c->menu->isShowingMenu());
     EXPECT_FALSE(c->tap->tapMemory.pendingAdjustMenuMouseUp);
-    EXPECT_TRUE(c->menu->actionTargets.empty() && c->menu->closureActionTargets.empty() &&
-                c->menu->buttonClosureActionTargets.empty());
-    EXPECT_GE(c->menu->closureActionTargets.capacity(), 8u);
+    EXPECT_TRUE(c->menu->targets().mirrored.empty() && c->menu->targets().closures.empty() &&
+                c->menu->targets().buttons.empty());
+    EXPECT_GE(c->menu->targets().closures.capacity(), 8u);
     EXPECT_FALSE(c->menu->pendingMailFlagRelease);
     EXPECT_FALSE(mailFlagReleaseRan);
     EXPECT_TRUE(c->menu->mailFlagViews.empty());
     EXPECT_TRUE(c->menu->pendingAXSubmenuBuilds.empty());
     EXPECT_FALSE(c->menu->axPriorityBranch.lock());
     EXPECT_FALSE(c->menu->axSubmenuPumpScheduled || c->menu->axSubmenuPumpMayRun);
-    EXPECT_FALSE(c->menu->menuBuildGeneration == generationBefore);
+    EXPECT_FALSE(c->menu->buildGeneration() == generationBefore);
     // What a desktop switch started from the menu needs to reopen it stays.
     EXPECT_EQ(c->menu->quickButtonKeepMenuOpen, std::optional<bool>(true));
     EXPECT_EQ(c->menu->quickButtonAnchorPoint, (std::optional<host::gfx::Point>{{300, 200}}));
-    EXPECT_EQ(c->menu->menuApplicationBundleID, "com.example.Editor");
+    EXPECT_EQ(c->menu->openedFor().bundleID, "com.example.Editor");
   }
 
   std::shared_ptr<VelmoraController> c = std::make_shared<VelmoraController>();
-  host::core::UUID generationBefore = c->menu->menuBuildGeneration;
+  host::core::UUID generationBefore = c->menu->buildGeneration();
   std::shared_ptr<host::ui::Menu> branch;
   bool mailFlagReleaseRan = false;
 };
@@ -69,12 +69,10 @@ TEST_F(MenuDismissalTest, DismissesThePanelMenuAfterForgettingTheBuild) {
   bool generationRenewedFirst = false;
   session->onDismiss = [&] {
     ++dismissals;
-    generationRenewedFirst = !(c->menu->menuBuildGeneration == generationBefore);
+    generationRenewedFirst = !(c->menu->buildGeneration() == generationBefore);
   };
   session->show();
-  c->menu->persistentMenuSession = session;
-  c->menu->currentMenu = menu;
-  c->menu->isShowingMenu = true;
+  c->menu->menuShown(menu, session);
   leaveBuildState();
 
   c->menu->dismissMenu();
@@ -89,9 +87,9 @@ TEST_F(MenuDismissalTest, WithNoMenuOpenStillClearsAndRenews) {
   leaveBuildState();
   c->menu->dismissMenu();
   expectCleared();
-  const auto renewed = c->menu->menuBuildGeneration;
+  const auto renewed = c->menu->buildGeneration();
   c->menu->dismissMenu();
-  EXPECT_FALSE(c->menu->menuBuildGeneration == renewed);
+  EXPECT_FALSE(c->menu->buildGeneration() == renewed);
 }
 
 }  // namespace

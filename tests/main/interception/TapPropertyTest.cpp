@@ -194,7 +194,7 @@ TEST_P(TapPropertyTest, NoButtonIsLeftHeldNoneIsLetGoUnpressedAndNoReleaseOutliv
     sim::postMousePress(desktop, sim::MouseButton::left, 0);
     sim::postMouseRelease(desktop, sim::MouseButton::left);
     loop.settle();
-    ASSERT_FALSE(controller.menu->isShowingMenu) << "seed " << GetParam();
+    ASSERT_FALSE(controller.menu->isShowingMenu()) << "seed " << GetParam();
     // Title-bar drags may have moved the editor's window: put it back in front where it began.
     auto* editor = desktop.appWithBundleID("com.example.Editor");
     host::workspace::runningApplication(editor->pid)->activate();
@@ -204,8 +204,8 @@ TEST_P(TapPropertyTest, NoButtonIsLeftHeldNoneIsLetGoUnpressedAndNoReleaseOutliv
     sim::postMouseMove(desktop, {300, 300});
     sim::postMousePress(desktop, sim::MouseButton::right, 0);
     loop.advance(0.1);
-    ASSERT_TRUE(controller.menu->isShowingMenu && controller.menu->currentMenu) << "seed " << GetParam();
-    EXPECT_EQ(controller.menu->currentMenu->itemArray().front()->title, "Editor") << "seed " << GetParam();
+    ASSERT_TRUE(controller.menu->isShowingMenu() && controller.menu->currentMenu()) << "seed " << GetParam();
+    EXPECT_EQ(controller.menu->currentMenu()->itemArray().front()->title, "Editor") << "seed " << GetParam();
     sim::postMouseRelease(desktop, sim::MouseButton::right);
     loop.settle();
   });

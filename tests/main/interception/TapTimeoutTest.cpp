@@ -50,7 +50,7 @@ TEST(TapTimeout, ASlowCallbackCostsTheTapNothingButItsPerButtonDecisions) {
     sim::postMousePress(desktop, sim::MouseButton::right, 0);
     sim::postMouseRelease(desktop, sim::MouseButton::right);
     loop.advance(0.1);
-    EXPECT_TRUE(c.menu->isShowingMenu && c.menu->persistentMenuSession);
+    EXPECT_TRUE(c.menu->isShowingMenu() && c.menu->panel());
     for (const auto& e : desktop.takeDeliveredEvents())
       EXPECT_FALSE(host::events::isMouseDown(e.type) || host::events::isMouseUp(e.type)) << e.bundleID;
   });

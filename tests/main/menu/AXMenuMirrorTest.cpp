@@ -114,12 +114,12 @@ TEST_F(MirrorTest, PumpBuildsTheShallowestEntryOfTheHighlightedBranchFirst) {
   auto text = format->itemArray()[1]->submenu();
   controller->menu->axSubmenuPumpMayRun = true;
   // Without a highlighted branch the first entry of the smallest depth goes first.
-  controller->menu->runAXSubmenuPump(controller->menu->menuBuildGeneration);
+  controller->menu->runAXSubmenuPump(controller->menu->buildGeneration());
   EXPECT_GT(font->numberOfItems(), 0);
   EXPECT_EQ(text->numberOfItems(), 0);
   // Font queued Kern and Ligatures at depth 2; highlighting Font's branch puts them before Text.
   controller->menu->axPriorityBranch = font;
-  controller->menu->runAXSubmenuPump(controller->menu->menuBuildGeneration);
+  controller->menu->runAXSubmenuPump(controller->menu->buildGeneration());
   EXPECT_EQ(text->numberOfItems(), 0);
   // Promoting Text builds it at once.
   controller->menu->promotePendingAXSubmenu(format->itemArray()[1]);
@@ -143,7 +143,7 @@ TEST_F(MirrorTest, RefreshFollowsTheApplicationAndWaitsForEventTracking) {
   edit->itemArray()[8]->target.lock()->performAction("invoke:", nullptr);
   host::system::Pasteboard::general().setString("!");
   edit->itemArray()[5]->target.lock()->performAction("invoke:", nullptr);
-  controller->menu->isShowingMenu = true;
+  controller->menu->menuShown(nullptr, nullptr);
   controller->menu->scheduleMirroredItemRefresh(edit);
   host::core::RunLoop::main().advance(1);
   EXPECT_FALSE(undo->enabled);  // the delayed refreshes wait for event tracking

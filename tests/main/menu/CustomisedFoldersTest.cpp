@@ -92,7 +92,7 @@ class CustomisedFoldersTest : public ::testing::Test {
       // The desktop row would follow the section; these menus end with it.
       c.settings.showDesktopControls = false;
       ASSERT_TRUE(c.menu->showMenu(pidOf(bundleID), std::nullopt, {300, 300}));
-      body(c, c.menu->currentMenu);
+      body(c, c.menu->currentMenu());
     });
   }
   ProgramHarness harness;
@@ -111,7 +111,7 @@ TEST_F(CustomisedFoldersTest, PinsOutsideFoldersThenTheFoldersAboveThePlaceholde
                  (Lines{"---", "Select All", "Gone [disabled] (" + std::string(kUnavailableTip) + ")",
                         "Unavailable [disabled] (" + std::string(kUnavailableTip) + ")",
                         "Work {Thing [disabled]; Find Next}", "Viewer Things {Add shortcuts in Settings [disabled]}"}));
-             EXPECT_EQ(c.menu->menuApplicationBundleID, kEditorID);
+             EXPECT_EQ(c.menu->openedFor().bundleID, kEditorID);
              auto work = titled(*menu, "Work");
              EXPECT_EQ(work->identifier, "custom-folder:work");
              ASSERT_TRUE(work->image);
@@ -183,7 +183,7 @@ TEST_F(CustomisedFoldersTest, OptionClickPinsThePathAndTheCopyUnpinsIt) {
     c.menu->promotePendingAXSubmenu(file);
     auto recent = titled(*file->submenu(), "Open Recent");
     c.menu->promotePendingAXSubmenu(recent);
-    auto session = c.menu->persistentMenuSession;
+    auto session = c.menu->panel();
     session->openLevel(file->submenu(), 1, {500, 500}, std::nullopt);
     const auto second = titled(*recent->submenu(), "Report.txt", 1);
 
@@ -209,7 +209,7 @@ TEST_F(CustomisedFoldersTest, OptionClickPinsThePathAndTheCopyUnpinsIt) {
     EXPECT_TRUE(model->pins.empty());
     EXPECT_EQ(section(*menu), Lines{});
     EXPECT_FALSE(session->isDismissed);
-    EXPECT_EQ(c.menu->persistentMenuSession, session);
+    EXPECT_EQ(c.menu->panel(), session);
   });
   auto stored = host::defaults::Defaults::standard()->object(kCustomMenuPins);
   ASSERT_TRUE(stored && stored->asData());

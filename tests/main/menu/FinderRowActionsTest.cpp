@@ -59,9 +59,7 @@ class FinderRowActionsTest : public testing_support::DesktopTest {
     menu->addItem(item);
     auto session = std::make_shared<velmora::PersistentMenuSession>(menu, host::gfx::Point{200, 700});
     session->show();
-    controller->menu->currentMenu = menu;
-    controller->menu->isShowingMenu = true;
-    controller->menu->persistentMenuSession = session;
+    controller->menu->menuShown(menu, session);
     return button;
   }
 
@@ -89,7 +87,7 @@ TEST_F(FinderRowActionsTest, EveryStepOfTheTrashRefusesAVolumeRoot) {
     host::core::RunLoop::main().advance(0.1);
     EXPECT_EQ(host::core::Log::lines(), std::vector<std::string>{step.logLine});
     EXPECT_FALSE(velmora::USBVolumeActionCoordinator::shared()->trashPopover);
-    EXPECT_TRUE(controller->menu->isShowingMenu) << step.logLine;
+    EXPECT_TRUE(controller->menu->isShowingMenu()) << step.logLine;
   }
   // Without the tap the delayed step says nothing at all.
   controller->tap->eventTap.reset();
@@ -104,7 +102,7 @@ TEST_F(FinderRowActionsTest, TheTrashQuestionShowsBesideTheButtonAndTheMenuStays
   auto popover = velmora::USBVolumeActionCoordinator::shared()->trashPopover;
   ASSERT_TRUE(popover);
   EXPECT_TRUE(popover->isShown());
-  EXPECT_TRUE(controller->menu->isShowingMenu);
+  EXPECT_TRUE(controller->menu->isShowingMenu());
 }
 
 TEST_F(FinderRowActionsTest, RenamingAnItemNeverReplacesAnother) {
@@ -112,15 +110,15 @@ TEST_F(FinderRowActionsTest, RenamingAnItemNeverReplacesAnother) {
   buttonInOpenMenu();
   // Onto a sibling's name: refused, the menu stays, both files stay.
   velmora::renameItem(a, "Sub", controller->menu);
-  EXPECT_TRUE(controller->menu->isShowingMenu);
+  EXPECT_TRUE(controller->menu->isShowingMenu());
   EXPECT_TRUE(host::fs::fileExists(a));
   // Its own name with spaces around it: the menu closes and nothing changes.
   velmora::renameItem(a, "  a.txt ", controller->menu);
-  EXPECT_FALSE(controller->menu->isShowingMenu);
+  EXPECT_FALSE(controller->menu->isShowingMenu());
   EXPECT_TRUE(host::fs::fileExists(a));
   buttonInOpenMenu();
   velmora::renameItem(a, " Notes.txt", controller->menu);
-  EXPECT_FALSE(controller->menu->isShowingMenu);
+  EXPECT_FALSE(controller->menu->isShowingMenu());
   EXPECT_FALSE(host::fs::fileExists(a));
   EXPECT_EQ(*host::fs::readFile(URL::fileURL("/Users/alex/Docs/Notes.txt")), "a");
 }

@@ -127,7 +127,7 @@ void clickAt(sim::Desktop& desktop, host::gfx::Point at) {
 void openOverFirstMessage(ProgramHarness& h) {
   const auto at = MailList::rowPoint(0);
   h.desktop->pointer = at;
-  h.controller().menu->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
+  h.controller().menu->presentMenuAtPoint(MenuPlacement::panelAtPoint(), std::nullopt, false, at.x, at.y);
 }
 
 TEST(MailDeleteButton, JoinsTheUtilitiesAndPressesTheDeleteCommand) {
@@ -170,15 +170,15 @@ TEST(MailDeleteButton, JoinsTheUtilitiesAndPressesTheDeleteCommand) {
     h.launch([&] {
       auto& c = h.controller();
       openOverFirstMessage(h);
-      ASSERT_TRUE(c.menu->isShowingMenu);
-      EXPECT_EQ(quickRow(*c.menu->currentMenu), (std::vector<Lines>{editing, k.utilities}));
+      ASSERT_TRUE(c.menu->isShowingMenu());
+      EXPECT_EQ(quickRow(*c.menu->currentMenu()), (std::vector<Lines>{editing, k.utilities}));
       if (k.pressed.empty()) return;
-      auto button = quickButton(*c.menu->currentMenu, "Delete selected message(s)");
+      auto button = quickButton(*c.menu->currentMenu(), "Delete selected message(s)");
       ASSERT_TRUE(button);
       h.desktop->accessibility().takeMenuPresses();
       clickAt(*h.desktop, screenCentre(*button));
       settle();
-      EXPECT_FALSE(c.menu->isShowingMenu);
+      EXPECT_FALSE(c.menu->isShowingMenu());
       EXPECT_EQ(h.desktop->accessibility().takeMenuPresses(), k.pressed);
     });
   }
@@ -206,15 +206,15 @@ TEST(MailFlagRow, StandsInTheMenuAfterASeparatorWithTheApplicationsColours) {
     h.launch([&] {
       auto& c = h.controller();
       openOverFirstMessage(h);
-      ASSERT_TRUE(c.menu->isShowingMenu);
+      ASSERT_TRUE(c.menu->isShowingMenu());
       const Lines menus =
           std::string(k.bundleID) == kOutlook ? Lines{"Edit", "Organise"} : Lines{"Edit", "Message", "Window"};
-      Lines expected{shape(*c.menu->currentMenu).front(), "{VelmoraQuickActionsRow}", "---"};
+      Lines expected{shape(*c.menu->currentMenu()).front(), "{VelmoraQuickActionsRow}", "---"};
       expected.insert(expected.end(), menus.begin(), menus.end());
       expected.insert(expected.end(),
                       {"---", "{mail-flags-row}", "---", "(custom-boundary)", "{VelmoraDesktopNavigationRow}"});
-      EXPECT_EQ(shape(*c.menu->currentMenu), expected);
-      auto view = flagView(*c.menu->currentMenu);
+      EXPECT_EQ(shape(*c.menu->currentMenu()), expected);
+      auto view = flagView(*c.menu->currentMenu());
       ASSERT_TRUE(view);
       EXPECT_EQ(view->isRow, k.rowLayout);
       Lines colours;
@@ -255,8 +255,8 @@ TEST(MailFlagRow, NoneWithoutColoursOrWithTheSectionOff) {
       auto& c = h.controller();
       c.settings.showQuickTagsFlags = k.sectionShown;
       openOverFirstMessage(h);
-      ASSERT_TRUE(c.menu->isShowingMenu) << k.what;
-      const auto s = shape(*c.menu->currentMenu);
+      ASSERT_TRUE(c.menu->isShowingMenu()) << k.what;
+      const auto s = shape(*c.menu->currentMenu());
       EXPECT_EQ(Lines(s.end() - 4, s.end()),
                 (Lines{k.lastMenu, "---", "(custom-boundary)", "{VelmoraDesktopNavigationRow}"}))
           << k.what;
@@ -273,22 +273,22 @@ TEST(MailFlagRow, ALeftClickClosesTheMenuThenFlagsAndAnAdjustLeavesItOpen) {
     auto& c = h.controller();
     auto& ax = h.desktop->accessibility();
     openOverFirstMessage(h);
-    auto view = flagView(*c.menu->currentMenu);
+    auto view = flagView(*c.menu->currentMenu());
     ASSERT_TRUE(view);
     const auto orange = view->toolTipAreas().at(1);
     ASSERT_EQ(view->stringForToolTip(orange.tag, {}, orange.userData), "Orange");
     clickAt(*h.desktop, screenCentre(*view, orange.rect));
-    EXPECT_FALSE(c.menu->isShowingMenu);
+    EXPECT_FALSE(c.menu->isShowingMenu());
     EXPECT_TRUE(ax.takeMenuPresses().empty()) << "pressed on a later turn";
     settle();
     EXPECT_EQ(ax.takeMenuPresses(), Lines{"com.apple.mail: Message > Flag > Orange"});
 
     openOverFirstMessage(h);
-    view = flagView(*c.menu->currentMenu);
+    view = flagView(*c.menu->currentMenu());
     const auto blue = view->commandRect(4);
     view->chooseAtPoint(true, {blue.midX(), blue.midY()});
     settle();
-    EXPECT_TRUE(c.menu->isShowingMenu);
+    EXPECT_TRUE(c.menu->isShowingMenu());
     EXPECT_EQ(ax.takeMenuPresses(), Lines{"com.apple.mail: Message > Flag > Blue"});
     Lines on;
     for (const auto& command : view->commands)
@@ -336,7 +336,7 @@ TEST(MailFlagPress, PressesAnEnabledCommandThenShowsItWhileTheMenuIsTheSame) {
     red->state = ControlStateValue::on;
     c->menu->mailFlagViews = {std::make_shared<MailFlagColourView>(
         std::vector<MailFlagColourView::Command>{red, orange}, true, std::vector<std::optional<host::gfx::Image>>{})};
-    const auto generation = c->menu->menuBuildGeneration;
+    const auto generation = c->menu->buildGeneration();
     if (k.renewGeneration) c->menu->resetMenuBuildState();
     c->menu->mailFlagViews = {std::make_shared<MailFlagColourView>(
         std::vector<MailFlagColourView::Command>{red, orange}, true, std::vector<std::optional<host::gfx::Image>>{})};

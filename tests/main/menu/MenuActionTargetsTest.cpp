@@ -40,21 +40,20 @@ TEST_F(MenuActionTargetsTest, ItemHandlerThatDismissesTheMenuRunsToItsEndOnALive
     log.push_back("after dismissal " + std::to_string(text.size()));
   });
   item->target = target;
-  controller->menu->closureActionTargets.push_back(target);
+  controller->menu->targets().closures.push_back(target);
   std::weak_ptr<ClosureMenuActionTarget> weakTarget = target;
   target.reset();
 
   auto session =
       std::make_shared<velmora::PersistentMenuSession>(menu, host::ui::frameworkPointFromEventPoint({100, 100}));
-  controller->menu->currentMenu = menu;
-  controller->menu->persistentMenuSession = session;
+  controller->menu->menuShown(menu, session);
   session->show();
   moveTo(centreOf(*session->levels[0]->rows[0]));
   click();
 
   EXPECT_EQ(log, std::vector<std::string>{"after dismissal 40"});
   EXPECT_TRUE(session->isDismissed);
-  EXPECT_TRUE(controller->menu->closureActionTargets.empty());
+  EXPECT_TRUE(controller->menu->targets().closures.empty());
   EXPECT_TRUE(weakTarget.expired());
 }
 
@@ -79,7 +78,7 @@ TEST_F(MenuActionTargetsTest, ButtonHandlerGetsItsButtonAndOutlivesTheDismissalI
   });
   button->target = target;
   button->action = "invoke:";
-  controller->menu->buttonClosureActionTargets.push_back(target);
+  controller->menu->targets().buttons.push_back(target);
   std::weak_ptr<ButtonClosureActionTarget> weakTarget = target;
   target.reset();
 

@@ -43,7 +43,7 @@ class MenuBuilderTest : public ::testing::Test {
       auto& c = harness.controller();
       if (setUp) setUp(c);
       if (!c.menu->showMenu(editorPid(), std::nullopt, {300, 300})) return;
-      result = shown(*c.menu->currentMenu);
+      result = shown(*c.menu->currentMenu());
     });
     return result;
   }
@@ -112,7 +112,7 @@ TEST(DesktopSection, NeedsItsSwitchAndOneShownCommand) {
                                               MenuSection::customisedFolders};
       const auto pid = harness.desktop->appWithBundleID("com.example.Editor")->pid;
       ASSERT_TRUE(controller.menu->showMenu(pid, std::nullopt, {300, 300})) << c.what;
-      EXPECT_EQ(shown(*controller.menu->currentMenu), c.expected) << c.what;
+      EXPECT_EQ(shown(*controller.menu->currentMenu()), c.expected) << c.what;
     });
   }
 }
@@ -121,12 +121,12 @@ TEST_F(MenuBuilderTest, MirroredSectionItemsCarryTheirIdentifier) {
   harness.launch([&] {
     auto& c = harness.controller();
     ASSERT_TRUE(c.menu->showMenu(editorPid(), std::nullopt, {300, 300}));
-    const auto& items = c.menu->currentMenu->itemArray();
+    const auto& items = c.menu->currentMenu()->itemArray();
     EXPECT_EQ(items[0]->identifier, "");
     EXPECT_EQ(items[3]->title, "File");
     EXPECT_EQ(items[3]->identifier, "application-menu");
-    EXPECT_EQ(c.menu->currentMenu->title, "Velmora 1.6");
-    EXPECT_FALSE(c.menu->currentMenu->autoenablesItems);
+    EXPECT_EQ(c.menu->currentMenu()->title, "Velmora 1.6");
+    EXPECT_FALSE(c.menu->currentMenu()->autoenablesItems);
   });
 }
 
@@ -141,7 +141,7 @@ TEST_F(MenuBuilderTest, RefusalsShowNothing) {
     harness.desktop->accessibility().takeCallCounts();
     EXPECT_FALSE(c.menu->showMenu(editorPid(), std::nullopt, {300, 300}));
     EXPECT_TRUE(harness.desktop->accessibility().takeCallCounts().empty());
-    EXPECT_FALSE(c.menu->isShowingMenu);
+    EXPECT_FALSE(c.menu->isShowingMenu());
   });
 }
 
@@ -149,10 +149,10 @@ TEST_F(MenuBuilderTest, ShowingAgainClosesTheOpenMenuFirst) {
   harness.launch([&] {
     auto& c = harness.controller();
     ASSERT_TRUE(c.menu->showMenu(editorPid(), std::nullopt, {300, 300}));
-    auto first = c.menu->persistentMenuSession;
+    auto first = c.menu->panel();
     ASSERT_TRUE(c.menu->showMenu(editorPid(), std::nullopt, {300, 300}));
     EXPECT_TRUE(first->isDismissed);
-    EXPECT_NE(c.menu->persistentMenuSession, first);
+    EXPECT_NE(c.menu->panel(), first);
     EXPECT_EQ(host::ui::Window::orderedWindows().size(), 1u);
   });
 }
@@ -217,17 +217,17 @@ TEST_F(MenuBuilderTest, AnchoredReopenTracksAPopUpAndClearsTheStateWhenItCloses)
     harness.desktop->pointer = {300, 300};
     c.settings.showDesktopControls = false;
     EXPECT_TRUE(c.menu->showMenu(editorPid(), DesktopAnchorSide::right, {300, 300}));
-    const auto generation = c.menu->menuBuildGeneration;
+    const auto generation = c.menu->buildGeneration();
     ASSERT_TRUE(seen);
     // No desktop row: the menu's top-left corner is at the pointer.
     const auto pointer = host::ui::mouseLocation();
     EXPECT_EQ(seen->frame.minX(), pointer.x);
     EXPECT_EQ(seen->frame.maxY(), pointer.y);
-    EXPECT_FALSE(c.menu->currentMenu);
-    EXPECT_FALSE(c.menu->isShowingMenu);
-    EXPECT_TRUE(c.menu->actionTargets.empty());
+    EXPECT_FALSE(c.menu->currentMenu());
+    EXPECT_FALSE(c.menu->isShowingMenu());
+    EXPECT_TRUE(c.menu->targets().mirrored.empty());
     // Its lazy submenus may still be filled: the build is not forgotten.
-    EXPECT_TRUE(c.menu->menuBuildGeneration == generation);
+    EXPECT_TRUE(c.menu->buildGeneration() == generation);
   });
 }
 
@@ -247,10 +247,10 @@ TEST_F(MenuBuilderTest, APopUpEndingAfterANewerMenuWasShownLeavesTheNewerMenuAlo
     c.settings.showDesktopControls = false;
     EXPECT_TRUE(c.menu->showMenu(editorPid(), DesktopAnchorSide::right, {300, 300}));
     ASSERT_TRUE(pressed);
-    ASSERT_TRUE(c.menu->persistentMenuSession);
-    EXPECT_TRUE(c.menu->isShowingMenu);
-    EXPECT_EQ(c.menu->currentMenu, c.menu->persistentMenuSession->rootMenu);
-    EXPECT_FALSE(c.menu->actionTargets.empty());
+    ASSERT_TRUE(c.menu->panel());
+    EXPECT_TRUE(c.menu->isShowingMenu());
+    EXPECT_EQ(c.menu->currentMenu(), c.menu->panel()->rootMenu);
+    EXPECT_FALSE(c.menu->targets().mirrored.empty());
   });
 }
 
@@ -259,13 +259,13 @@ TEST_F(MenuBuilderTest, APanelMenuClosingByItselfForgetsItsBuildButNotAnAwaitedA
     auto& c = harness.controller();
     harness.desktop->pointer = {300, 300};
     ASSERT_TRUE(c.menu->showMenu(editorPid(), std::nullopt, {300, 300}));
-    const auto generation = c.menu->menuBuildGeneration;
+    const auto generation = c.menu->buildGeneration();
     c.tap->tapMemory.pendingAdjustMenuMouseUp = true;
     // As after a chosen row.
-    c.menu->persistentMenuSession->dismiss();
-    EXPECT_FALSE(c.menu->isShowingMenu || c.menu->currentMenu || c.menu->persistentMenuSession);
-    EXPECT_TRUE(c.menu->actionTargets.empty());
-    EXPECT_FALSE(c.menu->menuBuildGeneration == generation);
+    c.menu->panel()->dismiss();
+    EXPECT_FALSE(c.menu->isShowingMenu() || c.menu->currentMenu() || c.menu->panel());
+    EXPECT_TRUE(c.menu->targets().mirrored.empty());
+    EXPECT_FALSE(c.menu->buildGeneration() == generation);
     // The right press it belongs to was kept from the application; so is its release.
     EXPECT_TRUE(c.tap->tapMemory.pendingAdjustMenuMouseUp);
   });

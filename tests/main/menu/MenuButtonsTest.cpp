@@ -40,9 +40,7 @@ struct RowMenu {
     menu->addItem(row);
     menu->addItem(host::ui::MenuItem::make("Plain"));
     auto session = std::make_shared<PersistentMenuSession>(menu, host::ui::frameworkPointFromEventPoint({300, 300}));
-    controller.menu->persistentMenuSession = session;
-    controller.menu->currentMenu = menu;
-    controller.menu->isShowingMenu = true;
+    controller.menu->menuShown(menu, session);
     session->show();
   }
   host::gfx::Point centreOf(const MenuQuickActionButton& button) const {
@@ -64,10 +62,10 @@ TEST(MenuButtons, TheQuickButtonUnderThePointerAndTheRefresh) {
 
     refreshQuickButtonsIfCurrentMenu(controller.menu, row.menu);
     EXPECT_EQ(row.refreshed, 1);
-    controller.menu->currentMenu = host::ui::Menu::make();  // another menu is current now
+    controller.menu->menuShown(host::ui::Menu::make(), controller.menu->panel());  // another menu is current now
     refreshQuickButtonsIfCurrentMenu(controller.menu, row.menu);
     EXPECT_EQ(row.refreshed, 1);
-    controller.menu->currentMenu = row.menu;
+    controller.menu->menuShown(row.menu, controller.menu->panel());
     controller.menu->dismissMenu();
   });
 }
@@ -84,7 +82,7 @@ TEST(MenuButtons, AnOptionPressOnCopyIsKeptFromTheApplicationWithItsRelease) {
     sim::postMouseRelease(*harness.desktop, sim::MouseButton::left);
     EXPECT_FALSE(controller.tap->tapMemory.pendingSavedCopyOptionMouseUp);
     EXPECT_TRUE(harness.desktop->takeDeliveredEvents().empty());
-    EXPECT_TRUE(controller.menu->isShowingMenu);
+    EXPECT_TRUE(controller.menu->isShowingMenu());
     controller.menu->dismissMenu();
   });
 }

@@ -21,15 +21,15 @@ TEST(Presenting, APressOnTheProgramsOwnPanelFallsThroughToTheWindowBelow) {
   ProgramHarness harness(kDesktop);
   harness.launch([&] {
     auto& c = harness.controller();
-    c.menu->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, 300, 300);
-    ASSERT_TRUE(c.menu->persistentMenuSession);
-    auto first = c.menu->persistentMenuSession;
+    c.menu->presentMenuAtPoint(MenuPlacement::panelAtPoint(), std::nullopt, false, 300, 300);
+    ASSERT_TRUE(c.menu->panel());
+    auto first = c.menu->panel();
     // (310, 310) lies in the open panel; the editor's window is below it.
     harness.desktop->pointer = {310, 310};
-    c.menu->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, 310, 310);
-    ASSERT_TRUE(c.menu->persistentMenuSession);
-    EXPECT_NE(c.menu->persistentMenuSession, first);
-    EXPECT_EQ(c.menu->currentMenu->itemArray().front()->title, "Editor");
+    c.menu->presentMenuAtPoint(MenuPlacement::panelAtPoint(), std::nullopt, false, 310, 310);
+    ASSERT_TRUE(c.menu->panel());
+    EXPECT_NE(c.menu->panel(), first);
+    EXPECT_EQ(c.menu->currentMenu()->itemArray().front()->title, "Editor");
   });
 }
 
@@ -40,15 +40,15 @@ TEST(Presenting, NativeOnlyApplicationsGetTheirOwnMenuUnlessAfterAHold) {
                    "AppMenuBehaviourOverrides": {"com.example.Editor": "macOSOnly"}}})");
   harness.launch([&] {
     auto& c = harness.controller();
-    c.menu->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, 300, 300);
-    EXPECT_FALSE(c.menu->isShowingMenu);
+    c.menu->presentMenuAtPoint(MenuPlacement::panelAtPoint(), std::nullopt, false, 300, 300);
+    EXPECT_FALSE(c.menu->isShowingMenu());
     host::core::RunLoop::main().settle();
     EXPECT_EQ(harness.desktop->takeNativeMenus().size(), 1u);
     // The tap let exactly the two posted events through, counting them off.
     EXPECT_EQ(harness.desktop->takeDeliveredEvents().size(), 2u);
     EXPECT_EQ(c.tap->tapMemory.nativeContextSyntheticEventsRemaining, 0);
-    c.menu->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, true, 300, 300);
-    EXPECT_TRUE(c.menu->isShowingMenu);
+    c.menu->presentMenuAtPoint(MenuPlacement::panelAtPoint(), std::nullopt, true, 300, 300);
+    EXPECT_TRUE(c.menu->isShowingMenu());
   });
 }
 

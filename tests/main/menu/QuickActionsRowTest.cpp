@@ -69,11 +69,11 @@ class QuickActionsRowTest : public ::testing::Test {
       c.settings.showDesktopControls = false;
       if (setUp) setUp(c);
       harness.desktop->pointer = at;
-      c.menu->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
-      ASSERT_TRUE(c.menu->currentMenu);
-      row = quickRow(*c.menu->currentMenu);
-      levelWidth = c.menu->persistentMenuSession ? c.menu->persistentMenuSession->levels[0]->preferredSize.width : -1;
-      items = c.menu->currentMenu->numberOfItems();
+      c.menu->presentMenuAtPoint(MenuPlacement::panelAtPoint(), std::nullopt, false, at.x, at.y);
+      ASSERT_TRUE(c.menu->currentMenu());
+      row = quickRow(*c.menu->currentMenu());
+      levelWidth = c.menu->panel() ? c.menu->panel()->levels[0]->preferredSize.width : -1;
+      items = c.menu->currentMenu()->numberOfItems();
     });
   }
 
@@ -106,17 +106,17 @@ TEST_F(QuickActionsRowTest, ScreenshotWindowNeedsAWindowUnderThePointer) {
   harness.launch([&] {
     auto& c = harness.controller();
     const auto editor = harness.desktop->appWithBundleID("com.example.Editor")->pid;
-    c.menu->menuTargetWindow.reset();
+    c.menu->setOpenedFor({c.menu->openedFor().bundleID, std::nullopt});
     ASSERT_TRUE(c.menu->showMenu(editor, std::nullopt, {300, 300}));
-    auto bare = quickRow(*c.menu->currentMenu);
+    auto bare = quickRow(*c.menu->currentMenu());
     ASSERT_TRUE(bare);
     EXPECT_EQ(bare->lines.size(), 1u);
     // With every editing button hidden as well, there is no row and no separator for it.
     for (const char* name : {"Undo", "Redo", "Select All", "Cut", "Copy", "Paste"})
       MenuCustomisation::shared()->setButtonShown(name, false);
     ASSERT_TRUE(c.menu->showMenu(editor, std::nullopt, {300, 300}));
-    EXPECT_FALSE(quickRow(*c.menu->currentMenu));
-    EXPECT_EQ(c.menu->currentMenu->itemArray()[1]->title, "File");
+    EXPECT_FALSE(quickRow(*c.menu->currentMenu()));
+    EXPECT_EQ(c.menu->currentMenu()->itemArray()[1]->title, "File");
   });
 }
 
@@ -260,9 +260,9 @@ TEST_F(QuickActionsRowTest, ButtonsSpreadEvenlyAndCentredOverTheLevel) {
       auto& controller = harness.controller();
       controller.settings.showDesktopControls = false;
       harness.desktop->pointer = c.at;
-      controller.menu->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, c.at.x, c.at.y);
-      const auto panel = controller.menu->persistentMenuSession->levels[0]->panel->frame();
-      const auto frames = rowFrames(*controller.menu->currentMenu);
+      controller.menu->presentMenuAtPoint(MenuPlacement::panelAtPoint(), std::nullopt, false, c.at.x, c.at.y);
+      const auto panel = controller.menu->panel()->levels[0]->panel->frame();
+      const auto frames = rowFrames(*controller.menu->currentMenu());
       const auto& lines = frames.lines;
       ASSERT_FALSE(lines.empty());
       // As far below the row's top as the last line is above its bottom.

@@ -62,7 +62,7 @@ void afterTurns(int turns, std::function<void()> change) {
 void countTurnsToMenu(VelmoraController& c, int& turns, int limit = 200) {
   host::core::DispatchQueue::main().async([&c, &turns, limit] {
     ++turns;
-    if (c.menu->isShowingMenu) return;
+    if (c.menu->isShowingMenu()) return;
     if (turns >= limit) {
       turns = -1;
       return;
@@ -146,8 +146,8 @@ TEST(SelectingAMailRow, AnAlreadySelectedRowGetsItsMenuAtOnceWithoutAClick) {
   h.launch([&] {
     auto& c = h.controller();
     const auto at = MailList::rowPoint(0);
-    c.menu->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
-    EXPECT_TRUE(c.menu->isShowingMenu);
+    c.menu->presentMenuAtPoint(MenuPlacement::panelAtPoint(), std::nullopt, false, at.x, at.y);
+    EXPECT_TRUE(c.menu->isShowingMenu());
     settle();
     EXPECT_TRUE(leftClicks(*h.desktop).empty());
   });
@@ -171,10 +171,10 @@ TEST(SelectingAMailRow, ClicksThenChecksEachTurnUntilTheRowReadsSelected) {
     h.launch([&] {
       auto& c = h.controller();
       const auto at = MailList::rowPoint(1);
-      c.menu->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
-      EXPECT_FALSE(c.menu->isShowingMenu) << k.what;
+      c.menu->presentMenuAtPoint(MenuPlacement::panelAtPoint(), std::nullopt, false, at.x, at.y);
+      EXPECT_FALSE(c.menu->isShowingMenu()) << k.what;
       settle();
-      EXPECT_TRUE(c.menu->isShowingMenu) << k.what;
+      EXPECT_TRUE(c.menu->isShowingMenu()) << k.what;
       EXPECT_EQ(list.checks, k.checks) << k.what;
       EXPECT_EQ(leftClicks(*h.desktop), plainClickAt(at)) << k.what;
     });
@@ -192,7 +192,7 @@ TEST(SelectingAMailRow, TheClickCarriesNoModifiersWhileOptionIsHeldThroughTheTap
     sim::postMousePress(*h.desktop, sim::MouseButton::right, host::events::kFlagOption);
     sim::postMouseRelease(*h.desktop, sim::MouseButton::right);
     settle();
-    EXPECT_TRUE(h.controller().menu->isShowingMenu);
+    EXPECT_TRUE(h.controller().menu->isShowingMenu());
     EXPECT_EQ(leftClicks(*h.desktop), plainClickAt(at));
   });
 }
@@ -221,11 +221,11 @@ TEST_P(SelectingAFinderItem, IconAndListViewsClickAtThePressPointAndWaitForTheSe
     ProgramHarness h(finderFixture(GetParam()));
     h.launch([&] {
       auto& c = h.controller();
-      c.menu->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
+      c.menu->presentMenuAtPoint(MenuPlacement::panelAtPoint(), std::nullopt, false, at.x, at.y);
       bool shownWhenSelected = false;
       if (turns > 0)
         afterTurns(turns, [&] {
-          shownWhenSelected = c.menu->isShowingMenu;
+          shownWhenSelected = c.menu->isShowingMenu();
           finderSelection(*h.desktop) = {"Report.pdf"};
         });
       int turnsToMenu = 0;
@@ -282,7 +282,7 @@ TEST(SelectingAFinderColumnRow, ClicksAtThePointerOrTheIconsCentreThenConfirmsOn
       const host::gfx::Point at = k.inGap ? host::gfx::Point{(row.icon.maxX() + row.name.minX()) / 2, 178}
                                           : host::gfx::Point{row.name.midX(), 178};
       std::size_t mark = host::core::Log::lines().size();
-      c.menu->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
+      c.menu->presentMenuAtPoint(MenuPlacement::panelAtPoint(), std::nullopt, false, at.x, at.y);
       if (k.selectedAfterTurns > 0)
         afterTurns(k.selectedAfterTurns, [&] { finderSelection(*h.desktop) = {"Report.pdf"}; });
       settle();
@@ -291,15 +291,15 @@ TEST(SelectingAFinderColumnRow, ClicksAtThePointerOrTheIconsCentreThenConfirmsOn
       if (k.gateCloses) c.mayUseFeatures = [] { return false; };
       // Twelve checks 0.012 s apart: none shows the menu before its time.
       loop.advance(0.0115);
-      EXPECT_FALSE(c.menu->isShowingMenu) << k.what;
+      EXPECT_FALSE(c.menu->isShowingMenu()) << k.what;
       if (k.shownAfter > 0) {
         loop.advance(0.001);
-        EXPECT_TRUE(c.menu->isShowingMenu) << k.what;
+        EXPECT_TRUE(c.menu->isShowingMenu()) << k.what;
       } else {
         loop.advance(0.012 * 10.5);
         EXPECT_TRUE(host::core::Log::since(mark).empty()) << k.what;
         loop.advance(0.012);
-        EXPECT_FALSE(c.menu->isShowingMenu) << k.what;
+        EXPECT_FALSE(c.menu->isShowingMenu()) << k.what;
       }
       const std::vector<std::string> line{
           "Velmora: Finder Column View could not confirm selection after middle-click; menu withheld"};

@@ -33,9 +33,9 @@ host::gfx::Bitmap renderMenu(bool dark, bool overWindow) {
     const host::gfx::Point at = overWindow ? host::gfx::Point{300, 200} : host::gfx::Point{900, 200};
     harness.desktop->pointer = at;
     c.settings.showQuickActions = false;
-    c.menu->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
-    ASSERT_TRUE(c.menu->persistentMenuSession);
-    const auto panel = c.menu->persistentMenuSession->levels[0]->panel->frame();
+    c.menu->presentMenuAtPoint(MenuPlacement::panelAtPoint(), std::nullopt, false, at.x, at.y);
+    ASSERT_TRUE(c.menu->panel());
+    const auto panel = c.menu->panel()->levels[0]->panel->frame();
     picture = host::ui::renderScreen(panel.insetBy(-10, -10), 2);
     c.menu->dismissMenu();
   });

@@ -68,9 +68,9 @@ Row showRow(const std::string& defaults, host::gfx::Point at, bool withoutPrivat
   harness.launch([&] {
     auto& c = harness.controller();
     harness.desktop->pointer = at;
-    c.menu->presentMenuAtPoint(kPanelMenuAtPoint, std::nullopt, false, at.x, at.y);
-    ASSERT_TRUE(c.menu->currentMenu);
-    for (const auto& item : c.menu->currentMenu->itemArray()) {
+    c.menu->presentMenuAtPoint(MenuPlacement::panelAtPoint(), std::nullopt, false, at.x, at.y);
+    ASSERT_TRUE(c.menu->currentMenu());
+    for (const auto& item : c.menu->currentMenu()->itemArray()) {
       if (item->identifier != "VelmoraDesktopNavigationRow") continue;
       row.views = rowViews(*item->view);
       row.width = std::any_cast<double>(item->representedObject);
