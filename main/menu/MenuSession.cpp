@@ -6,11 +6,13 @@
 namespace velmora {
 
 MenuSession::MenuSession(const PointerMenuSettings& ownerSettings, const std::function<bool()>& gate)
-    : context_{ownerSettings, gate, *this} {}
+    : context_{ownerSettings, gate, *this}, rows_(context_) {}
 
 MenuSession::~MenuSession() {
   if (finderTagWatcher) finderTagWatcher->cancel();
 }
+
+MenuRows::MenuRows(MenuRowContext&) {}
 
 void MenuSession::reopenMenu(DesktopAnchorSide side, const std::optional<host::ax::Element>& window,
                              host::gfx::Point anchor) {

@@ -17,6 +17,7 @@
 #include "host/gfx/Geometry.h"
 #include "main/finder/FinderTagStore.h"
 #include "main/interception/TapMenu.h"
+#include "main/menu/MenuRows.h"
 #include "main/menu/OpenMenu.h"
 #include "main/settings/PointerMenuSettings.h"
 #include "main/settings/SettingsModel.h"
@@ -91,6 +92,8 @@ class MenuSession final : public OpenMenu,
 
   // What the rows are built with; the owner sets the tap, the poster and desktop switching in it.
   MenuRowContext& context() { return context_; }
+  // The menu's rows.
+  MenuRows& rows() { return rows_; }
 
   // The open menu.
   std::shared_ptr<host::ui::Menu> currentMenu() const override { return currentMenu_; }
@@ -326,6 +329,7 @@ class MenuSession final : public OpenMenu,
 
  private:
   MenuRowContext context_;
+  MenuRows rows_;
   // The open menu, its kept targets, what it was opened for, and its build generation.
   bool isShowingMenu_ = false;
   std::shared_ptr<host::ui::Menu> currentMenu_;
