@@ -42,7 +42,7 @@ void MenuSession::presentMenuAtPoint(MenuPlacement placement, std::optional<host
     } else if (context_.settings.focusTargetApplication) {
       focusApplicationWindow(pid, x, y);
     }
-    if (queueSelectionBeforeMenu(bundleID, pid, placement, x, y)) return;
+    if (rows_.selection->queueSelectionBeforeMenu(bundleID, pid, placement, x, y)) return;
     if (showMenu(pid, placement.desktopButton(), {x, y})) return;
   }
 }

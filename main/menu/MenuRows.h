@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "main/menu/OpenMenu.h"
+#include "main/menu/SelectionBeforeMenu.h"
 
 namespace velmora {
 
@@ -11,6 +12,9 @@ namespace velmora {
 // once the session is gone.
 struct MenuRows {
   explicit MenuRows(MenuRowContext& context);
+
+  // Selecting the item under the pointer before the menu; made by the session, which shows the menu.
+  std::shared_ptr<SelectionBeforeMenu> selection;
 };
 
 }  // namespace velmora

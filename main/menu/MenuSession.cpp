@@ -6,7 +6,11 @@
 namespace velmora {
 
 MenuSession::MenuSession(const PointerMenuSettings& ownerSettings, const std::function<bool()>& gate)
-    : context_{ownerSettings, gate, *this}, rows_(context_) {}
+    : context_{ownerSettings, gate, *this}, rows_(context_) {
+  rows_.selection =
+      std::make_shared<SelectionBeforeMenu>(context_, [this](std::int32_t pid, std::optional<DesktopAnchorSide> anchor,
+                                                             host::gfx::Point point) { showMenu(pid, anchor, point); });
+}
 
 MenuSession::~MenuSession() {
   if (finderTagWatcher) finderTagWatcher->cancel();

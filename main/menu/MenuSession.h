@@ -51,7 +51,6 @@ class MailFlagColourView;
 class SavedCopiesController;
 class MenuQuickActionButton;
 struct DesktopShortcutRequest;
-struct FinderColumnSelectionTarget;
 struct MenuAdjustTarget;
 struct MenuPathComponent;
 struct NativeAdjustWindowDrag;
@@ -164,22 +163,6 @@ class MenuSession final : public OpenMenu,
   // context menu is the tap's.
   void presentMenuAtPoint(MenuPlacement placement, std::optional<host::ax::Element> element, bool afterHold, double x,
                           double y) override;
-
-  // Selecting the item under the pointer before its menu: a Mail message row or a Finder item that
-  // is not selected gets a plain left click, and the menu follows once the application reports it
-  // selected. Answers whether a selection was queued in place of showing the menu now.
-  bool queueSelectionBeforeMenu(const std::optional<std::string>& bundleID, std::int32_t pid, MenuPlacement placement,
-                                double x, double y);
-  bool mailRowNeedsSelection(std::int32_t pid, double x, double y);
-  void selectMailRowThenShowMenu(std::int32_t pid, MenuPlacement placement, double x, double y);
-  void waitForMailRowSelection(std::int32_t pid, MenuPlacement placement, double x, double y, int remaining);
-  std::optional<FinderColumnSelectionTarget> finderSelectionTarget(std::int32_t pid, double x, double y);
-  void selectFinderItemThenShowMenu(const std::optional<FinderColumnSelectionTarget>& target, std::int32_t pid,
-                                    MenuPlacement placement, double x, double y);
-  void waitForFinderItemSelection(std::int32_t pid, MenuPlacement placement, double x, double y, int remaining);
-  bool isFinderColumnTargetSelected(const FinderColumnSelectionTarget& target);
-  void confirmColumnSelectionThenShowMenu(std::int32_t pid, MenuPlacement placement, double x, double y,
-                                          const FinderColumnSelectionTarget& target, int remaining);
 
   // Whether the pointer is over the open menu (the panel, or the program's own menu elements).
   bool isPointerOverOwnMenu(double x, double y);

@@ -12,7 +12,6 @@
 #include "main/accessibility/FinderElementURLs.h"
 #include "main/accessibility/FinderItemUnderPointer.h"
 #include "main/interception/MenuTap.h"
-#include "main/menu/MenuSession.h"
 #include "main/support/KnownApplications.h"
 
 namespace velmora {
@@ -47,9 +46,16 @@ bool mailListRowNeedsSelection(std::optional<bool> rowSelected, const std::vecto
   return rowSelected == false;
 }
 
-bool MenuSession::queueSelectionBeforeMenu(const std::optional<std::string>& bundleID, std::int32_t pid,
-                                           MenuPlacement placement, double x, double y) {
-  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
+SelectionBeforeMenu::SelectionBeforeMenu(MenuRowContext& context, ShowMenu showMenu)
+    : context_(context), showMenu_(std::move(showMenu)) {}
+
+void SelectionBeforeMenu::show(std::int32_t pid, MenuPlacement placement, double x, double y) {
+  showMenu_(pid, placement.desktopButton(), {x, y});
+}
+
+bool SelectionBeforeMenu::queueSelectionBeforeMenu(const std::optional<std::string>& bundleID, std::int32_t pid,
+                                                   MenuPlacement placement, double x, double y) {
+  std::weak_ptr<SelectionBeforeMenu> weakSelf = weak_from_this();
   auto& main = host::core::DispatchQueue::main();
   if (bundleID == kMailBundleID && mailRowNeedsSelection(pid, x, y)) {
     main.async([weakSelf, pid, placement, x, y] {
@@ -67,7 +73,7 @@ bool MenuSession::queueSelectionBeforeMenu(const std::optional<std::string>& bun
   return false;
 }
 
-bool MenuSession::mailRowNeedsSelection(std::int32_t pid, double x, double y) {
+bool SelectionBeforeMenu::mailRowNeedsSelection(std::int32_t pid, double x, double y) {
   if (!hasBundleIdentifier(pid, kMailBundleID)) return false;
   auto found = axElementAtPoint(x, y);
   if (!found || found->second != pid) return false;
@@ -86,46 +92,47 @@ bool MenuSession::mailRowNeedsSelection(std::int32_t pid, double x, double y) {
   }
 }
 
-void MenuSession::selectMailRowThenShowMenu(std::int32_t pid, MenuPlacement placement, double x, double y) {
+void SelectionBeforeMenu::selectMailRowThenShowMenu(std::int32_t pid, MenuPlacement placement, double x, double y) {
   context_.tap->postSyntheticClick(0, 1, {x, y});
   if (!mailRowNeedsSelection(pid, x, y)) {
-    showMenu(pid, placement.desktopButton(), {x, y});
+    show(pid, placement, x, y);
     return;
   }
-  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
+  std::weak_ptr<SelectionBeforeMenu> weakSelf = weak_from_this();
   host::core::DispatchQueue::main().async([weakSelf, pid, placement, x, y] {
     if (auto self = weakSelf.lock()) self->waitForMailRowSelection(pid, placement, x, y, kSelectionTurnChecks);
   });
 }
 
-void MenuSession::waitForMailRowSelection(std::int32_t pid, MenuPlacement placement, double x, double y,
-                                          int remaining) {
+void SelectionBeforeMenu::waitForMailRowSelection(std::int32_t pid, MenuPlacement placement, double x, double y,
+                                                  int remaining) {
   const int left = remaining - 1;
   if (mailRowNeedsSelection(pid, x, y) && left > 0) {
-    std::weak_ptr<MenuSession> weakSelf = weak_from_this();
+    std::weak_ptr<SelectionBeforeMenu> weakSelf = weak_from_this();
     host::core::DispatchQueue::main().async([weakSelf, pid, placement, x, y, left] {
       if (auto self = weakSelf.lock()) self->waitForMailRowSelection(pid, placement, x, y, left);
     });
     return;
   }
-  showMenu(pid, placement.desktopButton(), {x, y});
+  show(pid, placement, x, y);
 }
 
-std::optional<FinderColumnSelectionTarget> MenuSession::finderSelectionTarget(std::int32_t pid, double x, double y) {
+std::optional<FinderColumnSelectionTarget> SelectionBeforeMenu::finderSelectionTarget(std::int32_t pid, double x,
+                                                                                      double y) {
   if (!hasBundleIdentifier(pid, kFinderBundleID)) return std::nullopt;
   auto found = axElementAtPoint(x, y);
   if (!found || found->second != pid) return std::nullopt;
   return findFinderColumnTarget(axAncestorChain(found->first, pid), x, y);
 }
 
-void MenuSession::selectFinderItemThenShowMenu(const std::optional<FinderColumnSelectionTarget>& target,
-                                               std::int32_t pid, MenuPlacement placement, double x, double y) {
+void SelectionBeforeMenu::selectFinderItemThenShowMenu(const std::optional<FinderColumnSelectionTarget>& target,
+                                                       std::int32_t pid, MenuPlacement placement, double x, double y) {
   // Whatever modifier keys the user holds, the click selects the one item alone.
   context_.tap->postSyntheticClick(0, 1, target ? target->clickPoint : host::gfx::Point{x, y});
-  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
+  std::weak_ptr<SelectionBeforeMenu> weakSelf = weak_from_this();
   if (!target) {
     if (!finderItemNeedsSelection(pid, x, y)) {
-      showMenu(pid, placement.desktopButton(), {x, y});
+      show(pid, placement, x, y);
       return;
     }
     host::core::DispatchQueue::main().async([weakSelf, pid, placement, x, y] {
@@ -135,7 +142,7 @@ void MenuSession::selectFinderItemThenShowMenu(const std::optional<FinderColumnS
   }
   if (!context_.tap->isIntercepting() || !context_.mayUseFeatures()) return;
   if (isFinderColumnTargetSelected(*target)) {
-    showMenu(pid, placement.desktopButton(), {x, y});
+    show(pid, placement, x, y);
     return;
   }
   host::core::DispatchQueue::main().asyncAfter(
@@ -145,20 +152,20 @@ void MenuSession::selectFinderItemThenShowMenu(const std::optional<FinderColumnS
       });
 }
 
-void MenuSession::waitForFinderItemSelection(std::int32_t pid, MenuPlacement placement, double x, double y,
-                                             int remaining) {
+void SelectionBeforeMenu::waitForFinderItemSelection(std::int32_t pid, MenuPlacement placement, double x, double y,
+                                                     int remaining) {
   const int left = remaining - 1;
   if (finderItemNeedsSelection(pid, x, y) && left > 0) {
-    std::weak_ptr<MenuSession> weakSelf = weak_from_this();
+    std::weak_ptr<SelectionBeforeMenu> weakSelf = weak_from_this();
     host::core::DispatchQueue::main().async([weakSelf, pid, placement, x, y, left] {
       if (auto self = weakSelf.lock()) self->waitForFinderItemSelection(pid, placement, x, y, left);
     });
     return;
   }
-  showMenu(pid, placement.desktopButton(), {x, y});
+  show(pid, placement, x, y);
 }
 
-bool MenuSession::isFinderColumnTargetSelected(const FinderColumnSelectionTarget& target) {
+bool SelectionBeforeMenu::isFinderColumnTargetSelected(const FinderColumnSelectionTarget& target) {
   if (axBoolAttribute(target.row, "AXSelected") == true) return true;
   for (const auto& child : axChildren(target.row))
     if (axBoolAttribute(child, "AXSelected") == true) return true;
@@ -174,16 +181,17 @@ bool MenuSession::isFinderColumnTargetSelected(const FinderColumnSelectionTarget
   return false;
 }
 
-void MenuSession::confirmColumnSelectionThenShowMenu(std::int32_t pid, MenuPlacement placement, double x, double y,
-                                                     const FinderColumnSelectionTarget& target, int remaining) {
+void SelectionBeforeMenu::confirmColumnSelectionThenShowMenu(std::int32_t pid, MenuPlacement placement, double x,
+                                                             double y, const FinderColumnSelectionTarget& target,
+                                                             int remaining) {
   const int left = remaining - 1;
   if (!context_.tap->isIntercepting() || !context_.mayUseFeatures()) return;
   if (isFinderColumnTargetSelected(target)) {
-    showMenu(pid, placement.desktopButton(), {x, y});
+    show(pid, placement, x, y);
     return;
   }
   if (left > 0) {
-    std::weak_ptr<MenuSession> weakSelf = weak_from_this();
+    std::weak_ptr<SelectionBeforeMenu> weakSelf = weak_from_this();
     host::core::DispatchQueue::main().asyncAfter(
         kColumnSelectionInterval, [weakSelf, pid, placement, x, y, target, left] {
           if (auto self = weakSelf.lock()) self->confirmColumnSelectionThenShowMenu(pid, placement, x, y, target, left);

@@ -101,20 +101,20 @@ TEST(MailRowNeedsSelection, FindsTheRowAndItsListAboveThePointer) {
   VelmoraController c;
   const auto pid = h.desktop->appWithBundleID("com.apple.mail")->pid;
   const auto lunch = MailList::rowPoint(1);
-  EXPECT_FALSE(c.menu->mailRowNeedsSelection(pid, MailList::rowPoint(0).x, MailList::rowPoint(0).y));
-  EXPECT_TRUE(c.menu->mailRowNeedsSelection(pid, lunch.x, lunch.y));
-  EXPECT_FALSE(c.menu->mailRowNeedsSelection(pid, 200, 650));  // below the messages: no row
-  EXPECT_FALSE(c.menu->mailRowNeedsSelection(pid + 1, lunch.x, lunch.y));
+  EXPECT_FALSE(c.menu->rows().selection->mailRowNeedsSelection(pid, MailList::rowPoint(0).x, MailList::rowPoint(0).y));
+  EXPECT_TRUE(c.menu->rows().selection->mailRowNeedsSelection(pid, lunch.x, lunch.y));
+  EXPECT_FALSE(c.menu->rows().selection->mailRowNeedsSelection(pid, 200, 650));  // below the messages: no row
+  EXPECT_FALSE(c.menu->rows().selection->mailRowNeedsSelection(pid + 1, lunch.x, lunch.y));
   // The list names another row in its selected children only.
   list.selected.clear();
   list.selectedRows = std::vector<int>{};
   list.selectedChildren = std::vector<int>{2};
-  EXPECT_TRUE(c.menu->mailRowNeedsSelection(pid, lunch.x, lunch.y));
+  EXPECT_TRUE(c.menu->rows().selection->mailRowNeedsSelection(pid, lunch.x, lunch.y));
   // Neither selection lists nor a state of its own: nothing to click.
   list.selectedRows.reset();
   list.selectedChildren.reset();
   list.rowsReportSelected = false;
-  EXPECT_FALSE(c.menu->mailRowNeedsSelection(pid, lunch.x, lunch.y));
+  EXPECT_FALSE(c.menu->rows().selection->mailRowNeedsSelection(pid, lunch.x, lunch.y));
 }
 
 TEST(MailRowNeedsSelection, LooksEighteenElementsUpAndOnlyInMail) {
@@ -133,7 +133,8 @@ TEST(MailRowNeedsSelection, LooksEighteenElementsUpAndOnlyInMail) {
         return std::vector<sim::GenNode>{list};
       };
       const bool mail = std::string(bundleID) == "com.apple.mail";
-      EXPECT_EQ(VelmoraController().menu->mailRowNeedsSelection(app->pid, 200, 140), mail && depth == 16)
+      EXPECT_EQ(VelmoraController().menu->rows().selection->mailRowNeedsSelection(app->pid, 200, 140),
+                mail && depth == 16)
           << bundleID << " " << depth;
     }
   }
