@@ -514,8 +514,8 @@ class Desktop : public host::ui::Backend,
   // clock; 0 ends the rule.
   void setSlowFolder(const std::string& path, double seconds);
 
-  // The disk scenario (runner/disks.md). Its file is made with the root; these change it as the
-  // runner's `disk` and `fault` commands do, and answer false with `error` when they cannot.
+  // The disk scenario (docs/runner.md, "Disks and system tools"). Its file is made with the root; these change it as
+  // the runner's `disk` and `fault` commands do, and answer false with `error` when they cannot.
   const std::string& scenarioFolder() const { return scenarioFolder_; }
   std::string scenarioPath() const { return scenarioFolder_ + "/disks.json"; }
   bool plugDisk(const nlohmann::json& entry, std::string* error);
