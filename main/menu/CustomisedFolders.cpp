@@ -124,12 +124,13 @@ std::shared_ptr<MenuItem> MenuSession::resolvePinnedPath(const std::vector<MenuP
   // A submenu on the way that the pump has not reached yet is filled now, so deep pins resolve in
   // the same build; everything off the path stays queued.
   return resolveMenuPath(path, menu, [this](const std::shared_ptr<Menu>& submenu) {
-    auto queued = std::find_if(pendingAXSubmenuBuilds.begin(), pendingAXSubmenuBuilds.end(),
-                               [&](const PendingAXSubmenuBuild& entry) { return entry.menu == submenu; });
-    if (queued == pendingAXSubmenuBuilds.end()) return;
+    auto queued =
+        std::find_if(rows_.mirror->pendingAXSubmenuBuilds().begin(), rows_.mirror->pendingAXSubmenuBuilds().end(),
+                     [&](const MenuMirror::PendingAXSubmenuBuild& entry) { return entry.menu == submenu; });
+    if (queued == rows_.mirror->pendingAXSubmenuBuilds().end()) return;
     const auto entry = *queued;
-    pendingAXSubmenuBuilds.erase(queued);
-    mirrorAXMenuChildren(axChildren(entry.sourceMenuElement), entry.menu, entry.depth);
+    rows_.mirror->pendingAXSubmenuBuilds().erase(queued);
+    rows_.mirror->mirrorAXMenuChildren(axChildren(entry.sourceMenuElement), entry.menu, entry.depth);
   });
 }
 
@@ -154,10 +155,11 @@ std::shared_ptr<MenuItem> MenuSession::copyMenuItem(const std::shared_ptr<MenuIt
       copiedSubmenu->autoenablesItems = false;
       copy->setSubmenu(copiedSubmenu);
       // A submenu still waiting for the lazy builder is queued again for the copy, never built now.
-      auto queued = std::find_if(pendingAXSubmenuBuilds.begin(), pendingAXSubmenuBuilds.end(),
-                                 [&](const PendingAXSubmenuBuild& entry) { return entry.menu == submenu; });
-      if (queued != pendingAXSubmenuBuilds.end())
-        pendingAXSubmenuBuilds.push_back({copiedSubmenu, queued->sourceMenuElement, queued->depth});
+      auto queued =
+          std::find_if(rows_.mirror->pendingAXSubmenuBuilds().begin(), rows_.mirror->pendingAXSubmenuBuilds().end(),
+                       [&](const MenuMirror::PendingAXSubmenuBuild& entry) { return entry.menu == submenu; });
+      if (queued != rows_.mirror->pendingAXSubmenuBuilds().end())
+        rows_.mirror->pendingAXSubmenuBuilds().push_back({copiedSubmenu, queued->sourceMenuElement, queued->depth});
       else
         levels.push_back({submenu, copiedSubmenu});
     }

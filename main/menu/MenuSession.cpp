@@ -12,7 +12,7 @@ MenuSession::~MenuSession() {
   if (finderTagWatcher) finderTagWatcher->cancel();
 }
 
-MenuRows::MenuRows(MenuRowContext&) {}
+MenuRows::MenuRows(MenuRowContext& context) : mirror(std::make_shared<MenuMirror>(context)) {}
 
 void MenuSession::reopenMenu(DesktopAnchorSide side, const std::optional<host::ax::Element>& window,
                              host::gfx::Point anchor) {

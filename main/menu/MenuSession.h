@@ -78,12 +78,6 @@ class MenuSession final : public OpenMenu,
                           public DesktopSwitchMenu,
                           public std::enable_shared_from_this<MenuSession> {
  public:
-  struct PendingAXSubmenuBuild {
-    std::shared_ptr<host::ui::Menu> menu;
-    host::ax::Element sourceMenuElement;
-    int depth = 0;
-  };
-
   // The settings and the gate belong to the owner, which outlives the session.
   MenuSession(const PointerMenuSettings& ownerSettings, const std::function<bool()>& gate);
   ~MenuSession() override;
@@ -131,18 +125,6 @@ class MenuSession final : public OpenMenu,
   // Desktop switching re-opens the menu under the button that switched.
   void reopenMenu(DesktopAnchorSide side, const std::optional<host::ax::Element>& window,
                   host::gfx::Point anchor) override;
-
-  // Mirrored application menus: items made from accessibility menu elements, their submenus filled
-  // later, one per turn of the main queue.
-  void mirrorAXMenuChildren(const std::vector<host::ax::Element>& elements, const std::shared_ptr<host::ui::Menu>& menu,
-                            int depth);
-  void scheduleAXSubmenuPump();
-  void runAXSubmenuPump(const host::core::UUID& generation);
-  void buildPendingAXSubmenu(std::size_t index);
-  void promotePendingAXSubmenu(const std::shared_ptr<host::ui::MenuItem>& item);
-  // Re-reads enabled states, marks and child menus of the mirrored items, now and a little later.
-  void refreshMirroredItems(const std::shared_ptr<host::ui::Menu>& menu);
-  void scheduleMirroredItemRefresh(const std::shared_ptr<host::ui::Menu>& menu);
 
   // Builds the menu for the application and shows it: as the panel menu, or as a pop-up on a
   // desktop button after a desktop switch. Answers whether a menu was shown.
@@ -305,11 +287,6 @@ class MenuSession final : public OpenMenu,
   std::shared_ptr<host::ui::Menu> finderOpenWithMenu;
   std::shared_ptr<host::ui::Menu> finderInfoMenu;
   std::vector<host::fs::URL> finderInfoURLs;
-  // Menu building.
-  std::vector<PendingAXSubmenuBuild> pendingAXSubmenuBuilds;
-  std::weak_ptr<host::ui::Menu> axPriorityBranch;
-  bool axSubmenuPumpScheduled = false;
-  bool axSubmenuPumpMayRun = false;
   // An Adjust being sent, and the quick buttons' re-opening.
   bool performingCustomisedAdjust = false;
   std::optional<bool> quickButtonKeepMenuOpen;

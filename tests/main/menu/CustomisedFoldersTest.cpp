@@ -168,11 +168,13 @@ TEST_F(CustomisedFoldersTest, PinsResolveThroughSubmenusStillWaitingAndOnlyThose
              // Window is on no path: still waiting for the pump.
              auto window = titled(*menu, "Window")->submenu();
              EXPECT_EQ(window->numberOfItems(), 0);
-             EXPECT_TRUE(std::any_of(c.menu->pendingAXSubmenuBuilds.begin(), c.menu->pendingAXSubmenuBuilds.end(),
+             EXPECT_TRUE(std::any_of(c.menu->rows().mirror->pendingAXSubmenuBuilds().begin(),
+                                     c.menu->rows().mirror->pendingAXSubmenuBuilds().end(),
                                      [&](const auto& entry) { return entry.menu == window; }));
              // The submenus on the paths were taken off the queue as they were filled.
              const auto recent = titled(*titled(*menu, "File")->submenu(), "Open Recent")->submenu();
-             EXPECT_TRUE(std::none_of(c.menu->pendingAXSubmenuBuilds.begin(), c.menu->pendingAXSubmenuBuilds.end(),
+             EXPECT_TRUE(std::none_of(c.menu->rows().mirror->pendingAXSubmenuBuilds().begin(),
+                                      c.menu->rows().mirror->pendingAXSubmenuBuilds().end(),
                                       [&](const auto& entry) { return entry.menu == recent; }));
            });
 }
@@ -180,9 +182,9 @@ TEST_F(CustomisedFoldersTest, PinsResolveThroughSubmenusStillWaitingAndOnlyThose
 TEST_F(CustomisedFoldersTest, OptionClickPinsThePathAndTheCopyUnpinsIt) {
   withMenu({}, {}, [](VelmoraController& c, const std::shared_ptr<Menu>& menu) {
     auto file = titled(*menu, "File");
-    c.menu->promotePendingAXSubmenu(file);
+    c.menu->rows().mirror->promotePendingAXSubmenu(file);
     auto recent = titled(*file->submenu(), "Open Recent");
-    c.menu->promotePendingAXSubmenu(recent);
+    c.menu->rows().mirror->promotePendingAXSubmenu(recent);
     auto session = c.menu->panel();
     session->openLevel(file->submenu(), 1, {500, 500}, std::nullopt);
     const auto second = titled(*recent->submenu(), "Report.txt", 1);
@@ -220,7 +222,7 @@ TEST_F(CustomisedFoldersTest, OptionClicksThatPinNothingAreLeftToThePlainClick) 
   host::defaults::Defaults::standard()->set(kFavouritesInFolder, true);
   withMenu({}, {{"work", "Work"}}, [](VelmoraController& c, const std::shared_ptr<Menu>& menu) {
     auto edit = titled(*menu, "Edit");
-    c.menu->promotePendingAXSubmenu(edit);
+    c.menu->rows().mirror->promotePendingAXSubmenu(edit);
     const auto copyItem = titled(*edit->submenu(), "Copy");
     const auto hint = titled(*menu, "Favourites")->submenu()->itemArray().front();
     struct Case {
@@ -254,7 +256,7 @@ TEST_F(CustomisedFoldersTest, OptionClickInsideACopysSubmenuExtendsItsPath) {
   withMenu({pin("find", {{"Edit", 0}, {"Find", 0}})}, {}, [](VelmoraController& c, const std::shared_ptr<Menu>& menu) {
     auto copy = titled(*menu, "Find");
     ASSERT_EQ(copy->identifier, "custom-pin:find");
-    c.menu->promotePendingAXSubmenu(copy);  // the copy's submenu was queued again, and fills now
+    c.menu->rows().mirror->promotePendingAXSubmenu(copy);  // the copy's submenu was queued again, and fills now
     auto next = titled(*copy->submenu(), "Find Next");
     EXPECT_TRUE(c.menu->toggleFavourite(next, false, menu, kEditorID));
     auto model = MenuCustomisation::shared();
@@ -263,7 +265,8 @@ TEST_F(CustomisedFoldersTest, OptionClickInsideACopysSubmenuExtendsItsPath) {
     // The new copy of Find waits for the pump, like the original's submenu did when it was copied.
     EXPECT_EQ(section(*menu), (Lines{"---", "Find {}", "Find Next"}));
     const auto findCopy = titled(*menu, "Find")->submenu();
-    EXPECT_TRUE(std::any_of(c.menu->pendingAXSubmenuBuilds.begin(), c.menu->pendingAXSubmenuBuilds.end(),
+    EXPECT_TRUE(std::any_of(c.menu->rows().mirror->pendingAXSubmenuBuilds().begin(),
+                            c.menu->rows().mirror->pendingAXSubmenuBuilds().end(),
                             [&](const auto& entry) { return entry.menu == findCopy; }));
   });
 }
@@ -273,7 +276,7 @@ TEST_F(CustomisedFoldersTest, CopiesRequeueWaitingSubmenusAndCopyFilledOnes) {
     // A filled submenu with a separator, a hidden item and a submenu still waiting.
     auto waiting = Menu::make("Later");
     const auto element = harness.desktop->accessibility().element(pidOf(kEditorID), "mb/2");
-    c.menu->pendingAXSubmenuBuilds.push_back({waiting, element, 3});
+    c.menu->rows().mirror->pendingAXSubmenuBuilds().push_back({waiting, element, 3});
     auto source = MenuItem::make("Top", "", "t");
     source->identifier = "application-menu";
     source->toolTip = "tip";
@@ -289,7 +292,7 @@ TEST_F(CustomisedFoldersTest, CopiesRequeueWaitingSubmenusAndCopyFilledOnes) {
     later->setSubmenu(waiting);
     filled->addItem(later);
     source->setSubmenu(filled);
-    const auto queuedBefore = c.menu->pendingAXSubmenuBuilds.size();
+    const auto queuedBefore = c.menu->rows().mirror->pendingAXSubmenuBuilds().size();
 
     auto copy = c.menu->copyMenuItem(source);
     EXPECT_EQ(describe(*copy), "Top [disabled] (tip) {One; ---; Two; Later {}}");
@@ -301,12 +304,12 @@ TEST_F(CustomisedFoldersTest, CopiesRequeueWaitingSubmenusAndCopyFilledOnes) {
     EXPECT_TRUE(copy->submenu()->itemArray()[2]->hidden);
     EXPECT_EQ(copy->submenu()->itemArray()[0]->action, "invoke:");
     // The waiting submenu is queued once more for the copy; its own entry stays.
-    ASSERT_EQ(c.menu->pendingAXSubmenuBuilds.size(), queuedBefore + 1);
-    const auto& added = c.menu->pendingAXSubmenuBuilds.back();
+    ASSERT_EQ(c.menu->rows().mirror->pendingAXSubmenuBuilds().size(), queuedBefore + 1);
+    const auto& added = c.menu->rows().mirror->pendingAXSubmenuBuilds().back();
     EXPECT_EQ(added.menu, copy->submenu()->itemArray()[3]->submenu());
     EXPECT_EQ(added.sourceMenuElement, element);
     EXPECT_EQ(added.depth, 3);
-    EXPECT_EQ(c.menu->pendingAXSubmenuBuilds[queuedBefore - 1].menu, waiting);
+    EXPECT_EQ(c.menu->rows().mirror->pendingAXSubmenuBuilds()[queuedBefore - 1].menu, waiting);
   });
 }
 
