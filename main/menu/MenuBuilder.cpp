@@ -213,7 +213,8 @@ bool MenuSession::showMenu(std::int32_t pid, std::optional<DesktopAnchorSide> an
     }
   }
 
-  if (sectionShown("ShowCustomisedFoldersSection")) buildCustomisedFolders(menu, bundleID.value_or(""));
+  if (sectionShown("ShowCustomisedFoldersSection"))
+    rows_.customised->buildCustomisedFolders(menu, bundleID.value_or(""));
   tidySeparators(menu);
   if (menu->numberOfItems() == 0) return false;
   showBuiltMenu(menu, pid, anchor, fullScreen);
@@ -230,12 +231,13 @@ void MenuSession::showBuiltMenu(const std::shared_ptr<Menu>& menu, std::int32_t 
   if (!anchor) {
     auto session = std::make_shared<PersistentMenuSession>(menu, host::ui::mouseLocation());
     // The application is asked for at the click: one that has quit by then pins nothing.
-    session->onOptionClick = [weakSelf, menu, pid](const PersistentMenuSession::ItemPointer& item, bool isRootLevel) {
-      auto self = weakSelf.lock();
-      if (!self) return false;
+    session->onOptionClick = [weakCustomised = std::weak_ptr(rows_.customised), menu, pid](
+                                 const PersistentMenuSession::ItemPointer& item, bool isRootLevel) {
+      auto customised = weakCustomised.lock();
+      if (!customised) return false;
       const auto running = host::workspace::runningApplication(pid);
       const auto bundleID = running ? running->bundleIdentifier.value_or("") : std::string();
-      return self->toggleFavourite(item, isRootLevel, menu, bundleID);
+      return customised->toggleFavourite(item, isRootLevel, menu, bundleID);
     };
     std::weak_ptr<Menu> weakMenu = menu;
     session->onDismiss = [weakSelf, weakMenu] {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "main/menu/CustomisedFolders.h"
 #include "main/menu/MenuMirror.h"
 #include "main/menu/OpenMenu.h"
 
@@ -14,6 +15,7 @@ struct MenuRows {
   explicit MenuRows(MenuRowContext& context);
 
   std::shared_ptr<MenuMirror> mirror;
+  std::shared_ptr<CustomisedFolders> customised;
 };
 
 }  // namespace velmora

@@ -53,7 +53,6 @@ class MenuQuickActionButton;
 struct DesktopShortcutRequest;
 struct FinderColumnSelectionTarget;
 struct MenuAdjustTarget;
-struct MenuPathComponent;
 struct NativeAdjustWindowDrag;
 struct WindowAdjustPlan;
 
@@ -129,18 +128,6 @@ class MenuSession final : public OpenMenu,
   // Builds the menu for the application and shows it: as the panel menu, or as a pop-up on a
   // desktop button after a desktop switch. Answers whether a menu was shown.
   bool showMenu(std::int32_t pid, std::optional<DesktopAnchorSide> anchor, host::gfx::Point point);
-
-  // The customised section: the pinned commands and custom folders of the application, built in
-  // place of the section's items at its hidden placeholder (at the end without one); the live item
-  // a stored path names, filling submenus still waiting on the way; a copy of an item that shares
-  // its target; and the Option-click that pins a command below the top level or unpins a copy,
-  // answering whether it used the click.
-  void buildCustomisedFolders(const std::shared_ptr<host::ui::Menu>& menu, const std::string& bundleID);
-  std::shared_ptr<host::ui::MenuItem> resolvePinnedPath(const std::vector<MenuPathComponent>& path,
-                                                        const std::shared_ptr<host::ui::Menu>& menu);
-  std::shared_ptr<host::ui::MenuItem> copyMenuItem(const std::shared_ptr<host::ui::MenuItem>& item);
-  bool toggleFavourite(const std::shared_ptr<host::ui::MenuItem>& item, bool isRootLevel,
-                       const std::shared_ptr<host::ui::Menu>& rootMenu, const std::string& bundleID);
 
   // Presenting the own menu for the application under a point, in event coordinates; the native
   // context menu is the tap's.

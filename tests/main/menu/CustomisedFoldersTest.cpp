@@ -189,7 +189,7 @@ TEST_F(CustomisedFoldersTest, OptionClickPinsThePathAndTheCopyUnpinsIt) {
     session->openLevel(file->submenu(), 1, {500, 500}, std::nullopt);
     const auto second = titled(*recent->submenu(), "Report.txt", 1);
 
-    EXPECT_TRUE(c.menu->toggleFavourite(second, false, menu, kEditorID));
+    EXPECT_TRUE(c.menu->rows().customised->toggleFavourite(second, false, menu, kEditorID));
     auto model = MenuCustomisation::shared();
     ASSERT_EQ(model->pins.size(), 1u);
     EXPECT_EQ(model->pins[0].bundleID, kEditorID);
@@ -203,11 +203,11 @@ TEST_F(CustomisedFoldersTest, OptionClickPinsThePathAndTheCopyUnpinsIt) {
     EXPECT_FALSE(session->isDismissed);
 
     // The same command again adds nothing, and still uses the click.
-    EXPECT_TRUE(c.menu->toggleFavourite(second, false, menu, kEditorID));
+    EXPECT_TRUE(c.menu->rows().customised->toggleFavourite(second, false, menu, kEditorID));
     EXPECT_EQ(model->pins.size(), 1u);
     EXPECT_EQ(section(*menu), (Lines{"Report.txt [on]"}));
 
-    EXPECT_TRUE(c.menu->toggleFavourite(copy, true, menu, kEditorID));
+    EXPECT_TRUE(c.menu->rows().customised->toggleFavourite(copy, true, menu, kEditorID));
     EXPECT_TRUE(model->pins.empty());
     EXPECT_EQ(section(*menu), Lines{});
     EXPECT_FALSE(session->isDismissed);
@@ -238,7 +238,7 @@ TEST_F(CustomisedFoldersTest, OptionClicksThatPinNothingAreLeftToThePlainClick) 
     };
     const auto before = section(*menu);
     for (const auto& [what, item, isRootLevel, bundleID] : cases) {
-      EXPECT_FALSE(c.menu->toggleFavourite(item, isRootLevel, menu, bundleID)) << what;
+      EXPECT_FALSE(c.menu->rows().customised->toggleFavourite(item, isRootLevel, menu, bundleID)) << what;
       EXPECT_TRUE(MenuCustomisation::shared()->pins.empty()) << what;
       EXPECT_EQ(section(*menu), before) << what;
     }
@@ -247,7 +247,7 @@ TEST_F(CustomisedFoldersTest, OptionClicksThatPinNothingAreLeftToThePlainClick) 
   host::defaults::Defaults::standard()->set(kFavouritesInFolder, false);
   withMenu({}, {{"work", "Work"}}, [](VelmoraController& c, const std::shared_ptr<Menu>& menu) {
     const auto hint = titled(*menu, "Work")->submenu()->itemArray().front();
-    EXPECT_FALSE(c.menu->toggleFavourite(hint, false, menu, kEditorID));
+    EXPECT_FALSE(c.menu->rows().customised->toggleFavourite(hint, false, menu, kEditorID));
     EXPECT_TRUE(MenuCustomisation::shared()->pins.empty());
   });
 }
@@ -258,7 +258,7 @@ TEST_F(CustomisedFoldersTest, OptionClickInsideACopysSubmenuExtendsItsPath) {
     ASSERT_EQ(copy->identifier, "custom-pin:find");
     c.menu->rows().mirror->promotePendingAXSubmenu(copy);  // the copy's submenu was queued again, and fills now
     auto next = titled(*copy->submenu(), "Find Next");
-    EXPECT_TRUE(c.menu->toggleFavourite(next, false, menu, kEditorID));
+    EXPECT_TRUE(c.menu->rows().customised->toggleFavourite(next, false, menu, kEditorID));
     auto model = MenuCustomisation::shared();
     ASSERT_EQ(model->pins.size(), 2u);
     EXPECT_EQ(model->pins[1].path, (Path{{"Edit", 0}, {"Find", 0}, {"Find Next", 0}}));
@@ -294,7 +294,7 @@ TEST_F(CustomisedFoldersTest, CopiesRequeueWaitingSubmenusAndCopyFilledOnes) {
     source->setSubmenu(filled);
     const auto queuedBefore = c.menu->rows().mirror->pendingAXSubmenuBuilds().size();
 
-    auto copy = c.menu->copyMenuItem(source);
+    auto copy = c.menu->rows().customised->copyMenuItem(source);
     EXPECT_EQ(describe(*copy), "Top [disabled] (tip) {One; ---; Two; Later {}}");
     EXPECT_EQ(copy->state, host::ui::ControlStateValue::mixed);
     EXPECT_TRUE(copy->identifier.empty());
@@ -321,7 +321,7 @@ TEST_F(CustomisedFoldersTest, WithoutAPlaceholderTheSectionEndsTheMenuAndReplace
     old->identifier = "custom-pin:old";
     menu->addItem(old);
     menu->addItem(MenuItem::make("Last"));
-    c.menu->buildCustomisedFolders(menu, kEditorID);
+    c.menu->rows().customised->buildCustomisedFolders(menu, kEditorID);
     Lines lines;
     for (const auto& item : menu->itemArray()) lines.push_back(item->title + " " + item->identifier);
     EXPECT_EQ(lines, (Lines{"Gone ", "Last ", "Gone custom-pin:gone"}));
