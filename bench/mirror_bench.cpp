@@ -53,7 +53,8 @@ void MirrorTopLevel(benchmark::State& state) {
     const double before = host::core::Clock::now();
     auto menu = host::ui::Menu::make();
     auto items = velmora::axChildren(bar);
-    controller->menu->mirrorAXMenuChildren(std::vector<host::ax::Element>(items.begin() + 1, items.end()), menu, 0);
+    controller->menu->rows().mirror->mirrorAXMenuChildren(
+        std::vector<host::ax::Element>(items.begin() + 1, items.end()), menu, 0);
     benchmark::DoNotOptimize(menu);
     seconds = host::core::Clock::now() - before;
     calls = desktop->accessibility().takeCallCounts()[pid];

@@ -8,11 +8,12 @@
 
 #include "host/ax/Accessibility.h"
 #include "host/core/DispatchQueue.h"
+#include "host/core/RunLoop.h"
 #include "host/ui/Menu.h"
 #include "main/accessibility/AXMenuActionTarget.h"
 #include "main/accessibility/AXMenuSearch.h"
 #include "main/accessibility/AXReaders.h"
-#include "main/menu/MenuSession.h"
+#include "main/menu/MenuMirror.h"
 #include "main/menu/PersistentMenu.h"
 #include "main/support/Views.h"
 
@@ -84,8 +85,8 @@ std::shared_ptr<host::ui::Menu> emptySubmenu(const std::string& title) {
 
 }  // namespace
 
-void MenuSession::mirrorAXMenuChildren(const std::vector<Element>& elements,
-                                       const std::shared_ptr<host::ui::Menu>& menu, int depth) {
+void MenuMirror::mirrorAXMenuChildren(const std::vector<Element>& elements, const std::shared_ptr<host::ui::Menu>& menu,
+                                      int depth) {
   std::optional<Remembered> previous, anchor;
   for (const auto& element : elements) {
     const auto role = axStringAttribute(element, "AXRole").value_or("");
@@ -118,12 +119,12 @@ void MenuSession::mirrorAXMenuChildren(const std::vector<Element>& elements,
     if (auto mark = axStringAttribute(element, "AXMenuItemMarkChar"); mark && !mark->empty())
       item->state = host::ui::ControlStateValue::on;
     auto target = std::make_shared<AXMenuActionTarget>(element, nullptr);
-    targets_.keep(target);
+    context_.menu.targets().keep(target);
     item->target = target;
     if (auto child = firstAXMenuChild(element)) {
       auto submenu = emptySubmenu(title);
       item->setSubmenu(submenu);
-      pendingAXSubmenuBuilds.push_back({submenu, *child, depth + 1});
+      pendingAXSubmenuBuilds_.push_back({submenu, *child, depth + 1});
     } else {
       item->action = "invoke:";
     }
@@ -134,25 +135,25 @@ void MenuSession::mirrorAXMenuChildren(const std::vector<Element>& elements,
   scheduleAXSubmenuPump();
 }
 
-void MenuSession::scheduleAXSubmenuPump() {
-  if (!axSubmenuPumpMayRun || axSubmenuPumpScheduled || pendingAXSubmenuBuilds.empty()) return;
-  axSubmenuPumpScheduled = true;
-  const auto generation = menuBuildGeneration_;
-  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
+void MenuMirror::scheduleAXSubmenuPump() {
+  if (!axSubmenuPumpMayRun_ || axSubmenuPumpScheduled_ || pendingAXSubmenuBuilds_.empty()) return;
+  axSubmenuPumpScheduled_ = true;
+  const auto generation = context_.menu.buildGeneration();
+  std::weak_ptr<MenuMirror> weakSelf = weak_from_this();
   host::core::DispatchQueue::main().async([weakSelf, generation] {
     if (auto self = weakSelf.lock()) self->runAXSubmenuPump(generation);
   });
 }
 
-void MenuSession::runAXSubmenuPump(const host::core::UUID& generation) {
-  if (!(menuBuildGeneration_ == generation)) return;
-  axSubmenuPumpScheduled = false;
-  if (!pendingAXSubmenuBuilds.empty()) {
-    const auto branch = axPriorityBranch.lock();
+void MenuMirror::runAXSubmenuPump(const host::core::UUID& generation) {
+  if (!(context_.menu.buildGeneration() == generation)) return;
+  axSubmenuPumpScheduled_ = false;
+  if (!pendingAXSubmenuBuilds_.empty()) {
+    const auto branch = axPriorityBranch_.lock();
     std::size_t chosen = 0;
-    bool chosenInBranch = branch && inBranch(pendingAXSubmenuBuilds[0].menu, branch);
-    for (std::size_t i = 1; i < pendingAXSubmenuBuilds.size(); ++i) {
-      const auto& entry = pendingAXSubmenuBuilds[i];
+    bool chosenInBranch = branch && inBranch(pendingAXSubmenuBuilds_[0].menu, branch);
+    for (std::size_t i = 1; i < pendingAXSubmenuBuilds_.size(); ++i) {
+      const auto& entry = pendingAXSubmenuBuilds_[i];
       const bool entryInBranch = branch && inBranch(entry.menu, branch);
       if (entryInBranch != chosenInBranch) {
         if (entryInBranch) {
@@ -161,35 +162,35 @@ void MenuSession::runAXSubmenuPump(const host::core::UUID& generation) {
         }
         continue;
       }
-      if (entry.depth < pendingAXSubmenuBuilds[chosen].depth) chosen = i;
+      if (entry.depth < pendingAXSubmenuBuilds_[chosen].depth) chosen = i;
     }
     buildPendingAXSubmenu(chosen);
   }
   scheduleAXSubmenuPump();
 }
 
-void MenuSession::buildPendingAXSubmenu(std::size_t index) {
-  if (index >= pendingAXSubmenuBuilds.size()) return;
-  const auto entry = pendingAXSubmenuBuilds[index];
-  pendingAXSubmenuBuilds.erase(pendingAXSubmenuBuilds.begin() + static_cast<std::ptrdiff_t>(index));
+void MenuMirror::buildPendingAXSubmenu(std::size_t index) {
+  if (index >= pendingAXSubmenuBuilds_.size()) return;
+  const auto entry = pendingAXSubmenuBuilds_[index];
+  pendingAXSubmenuBuilds_.erase(pendingAXSubmenuBuilds_.begin() + static_cast<std::ptrdiff_t>(index));
   if (entry.menu->numberOfItems() > 0) return;
   mirrorAXMenuChildren(axChildren(entry.sourceMenuElement), entry.menu, entry.depth);
   entry.menu->update();
 }
 
-void MenuSession::promotePendingAXSubmenu(const std::shared_ptr<host::ui::MenuItem>& item) {
+void MenuMirror::promotePendingAXSubmenu(const std::shared_ptr<host::ui::MenuItem>& item) {
   const auto submenu = item ? item->submenu() : nullptr;
-  axPriorityBranch = submenu;
+  axPriorityBranch_ = submenu;
   if (!submenu) return;
-  for (std::size_t i = 0; i < pendingAXSubmenuBuilds.size(); ++i) {
-    if (pendingAXSubmenuBuilds[i].menu != submenu) continue;
+  for (std::size_t i = 0; i < pendingAXSubmenuBuilds_.size(); ++i) {
+    if (pendingAXSubmenuBuilds_[i].menu != submenu) continue;
     buildPendingAXSubmenu(i);
     scheduleAXSubmenuPump();
     return;
   }
 }
 
-void MenuSession::refreshMirroredItems(const std::shared_ptr<host::ui::Menu>& menu) {
+void MenuMirror::refreshMirroredItems(const std::shared_ptr<host::ui::Menu>& menu) {
   if (!menu) return;
   for (const auto& item : menu->itemArray()) {
     auto target = std::dynamic_pointer_cast<AXMenuActionTarget>(item->target.lock());
@@ -216,20 +217,27 @@ void MenuSession::refreshMirroredItems(const std::shared_ptr<host::ui::Menu>& me
     }
   }
   menu->update();
-  if (panel_) panel_->redisplayRows();
+  if (const auto panel = context_.menu.panel()) panel->redisplayRows();
 }
 
-void MenuSession::scheduleMirroredItemRefresh(const std::shared_ptr<host::ui::Menu>& menu) {
-  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
+void MenuMirror::scheduleMirroredItemRefresh(const std::shared_ptr<host::ui::Menu>& menu) {
+  std::weak_ptr<MenuMirror> weakSelf = weak_from_this();
   std::weak_ptr<host::ui::Menu> weakMenu = menu;
   for (double delay : {0.03, 0.1, 0.25, 0.5, 0.75}) {
     auto timer = host::core::Timer::make(delay, false, [weakSelf, weakMenu](host::core::Timer&) {
       auto self = weakSelf.lock();
       auto shown = weakMenu.lock();
-      if (self && shown && self->isShowingMenu()) self->refreshMirroredItems(shown);
+      if (self && shown && self->context_.menu.isShowingMenu()) self->refreshMirroredItems(shown);
     });
     host::core::RunLoop::main().addTimer(timer, host::core::RunLoopMode::EventTracking);
   }
+}
+
+void MenuMirror::reset() {
+  pendingAXSubmenuBuilds_.clear();
+  axPriorityBranch_.reset();
+  axSubmenuPumpScheduled_ = false;
+  axSubmenuPumpMayRun_ = false;
 }
 
 }  // namespace velmora

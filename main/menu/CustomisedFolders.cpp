@@ -1,5 +1,7 @@
 // The customised section of the menu: the commands pinned for the menu's application, the custom
 // folders that group them, and pinning and unpinning by Option-click.
+#include "main/menu/CustomisedFolders.h"
+
 #include <algorithm>
 
 #include "host/gfx/Image.h"
@@ -8,8 +10,8 @@
 #include "main/actions/MenuCustomisation.h"
 #include "main/finder/FinderTagColourColumnView.h"
 #include "main/finder/FinderTagColourRowView.h"
+#include "main/menu/MenuMirror.h"
 #include "main/menu/MenuPaths.h"
-#include "main/menu/MenuSession.h"
 #include "main/menu/PersistentMenu.h"
 #include "main/settings/SettingsModel.h"
 
@@ -66,7 +68,7 @@ std::shared_ptr<host::ui::View> copyTagView(const std::shared_ptr<host::ui::View
 
 }  // namespace
 
-void MenuSession::buildCustomisedFolders(const std::shared_ptr<Menu>& menu, const std::string& bundleID) {
+void CustomisedFolders::buildCustomisedFolders(const std::shared_ptr<Menu>& menu, const std::string& bundleID) {
   for (const auto& item : std::vector(menu->itemArray()))
     if (isCustomisedMenuItem(*item) && item->identifier != kBoundaryIdentifier) menu->removeItem(item);
 
@@ -119,21 +121,22 @@ void MenuSession::buildCustomisedFolders(const std::shared_ptr<Menu>& menu, cons
   for (const auto& item : section) menu->insertItem(item, index++);
 }
 
-std::shared_ptr<MenuItem> MenuSession::resolvePinnedPath(const std::vector<MenuPathComponent>& path,
-                                                         const std::shared_ptr<Menu>& menu) {
+std::shared_ptr<MenuItem> CustomisedFolders::resolvePinnedPath(const std::vector<MenuPathComponent>& path,
+                                                               const std::shared_ptr<Menu>& menu) {
   // A submenu on the way that the pump has not reached yet is filled now, so deep pins resolve in
   // the same build; everything off the path stays queued.
   return resolveMenuPath(path, menu, [this](const std::shared_ptr<Menu>& submenu) {
-    auto queued = std::find_if(pendingAXSubmenuBuilds.begin(), pendingAXSubmenuBuilds.end(),
-                               [&](const PendingAXSubmenuBuild& entry) { return entry.menu == submenu; });
-    if (queued == pendingAXSubmenuBuilds.end()) return;
+    auto& pending = mirror_.pendingAXSubmenuBuilds();
+    auto queued = std::find_if(pending.begin(), pending.end(),
+                               [&](const MenuMirror::PendingAXSubmenuBuild& entry) { return entry.menu == submenu; });
+    if (queued == pending.end()) return;
     const auto entry = *queued;
-    pendingAXSubmenuBuilds.erase(queued);
-    mirrorAXMenuChildren(axChildren(entry.sourceMenuElement), entry.menu, entry.depth);
+    pending.erase(queued);
+    mirror_.mirrorAXMenuChildren(axChildren(entry.sourceMenuElement), entry.menu, entry.depth);
   });
 }
 
-std::shared_ptr<MenuItem> MenuSession::copyMenuItem(const std::shared_ptr<MenuItem>& item) {
+std::shared_ptr<MenuItem> CustomisedFolders::copyMenuItem(const std::shared_ptr<MenuItem>& item) {
   // Filled submenus are copied depth first through a stack of our own rather than by recursion, so
   // a deep menu of another application cannot exhaust the call stack.
   struct Level {
@@ -154,10 +157,11 @@ std::shared_ptr<MenuItem> MenuSession::copyMenuItem(const std::shared_ptr<MenuIt
       copiedSubmenu->autoenablesItems = false;
       copy->setSubmenu(copiedSubmenu);
       // A submenu still waiting for the lazy builder is queued again for the copy, never built now.
-      auto queued = std::find_if(pendingAXSubmenuBuilds.begin(), pendingAXSubmenuBuilds.end(),
-                                 [&](const PendingAXSubmenuBuild& entry) { return entry.menu == submenu; });
-      if (queued != pendingAXSubmenuBuilds.end())
-        pendingAXSubmenuBuilds.push_back({copiedSubmenu, queued->sourceMenuElement, queued->depth});
+      auto& pending = mirror_.pendingAXSubmenuBuilds();
+      auto queued = std::find_if(pending.begin(), pending.end(),
+                                 [&](const MenuMirror::PendingAXSubmenuBuild& entry) { return entry.menu == submenu; });
+      if (queued != pending.end())
+        pending.push_back({copiedSubmenu, queued->sourceMenuElement, queued->depth});
       else
         levels.push_back({submenu, copiedSubmenu});
     }
@@ -185,12 +189,12 @@ std::shared_ptr<MenuItem> MenuSession::copyMenuItem(const std::shared_ptr<MenuIt
   return result;
 }
 
-bool MenuSession::toggleFavourite(const std::shared_ptr<MenuItem>& item, bool isRootLevel,
-                                  const std::shared_ptr<Menu>& rootMenu, const std::string& bundleID) {
+bool CustomisedFolders::toggleFavourite(const std::shared_ptr<MenuItem>& item, bool isRootLevel,
+                                        const std::shared_ptr<Menu>& rootMenu, const std::string& bundleID) {
   const auto model = MenuCustomisation::shared();
   // The open panels measured the section as it was; the root is measured and shown again.
   auto collapse = [this] {
-    if (panel_) panel_->collapseToRoot();
+    if (const auto panel = context_.menu.panel()) panel->collapseToRoot();
   };
 
   if (auto pinID = pinIDOfMenuItem(*item)) {

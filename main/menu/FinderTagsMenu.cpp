@@ -152,7 +152,7 @@ void MenuSession::pinTagCommand(int label, const std::weak_ptr<MenuItem>& weakTa
   if (tagsItem && tagsItem->hasSubmenu() && tagsItem->menu() == currentMenu_) {
     for (const auto& item : tagsItem->submenu()->itemArray())
       if (item->title == title) {
-        toggleFavourite(item, false, currentMenu_, kFinderBundleID);
+        rows_.customised->toggleFavourite(item, false, currentMenu_, kFinderBundleID);
         return;
       }
     return;
@@ -166,7 +166,7 @@ void MenuSession::pinTagCommand(int label, const std::weak_ptr<MenuItem>& weakTa
   if (!standsInMenu) return;
   auto menu = currentMenu_;
   MenuCustomisation::shared()->addPin(kFinderBundleID, {{"Tags", 0}, {title, 0}});
-  buildCustomisedFolders(menu, kFinderBundleID);
+  rows_.customised->buildCustomisedFolders(menu, kFinderBundleID);
   if (panel_) panel_->collapseToRoot();
 }
 

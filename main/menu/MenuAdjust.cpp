@@ -188,8 +188,8 @@ void MenuSession::adjustOwnMenuItem(const std::shared_ptr<MenuItem>& item) {
   host::ui::Application::shared().sendAction(item->action, item->target.lock(), item);
   performingCustomisedAdjust = false;
   if (auto menu = item->menu()) {
-    refreshMirroredItems(menu);
-    scheduleMirroredItemRefresh(menu);
+    rows_.mirror->refreshMirroredItems(menu);
+    rows_.mirror->scheduleMirroredItemRefresh(menu);
   }
   afterAdjustAction(currentMenu_, item->title);
 }

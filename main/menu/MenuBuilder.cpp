@@ -138,10 +138,10 @@ bool MenuSession::showMenu(std::int32_t pid, std::optional<DesktopAnchorSide> an
 
   // The head: the Apple menu when wanted, then the application menu. When dropping the Apple and
   // Help menus left nothing there is no head.
-  if (appleMenu) mirrorAXMenuChildren({*appleMenu}, menu, 0);
+  if (appleMenu) rows_.mirror->mirrorAXMenuChildren({*appleMenu}, menu, 0);
   std::vector<Element> otherMenus;
   if (!barItems.empty()) {
-    mirrorAXMenuChildren({barItems.front()}, menu, 0);
+    rows_.mirror->mirrorAXMenuChildren({barItems.front()}, menu, 0);
     otherMenus.assign(barItems.begin() + 1, barItems.end());
   }
 
@@ -157,7 +157,7 @@ bool MenuSession::showMenu(std::int32_t pid, std::optional<DesktopAnchorSide> an
       case MenuSection::applicationMenus:
         if (sectionShown("ShowApplicationMenusSection")) {
           const int first = menu->numberOfItems();
-          mirrorAXMenuChildren(otherMenus, menu, 0);
+          rows_.mirror->mirrorAXMenuChildren(otherMenus, menu, 0);
           for (int i = first; i < menu->numberOfItems(); ++i)
             if (!menu->itemArray()[static_cast<std::size_t>(i)]->isSeparatorItem())
               menu->itemArray()[static_cast<std::size_t>(i)]->identifier = "application-menu";
@@ -213,7 +213,8 @@ bool MenuSession::showMenu(std::int32_t pid, std::optional<DesktopAnchorSide> an
     }
   }
 
-  if (sectionShown("ShowCustomisedFoldersSection")) buildCustomisedFolders(menu, bundleID.value_or(""));
+  if (sectionShown("ShowCustomisedFoldersSection"))
+    rows_.customised->buildCustomisedFolders(menu, bundleID.value_or(""));
   tidySeparators(menu);
   if (menu->numberOfItems() == 0) return false;
   showBuiltMenu(menu, pid, anchor, fullScreen);
@@ -222,7 +223,7 @@ bool MenuSession::showMenu(std::int32_t pid, std::optional<DesktopAnchorSide> an
 
 void MenuSession::showBuiltMenu(const std::shared_ptr<Menu>& menu, std::int32_t pid,
                                 std::optional<DesktopAnchorSide> anchor, bool fullScreen) {
-  axSubmenuPumpMayRun = true;
+  rows_.mirror->letPumpRun();
   isShowingMenu_ = true;
   currentMenu_ = menu;
   std::weak_ptr<MenuSession> weakSelf = weak_from_this();
@@ -230,12 +231,13 @@ void MenuSession::showBuiltMenu(const std::shared_ptr<Menu>& menu, std::int32_t 
   if (!anchor) {
     auto session = std::make_shared<PersistentMenuSession>(menu, host::ui::mouseLocation());
     // The application is asked for at the click: one that has quit by then pins nothing.
-    session->onOptionClick = [weakSelf, menu, pid](const PersistentMenuSession::ItemPointer& item, bool isRootLevel) {
-      auto self = weakSelf.lock();
-      if (!self) return false;
+    session->onOptionClick = [weakCustomised = std::weak_ptr(rows_.customised), menu, pid](
+                                 const PersistentMenuSession::ItemPointer& item, bool isRootLevel) {
+      auto customised = weakCustomised.lock();
+      if (!customised) return false;
       const auto running = host::workspace::runningApplication(pid);
       const auto bundleID = running ? running->bundleIdentifier.value_or("") : std::string();
-      return self->toggleFavourite(item, isRootLevel, menu, bundleID);
+      return customised->toggleFavourite(item, isRootLevel, menu, bundleID);
     };
     std::weak_ptr<Menu> weakMenu = menu;
     session->onDismiss = [weakSelf, weakMenu] {
@@ -243,13 +245,13 @@ void MenuSession::showBuiltMenu(const std::shared_ptr<Menu>& menu, std::int32_t 
       auto shown = weakMenu.lock();
       if (self && shown) self->menuEnded(MenuEnding::panelClosed, shown);
     };
-    session->onHighlightChanged = [weakSelf](const PersistentMenuSession::ItemPointer& item,
-                                             std::optional<host::gfx::Rect>) {
-      if (auto self = weakSelf.lock()) self->promotePendingAXSubmenu(item);
+    session->onHighlightChanged = [weakMirror = std::weak_ptr(rows_.mirror)](
+                                      const PersistentMenuSession::ItemPointer& item, std::optional<host::gfx::Rect>) {
+      if (auto mirror = weakMirror.lock()) mirror->promotePendingAXSubmenu(item);
     };
     panel_ = session;
     session->show();
-    scheduleAXSubmenuPump();
+    rows_.mirror->scheduleAXSubmenuPump();
     return;
   }
 
@@ -263,7 +265,7 @@ void MenuSession::showBuiltMenu(const std::shared_ptr<Menu>& menu, std::int32_t 
     host::core::RunLoop::main().addTimer(timer, host::core::RunLoopMode::EventTracking);
   }
   const auto mouse = host::ui::mouseLocation();
-  scheduleAXSubmenuPump();
+  rows_.mirror->scheduleAXSubmenuPump();
   std::shared_ptr<MenuItem> row;
   for (const auto& item : menu->itemArray())
     if (item->identifier == "VelmoraDesktopNavigationRow") {

@@ -45,10 +45,7 @@ void MenuSession::resetMenuBuildState() {
   pendingMailFlagRelease = nullptr;
   mailFlagViews.clear();
   menuBuildGeneration_ = host::core::UUID::make();
-  pendingAXSubmenuBuilds.clear();
-  axPriorityBranch.reset();
-  axSubmenuPumpScheduled = false;
-  axSubmenuPumpMayRun = false;
+  rows_.mirror->reset();
 }
 
 void MenuSession::interceptionStopped() {

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "main/menu/CustomisedFolders.h"
+#include "main/menu/MenuMirror.h"
 #include "main/menu/OpenMenu.h"
 #include "main/menu/SelectionBeforeMenu.h"
 
@@ -12,6 +14,9 @@ namespace velmora {
 // once the session is gone.
 struct MenuRows {
   explicit MenuRows(MenuRowContext& context);
+
+  std::shared_ptr<MenuMirror> mirror;
+  std::shared_ptr<CustomisedFolders> customised;
 
   // Selecting the item under the pointer before the menu; made by the session, which shows the menu.
   std::shared_ptr<SelectionBeforeMenu> selection;

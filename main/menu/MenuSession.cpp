@@ -16,7 +16,9 @@ MenuSession::~MenuSession() {
   if (finderTagWatcher) finderTagWatcher->cancel();
 }
 
-MenuRows::MenuRows(MenuRowContext&) {}
+MenuRows::MenuRows(MenuRowContext& context)
+    : mirror(std::make_shared<MenuMirror>(context)),
+      customised(std::make_shared<CustomisedFolders>(context, *mirror)) {}
 
 void MenuSession::reopenMenu(DesktopAnchorSide side, const std::optional<host::ax::Element>& window,
                              host::gfx::Point anchor) {

@@ -52,7 +52,6 @@ class SavedCopiesController;
 class MenuQuickActionButton;
 struct DesktopShortcutRequest;
 struct MenuAdjustTarget;
-struct MenuPathComponent;
 struct NativeAdjustWindowDrag;
 struct WindowAdjustPlan;
 
@@ -77,12 +76,6 @@ class MenuSession final : public OpenMenu,
                           public DesktopSwitchMenu,
                           public std::enable_shared_from_this<MenuSession> {
  public:
-  struct PendingAXSubmenuBuild {
-    std::shared_ptr<host::ui::Menu> menu;
-    host::ax::Element sourceMenuElement;
-    int depth = 0;
-  };
-
   // The settings and the gate belong to the owner, which outlives the session.
   MenuSession(const PointerMenuSettings& ownerSettings, const std::function<bool()>& gate);
   ~MenuSession() override;
@@ -131,33 +124,9 @@ class MenuSession final : public OpenMenu,
   void reopenMenu(DesktopAnchorSide side, const std::optional<host::ax::Element>& window,
                   host::gfx::Point anchor) override;
 
-  // Mirrored application menus: items made from accessibility menu elements, their submenus filled
-  // later, one per turn of the main queue.
-  void mirrorAXMenuChildren(const std::vector<host::ax::Element>& elements, const std::shared_ptr<host::ui::Menu>& menu,
-                            int depth);
-  void scheduleAXSubmenuPump();
-  void runAXSubmenuPump(const host::core::UUID& generation);
-  void buildPendingAXSubmenu(std::size_t index);
-  void promotePendingAXSubmenu(const std::shared_ptr<host::ui::MenuItem>& item);
-  // Re-reads enabled states, marks and child menus of the mirrored items, now and a little later.
-  void refreshMirroredItems(const std::shared_ptr<host::ui::Menu>& menu);
-  void scheduleMirroredItemRefresh(const std::shared_ptr<host::ui::Menu>& menu);
-
   // Builds the menu for the application and shows it: as the panel menu, or as a pop-up on a
   // desktop button after a desktop switch. Answers whether a menu was shown.
   bool showMenu(std::int32_t pid, std::optional<DesktopAnchorSide> anchor, host::gfx::Point point);
-
-  // The customised section: the pinned commands and custom folders of the application, built in
-  // place of the section's items at its hidden placeholder (at the end without one); the live item
-  // a stored path names, filling submenus still waiting on the way; a copy of an item that shares
-  // its target; and the Option-click that pins a command below the top level or unpins a copy,
-  // answering whether it used the click.
-  void buildCustomisedFolders(const std::shared_ptr<host::ui::Menu>& menu, const std::string& bundleID);
-  std::shared_ptr<host::ui::MenuItem> resolvePinnedPath(const std::vector<MenuPathComponent>& path,
-                                                        const std::shared_ptr<host::ui::Menu>& menu);
-  std::shared_ptr<host::ui::MenuItem> copyMenuItem(const std::shared_ptr<host::ui::MenuItem>& item);
-  bool toggleFavourite(const std::shared_ptr<host::ui::MenuItem>& item, bool isRootLevel,
-                       const std::shared_ptr<host::ui::Menu>& rootMenu, const std::string& bundleID);
 
   // Presenting the own menu for the application under a point, in event coordinates; the native
   // context menu is the tap's.
@@ -288,11 +257,6 @@ class MenuSession final : public OpenMenu,
   std::shared_ptr<host::ui::Menu> finderOpenWithMenu;
   std::shared_ptr<host::ui::Menu> finderInfoMenu;
   std::vector<host::fs::URL> finderInfoURLs;
-  // Menu building.
-  std::vector<PendingAXSubmenuBuild> pendingAXSubmenuBuilds;
-  std::weak_ptr<host::ui::Menu> axPriorityBranch;
-  bool axSubmenuPumpScheduled = false;
-  bool axSubmenuPumpMayRun = false;
   // An Adjust being sent, and the quick buttons' re-opening.
   bool performingCustomisedAdjust = false;
   std::optional<bool> quickButtonKeepMenuOpen;

@@ -178,7 +178,7 @@ TEST(FinderTagsMenu, CopiesOfTagViewsShareTheirChoices) {
     TagsMenu tags({"Blue\n4"}, {{"QuickTagsFlagsRowLayout", rowLayout}});
     auto menu = tags.build(tags.item);
     const auto viewItem = tagsItem(*menu)->submenu()->itemArray()[0];
-    const auto copy = tags.controller->menu->copyMenuItem(viewItem);
+    const auto copy = tags.controller->menu->rows().customised->copyMenuItem(viewItem);
     ASSERT_TRUE(copy->view);
     EXPECT_NE(copy->view, viewItem->view);
     EXPECT_EQ(copy->view->frame(), viewItem->view->frame());

@@ -23,11 +23,13 @@ class MenuDismissalTest : public testing_support::DesktopTest {
     c->menu->targets().buttons.push_back(nullptr);
     c->menu->pendingMailFlagRelease = [this] { mailFlagReleaseRan = true; };
     c->menu->mailFlagViews.push_back(nullptr);
-    c->menu->pendingAXSubmenuBuilds.push_back({});
+    c->menu->rows().mirror->pendingAXSubmenuBuilds().push_back({});
     branch = host::ui::Menu::make("Edit");
-    c->menu->axPriorityBranch = branch;
-    c->menu->axSubmenuPumpScheduled = true;
-    c->menu->axSubmenuPumpMayRun = true;
+    auto branchItem = host::ui::MenuItem::make("Edit");
+    branchItem->setSubmenu(branch);
+    c->menu->rows().mirror->promotePendingAXSubmenu(branchItem);
+    c->menu->rows().mirror->letPumpRun();
+    c->menu->rows().mirror->scheduleAXSubmenuPump();
     c->menu->quickButtonKeepMenuOpen = true;
     c->menu->quickButtonAnchorPoint = host::gfx::Point{300, 200};
     c->menu->setOpenedFor({"com.example.Editor", std::nullopt});
@@ -44,9 +46,9 @@ class MenuDismissalTest : public testing_support::DesktopTest {
     EXPECT_FALSE(c->menu->pendingMailFlagRelease);
     EXPECT_FALSE(mailFlagReleaseRan);
     EXPECT_TRUE(c->menu->mailFlagViews.empty());
-    EXPECT_TRUE(c->menu->pendingAXSubmenuBuilds.empty());
-    EXPECT_FALSE(c->menu->axPriorityBranch.lock());
-    EXPECT_FALSE(c->menu->axSubmenuPumpScheduled || c->menu->axSubmenuPumpMayRun);
+    EXPECT_TRUE(c->menu->rows().mirror->pendingAXSubmenuBuilds().empty());
+    EXPECT_FALSE(c->menu->rows().mirror->axPriorityBranch());
+    EXPECT_FALSE(c->menu->rows().mirror->axSubmenuPumpScheduled() || c->menu->rows().mirror->axSubmenuPumpMayRun());
     EXPECT_FALSE(c->menu->buildGeneration() == generationBefore);
     // What a desktop switch started from the menu needs to reopen it stays.
     EXPECT_EQ(c->menu->quickButtonKeepMenuOpen, std::optional<bool>(true));

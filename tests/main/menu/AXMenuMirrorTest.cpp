@@ -44,12 +44,12 @@ class MirrorTest : public ::testing::Test {
   }
   std::shared_ptr<Menu> mirror(int index) {
     auto menu = Menu::make();
-    controller->menu->mirrorAXMenuChildren(barMenuItems(index), menu, 0);
+    controller->menu->rows().mirror->mirrorAXMenuChildren(barMenuItems(index), menu, 0);
     return menu;
   }
   void pumpAll() {
-    controller->menu->axSubmenuPumpMayRun = true;
-    controller->menu->scheduleAXSubmenuPump();
+    controller->menu->rows().mirror->letPumpRun();
+    controller->menu->rows().mirror->scheduleAXSubmenuPump();
     host::core::RunLoop::main().settle();
   }
   ProgramHarness harness;
@@ -90,7 +90,7 @@ TEST_F(MirrorTest, SubmenusFillLazilyWithMarksAndDisabledItems) {
   pumpAll();
   auto kern = find(find(format, "Font")->submenu(), "Kern");
   EXPECT_EQ(titles(*kern->submenu()).front(), "Use Default [on]");
-  EXPECT_TRUE(controller->menu->pendingAXSubmenuBuilds.empty());
+  EXPECT_TRUE(controller->menu->rows().mirror->pendingAXSubmenuBuilds().empty());
 }
 
 TEST_F(MirrorTest, ChoosingAMirroredItemRunsTheCommandInTheApplication) {
@@ -109,27 +109,27 @@ TEST_F(MirrorTest, ChoosingAMirroredItemRunsTheCommandInTheApplication) {
 
 TEST_F(MirrorTest, PumpBuildsTheShallowestEntryOfTheHighlightedBranchFirst) {
   auto format = mirror(4);  // queues Font (1) and Text (1)
-  ASSERT_EQ(controller->menu->pendingAXSubmenuBuilds.size(), 2u);
+  ASSERT_EQ(controller->menu->rows().mirror->pendingAXSubmenuBuilds().size(), 2u);
   auto font = format->itemArray()[0]->submenu();
   auto text = format->itemArray()[1]->submenu();
-  controller->menu->axSubmenuPumpMayRun = true;
+  controller->menu->rows().mirror->letPumpRun();
   // Without a highlighted branch the first entry of the smallest depth goes first.
-  controller->menu->runAXSubmenuPump(controller->menu->buildGeneration());
+  controller->menu->rows().mirror->runAXSubmenuPump(controller->menu->buildGeneration());
   EXPECT_GT(font->numberOfItems(), 0);
   EXPECT_EQ(text->numberOfItems(), 0);
   // Font queued Kern and Ligatures at depth 2; highlighting Font's branch puts them before Text.
-  controller->menu->axPriorityBranch = font;
-  controller->menu->runAXSubmenuPump(controller->menu->buildGeneration());
+  controller->menu->rows().mirror->promotePendingAXSubmenu(format->itemArray()[0]);
+  controller->menu->rows().mirror->runAXSubmenuPump(controller->menu->buildGeneration());
   EXPECT_EQ(text->numberOfItems(), 0);
   // Promoting Text builds it at once.
-  controller->menu->promotePendingAXSubmenu(format->itemArray()[1]);
+  controller->menu->rows().mirror->promotePendingAXSubmenu(format->itemArray()[1]);
   EXPECT_GT(text->numberOfItems(), 0);
 }
 
 TEST_F(MirrorTest, DismissalWhileAPumpStepWaitsLeavesItUndone) {
   auto format = mirror(4);
-  controller->menu->axSubmenuPumpMayRun = true;
-  controller->menu->scheduleAXSubmenuPump();
+  controller->menu->rows().mirror->letPumpRun();
+  controller->menu->rows().mirror->scheduleAXSubmenuPump();
   controller->menu->resetMenuBuildState();
   host::core::RunLoop::main().settle();
   EXPECT_EQ(format->itemArray()[0]->submenu()->numberOfItems(), 0);
@@ -144,7 +144,7 @@ TEST_F(MirrorTest, RefreshFollowsTheApplicationAndWaitsForEventTracking) {
   host::system::Pasteboard::general().setString("!");
   edit->itemArray()[5]->target.lock()->performAction("invoke:", nullptr);
   controller->menu->menuShown(nullptr, nullptr);
-  controller->menu->scheduleMirroredItemRefresh(edit);
+  controller->menu->rows().mirror->scheduleMirroredItemRefresh(edit);
   host::core::RunLoop::main().advance(1);
   EXPECT_FALSE(undo->enabled);  // the delayed refreshes wait for event tracking
   host::core::RunLoop::main().run(host::core::RunLoopMode::EventTracking);

@@ -168,11 +168,13 @@ TEST_F(CustomisedFoldersTest, PinsResolveThroughSubmenusStillWaitingAndOnlyThose
              // Window is on no path: still waiting for the pump.
              auto window = titled(*menu, "Window")->submenu();
              EXPECT_EQ(window->numberOfItems(), 0);
-             EXPECT_TRUE(std::any_of(c.menu->pendingAXSubmenuBuilds.begin(), c.menu->pendingAXSubmenuBuilds.end(),
+             EXPECT_TRUE(std::any_of(c.menu->rows().mirror->pendingAXSubmenuBuilds().begin(),
+                                     c.menu->rows().mirror->pendingAXSubmenuBuilds().end(),
                                      [&](const auto& entry) { return entry.menu == window; }));
              // The submenus on the paths were taken off the queue as they were filled.
              const auto recent = titled(*titled(*menu, "File")->submenu(), "Open Recent")->submenu();
-             EXPECT_TRUE(std::none_of(c.menu->pendingAXSubmenuBuilds.begin(), c.menu->pendingAXSubmenuBuilds.end(),
+             EXPECT_TRUE(std::none_of(c.menu->rows().mirror->pendingAXSubmenuBuilds().begin(),
+                                      c.menu->rows().mirror->pendingAXSubmenuBuilds().end(),
                                       [&](const auto& entry) { return entry.menu == recent; }));
            });
 }
@@ -180,14 +182,14 @@ TEST_F(CustomisedFoldersTest, PinsResolveThroughSubmenusStillWaitingAndOnlyThose
 TEST_F(CustomisedFoldersTest, OptionClickPinsThePathAndTheCopyUnpinsIt) {
   withMenu({}, {}, [](VelmoraController& c, const std::shared_ptr<Menu>& menu) {
     auto file = titled(*menu, "File");
-    c.menu->promotePendingAXSubmenu(file);
+    c.menu->rows().mirror->promotePendingAXSubmenu(file);
     auto recent = titled(*file->submenu(), "Open Recent");
-    c.menu->promotePendingAXSubmenu(recent);
+    c.menu->rows().mirror->promotePendingAXSubmenu(recent);
     auto session = c.menu->panel();
     session->openLevel(file->submenu(), 1, {500, 500}, std::nullopt);
     const auto second = titled(*recent->submenu(), "Report.txt", 1);
 
-    EXPECT_TRUE(c.menu->toggleFavourite(second, false, menu, kEditorID));
+    EXPECT_TRUE(c.menu->rows().customised->toggleFavourite(second, false, menu, kEditorID));
     auto model = MenuCustomisation::shared();
     ASSERT_EQ(model->pins.size(), 1u);
     EXPECT_EQ(model->pins[0].bundleID, kEditorID);
@@ -201,11 +203,11 @@ TEST_F(CustomisedFoldersTest, OptionClickPinsThePathAndTheCopyUnpinsIt) {
     EXPECT_FALSE(session->isDismissed);
 
     // The same command again adds nothing, and still uses the click.
-    EXPECT_TRUE(c.menu->toggleFavourite(second, false, menu, kEditorID));
+    EXPECT_TRUE(c.menu->rows().customised->toggleFavourite(second, false, menu, kEditorID));
     EXPECT_EQ(model->pins.size(), 1u);
     EXPECT_EQ(section(*menu), (Lines{"Report.txt [on]"}));
 
-    EXPECT_TRUE(c.menu->toggleFavourite(copy, true, menu, kEditorID));
+    EXPECT_TRUE(c.menu->rows().customised->toggleFavourite(copy, true, menu, kEditorID));
     EXPECT_TRUE(model->pins.empty());
     EXPECT_EQ(section(*menu), Lines{});
     EXPECT_FALSE(session->isDismissed);
@@ -220,7 +222,7 @@ TEST_F(CustomisedFoldersTest, OptionClicksThatPinNothingAreLeftToThePlainClick) 
   host::defaults::Defaults::standard()->set(kFavouritesInFolder, true);
   withMenu({}, {{"work", "Work"}}, [](VelmoraController& c, const std::shared_ptr<Menu>& menu) {
     auto edit = titled(*menu, "Edit");
-    c.menu->promotePendingAXSubmenu(edit);
+    c.menu->rows().mirror->promotePendingAXSubmenu(edit);
     const auto copyItem = titled(*edit->submenu(), "Copy");
     const auto hint = titled(*menu, "Favourites")->submenu()->itemArray().front();
     struct Case {
@@ -236,7 +238,7 @@ TEST_F(CustomisedFoldersTest, OptionClicksThatPinNothingAreLeftToThePlainClick) 
     };
     const auto before = section(*menu);
     for (const auto& [what, item, isRootLevel, bundleID] : cases) {
-      EXPECT_FALSE(c.menu->toggleFavourite(item, isRootLevel, menu, bundleID)) << what;
+      EXPECT_FALSE(c.menu->rows().customised->toggleFavourite(item, isRootLevel, menu, bundleID)) << what;
       EXPECT_TRUE(MenuCustomisation::shared()->pins.empty()) << what;
       EXPECT_EQ(section(*menu), before) << what;
     }
@@ -245,7 +247,7 @@ TEST_F(CustomisedFoldersTest, OptionClicksThatPinNothingAreLeftToThePlainClick) 
   host::defaults::Defaults::standard()->set(kFavouritesInFolder, false);
   withMenu({}, {{"work", "Work"}}, [](VelmoraController& c, const std::shared_ptr<Menu>& menu) {
     const auto hint = titled(*menu, "Work")->submenu()->itemArray().front();
-    EXPECT_FALSE(c.menu->toggleFavourite(hint, false, menu, kEditorID));
+    EXPECT_FALSE(c.menu->rows().customised->toggleFavourite(hint, false, menu, kEditorID));
     EXPECT_TRUE(MenuCustomisation::shared()->pins.empty());
   });
 }
@@ -254,16 +256,17 @@ TEST_F(CustomisedFoldersTest, OptionClickInsideACopysSubmenuExtendsItsPath) {
   withMenu({pin("find", {{"Edit", 0}, {"Find", 0}})}, {}, [](VelmoraController& c, const std::shared_ptr<Menu>& menu) {
     auto copy = titled(*menu, "Find");
     ASSERT_EQ(copy->identifier, "custom-pin:find");
-    c.menu->promotePendingAXSubmenu(copy);  // the copy's submenu was queued again, and fills now
+    c.menu->rows().mirror->promotePendingAXSubmenu(copy);  // the copy's submenu was queued again, and fills now
     auto next = titled(*copy->submenu(), "Find Next");
-    EXPECT_TRUE(c.menu->toggleFavourite(next, false, menu, kEditorID));
+    EXPECT_TRUE(c.menu->rows().customised->toggleFavourite(next, false, menu, kEditorID));
     auto model = MenuCustomisation::shared();
     ASSERT_EQ(model->pins.size(), 2u);
     EXPECT_EQ(model->pins[1].path, (Path{{"Edit", 0}, {"Find", 0}, {"Find Next", 0}}));
     // The new copy of Find waits for the pump, like the original's submenu did when it was copied.
     EXPECT_EQ(section(*menu), (Lines{"---", "Find {}", "Find Next"}));
     const auto findCopy = titled(*menu, "Find")->submenu();
-    EXPECT_TRUE(std::any_of(c.menu->pendingAXSubmenuBuilds.begin(), c.menu->pendingAXSubmenuBuilds.end(),
+    EXPECT_TRUE(std::any_of(c.menu->rows().mirror->pendingAXSubmenuBuilds().begin(),
+                            c.menu->rows().mirror->pendingAXSubmenuBuilds().end(),
                             [&](const auto& entry) { return entry.menu == findCopy; }));
   });
 }
@@ -273,7 +276,7 @@ TEST_F(CustomisedFoldersTest, CopiesRequeueWaitingSubmenusAndCopyFilledOnes) {
     // A filled submenu with a separator, a hidden item and a submenu still waiting.
     auto waiting = Menu::make("Later");
     const auto element = harness.desktop->accessibility().element(pidOf(kEditorID), "mb/2");
-    c.menu->pendingAXSubmenuBuilds.push_back({waiting, element, 3});
+    c.menu->rows().mirror->pendingAXSubmenuBuilds().push_back({waiting, element, 3});
     auto source = MenuItem::make("Top", "", "t");
     source->identifier = "application-menu";
     source->toolTip = "tip";
@@ -289,9 +292,9 @@ TEST_F(CustomisedFoldersTest, CopiesRequeueWaitingSubmenusAndCopyFilledOnes) {
     later->setSubmenu(waiting);
     filled->addItem(later);
     source->setSubmenu(filled);
-    const auto queuedBefore = c.menu->pendingAXSubmenuBuilds.size();
+    const auto queuedBefore = c.menu->rows().mirror->pendingAXSubmenuBuilds().size();
 
-    auto copy = c.menu->copyMenuItem(source);
+    auto copy = c.menu->rows().customised->copyMenuItem(source);
     EXPECT_EQ(describe(*copy), "Top [disabled] (tip) {One; ---; Two; Later {}}");
     EXPECT_EQ(copy->state, host::ui::ControlStateValue::mixed);
     EXPECT_TRUE(copy->identifier.empty());
@@ -301,12 +304,12 @@ TEST_F(CustomisedFoldersTest, CopiesRequeueWaitingSubmenusAndCopyFilledOnes) {
     EXPECT_TRUE(copy->submenu()->itemArray()[2]->hidden);
     EXPECT_EQ(copy->submenu()->itemArray()[0]->action, "invoke:");
     // The waiting submenu is queued once more for the copy; its own entry stays.
-    ASSERT_EQ(c.menu->pendingAXSubmenuBuilds.size(), queuedBefore + 1);
-    const auto& added = c.menu->pendingAXSubmenuBuilds.back();
+    ASSERT_EQ(c.menu->rows().mirror->pendingAXSubmenuBuilds().size(), queuedBefore + 1);
+    const auto& added = c.menu->rows().mirror->pendingAXSubmenuBuilds().back();
     EXPECT_EQ(added.menu, copy->submenu()->itemArray()[3]->submenu());
     EXPECT_EQ(added.sourceMenuElement, element);
     EXPECT_EQ(added.depth, 3);
-    EXPECT_EQ(c.menu->pendingAXSubmenuBuilds[queuedBefore - 1].menu, waiting);
+    EXPECT_EQ(c.menu->rows().mirror->pendingAXSubmenuBuilds()[queuedBefore - 1].menu, waiting);
   });
 }
 
@@ -318,7 +321,7 @@ TEST_F(CustomisedFoldersTest, WithoutAPlaceholderTheSectionEndsTheMenuAndReplace
     old->identifier = "custom-pin:old";
     menu->addItem(old);
     menu->addItem(MenuItem::make("Last"));
-    c.menu->buildCustomisedFolders(menu, kEditorID);
+    c.menu->rows().customised->buildCustomisedFolders(menu, kEditorID);
     Lines lines;
     for (const auto& item : menu->itemArray()) lines.push_back(item->title + " " + item->identifier);
     EXPECT_EQ(lines, (Lines{"Gone ", "Last ", "Gone custom-pin:gone"}));
