@@ -26,9 +26,9 @@
 #include "host/fs/FileSystem.h"
 #include "host/fs/URL.h"
 #include "host/fs/Volumes.h"
-#include "main/interception/AXReaders.h"
-#include "main/interception/FinderElementURLs.h"
-#include "main/interception/FinderItemUnderPointer.h"
+#include "main/accessibility/AXReaders.h"
+#include "main/accessibility/FinderElementURLs.h"
+#include "main/accessibility/FinderItemUnderPointer.h"
 #include "sim/Desktop.h"
 #include "sim/GeneratedTree.h"
 

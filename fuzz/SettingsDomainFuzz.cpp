@@ -32,10 +32,10 @@
 #include "main/app/AppSettings.h"
 #include "main/app/ClockFaces.h"
 #include "main/app/SupportForm.h"
-#include "main/interception/AppClassification.h"
-#include "main/interception/ManualVelmoraApplication.h"
 #include "main/launcher/LauncherItemList.h"
 #include "main/launcher/LauncherStore.h"
+#include "main/settings/AppClassification.h"
+#include "main/settings/ManualVelmoraApplication.h"
 #include "main/settings/SettingsModel.h"
 #include "main/spaces/SymbolicHotKeys.h"
 

@@ -25,8 +25,8 @@
 #include "main/actions/MenuCustomisation.h"
 #include "main/actions/SavedCopiesStore.h"
 #include "main/app/AppBehaviourModel.h"
-#include "main/interception/AppClassification.h"
-#include "main/interception/ManualVelmoraApplication.h"
+#include "main/settings/AppClassification.h"
+#include "main/settings/ManualVelmoraApplication.h"
 
 namespace {
 
