@@ -191,8 +191,8 @@ bool MenuSession::showMenu(std::int32_t pid, std::optional<DesktopAnchorSide> an
         } else if (context_.settings.showQuickTagsFlags && isMailApplication(bundleID)) {
           auto temporary = Menu::make();
           temporary->autoenablesItems = false;
-          if (addMailFlagsItem(barItems, temporary) && inlineFirstSubmenu(temporary, menu))
-            retainedQuickTagsFlagsMenu = temporary;
+          if (rows_.mailFlags->addMailFlagsItem(barItems, temporary) && inlineFirstSubmenu(temporary, menu))
+            rows_.mailFlags->keepInlinedFrom(temporary);
         }
         break;
       case MenuSection::desktopControls:

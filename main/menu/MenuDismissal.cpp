@@ -42,8 +42,7 @@ bool MenuSession::panelContainsPoint(host::gfx::Point framework) const {
 void MenuSession::resetMenuBuildState() {
   if (finderTagWatcher) finderTagWatcher->cancel();
   finderTagWatcher.reset();
-  pendingMailFlagRelease = nullptr;
-  mailFlagViews.clear();
+  rows_.mailFlags->reset();
   menuBuildGeneration_ = host::core::UUID::make();
   pendingAXSubmenuBuilds.clear();
   axPriorityBranch.reset();
@@ -52,15 +51,11 @@ void MenuSession::resetMenuBuildState() {
 }
 
 void MenuSession::interceptionStopped() {
-  pendingMailFlagRelease = nullptr;
+  rows_.mailFlags->setPendingRelease(nullptr);
   quickActionProbeToken = host::core::UUID::make();
   menuBuildGeneration_ = host::core::UUID::make();
 }
 
-std::function<void()> MenuSession::takePendingMailFlagRelease() {
-  auto release = std::move(pendingMailFlagRelease);
-  pendingMailFlagRelease = nullptr;
-  return release;
-}
+std::function<void()> MenuSession::takePendingMailFlagRelease() { return rows_.mailFlags->takePendingRelease(); }
 
 }  // namespace velmora

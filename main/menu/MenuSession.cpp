@@ -12,7 +12,7 @@ MenuSession::~MenuSession() {
   if (finderTagWatcher) finderTagWatcher->cancel();
 }
 
-MenuRows::MenuRows(MenuRowContext&) {}
+MenuRows::MenuRows(MenuRowContext& context) : mailFlags(std::make_shared<MailFlagsRow>(context)) {}
 
 void MenuSession::reopenMenu(DesktopAnchorSide side, const std::optional<host::ax::Element>& window,
                              host::gfx::Point anchor) {

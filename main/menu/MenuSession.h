@@ -47,7 +47,6 @@ class ClosureMenuActionTarget;
 class ButtonClosureActionTarget;
 class PersistentMenuSession;
 class FinderContextActionButton;
-class MailFlagColourView;
 class SavedCopiesController;
 class MenuQuickActionButton;
 struct DesktopShortcutRequest;
@@ -253,16 +252,8 @@ class MenuSession final : public OpenMenu,
   // switch asked for the menu's re-opening, handed over once: whether, and where (framework coordinates).
   std::pair<std::optional<bool>, std::optional<host::gfx::Point>> takeQuickButtonReopening() override;
 
-  // Mail and Outlook. The button that presses the application's delete command for the selected
-  // messages; the Flags item, its colours as one row or column, added to a menu (answers whether it
-  // was); and the press of a chosen colour on a later turn, which then shows the new flag in the
-  // views of the menu it was chosen in.
+  // The button that presses Mail's or Outlook's delete command for the selected messages.
   std::shared_ptr<host::ui::Button> makeMailDeleteButton(const std::vector<host::ax::Element>& menuBarItems);
-  bool addMailFlagsItem(const std::vector<host::ax::Element>& menuBarItems,
-                        const std::shared_ptr<host::ui::Menu>& menu);
-  void scheduleMailFlagCommand(const host::ax::Element& element, const std::string& title);
-  static void pressMailFlagCommand(const host::ax::Element& element, const std::weak_ptr<MenuSession>& controller,
-                                   const host::core::UUID& generation, const std::string& title);
 
   // Finder's Tags item for the selected item: its colours as one row or column, with a hidden "Tag …"
   // command per colour, appended to the menu (answers whether it was) and watched while the menu is
@@ -314,12 +305,10 @@ class MenuSession final : public OpenMenu,
   bool performingCustomisedAdjust = false;
   std::optional<bool> quickButtonKeepMenuOpen;
   std::optional<host::gfx::Point> quickButtonAnchorPoint;
-  // What the release of an Adjust press in the menu runs, and a Move to Trash sent by such a press.
-  std::function<void()> pendingMailFlagRelease;
+  // A Move to Trash sent by an Adjust press in the menu.
   bool invokingFinderTrashByAdjust = false;
   // What the Quick Tags and Flags row keeps.
   std::shared_ptr<host::ui::Menu> retainedQuickTagsFlagsMenu;
-  std::vector<std::shared_ptr<MailFlagColourView>> mailFlagViews;
   // What the quick actions and Finder tags keep.
   host::core::UUID quickActionProbeToken = host::core::UUID::make();
   std::shared_ptr<host::fs::FileWatcher> finderTagWatcher;

@@ -251,7 +251,7 @@ TEST(MenuAdjust, APendingMailFlagReleaseDoesNothingOnceTheMenuIsGone) {
       target.viewPoint = {12, 18};
       c.menu->runMenuAdjust(target);
       EXPECT_TRUE(chosen.empty()) << "nothing before the release";
-      auto release = c.menu->pendingMailFlagRelease;
+      auto release = c.menu->rows().mailFlags->takePendingRelease();
       ASSERT_TRUE(release);
       if (dismissFirst) c.menu->dismissMenu();
       release();
