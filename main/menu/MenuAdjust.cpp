@@ -184,9 +184,9 @@ void MenuSession::adjustFinderActionButton(const std::shared_ptr<FinderContextAc
 
 void MenuSession::adjustOwnMenuItem(const std::shared_ptr<MenuItem>& item) {
   if (!item || !isRunnable(*item)) return;
-  performingCustomisedAdjust = true;
+  rows_.tags->setPerformingCustomisedAdjust(true);
   host::ui::Application::shared().sendAction(item->action, item->target.lock(), item);
-  performingCustomisedAdjust = false;
+  rows_.tags->setPerformingCustomisedAdjust(false);
   if (auto menu = item->menu()) {
     refreshMirroredItems(menu);
     scheduleMirroredItemRefresh(menu);

@@ -1,4 +1,3 @@
-#include "host/fs/FileWatcher.h"
 #include "host/ui/PopUpMenu.h"
 #include "main/interception/MenuTap.h"
 #include "main/menu/MenuSession.h"
@@ -40,8 +39,7 @@ bool MenuSession::panelContainsPoint(host::gfx::Point framework) const {
 }
 
 void MenuSession::resetMenuBuildState() {
-  if (finderTagWatcher) finderTagWatcher->cancel();
-  finderTagWatcher.reset();
+  rows_.tags->stopWatching();
   rows_.mailFlags->reset();
   menuBuildGeneration_ = host::core::UUID::make();
   pendingAXSubmenuBuilds.clear();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "main/menu/FinderTagsMenu.h"
 #include "main/menu/MailFlagsMenu.h"
 #include "main/menu/OpenMenu.h"
 
@@ -13,6 +14,7 @@ namespace velmora {
 struct MenuRows {
   explicit MenuRows(MenuRowContext& context);
 
+  std::shared_ptr<FinderTagsRow> tags;
   std::shared_ptr<MailFlagsRow> mailFlags;
 };
 

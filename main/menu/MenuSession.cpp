@@ -1,6 +1,5 @@
 #include "main/menu/MenuSession.h"
 
-#include "host/fs/FileWatcher.h"
 #include "main/support/DesktopAnchorSide.h"
 
 namespace velmora {
@@ -8,11 +7,10 @@ namespace velmora {
 MenuSession::MenuSession(const PointerMenuSettings& ownerSettings, const std::function<bool()>& gate)
     : context_{ownerSettings, gate, *this}, rows_(context_) {}
 
-MenuSession::~MenuSession() {
-  if (finderTagWatcher) finderTagWatcher->cancel();
-}
+MenuSession::~MenuSession() { rows_.tags->stopWatching(); }
 
-MenuRows::MenuRows(MenuRowContext& context) : mailFlags(std::make_shared<MailFlagsRow>(context)) {}
+MenuRows::MenuRows(MenuRowContext& context)
+    : tags(std::make_shared<FinderTagsRow>(context)), mailFlags(std::make_shared<MailFlagsRow>(context)) {}
 
 void MenuSession::reopenMenu(DesktopAnchorSide side, const std::optional<host::ax::Element>& window,
                              host::gfx::Point anchor) {

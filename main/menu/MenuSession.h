@@ -15,7 +15,6 @@
 #include "host/events/EventTap.h"
 #include "host/fs/URL.h"
 #include "host/gfx/Geometry.h"
-#include "main/finder/FinderTagStore.h"
 #include "main/interception/TapMenu.h"
 #include "main/menu/MenuRows.h"
 #include "main/menu/OpenMenu.h"
@@ -34,9 +33,6 @@ class Menu;
 class MenuItem;
 class View;
 }  // namespace host::ui
-namespace host::fs {
-class FileWatcher;
-}
 
 namespace velmora {
 
@@ -152,12 +148,12 @@ class MenuSession final : public OpenMenu,
   // a stored path names, filling submenus still waiting on the way; a copy of an item that shares
   // its target; and the Option-click that pins a command below the top level or unpins a copy,
   // answering whether it used the click.
-  void buildCustomisedFolders(const std::shared_ptr<host::ui::Menu>& menu, const std::string& bundleID);
+  void buildCustomisedFolders(const std::shared_ptr<host::ui::Menu>& menu, const std::string& bundleID) override;
   std::shared_ptr<host::ui::MenuItem> resolvePinnedPath(const std::vector<MenuPathComponent>& path,
                                                         const std::shared_ptr<host::ui::Menu>& menu);
   std::shared_ptr<host::ui::MenuItem> copyMenuItem(const std::shared_ptr<host::ui::MenuItem>& item);
   bool toggleFavourite(const std::shared_ptr<host::ui::MenuItem>& item, bool isRootLevel,
-                       const std::shared_ptr<host::ui::Menu>& rootMenu, const std::string& bundleID);
+                       const std::shared_ptr<host::ui::Menu>& rootMenu, const std::string& bundleID) override;
 
   // Presenting the own menu for the application under a point, in event coordinates; the native
   // context menu is the tap's.
@@ -255,17 +251,6 @@ class MenuSession final : public OpenMenu,
   // The button that presses Mail's or Outlook's delete command for the selected messages.
   std::shared_ptr<host::ui::Button> makeMailDeleteButton(const std::vector<host::ax::Element>& menuBarItems);
 
-  // Finder's Tags item for the selected item: its colours as one row or column, with a hidden "Tag …"
-  // command per colour, appended to the menu (answers whether it was) and watched while the menu is
-  // open. Toggling a colour closes the menu first unless `adjust`; a failure is logged with a beep,
-  // and an open menu's tag views then show the item's tags as read again. An Option-press on a colour
-  // pins its "Tag …" command.
-  bool buildTagsSubmenu(const std::shared_ptr<host::ui::Menu>& menu, const std::optional<host::fs::URL>& url);
-  void toggleFinderTag(int label, const host::fs::URL& url, bool adjust);
-  void pinTagCommand(int label, const std::weak_ptr<host::ui::MenuItem>& tagsItem);
-  void watchFinderTags(const host::fs::URL& url);
-  void refreshTagViews(const std::shared_ptr<host::ui::Menu>& menu, const FinderTagState& state);
-
   // The Finder context row for the selected items (Open, Open With and the buttons their case
   // offers), appended with a separator; nothing for no items. Taken out of the open menu again after
   // a Move to Trash that left the menu open, which then shows its root level.
@@ -301,19 +286,13 @@ class MenuSession final : public OpenMenu,
   std::weak_ptr<host::ui::Menu> axPriorityBranch;
   bool axSubmenuPumpScheduled = false;
   bool axSubmenuPumpMayRun = false;
-  // An Adjust being sent, and the quick buttons' re-opening.
-  bool performingCustomisedAdjust = false;
+  // The quick buttons' re-opening.
   std::optional<bool> quickButtonKeepMenuOpen;
   std::optional<host::gfx::Point> quickButtonAnchorPoint;
   // A Move to Trash sent by an Adjust press in the menu.
   bool invokingFinderTrashByAdjust = false;
-  // What the Quick Tags and Flags row keeps.
-  std::shared_ptr<host::ui::Menu> retainedQuickTagsFlagsMenu;
-  // What the quick actions and Finder tags keep.
+  // What the quick actions keep.
   host::core::UUID quickActionProbeToken = host::core::UUID::make();
-  std::shared_ptr<host::fs::FileWatcher> finderTagWatcher;
-  // Where the tag store reads and writes Finder tags.
-  FinderTagPlatform finderTagPlatform = FinderTagPlatform::platform();
   mutable std::weak_ptr<SavedCopiesController> savedCopiesShelf_;
 
  private:

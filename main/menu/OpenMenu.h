@@ -11,7 +11,8 @@
 
 namespace host::ui {
 class Menu;
-}
+class MenuItem;
+}  // namespace host::ui
 
 namespace velmora {
 
@@ -66,6 +67,11 @@ class OpenMenu {
   virtual const MenuOpenedFor& openedFor() const = 0;
   // Closes the open menu; nothing without one.
   virtual void dismissMenu() = 0;
+  // The customised section: built again in the menu for the application, and the Option-click that
+  // pins a command below the top level or unpins a copy, answering whether it used the click.
+  virtual void buildCustomisedFolders(const std::shared_ptr<host::ui::Menu>& menu, const std::string& bundleID) = 0;
+  virtual bool toggleFavourite(const std::shared_ptr<host::ui::MenuItem>& item, bool isRootLevel,
+                               const std::shared_ptr<host::ui::Menu>& rootMenu, const std::string& bundleID) = 0;
 };
 
 // What a row of the menu is built with: the owner's settings and feature gate, the open menu, and
