@@ -3,6 +3,8 @@
 // step with changes made elsewhere while the menu is open.
 #include "main/menu/FinderTagsMenu.h"
 
+#include "main/menu/CustomisedFolders.h"
+
 #include "host/core/Log.h"
 #include "host/fs/FileWatcher.h"
 #include "host/ui/Beep.h"
@@ -12,7 +14,6 @@
 #include "main/finder/FinderTagColourRowView.h"
 #include "main/finder/FinderTagStore.h"
 #include "main/menu/ClosureMenuActionTarget.h"
-#include "main/menu/MenuSession.h"
 #include "main/menu/PersistentMenu.h"
 #include "main/settings/SettingsModel.h"
 #include "main/support/KnownApplications.h"
@@ -74,16 +75,19 @@ std::string tagCircleString(const std::string& colourName) {
   return "\u25CF";
 }
 
-bool MenuSession::buildTagsSubmenu(const std::shared_ptr<Menu>& menu, const std::optional<host::fs::URL>& url) {
+FinderTagsRow::FinderTagsRow(MenuRowContext& context, CustomisedFolders& customised)
+    : context_(context), customised_(customised) {}
+
+bool FinderTagsRow::buildTagsSubmenu(const std::shared_ptr<Menu>& menu, const std::optional<host::fs::URL>& url) {
   if (!url || !url->isFileURL()) return false;
   auto tagsItem = MenuItem::make("Tags", "", "");
   auto submenu = Menu::make("Tags");
   submenu->autoenablesItems = false;
-  const auto state = readFinderTags(finderTagPlatform, *url);
+  const auto state = readFinderTags(platform_, *url);
   if (!state) return false;
   watchFinderTags(*url);
 
-  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
+  std::weak_ptr<FinderTagsRow> weakSelf = weak_from_this();
   std::weak_ptr<MenuItem> weakTagsItem = tagsItem;
   auto onChooseMultiple = [weakSelf, url = *url](int label, bool, bool adjust) {
     if (auto self = weakSelf.lock()) self->toggleFinderTag(label, url, adjust);
@@ -118,12 +122,12 @@ bool MenuSession::buildTagsSubmenu(const std::shared_ptr<Menu>& menu, const std:
   for (const auto& entry : finderTagMenuEntries()) {
     auto item = MenuItem::make("Tag " + entry.name, "invoke:", "");
     auto target = ClosureMenuActionTarget::make([weakSelf, label = entry.label, url = *url] {
-      if (auto self = weakSelf.lock()) self->toggleFinderTag(label, url, self->performingCustomisedAdjust);
+      if (auto self = weakSelf.lock()) self->toggleFinderTag(label, url, self->performingCustomisedAdjust_);
     });
     item->target = target;
     item->identifier = "finder-tag-command";
     item->hidden = true;
-    targets_.keep(target);
+    context_.menu.targets().keep(target);
     submenu->addItem(item);
   }
   tagsItem->setSubmenu(submenu);
@@ -131,62 +135,68 @@ bool MenuSession::buildTagsSubmenu(const std::shared_ptr<Menu>& menu, const std:
   return true;
 }
 
-void MenuSession::toggleFinderTag(int label, const host::fs::URL& url, bool adjust) {
+void FinderTagsRow::toggleFinderTag(int label, const host::fs::URL& url, bool adjust) {
   // Dismissing lets go of the menu's targets and views; this call may be running inside one.
   auto keep = shared_from_this();
-  if (!adjust) dismissMenu();
-  if (auto toggled = toggleTagOnFile(finderTagPlatform, label, url); !toggled) {
+  if (!adjust) context_.menu.dismissMenu();
+  if (auto toggled = toggleTagOnFile(platform_, label, url); !toggled) {
     host::core::Log::write("Velmora: Unable to update Finder tag: " + toggled.error().description());
     host::ui::beep();
   }
   // An item that cannot be read now (gone, renamed away, its tags malformed) keeps what it showed.
-  if (!currentMenu_) return;
-  if (const auto state = readFinderTags(finderTagPlatform, url)) refreshTagViews(currentMenu_, *state);
+  const auto menu = context_.menu.currentMenu();
+  if (!menu) return;
+  if (const auto state = readFinderTags(platform_, url)) refreshTagViews(menu, *state);
 }
 
-void MenuSession::pinTagCommand(int label, const std::weak_ptr<MenuItem>& weakTagsItem) {
+void FinderTagsRow::pinTagCommand(int label, const std::weak_ptr<MenuItem>& weakTagsItem) {
   const auto colourName = finderLabelColourName(label);
-  if (!colourName || !currentMenu_) return;
+  const auto menu = context_.menu.currentMenu();
+  if (!colourName || !menu) return;
   const auto title = "Tag " + std::string(*colourName);
   auto tagsItem = weakTagsItem.lock();
-  if (tagsItem && tagsItem->hasSubmenu() && tagsItem->menu() == currentMenu_) {
+  if (tagsItem && tagsItem->hasSubmenu() && tagsItem->menu() == menu) {
     for (const auto& item : tagsItem->submenu()->itemArray())
       if (item->title == title) {
-        rows_.customised->toggleFavourite(item, false, currentMenu_, kFinderBundleID);
+        customised_.toggleFavourite(item, false, menu, kFinderBundleID);
         return;
       }
     return;
   }
   // The menu builder takes the tag row and its commands out of the "Tags" submenu into the menu
   // itself, where the pin is made as for any command found at its path.
-  const auto& items = currentMenu_->itemArray();
+  const auto& items = menu->itemArray();
   const bool standsInMenu = std::any_of(items.begin(), items.end(), [&](const std::shared_ptr<MenuItem>& item) {
     return item->identifier == "finder-tag-command" && item->title == title;
   });
   if (!standsInMenu) return;
-  auto menu = currentMenu_;
   MenuCustomisation::shared()->addPin(kFinderBundleID, {{"Tags", 0}, {title, 0}});
-  rows_.customised->buildCustomisedFolders(menu, kFinderBundleID);
-  if (panel_) panel_->collapseToRoot();
+  customised_.buildCustomisedFolders(menu, kFinderBundleID);
+  if (const auto panel = context_.menu.panel()) panel->collapseToRoot();
 }
 
-void MenuSession::watchFinderTags(const host::fs::URL& url) {
-  if (finderTagWatcher) finderTagWatcher->cancel();
-  finderTagWatcher.reset();
-  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
-  const auto generation = menuBuildGeneration_;
+void FinderTagsRow::watchFinderTags(const host::fs::URL& url) {
+  stopWatching();
+  std::weak_ptr<FinderTagsRow> weakSelf = weak_from_this();
+  const auto generation = context_.menu.buildGeneration();
   using host::fs::FileWatcher;
   const unsigned events = FileWatcher::attribute | FileWatcher::write | FileWatcher::rename | FileWatcher::deleted;
-  finderTagWatcher = FileWatcher::watch(url, events, [weakSelf, generation, url](unsigned) {
+  watcher_ = FileWatcher::watch(url, events, [weakSelf, generation, url](unsigned) {
     auto self = weakSelf.lock();
-    if (!self || self->buildGeneration() != generation) return;
+    if (!self || self->context_.menu.buildGeneration() != generation) return;
     // A read that fails leaves the circles as they were.
-    const auto state = readFinderTags(self->finderTagPlatform, url);
-    if (state && self->currentMenu()) self->refreshTagViews(self->currentMenu(), *state);
+    const auto state = readFinderTags(self->platform_, url);
+    const auto menu = self->context_.menu.currentMenu();
+    if (state && menu) self->refreshTagViews(menu, *state);
   });
 }
 
-void MenuSession::refreshTagViews(const std::shared_ptr<Menu>& menu, const FinderTagState& state) {
+void FinderTagsRow::stopWatching() {
+  if (watcher_) watcher_->cancel();
+  watcher_.reset();
+}
+
+void FinderTagsRow::refreshTagViews(const std::shared_ptr<Menu>& menu, const FinderTagState& state) {
   refreshViews(menu, state, 0);
 }
 

@@ -2,18 +2,18 @@
 #include "host/ax/Accessibility.h"
 #include "main/accessibility/AXReaders.h"
 #include "main/finder/MailFlagColourView.h"
-#include "main/menu/MenuSession.h"
+#include "main/menu/MailFlagsMenu.h"
 
 namespace velmora {
 
-void MenuSession::pressMailFlagCommand(const host::ax::Element& element, const std::weak_ptr<MenuSession>& controller,
-                                       const host::core::UUID& generation, const std::string& title) {
+void MailFlagsRow::pressMailFlagCommand(const host::ax::Element& element, const std::weak_ptr<MailFlagsRow>& row,
+                                        const host::core::UUID& generation, const std::string& title) {
   if (axBoolAttribute(element, "AXEnabled") == false) return;
   if (host::ax::performAction(element, "AXPress") != host::ax::Error::success) return;
-  auto self = controller.lock();
+  auto self = row.lock();
   // A newer menu's views show their own state.
-  if (!self || !(self->buildGeneration() == generation)) return;
-  applyMailFlagChoice(self->mailFlagViews, title);
+  if (!self || !(self->context_.menu.buildGeneration() == generation)) return;
+  applyMailFlagChoice(self->views_, title);
 }
 
 }  // namespace velmora

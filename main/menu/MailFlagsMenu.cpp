@@ -17,7 +17,6 @@
 #include "main/finder/ColourItems.h"
 #include "main/finder/MailFlagColourView.h"
 #include "main/menu/ClosureMenuActionTarget.h"
-#include "main/menu/MenuSession.h"
 #include "main/settings/SettingsModel.h"
 #include "main/support/Text.h"
 
@@ -91,7 +90,7 @@ bool isAXMenuItemChecked(const Element& element) {
   return axBoolAttribute(element, "AXValue") == true;
 }
 
-bool MenuSession::addMailFlagsItem(const std::vector<Element>& menuBarItems, const std::shared_ptr<Menu>& menu) {
+bool MailFlagsRow::addMailFlagsItem(const std::vector<Element>& menuBarItems, const std::shared_ptr<Menu>& menu) {
   const auto scope = flagSearchScope(menuBarItems);
   auto flag = findAXMenuItemByTitle("Flag", scope);
   if (!flag) flag = findAXMenuItemByTitle("Flagged", scope);
@@ -104,7 +103,7 @@ bool MenuSession::addMailFlagsItem(const std::vector<Element>& menuBarItems, con
 
   auto flags = Menu::make("Flags");
   flags->autoenablesItems = false;
-  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
+  std::weak_ptr<MailFlagsRow> weakSelf = weak_from_this();
   for (const auto& title : mailFlagColourTitles()) {
     const auto element = findAXMenuItemByTitle(title, colourCommands);
     if (!element) continue;
@@ -115,7 +114,7 @@ bool MenuSession::addMailFlagsItem(const std::vector<Element>& menuBarItems, con
     auto target = ClosureMenuActionTarget::make([weakSelf, command = *element, title] {
       if (auto self = weakSelf.lock()) self->scheduleMailFlagCommand(command, title);
     });
-    targets_.keep(target);
+    context_.menu.targets().keep(target);
     item->target = target;
     item->enabled = axBoolAttribute(*element, "AXEnabled") != false;
     item->identifier = "mail-flag-colour";
@@ -148,10 +147,10 @@ bool MenuSession::addMailFlagsItem(const std::vector<Element>& menuBarItems, con
     // Dismissing lets go of the kept targets, the only strong holders of the command's target.
     const auto target = command->target.lock();
     const auto action = command->action;
-    if (!adjust) self->dismissMenu();
+    if (!adjust) self->context_.menu.dismissMenu();
     host::ui::Application::shared().sendAction(action, target, command);
   };
-  mailFlagViews.push_back(view);
+  views_.push_back(view);
   auto rowItem = MenuItem::make("", "", "");
   rowItem->identifier = "mail-flags-row";
   rowItem->view = view;
@@ -164,13 +163,24 @@ bool MenuSession::addMailFlagsItem(const std::vector<Element>& menuBarItems, con
   return true;
 }
 
-void MenuSession::scheduleMailFlagCommand(const Element& element, const std::string& title) {
+void MailFlagsRow::scheduleMailFlagCommand(const Element& element, const std::string& title) {
   // A pop-up menu closes at once; the press follows on a later turn.
-  if (currentMenu_) host::ui::cancelPopUpTracking(currentMenu_);
-  const auto generation = menuBuildGeneration_;
-  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
+  if (const auto shown = context_.menu.currentMenu()) host::ui::cancelPopUpTracking(shown);
+  const auto generation = context_.menu.buildGeneration();
+  std::weak_ptr<MailFlagsRow> weakSelf = weak_from_this();
   host::core::DispatchQueue::main().async(host::core::WorkItem::make(
       [element, weakSelf, generation, title] { pressMailFlagCommand(element, weakSelf, generation, title); }));
+}
+
+std::function<void()> MailFlagsRow::takePendingRelease() {
+  auto release = std::move(pendingRelease_);
+  pendingRelease_ = nullptr;
+  return release;
+}
+
+void MailFlagsRow::reset() {
+  pendingRelease_ = nullptr;
+  views_.clear();
 }
 
 }  // namespace velmora

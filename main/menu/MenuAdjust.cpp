@@ -140,13 +140,13 @@ void MenuSession::adjustPressMenuViews(const MenuAdjustTarget& target) {
     // Mail takes the colour when the button comes up, as a click would give it.
     std::weak_ptr<MenuSession> weakSelf = weak_from_this();
     std::weak_ptr<MailFlagColourView> weakView = mailView;
-    pendingMailFlagRelease = [weakSelf, weakView, generation = menuBuildGeneration_, point = target.viewPoint,
-                              menu = target.menu] {
-      auto self = weakSelf.lock();
-      if (!self || self->buildGeneration() != generation) return;
-      if (auto view = weakView.lock()) view->chooseAtPoint(true, point);
-      self->afterAdjustAction(menu, std::nullopt);
-    };
+    rows_.mailFlags->setPendingRelease(
+        [weakSelf, weakView, generation = menuBuildGeneration_, point = target.viewPoint, menu = target.menu] {
+          auto self = weakSelf.lock();
+          if (!self || self->buildGeneration() != generation) return;
+          if (auto view = weakView.lock()) view->chooseAtPoint(true, point);
+          self->afterAdjustAction(menu, std::nullopt);
+        });
     return;
   }
   selecting->chooseAtPoint(true, target.viewPoint);
@@ -184,9 +184,9 @@ void MenuSession::adjustFinderActionButton(const std::shared_ptr<FinderContextAc
 
 void MenuSession::adjustOwnMenuItem(const std::shared_ptr<MenuItem>& item) {
   if (!item || !isRunnable(*item)) return;
-  performingCustomisedAdjust = true;
+  rows_.tags->setPerformingCustomisedAdjust(true);
   host::ui::Application::shared().sendAction(item->action, item->target.lock(), item);
-  performingCustomisedAdjust = false;
+  rows_.tags->setPerformingCustomisedAdjust(false);
   if (auto menu = item->menu()) {
     rows_.mirror->refreshMirroredItems(menu);
     rows_.mirror->scheduleMirroredItemRefresh(menu);

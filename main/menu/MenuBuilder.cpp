@@ -184,15 +184,15 @@ bool MenuSession::showMenu(std::int32_t pid, std::optional<DesktopAnchorSide> an
       case MenuSection::quickTagsFlags:
         if (context_.settings.showQuickTagsFlags && bundleID == "com.apple.finder") {
           auto temporary = Menu::make();
-          if (buildTagsSubmenu(temporary, finder.itemURL)) {
+          if (rows_.tags->buildTagsSubmenu(temporary, finder.itemURL)) {
             decorateColourItems(temporary);
-            if (inlineFirstSubmenu(temporary, menu)) retainedQuickTagsFlagsMenu = temporary;
+            if (inlineFirstSubmenu(temporary, menu)) rows_.tags->keepInlinedFrom(temporary);
           }
         } else if (context_.settings.showQuickTagsFlags && isMailApplication(bundleID)) {
           auto temporary = Menu::make();
           temporary->autoenablesItems = false;
-          if (addMailFlagsItem(barItems, temporary) && inlineFirstSubmenu(temporary, menu))
-            retainedQuickTagsFlagsMenu = temporary;
+          if (rows_.mailFlags->addMailFlagsItem(barItems, temporary) && inlineFirstSubmenu(temporary, menu))
+            rows_.mailFlags->keepInlinedFrom(temporary);
         }
         break;
       case MenuSection::desktopControls:

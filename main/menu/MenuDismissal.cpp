@@ -1,4 +1,3 @@
-#include "host/fs/FileWatcher.h"
 #include "host/ui/PopUpMenu.h"
 #include "main/interception/MenuTap.h"
 #include "main/menu/MenuSession.h"
@@ -40,24 +39,18 @@ bool MenuSession::panelContainsPoint(host::gfx::Point framework) const {
 }
 
 void MenuSession::resetMenuBuildState() {
-  if (finderTagWatcher) finderTagWatcher->cancel();
-  finderTagWatcher.reset();
-  pendingMailFlagRelease = nullptr;
-  mailFlagViews.clear();
+  rows_.tags->stopWatching();
+  rows_.mailFlags->reset();
   menuBuildGeneration_ = host::core::UUID::make();
   rows_.mirror->reset();
 }
 
 void MenuSession::interceptionStopped() {
-  pendingMailFlagRelease = nullptr;
+  rows_.mailFlags->setPendingRelease(nullptr);
   quickActionProbeToken = host::core::UUID::make();
   menuBuildGeneration_ = host::core::UUID::make();
 }
 
-std::function<void()> MenuSession::takePendingMailFlagRelease() {
-  auto release = std::move(pendingMailFlagRelease);
-  pendingMailFlagRelease = nullptr;
-  return release;
-}
+std::function<void()> MenuSession::takePendingMailFlagRelease() { return rows_.mailFlags->takePendingRelease(); }
 
 }  // namespace velmora

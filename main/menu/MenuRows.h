@@ -4,6 +4,8 @@
 
 #include "main/menu/CustomisedFolders.h"
 #include "main/menu/MenuMirror.h"
+#include "main/menu/FinderTagsMenu.h"
+#include "main/menu/MailFlagsMenu.h"
 #include "main/menu/OpenMenu.h"
 #include "main/menu/SelectionBeforeMenu.h"
 
@@ -17,6 +19,8 @@ struct MenuRows {
 
   std::shared_ptr<MenuMirror> mirror;
   std::shared_ptr<CustomisedFolders> customised;
+  std::shared_ptr<FinderTagsRow> tags;
+  std::shared_ptr<MailFlagsRow> mailFlags;
 
   // Selecting the item under the pointer before the menu; made by the session, which shows the menu.
   std::shared_ptr<SelectionBeforeMenu> selection;

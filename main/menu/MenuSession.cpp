@@ -1,6 +1,5 @@
 #include "main/menu/MenuSession.h"
 
-#include "host/fs/FileWatcher.h"
 #include "main/support/DesktopAnchorSide.h"
 
 namespace velmora {
@@ -12,13 +11,13 @@ MenuSession::MenuSession(const PointerMenuSettings& ownerSettings, const std::fu
                                                              host::gfx::Point point) { showMenu(pid, anchor, point); });
 }
 
-MenuSession::~MenuSession() {
-  if (finderTagWatcher) finderTagWatcher->cancel();
-}
+MenuSession::~MenuSession() { rows_.tags->stopWatching(); }
 
 MenuRows::MenuRows(MenuRowContext& context)
     : mirror(std::make_shared<MenuMirror>(context)),
-      customised(std::make_shared<CustomisedFolders>(context, *mirror)) {}
+      customised(std::make_shared<CustomisedFolders>(context, *mirror)),
+      tags(std::make_shared<FinderTagsRow>(context, *customised)),
+      mailFlags(std::make_shared<MailFlagsRow>(context)) {}
 
 void MenuSession::reopenMenu(DesktopAnchorSide side, const std::optional<host::ax::Element>& window,
                              host::gfx::Point anchor) {

@@ -15,7 +15,6 @@
 #include "host/events/EventTap.h"
 #include "host/fs/URL.h"
 #include "host/gfx/Geometry.h"
-#include "main/finder/FinderTagStore.h"
 #include "main/interception/TapMenu.h"
 #include "main/menu/MenuRows.h"
 #include "main/menu/OpenMenu.h"
@@ -34,9 +33,6 @@ class Menu;
 class MenuItem;
 class View;
 }  // namespace host::ui
-namespace host::fs {
-class FileWatcher;
-}
 
 namespace velmora {
 
@@ -47,7 +43,6 @@ class ClosureMenuActionTarget;
 class ButtonClosureActionTarget;
 class PersistentMenuSession;
 class FinderContextActionButton;
-class MailFlagColourView;
 class SavedCopiesController;
 class MenuQuickActionButton;
 struct DesktopShortcutRequest;
@@ -205,27 +200,8 @@ class MenuSession final : public OpenMenu,
   // switch asked for the menu's re-opening, handed over once: whether, and where (framework coordinates).
   std::pair<std::optional<bool>, std::optional<host::gfx::Point>> takeQuickButtonReopening() override;
 
-  // Mail and Outlook. The button that presses the application's delete command for the selected
-  // messages; the Flags item, its colours as one row or column, added to a menu (answers whether it
-  // was); and the press of a chosen colour on a later turn, which then shows the new flag in the
-  // views of the menu it was chosen in.
+  // The button that presses Mail's or Outlook's delete command for the selected messages.
   std::shared_ptr<host::ui::Button> makeMailDeleteButton(const std::vector<host::ax::Element>& menuBarItems);
-  bool addMailFlagsItem(const std::vector<host::ax::Element>& menuBarItems,
-                        const std::shared_ptr<host::ui::Menu>& menu);
-  void scheduleMailFlagCommand(const host::ax::Element& element, const std::string& title);
-  static void pressMailFlagCommand(const host::ax::Element& element, const std::weak_ptr<MenuSession>& controller,
-                                   const host::core::UUID& generation, const std::string& title);
-
-  // Finder's Tags item for the selected item: its colours as one row or column, with a hidden "Tag …"
-  // command per colour, appended to the menu (answers whether it was) and watched while the menu is
-  // open. Toggling a colour closes the menu first unless `adjust`; a failure is logged with a beep,
-  // and an open menu's tag views then show the item's tags as read again. An Option-press on a colour
-  // pins its "Tag …" command.
-  bool buildTagsSubmenu(const std::shared_ptr<host::ui::Menu>& menu, const std::optional<host::fs::URL>& url);
-  void toggleFinderTag(int label, const host::fs::URL& url, bool adjust);
-  void pinTagCommand(int label, const std::weak_ptr<host::ui::MenuItem>& tagsItem);
-  void watchFinderTags(const host::fs::URL& url);
-  void refreshTagViews(const std::shared_ptr<host::ui::Menu>& menu, const FinderTagState& state);
 
   // The Finder context row for the selected items (Open, Open With and the buttons their case
   // offers), appended with a separator; nothing for no items. Taken out of the open menu again after
@@ -257,21 +233,13 @@ class MenuSession final : public OpenMenu,
   std::shared_ptr<host::ui::Menu> finderOpenWithMenu;
   std::shared_ptr<host::ui::Menu> finderInfoMenu;
   std::vector<host::fs::URL> finderInfoURLs;
-  // An Adjust being sent, and the quick buttons' re-opening.
-  bool performingCustomisedAdjust = false;
+  // The quick buttons' re-opening.
   std::optional<bool> quickButtonKeepMenuOpen;
   std::optional<host::gfx::Point> quickButtonAnchorPoint;
-  // What the release of an Adjust press in the menu runs, and a Move to Trash sent by such a press.
-  std::function<void()> pendingMailFlagRelease;
+  // A Move to Trash sent by an Adjust press in the menu.
   bool invokingFinderTrashByAdjust = false;
-  // What the Quick Tags and Flags row keeps.
-  std::shared_ptr<host::ui::Menu> retainedQuickTagsFlagsMenu;
-  std::vector<std::shared_ptr<MailFlagColourView>> mailFlagViews;
-  // What the quick actions and Finder tags keep.
+  // What the quick actions keep.
   host::core::UUID quickActionProbeToken = host::core::UUID::make();
-  std::shared_ptr<host::fs::FileWatcher> finderTagWatcher;
-  // Where the tag store reads and writes Finder tags.
-  FinderTagPlatform finderTagPlatform = FinderTagPlatform::platform();
   mutable std::weak_ptr<SavedCopiesController> savedCopiesShelf_;
 
  private:

@@ -11,7 +11,8 @@
 
 namespace host::ui {
 class Menu;
-}
+class MenuItem;
+}  // namespace host::ui
 
 namespace velmora {
 

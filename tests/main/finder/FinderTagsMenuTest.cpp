@@ -48,9 +48,9 @@ struct TagsMenu {
     std::filesystem::create_directories(root / "Users/u");
     std::ofstream(root / "Users/u/item") << "item";
     setTags(tags);
-    controller->menu->finderTagPlatform = FinderTagPlatform::platform();
-    auto open = controller->menu->finderTagPlatform.openForAttributes;
-    controller->menu->finderTagPlatform.openForAttributes = [this, open](const URL& url) {
+    controller->menu->rows().tags->tagPlatform() = FinderTagPlatform::platform();
+    auto open = controller->menu->rows().tags->tagPlatform().openForAttributes;
+    controller->menu->rows().tags->tagPlatform().openForAttributes = [this, open](const URL& url) {
       ++opens;
       return open(url);
     };
@@ -72,7 +72,7 @@ struct TagsMenu {
   // Builds the Tags item into a new menu that the controller then shows as its open menu.
   std::shared_ptr<Menu> build(const std::optional<URL>& url) {
     auto menu = Menu::make();
-    if (controller->menu->buildTagsSubmenu(menu, url)) controller->menu->menuShown(menu, nullptr);
+    if (controller->menu->rows().tags->buildTagsSubmenu(menu, url)) controller->menu->menuShown(menu, nullptr);
     return menu;
   }
 };
@@ -122,7 +122,7 @@ TEST(FinderTagsMenu, BuildsTheRowWithItsHiddenTagCommands) {
   EXPECT_EQ(row->autoresizingMask, host::ui::AutoresizingMask::widthSizable);
   EXPECT_EQ(row->circleStrings, (Lines{"\U0001F534", "\U0001F7E0", "\U0001F7E1", "\U0001F7E2", "\U0001F535",
                                        "\U0001F7E3", "\u26AA\uFE0F"}));
-  EXPECT_TRUE(tags.controller->menu->finderTagWatcher);
+  EXPECT_TRUE(tags.controller->menu->rows().tags->isWatching());
 }
 
 TEST(FinderTagsMenu, TheColumnTitlesColoursByTheNamesOfTheirEntries) {
@@ -134,7 +134,7 @@ TEST(FinderTagsMenu, TheColumnTitlesColoursByTheNamesOfTheirEntries) {
   EXPECT_EQ(submenu->itemArray()[0]->view->frame().size, (host::gfx::Size{126, 184}));
 
   // A refresh renames by the new state, and by the colour name where the state has none.
-  tags.controller->menu->refreshTagViews(menu, {{2}, {{2, "Go"}}});
+  tags.controller->menu->rows().tags->refreshTagViews(menu, {{2}, {{2, "Go"}}});
   EXPECT_EQ(shape(*submenu).front(), "column Red Orange Yellow Go* Blue Purple Grey");
 }
 
@@ -146,7 +146,7 @@ TEST(FinderTagsMenu, NothingForAnUnreadableItemOrOneThatIsNoFile) {
     auto menu = tags.build(url);
     EXPECT_EQ(menu->numberOfItems(), 0);
   }
-  EXPECT_FALSE(tags.controller->menu->finderTagWatcher);
+  EXPECT_FALSE(tags.controller->menu->rows().tags->isWatching());
   EXPECT_TRUE(tags.controller->menu->targets().closures.empty());
 }
 
@@ -157,10 +157,10 @@ TEST(FinderTagsMenu, AHiddenCommandTogglesAndAnAdjustKeepsTheMenu) {
   const auto row = std::dynamic_pointer_cast<FinderTagColourRowView>(submenu->itemArray()[0]->view);
 
   // Chosen with the Adjust gesture: toggled, and the open menu shows it.
-  tags.controller->menu->performingCustomisedAdjust = true;
+  tags.controller->menu->rows().tags->setPerformingCustomisedAdjust(true);
   const auto green = submenu->itemArray()[4];
   green->target.lock()->performAction(green->action, green);
-  tags.controller->menu->performingCustomisedAdjust = false;
+  tags.controller->menu->rows().tags->setPerformingCustomisedAdjust(false);
   EXPECT_EQ(tags.tags(), (Lines{"Red\n6", "Green\n2"}));
   EXPECT_EQ(row->selectedLabelNumbers, (std::set<int>{2, 6}));
   EXPECT_EQ(tags.controller->menu->currentMenu(), menu);
@@ -170,7 +170,7 @@ TEST(FinderTagsMenu, AHiddenCommandTogglesAndAnAdjustKeepsTheMenu) {
   red->target.lock()->performAction(red->action, red);
   EXPECT_EQ(tags.tags(), (Lines{"Green\n2"}));
   EXPECT_FALSE(tags.controller->menu->currentMenu());
-  EXPECT_FALSE(tags.controller->menu->finderTagWatcher);
+  EXPECT_FALSE(tags.controller->menu->rows().tags->isWatching());
 }
 
 TEST(FinderTagsMenu, CopiesOfTagViewsShareTheirChoices) {
@@ -228,7 +228,7 @@ TEST(FinderTagsMenu, TheWatcherReadsChangesOnlyWhileItsMenuIsOpen) {
   tags.controller->menu->interceptionStopped();
   menu = tags.build(tags.item);
   tags.controller->menu->resetMenuBuildState();
-  EXPECT_FALSE(tags.controller->menu->finderTagWatcher);
+  EXPECT_FALSE(tags.controller->menu->rows().tags->isWatching());
   tags.setTags({"Green\n2"});
   tags.opens = 0;
   loop.settle();
@@ -251,10 +251,10 @@ TEST(FinderTagsMenu, AReadThatFailsAfterAChangeKeepsWhatTheCirclesShowed) {
   EXPECT_EQ(row->selectedLabelNumbers, (std::set<int>{6}));
 
   // A toggle with the menu kept open: it fails on that attribute, and so does the read after it.
-  tags.controller->menu->performingCustomisedAdjust = true;
+  tags.controller->menu->rows().tags->setPerformingCustomisedAdjust(true);
   const auto green = submenu->itemArray()[4];
   green->target.lock()->performAction(green->action, green);
-  tags.controller->menu->performingCustomisedAdjust = false;
+  tags.controller->menu->rows().tags->setPerformingCustomisedAdjust(false);
   EXPECT_EQ(tags.controller->menu->currentMenu(), menu);
   EXPECT_EQ(row->selectedLabelNumbers, (std::set<int>{6}));
 
@@ -310,20 +310,20 @@ TEST(FinderTagsPinning, ATagsItemInTheMenuPinsThroughItsSubmenuAndANestedOneNoth
     const auto url = URL::fileURL("/Users/alex/Documents/a.txt");
     // The "Tags" item standing in the open menu itself.
     auto menu = Menu::make();
-    ASSERT_TRUE(c.menu->buildTagsSubmenu(menu, url));
+    ASSERT_TRUE(c.menu->rows().tags->buildTagsSubmenu(menu, url));
     c.menu->menuShown(menu, nullptr);
-    c.menu->pinTagCommand(2, menu->itemArray().front());
+    c.menu->rows().tags->pinTagCommand(2, menu->itemArray().front());
     EXPECT_EQ(finderPins(), (std::vector<MenuPath>{{{"Tags", 0}, {"Tag Green", 0}}}));
 
     // Inside a nested submenu: neither the item's own path nor a tag command at the top level.
     auto nested = Menu::make();
     auto holder = MenuItem::make("More");
     auto inner = Menu::make("More");
-    ASSERT_TRUE(c.menu->buildTagsSubmenu(inner, url));
+    ASSERT_TRUE(c.menu->rows().tags->buildTagsSubmenu(inner, url));
     holder->setSubmenu(inner);
     nested->addItem(holder);
     c.menu->menuShown(nested, nullptr);
-    c.menu->pinTagCommand(6, inner->itemArray().front());
+    c.menu->rows().tags->pinTagCommand(6, inner->itemArray().front());
     EXPECT_EQ(finderPins().size(), 1u);
     c.menu->currentMenu().reset();
   });

@@ -39,7 +39,7 @@ class RecordingTarget final : public host::ui::ActionTarget {
   bool respondsToAction(std::string_view) const override { return true; }
   void performAction(std::string_view action, const std::shared_ptr<host::ui::Object>&) override {
     std::string note(action);
-    if (controller_.menu->performingCustomisedAdjust) note += " (customised)";
+    if (controller_.menu->rows().tags->performingCustomisedAdjust()) note += " (customised)";
     if (controller_.menu->invokingFinderTrashByAdjust) note += " (trash by Adjust)";
     sent.push_back(note);
   }
@@ -196,7 +196,7 @@ TEST(MenuAdjust, DisabledButtonsItemsAndSubmenusRunNothingButKeepThePress) {
     EXPECT_TRUE(c.menu->isShowingMenu());
     EXPECT_FALSE(adjustClick(*h.desktop, {340, 300 + 5 + 32 + 11}));
     EXPECT_EQ(m.target->sent, std::vector<std::string>{"invokeBold: (customised)"});
-    EXPECT_FALSE(c.menu->performingCustomisedAdjust);
+    EXPECT_FALSE(c.menu->rows().tags->performingCustomisedAdjust());
     EXPECT_TRUE(c.menu->isShowingMenu());
     c.menu->dismissMenu();
   });
@@ -251,7 +251,7 @@ TEST(MenuAdjust, APendingMailFlagReleaseDoesNothingOnceTheMenuIsGone) {
       target.viewPoint = {12, 18};
       c.menu->runMenuAdjust(target);
       EXPECT_TRUE(chosen.empty()) << "nothing before the release";
-      auto release = c.menu->pendingMailFlagRelease;
+      auto release = c.menu->rows().mailFlags->takePendingRelease();
       ASSERT_TRUE(release);
       if (dismissFirst) c.menu->dismissMenu();
       release();

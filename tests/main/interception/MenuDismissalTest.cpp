@@ -21,8 +21,8 @@ class MenuDismissalTest : public testing_support::DesktopTest {
     c->menu->targets().closures.push_back(nullptr);
     c->menu->targets().mirrored.push_back(nullptr);
     c->menu->targets().buttons.push_back(nullptr);
-    c->menu->pendingMailFlagRelease = [this] { mailFlagReleaseRan = true; };
-    c->menu->mailFlagViews.push_back(nullptr);
+    c->menu->rows().mailFlags->setPendingRelease([this] { mailFlagReleaseRan = true; });
+    c->menu->rows().mailFlags->views().push_back(nullptr);
     c->menu->rows().mirror->pendingAXSubmenuBuilds().push_back({});
     branch = host::ui::Menu::make("Edit");
     auto branchItem = host::ui::MenuItem::make("Edit");
@@ -43,9 +43,9 @@ class MenuDismissalTest : public testing_support::DesktopTest {
     EXPECT_TRUE(c->menu->targets().mirrored.empty() && c->menu->targets().closures.empty() &&
                 c->menu->targets().buttons.empty());
     EXPECT_GE(c->menu->targets().closures.capacity(), 8u);
-    EXPECT_FALSE(c->menu->pendingMailFlagRelease);
+    EXPECT_FALSE(c->menu->rows().mailFlags->takePendingRelease());
     EXPECT_FALSE(mailFlagReleaseRan);
-    EXPECT_TRUE(c->menu->mailFlagViews.empty());
+    EXPECT_TRUE(c->menu->rows().mailFlags->views().empty());
     EXPECT_TRUE(c->menu->rows().mirror->pendingAXSubmenuBuilds().empty());
     EXPECT_FALSE(c->menu->rows().mirror->axPriorityBranch());
     EXPECT_FALSE(c->menu->rows().mirror->axSubmenuPumpScheduled() || c->menu->rows().mirror->axSubmenuPumpMayRun());

@@ -229,8 +229,8 @@ TEST(MailFlagRow, StandsInTheMenuAfterASeparatorWithTheApplicationsColours) {
       auto holder = std::dynamic_pointer_cast<PersistentMenuCustomRowHolder>(view->superview());
       ASSERT_TRUE(holder);
       EXPECT_EQ(holder->hostedViewSize, k.size);
-      EXPECT_EQ(c.menu->mailFlagViews, std::vector<std::shared_ptr<MailFlagColourView>>{view});
-      EXPECT_TRUE(c.menu->retainedQuickTagsFlagsMenu);
+      EXPECT_EQ(c.menu->rows().mailFlags->views(), std::vector<std::shared_ptr<MailFlagColourView>>{view});
+      EXPECT_TRUE(c.menu->rows().mailFlags->inlinedFrom());
     });
   }
 }
@@ -260,7 +260,7 @@ TEST(MailFlagRow, NoneWithoutColoursOrWithTheSectionOff) {
       EXPECT_EQ(Lines(s.end() - 4, s.end()),
                 (Lines{k.lastMenu, "---", "(custom-boundary)", "{VelmoraDesktopNavigationRow}"}))
           << k.what;
-      EXPECT_TRUE(c.menu->mailFlagViews.empty()) << k.what;
+      EXPECT_TRUE(c.menu->rows().mailFlags->views().empty()) << k.what;
     });
   }
 }
@@ -334,13 +334,13 @@ TEST(MailFlagPress, PressesAnEnabledCommandThenShowsItWhileTheMenuIsTheSame) {
     auto c = std::make_shared<VelmoraController>();
     auto red = MenuItem::make("Red"), orange = MenuItem::make("Orange");
     red->state = ControlStateValue::on;
-    c->menu->mailFlagViews = {std::make_shared<MailFlagColourView>(
+    c->menu->rows().mailFlags->views() = {std::make_shared<MailFlagColourView>(
         std::vector<MailFlagColourView::Command>{red, orange}, true, std::vector<std::optional<host::gfx::Image>>{})};
     const auto generation = c->menu->buildGeneration();
     if (k.renewGeneration) c->menu->resetMenuBuildState();
-    c->menu->mailFlagViews = {std::make_shared<MailFlagColourView>(
+    c->menu->rows().mailFlags->views() = {std::make_shared<MailFlagColourView>(
         std::vector<MailFlagColourView::Command>{red, orange}, true, std::vector<std::optional<host::gfx::Image>>{})};
-    MenuSession::pressMailFlagCommand(k.element, c->menu, generation, k.title);
+    MailFlagsRow::pressMailFlagCommand(k.element, c->menu->rows().mailFlags, generation, k.title);
     EXPECT_EQ(ax.takeMenuPresses(), k.pressed) << k.what;
     EXPECT_EQ((red->state == ControlStateValue::on ? "Red" : "Orange"), std::string(k.on)) << k.what;
     EXPECT_NE(red->state, orange->state) << k.what;
