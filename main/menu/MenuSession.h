@@ -210,7 +210,7 @@ class MenuSession final : public OpenMenu,
   void adjustQuickActionButton(const std::shared_ptr<MenuQuickActionButton>& button);
   void adjustFinderActionButton(const std::shared_ptr<FinderContextActionButton>& button);
   void adjustOwnMenuItem(const std::shared_ptr<host::ui::MenuItem>& item);
-  void afterAdjustAction(const std::shared_ptr<host::ui::Menu>& menu, const std::optional<std::string>& title);
+  void afterAdjustAction(const std::shared_ptr<host::ui::Menu>& menu, const std::optional<std::string>& title) override;
   static void probeQuickActionStates(const std::weak_ptr<MenuSession>& controller,
                                      const std::weak_ptr<host::ui::Menu>& menu, const host::core::UUID& token,
                                      const host::core::UUID& generation, bool wasDisabled,
