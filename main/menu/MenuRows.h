@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "main/menu/FinderRow.h"
 #include "main/menu/OpenMenu.h"
 
 namespace velmora {
@@ -11,6 +12,8 @@ namespace velmora {
 // once the session is gone.
 struct MenuRows {
   explicit MenuRows(MenuRowContext& context);
+
+  std::shared_ptr<FinderRow> finderRow;
 };
 
 }  // namespace velmora

@@ -12,7 +12,7 @@ MenuSession::~MenuSession() {
   if (finderTagWatcher) finderTagWatcher->cancel();
 }
 
-MenuRows::MenuRows(MenuRowContext&) {}
+MenuRows::MenuRows(MenuRowContext& context) : finderRow(std::make_shared<FinderRow>(context)) {}
 
 void MenuSession::reopenMenu(DesktopAnchorSide side, const std::optional<host::ax::Element>& window,
                              host::gfx::Point anchor) {

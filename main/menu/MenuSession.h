@@ -275,36 +275,11 @@ class MenuSession final : public OpenMenu,
   void watchFinderTags(const host::fs::URL& url);
   void refreshTagViews(const std::shared_ptr<host::ui::Menu>& menu, const FinderTagState& state);
 
-  // The Finder context row for the selected items (Open, Open With and the buttons their case
-  // offers), appended with a separator; nothing for no items. Taken out of the open menu again after
-  // a Move to Trash that left the menu open, which then shows its root level.
-  void addFinderContextRow(const std::vector<host::ax::Element>& menuBarItems,
-                           const std::shared_ptr<host::ui::Menu>& menu, const std::vector<host::fs::URL>& urls,
-                           std::int32_t finderPid);
-  void removeFinderContextRow();
-  // The row's Open: closes the menu, then opens every item a moment later (folders in new Finder
-  // windows). The "Open With" level of the applications for the first item, built once per menu and
-  // shown beside the row.
-  void openItems(const std::vector<host::fs::URL>& urls);
-  void showOpenWithMenu(const std::vector<host::fs::URL>& urls, const std::shared_ptr<host::ui::View>& hostView);
-  // The "Info" level: the compact facts of the selection (or of an external volume), built once per
-  // menu, a folder's size filled in when it is known, and "More Info…", which presses Finder's Get Info.
-  void showInfoMenu(const std::vector<host::fs::URL>& urls, const host::ax::Element& getInfo,
-                    const std::shared_ptr<host::ui::View>& hostView);
-
  private:
   void showBuiltMenu(const std::shared_ptr<host::ui::Menu>& menu, std::int32_t pid,
                      std::optional<DesktopAnchorSide> anchor, bool fullScreen);
-  // Shows the Open With or the Info level beside a control of the Finder row: as the panel menu's
-  // next level, or in a pop-up as a pop-up at the control's top-right corner that takes the place of
-  // the row's other level, as the panel menu's next level does.
-  void showFinderRowChildMenu(const std::shared_ptr<host::ui::Menu>& menu,
-                              const std::shared_ptr<host::ui::View>& hostView);
 
  public:
-  std::shared_ptr<host::ui::Menu> finderOpenWithMenu;
-  std::shared_ptr<host::ui::Menu> finderInfoMenu;
-  std::vector<host::fs::URL> finderInfoURLs;
   // Menu building.
   std::vector<PendingAXSubmenuBuild> pendingAXSubmenuBuilds;
   std::weak_ptr<host::ui::Menu> axPriorityBranch;
@@ -314,9 +289,8 @@ class MenuSession final : public OpenMenu,
   bool performingCustomisedAdjust = false;
   std::optional<bool> quickButtonKeepMenuOpen;
   std::optional<host::gfx::Point> quickButtonAnchorPoint;
-  // What the release of an Adjust press in the menu runs, and a Move to Trash sent by such a press.
+  // What the release of an Adjust press in the menu runs.
   std::function<void()> pendingMailFlagRelease;
-  bool invokingFinderTrashByAdjust = false;
   // What the Quick Tags and Flags row keeps.
   std::shared_ptr<host::ui::Menu> retainedQuickTagsFlagsMenu;
   std::vector<std::shared_ptr<MailFlagColourView>> mailFlagViews;
