@@ -17,9 +17,9 @@
 #include "main/menu/ButtonClosureActionTarget.h"
 #include "main/menu/ClosureMenuActionTarget.h"
 #include "main/menu/FinderContextRowView.h"
+#include "main/menu/FinderRow.h"
 #include "main/menu/FinderRowActions.h"
 #include "main/menu/MenuBuilder.h"
-#include "main/menu/MenuSession.h"
 #include "main/menu/PersistentMenu.h"
 #include "main/support/Text.h"
 
@@ -69,11 +69,18 @@ bool hasDirectoryForm(const URL& url) {
 
 }  // namespace
 
-void MenuSession::addFinderContextRow(const std::vector<Element>& menuBarItems,
-                                      const std::shared_ptr<host::ui::Menu>& menu, const std::vector<URL>& urls,
-                                      std::int32_t finderPid) {
+FinderRow::FinderRow(MenuRowContext& context) : context_(context) {}
+
+void FinderRow::startMenu(std::vector<URL> urls) {
+  infoURLs_ = std::move(urls);
+  infoMenu_.reset();
+}
+
+void FinderRow::addFinderContextRow(const std::vector<Element>& menuBarItems,
+                                    const std::shared_ptr<host::ui::Menu>& menu, const std::vector<URL>& urls,
+                                    std::int32_t finderPid) {
   if (urls.empty() || !menu) return;
-  finderOpenWithMenu.reset();
+  openWithMenu_.reset();
 
   FinderRowFacts facts;
   facts.count = urls.size();
@@ -87,11 +94,11 @@ void MenuSession::addFinderContextRow(const std::vector<Element>& menuBarItems,
   const auto plan = planFinderContextRow(facts);
   const auto title = finderRowTitle(urls);
 
-  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
+  std::weak_ptr<FinderRow> weakSelf = weak_from_this();
   auto openTarget = ClosureMenuActionTarget::make([weakSelf, urls] {
     if (auto self = weakSelf.lock()) self->openItems(urls);
   });
-  targets_.keep(openTarget);
+  context_.menu.targets().keep(openTarget);
 
   auto row = std::make_shared<FinderContextRowView>(kRowWidth, host::gfx::Rect{{0, 0}, {kRowWidth, 30}});
   std::weak_ptr<FinderContextRowView> weakRow = row;
@@ -159,7 +166,7 @@ void MenuSession::addFinderContextRow(const std::vector<Element>& menuBarItems,
         break;
     }
     auto target = ButtonClosureActionTarget::make(std::move(handler));
-    targets_.keep(target);
+    context_.menu.targets().keep(target);
     const auto look = finderRowButtonLook(kind);
     auto button = makeFinderContextActionButton(look.symbolName, look.toolTip, target);
     if (plan.symbolsShifted && button->symbolCentreX) button->symbolCentreX->constant += 4;
@@ -175,8 +182,8 @@ void MenuSession::addFinderContextRow(const std::vector<Element>& menuBarItems,
       std::weak_ptr<FinderContextActionButton> weakButton = button;
       button->onPointerHoverChanged = [weakSelf, weakButton](bool hovered) {
         auto self = weakSelf.lock();
-        if (!self || !self->panel()) return;
-        auto session = self->panel();
+        if (!self || !self->context_.menu.panel()) return;
+        auto session = self->context_.menu.panel();
         auto shown = weakButton.lock();
         if (hovered && shown) {
           session->scheduleOpenWithDismiss(shown);
@@ -234,23 +241,23 @@ void MenuSession::addFinderContextRow(const std::vector<Element>& menuBarItems,
   menu->addItem(host::ui::MenuItem::separatorItem());
 }
 
-void MenuSession::removeFinderContextRow() {
-  if (!isShowingMenu_ || !currentMenu_) return;
-  const auto menu = currentMenu_;
+void FinderRow::removeFinderContextRow() {
+  if (!context_.menu.isShowingMenu() || !context_.menu.currentMenu()) return;
+  const auto menu = context_.menu.currentMenu();
   const auto items = menu->itemArray();
   const auto found = std::find_if(items.begin(), items.end(),
                                   [](const auto& item) { return item->identifier == "VelmoraFinderContextRow"; });
   if (found == items.end()) return;
-  finderOpenWithMenu.reset();
-  finderInfoMenu.reset();
-  finderInfoURLs.clear();
+  openWithMenu_.reset();
+  infoMenu_.reset();
+  infoURLs_.clear();
   const auto index = static_cast<int>(found - items.begin());
   menu->removeItem(*found);
   if (index < menu->numberOfItems() && menu->itemArray()[static_cast<std::size_t>(index)]->isSeparatorItem())
     menu->removeItem(menu->itemArray()[static_cast<std::size_t>(index)]);
   tidySeparators(menu);
-  if (auto session = panel_) session->collapseToRoot();
-  afterAdjustAction(menu, std::string("Move to Trash"));
+  if (auto session = context_.menu.panel()) session->collapseToRoot();
+  context_.menu.afterAdjustAction(menu, std::string("Move to Trash"));
 }
 
 }  // namespace velmora

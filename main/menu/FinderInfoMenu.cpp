@@ -16,8 +16,8 @@
 #include "main/finder/FinderInfoFields.h"
 #include "main/finder/FolderSize.h"
 #include "main/menu/ClosureMenuActionTarget.h"
+#include "main/menu/FinderRow.h"
 #include "main/menu/MenuFinderCompactInfoView.h"
-#include "main/menu/MenuSession.h"
 #include "main/menu/PersistentMenu.h"
 
 namespace velmora {
@@ -67,13 +67,13 @@ std::vector<FinderInfoField> itemFields(const std::vector<URL>& urls, const host
 
 }  // namespace
 
-void MenuSession::showInfoMenu(const std::vector<URL>& urls, const host::ax::Element& getInfo,
-                               const std::shared_ptr<host::ui::View>& hostView) {
+void FinderRow::showInfoMenu(const std::vector<URL>& urls, const host::ax::Element& getInfo,
+                             const std::shared_ptr<host::ui::View>& hostView) {
   if (!hostView || urls.empty()) return;
   const auto window = hostView->window();
   if (!window || !window->isVisible()) return;
 
-  if (!finderInfoMenu) {
+  if (!infoMenu_) {
     auto menu = host::ui::Menu::make("Info");
     menu->autoenablesItems = false;
     const bool volumeLayout = urls.size() == 1 && isExternalVolumeURL(urls.front());
@@ -99,15 +99,15 @@ void MenuSession::showInfoMenu(const std::vector<URL>& urls, const host::ax::Ele
     menu->addItem(viewItem);
     menu->addItem(host::ui::MenuItem::separatorItem());
     auto target = ClosureMenuActionTarget::make([getInfo] { (void)host::ax::performAction(getInfo, "AXPress"); });
-    targets_.keep(target);
+    context_.menu.targets().keep(target);
     auto more = host::ui::MenuItem::make("More Info\u2026", "invoke:", "");
     more->target = target;
     more->enabled = true;
     menu->addItem(more);
-    finderInfoMenu = menu;
+    infoMenu_ = menu;
 
     if (urls.size() == 1 && isDirectory && !volumeLayout) {
-      std::weak_ptr<MenuSession> weakSelf = weak_from_this();
+      std::weak_ptr<FinderRow> weakSelf = weak_from_this();
       std::weak_ptr<host::ui::Menu> weakMenu = menu;
       std::weak_ptr<MenuFinderCompactInfoView> weakView = view;
       host::core::DispatchQueue::global(host::core::QualityOfService::Utility)
@@ -117,7 +117,7 @@ void MenuSession::showInfoMenu(const std::vector<URL>& urls, const host::ax::Ele
               auto self = weakSelf.lock();
               auto shownMenu = weakMenu.lock();
               auto shownView = weakView.lock();
-              if (!self || !shownMenu || !shownView || self->finderInfoMenu != shownMenu) return;
+              if (!self || !shownMenu || !shownView || self->infoMenu_ != shownMenu) return;
               for (auto& field : shownView->fields)
                 if (field.first == "Size") {
                   field.second = text;
@@ -129,7 +129,7 @@ void MenuSession::showInfoMenu(const std::vector<URL>& urls, const host::ax::Ele
     }
   }
 
-  showFinderRowChildMenu(finderInfoMenu, hostView);
+  showFinderRowChildMenu(infoMenu_, hostView);
 }
 
 }  // namespace velmora

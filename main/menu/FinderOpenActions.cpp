@@ -16,7 +16,7 @@
 #include "main/finder/FinderOpenRules.h"
 #include "main/menu/ClosureMenuActionTarget.h"
 #include "main/menu/FinderContextRowView.h"
-#include "main/menu/MenuSession.h"
+#include "main/menu/FinderRow.h"
 #include "main/menu/PersistentMenu.h"
 
 namespace velmora {
@@ -74,21 +74,21 @@ std::optional<std::string> infoText(const std::optional<host::workspace::Bundle>
 
 }  // namespace
 
-void MenuSession::openItems(const std::vector<URL>& given) {
+void FinderRow::openItems(const std::vector<URL>& given) {
   // Closing the menu lets go of the target that holds `given`.
   const auto urls = given;
-  dismissMenu();
+  context_.menu.dismissMenu();
   host::core::DispatchQueue::main().asyncAfter(0.02, [urls] {
     for (const auto& url : urls) openItem(url);
   });
 }
 
-void MenuSession::showOpenWithMenu(const std::vector<URL>& urls, const std::shared_ptr<host::ui::View>& hostView) {
+void FinderRow::showOpenWithMenu(const std::vector<URL>& urls, const std::shared_ptr<host::ui::View>& hostView) {
   if (!hostView || urls.empty()) return;
   const auto window = hostView->window();
   if (!window || !window->isVisible()) return;
 
-  if (!finderOpenWithMenu) {
+  if (!openWithMenu_) {
     auto menu = host::ui::Menu::make("Open With");
     std::vector<OpenWithCandidate> candidates;
     for (const auto& application : host::workspace::urlsForApplicationsToOpenURL(urls.front())) {
@@ -96,7 +96,7 @@ void MenuSession::showOpenWithMenu(const std::vector<URL>& urls, const std::shar
       candidates.push_back({application, application.standardized().path(), infoText(bundle, "CFBundleDisplayName"),
                             infoText(bundle, "CFBundleName")});
     }
-    std::weak_ptr<MenuSession> weakSelf = weak_from_this();
+    std::weak_ptr<FinderRow> weakSelf = weak_from_this();
     for (const auto& choice : chooseOpenWithApplications(candidates)) {
       auto target = ClosureMenuActionTarget::make([weakSelf, urls, application = choice.url] {
         auto self = weakSelf.lock();
@@ -104,12 +104,12 @@ void MenuSession::showOpenWithMenu(const std::vector<URL>& urls, const std::shar
         // Closing the menu lets go of this target and what it holds.
         const auto items = urls;
         const auto chosen = application;
-        self->dismissMenu();
+        self->context_.menu.dismissMenu();
         host::workspace::openURLs(items, chosen, {}, [](std::optional<host::workspace::OpenError> error) {
           if (error) host::core::Log::write("Velmora Open With failed: " + error->description());
         });
       });
-      targets_.keep(target);
+      context_.menu.targets().keep(target);
       auto item = host::ui::MenuItem::make(choice.title, "invoke:", "");
       item->target = target;
       menu->addItem(item);
@@ -119,27 +119,27 @@ void MenuSession::showOpenWithMenu(const std::vector<URL>& urls, const std::shar
       none->enabled = false;
       menu->addItem(none);
     }
-    finderOpenWithMenu = menu;
+    openWithMenu_ = menu;
   }
 
-  if (auto session = panel_) {
+  if (auto session = context_.menu.panel()) {
     std::weak_ptr<host::ui::View> weakHost = hostView;
     session->onOpenWithVisibilityChanged = [weakHost](bool visible) {
       if (auto row = std::dynamic_pointer_cast<FinderContextRowView>(weakHost.lock()))
         if (auto area = row->openArea.lock()) area->setOpenWithChildVisible(visible);
     };
   }
-  showFinderRowChildMenu(finderOpenWithMenu, hostView);
+  showFinderRowChildMenu(openWithMenu_, hostView);
 }
 
-void MenuSession::showFinderRowChildMenu(const std::shared_ptr<host::ui::Menu>& menu,
-                                         const std::shared_ptr<host::ui::View>& hostView) {
-  if (auto session = panel_) {
+void FinderRow::showFinderRowChildMenu(const std::shared_ptr<host::ui::Menu>& menu,
+                                       const std::shared_ptr<host::ui::View>& hostView) {
+  if (auto session = context_.menu.panel()) {
     session->showChildMenu(menu, hostView);
     return;
   }
   // The other level is still tracking when this one is asked for from the same row.
-  for (const auto& other : {finderOpenWithMenu, finderInfoMenu})
+  for (const auto& other : {openWithMenu_, infoMenu_})
     if (other && other != menu) host::ui::cancelPopUpTracking(other);
   const auto bounds = hostView->bounds();
   host::ui::popUpMenu(menu, nullptr, {bounds.maxX(), bounds.maxY()}, hostView);

@@ -12,7 +12,7 @@
 #include "main/disks/VLMTimeMachineVolumes.h"
 #include "main/finder/FinderContextRules.h"
 #include "main/interception/MenuTap.h"
-#include "main/menu/MenuSession.h"
+#include "main/menu/FinderRow.h"
 
 namespace velmora {
 
@@ -24,43 +24,40 @@ bool anyVolumeRoot(const std::vector<URL>& urls) {
   return std::any_of(urls.begin(), urls.end(), [](const URL& url) { return isVolumeRootURL(url); });
 }
 
-void dismissMenuOf(const std::weak_ptr<MenuSession>& controller) {
-  if (auto self = controller.lock()) self->dismissMenu();
+void dismissMenuOf(const std::weak_ptr<FinderRow>& row) {
+  if (auto self = row.lock()) self->context().menu.dismissMenu();
 }
 
 }  // namespace
 
-void presentFinderEject(const std::shared_ptr<host::ui::Button>& button, const std::weak_ptr<MenuSession>& controller,
+void presentFinderEject(const std::shared_ptr<host::ui::Button>& button, const std::weak_ptr<FinderRow>& row,
                         const std::string& displayName, const URL& volume) {
-  if (!controller.lock() || !button) return;
-  presentEjectPopover(button, displayName, false,
-                      [controller, volume](bool) { ejectVolumeFromMenu(volume, controller); });
+  if (!row.lock() || !button) return;
+  presentEjectPopover(button, displayName, false, [row, volume](bool) { ejectVolumeFromMenu(volume, row); });
 }
 
-void ejectVolumeFromMenu(const URL& volume, const std::weak_ptr<MenuSession>& controller) {
-  if (!controller.lock()) return;
+void ejectVolumeFromMenu(const URL& volume, const std::weak_ptr<FinderRow>& row) {
+  if (!row.lock()) return;
   if (host::workspace::unmountAndEjectDevice(volume)) {
     host::ui::beep();
     return;
   }
-  dismissMenuOf(controller);
+  dismissMenuOf(row);
 }
 
-void presentFinderVolumeRename(const std::shared_ptr<host::ui::Button>& button,
-                               const std::weak_ptr<MenuSession>& controller, const std::string& displayName,
-                               const URL& volume) {
-  if (!controller.lock() || !button) return;
-  presentRenamePopover(button, displayName, false, [controller, volume](const std::string& name, bool) {
-    renameVolumeFromMenu(volume, name, controller);
-  });
+void presentFinderVolumeRename(const std::shared_ptr<host::ui::Button>& button, const std::weak_ptr<FinderRow>& row,
+                               const std::string& displayName, const URL& volume) {
+  if (!row.lock() || !button) return;
+  presentRenamePopover(button, displayName, false,
+                       [row, volume](const std::string& name, bool) { renameVolumeFromMenu(volume, name, row); });
 }
 
-void renameVolumeFromMenu(const URL& volume, const std::string& name, const std::weak_ptr<MenuSession>& controller) {
-  if (!controller.lock()) return;
+void renameVolumeFromMenu(const URL& volume, const std::string& name, const std::weak_ptr<FinderRow>& row) {
+  if (!row.lock()) return;
   // Closing the menu lets go of the popover's callback, which holds these.
   const auto url = volume;
   const auto newName = name;
-  dismissMenuOf(controller);
+  dismissMenuOf(row);
   host::core::DispatchQueue::global(host::core::QualityOfService::UserInitiated).async([url, newName] {
     renameVolume(url, newName);
   });
@@ -71,15 +68,15 @@ void renameVolume(const URL& volume, const std::string& name) {
   if (result.status != 0) host::core::DispatchQueue::main().async([] { host::ui::beep(); });
 }
 
-void presentFinderItemRename(const std::shared_ptr<host::ui::Button>& button,
-                             const std::weak_ptr<MenuSession>& controller, const URL& item) {
-  if (!controller.lock() || !button) return;
+void presentFinderItemRename(const std::shared_ptr<host::ui::Button>& button, const std::weak_ptr<FinderRow>& row,
+                             const URL& item) {
+  if (!row.lock() || !button) return;
   presentRenamePopover(button, item.lastPathComponent(), false,
-                       [controller, item](const std::string& name, bool) { renameItem(item, name, controller); });
+                       [row, item](const std::string& name, bool) { renameItem(item, name, row); });
 }
 
-void renameItem(const URL& given, const std::string& enteredName, const std::weak_ptr<MenuSession>& controller) {
-  if (!controller.lock()) return;
+void renameItem(const URL& given, const std::string& enteredName, const std::weak_ptr<FinderRow>& row) {
+  if (!row.lock()) return;
   const auto item = given;
   const auto decision = decideItemRename(isVolumeRootURL(item), item.lastPathComponent(), enteredName);
   switch (decision.step) {
@@ -87,7 +84,7 @@ void renameItem(const URL& given, const std::string& enteredName, const std::wea
       host::ui::beep();
       return;
     case ItemRenameStep::keep:
-      dismissMenuOf(controller);
+      dismissMenuOf(row);
       return;
     case ItemRenameStep::move:
       break;
@@ -98,38 +95,37 @@ void renameItem(const URL& given, const std::string& enteredName, const std::wea
     host::ui::beep();
     return;
   }
-  dismissMenuOf(controller);
+  dismissMenuOf(row);
 }
 
-void presentFinderErase(const std::shared_ptr<host::ui::Button>& button, const std::weak_ptr<MenuSession>& controller,
+void presentFinderErase(const std::shared_ptr<host::ui::Button>& button, const std::weak_ptr<FinderRow>& row,
                         const URL& volume) {
-  if (!controller.lock() || !button) return;
+  if (!row.lock() || !button) return;
   if (VLMTimeMachineVolumes::shared()->isBackupVolume(volume) != false) {
     host::ui::beep();
     return;
   }
   USBEraseFlowCoordinator::shared()->presentErase(volume, button, false,
-                                                  [controller](const URL&, bool) { dismissMenuOf(controller); });
+                                                  [row](const URL&, bool) { dismissMenuOf(row); });
 }
 
-void confirmMoveToTrash(const std::shared_ptr<host::ui::Button>& button, const std::weak_ptr<MenuSession>& controller,
+void confirmMoveToTrash(const std::shared_ptr<host::ui::Button>& button, const std::weak_ptr<FinderRow>& row,
                         const std::vector<URL>& urls, const std::string& title, std::int32_t finderPid) {
-  auto self = controller.lock();
+  auto self = row.lock();
   if (!self || !button) return;
   if (anyVolumeRoot(urls)) {
     host::core::Log::write("Velmora: blocked Trash for mounted volume selection");
     return;
   }
-  const bool byAdjust = self->invokingFinderTrashByAdjust;
-  presentTrashPopover(button, finderTrashQuestion(urls.size(), title), false,
-                      [controller, urls, finderPid, byAdjust](bool keep) {
-                        confirmedFinderTrash(controller, urls, finderPid, byAdjust || keep);
-                      });
+  const bool byAdjust = self->invokingTrashByAdjust();
+  presentTrashPopover(
+      button, finderTrashQuestion(urls.size(), title), false,
+      [row, urls, finderPid, byAdjust](bool keep) { confirmedFinderTrash(row, urls, finderPid, byAdjust || keep); });
 }
 
-void confirmedFinderTrash(const std::weak_ptr<MenuSession>& controller, const std::vector<URL>& given,
-                          std::int32_t finderPid, bool keepMenuOpen) {
-  auto self = controller.lock();
+void confirmedFinderTrash(const std::weak_ptr<FinderRow>& row, const std::vector<URL>& given, std::int32_t finderPid,
+                          bool keepMenuOpen) {
+  auto self = row.lock();
   if (!self) return;
   if (anyVolumeRoot(given)) {
     host::core::Log::write("Velmora: blocked confirmed Trash for mounted volume");
@@ -137,24 +133,24 @@ void confirmedFinderTrash(const std::weak_ptr<MenuSession>& controller, const st
   }
   // Closing the menu lets go of the popover's callback, which holds the selection.
   const auto urls = given;
-  if (!keepMenuOpen) self->dismissMenu();
+  if (!keepMenuOpen) self->context().menu.dismissMenu();
   host::core::DispatchQueue::main().asyncAfter(
-      0.05, [controller, urls, finderPid] { sendFinderTrashShortcut(controller, urls, finderPid); });
+      0.05, [row, urls, finderPid] { sendFinderTrashShortcut(row, urls, finderPid); });
 }
 
-void sendFinderTrashShortcut(const std::weak_ptr<MenuSession>& controller, const std::vector<URL>& urls,
+void sendFinderTrashShortcut(const std::weak_ptr<FinderRow>& row, const std::vector<URL>& urls,
                              std::int32_t finderPid) {
-  auto self = controller.lock();
+  auto self = row.lock();
   if (!self) return;
-  if (!self->context().tap->isIntercepting() || !self->context().mayUseFeatures || !self->context().mayUseFeatures())
-    return;
+  const auto& context = self->context();
+  if (!context.tap->isIntercepting() || !context.mayUseFeatures || !context.mayUseFeatures()) return;
   if (anyVolumeRoot(urls)) {
     host::core::Log::write("Velmora: blocked delayed Trash for mounted volume");
     return;
   }
   const auto front = host::workspace::frontmostApplication();
   if (front && front->processIdentifier == finderPid && front->bundleIdentifier == "com.apple.finder") {
-    self->context().poster->postKeystroke(51, host::events::kFlagCommand);
+    context.poster->postKeystroke(51, host::events::kFlagCommand);
     self->removeFinderContextRow();
     return;
   }

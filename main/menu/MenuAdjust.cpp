@@ -176,9 +176,9 @@ void MenuSession::adjustFinderActionButton(const std::shared_ptr<FinderContextAc
     auto menu = weakMenu.lock();
     auto b = weakButton.lock();
     if (!self || !menu || !b || self->currentMenu() != menu || !canSendAction(*b)) return;
-    self->invokingFinderTrashByAdjust = true;
+    self->rows().finderRow->setInvokingTrashByAdjust(true);
     host::ui::Application::shared().sendAction(b->action, b->target.lock(), b);
-    self->invokingFinderTrashByAdjust = false;
+    self->rows().finderRow->setInvokingTrashByAdjust(false);
   });
 }
 

@@ -125,9 +125,8 @@ bool MenuSession::showMenu(std::int32_t pid, std::optional<DesktopAnchorSide> an
 
   // Showing a menu while another is open would leave the first with nothing able to close it.
   if (isShowingMenu_) dismissMenu();
-  finderInfoURLs = finder.urls.value_or(std::vector<host::fs::URL>{});
-  const bool hasSelection = !finderInfoURLs.empty();
-  finderInfoMenu.reset();
+  rows_.finderRow->startMenu(finder.urls.value_or(std::vector<host::fs::URL>{}));
+  const bool hasSelection = !rows_.finderRow->infoURLs().empty();
   targets_.clear();
 
   auto menu = Menu::make(kVelmoraTitle);
@@ -203,7 +202,7 @@ bool MenuSession::showMenu(std::int32_t pid, std::optional<DesktopAnchorSide> an
         break;
       case MenuSection::fileFolderActions:
         if (context_.settings.showFileFolderActions && bundleID == "com.apple.finder")
-          addFinderContextRow(barItems, menu, finderInfoURLs, pid);
+          rows_.finderRow->addFinderContextRow(barItems, menu, rows_.finderRow->infoURLs(), pid);
         break;
     }
     if (menu->numberOfItems() > before) {

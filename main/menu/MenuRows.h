@@ -3,9 +3,10 @@
 #include <memory>
 
 #include "main/menu/CustomisedFolders.h"
-#include "main/menu/MenuMirror.h"
+#include "main/menu/FinderRow.h"
 #include "main/menu/FinderTagsMenu.h"
 #include "main/menu/MailFlagsMenu.h"
+#include "main/menu/MenuMirror.h"
 #include "main/menu/OpenMenu.h"
 #include "main/menu/SelectionBeforeMenu.h"
 
@@ -21,6 +22,7 @@ struct MenuRows {
   std::shared_ptr<CustomisedFolders> customised;
   std::shared_ptr<FinderTagsRow> tags;
   std::shared_ptr<MailFlagsRow> mailFlags;
+  std::shared_ptr<FinderRow> finderRow;
 
   // Selecting the item under the pointer before the menu; made by the session, which shows the menu.
   std::shared_ptr<SelectionBeforeMenu> selection;

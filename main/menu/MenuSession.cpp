@@ -17,7 +17,8 @@ MenuRows::MenuRows(MenuRowContext& context)
     : mirror(std::make_shared<MenuMirror>(context)),
       customised(std::make_shared<CustomisedFolders>(context, *mirror)),
       tags(std::make_shared<FinderTagsRow>(context, *customised)),
-      mailFlags(std::make_shared<MailFlagsRow>(context)) {}
+      mailFlags(std::make_shared<MailFlagsRow>(context)),
+      finderRow(std::make_shared<FinderRow>(context)) {}
 
 void MenuSession::reopenMenu(DesktopAnchorSide side, const std::optional<host::ax::Element>& window,
                              host::gfx::Point anchor) {

@@ -157,7 +157,7 @@ class MenuSession final : public OpenMenu,
   void adjustQuickActionButton(const std::shared_ptr<MenuQuickActionButton>& button);
   void adjustFinderActionButton(const std::shared_ptr<FinderContextActionButton>& button);
   void adjustOwnMenuItem(const std::shared_ptr<host::ui::MenuItem>& item);
-  void afterAdjustAction(const std::shared_ptr<host::ui::Menu>& menu, const std::optional<std::string>& title);
+  void afterAdjustAction(const std::shared_ptr<host::ui::Menu>& menu, const std::optional<std::string>& title) override;
   static void probeQuickActionStates(const std::weak_ptr<MenuSession>& controller,
                                      const std::weak_ptr<host::ui::Menu>& menu, const host::core::UUID& token,
                                      const host::core::UUID& generation, bool wasDisabled,
@@ -203,41 +203,14 @@ class MenuSession final : public OpenMenu,
   // The button that presses Mail's or Outlook's delete command for the selected messages.
   std::shared_ptr<host::ui::Button> makeMailDeleteButton(const std::vector<host::ax::Element>& menuBarItems);
 
-  // The Finder context row for the selected items (Open, Open With and the buttons their case
-  // offers), appended with a separator; nothing for no items. Taken out of the open menu again after
-  // a Move to Trash that left the menu open, which then shows its root level.
-  void addFinderContextRow(const std::vector<host::ax::Element>& menuBarItems,
-                           const std::shared_ptr<host::ui::Menu>& menu, const std::vector<host::fs::URL>& urls,
-                           std::int32_t finderPid);
-  void removeFinderContextRow();
-  // The row's Open: closes the menu, then opens every item a moment later (folders in new Finder
-  // windows). The "Open With" level of the applications for the first item, built once per menu and
-  // shown beside the row.
-  void openItems(const std::vector<host::fs::URL>& urls);
-  void showOpenWithMenu(const std::vector<host::fs::URL>& urls, const std::shared_ptr<host::ui::View>& hostView);
-  // The "Info" level: the compact facts of the selection (or of an external volume), built once per
-  // menu, a folder's size filled in when it is known, and "More Info…", which presses Finder's Get Info.
-  void showInfoMenu(const std::vector<host::fs::URL>& urls, const host::ax::Element& getInfo,
-                    const std::shared_ptr<host::ui::View>& hostView);
-
  private:
   void showBuiltMenu(const std::shared_ptr<host::ui::Menu>& menu, std::int32_t pid,
                      std::optional<DesktopAnchorSide> anchor, bool fullScreen);
-  // Shows the Open With or the Info level beside a control of the Finder row: as the panel menu's
-  // next level, or in a pop-up as a pop-up at the control's top-right corner that takes the place of
-  // the row's other level, as the panel menu's next level does.
-  void showFinderRowChildMenu(const std::shared_ptr<host::ui::Menu>& menu,
-                              const std::shared_ptr<host::ui::View>& hostView);
 
  public:
-  std::shared_ptr<host::ui::Menu> finderOpenWithMenu;
-  std::shared_ptr<host::ui::Menu> finderInfoMenu;
-  std::vector<host::fs::URL> finderInfoURLs;
   // The quick buttons' re-opening.
   std::optional<bool> quickButtonKeepMenuOpen;
   std::optional<host::gfx::Point> quickButtonAnchorPoint;
-  // A Move to Trash sent by an Adjust press in the menu.
-  bool invokingFinderTrashByAdjust = false;
   // What the quick actions keep.
   host::core::UUID quickActionProbeToken = host::core::UUID::make();
   mutable std::weak_ptr<SavedCopiesController> savedCopiesShelf_;

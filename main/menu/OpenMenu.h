@@ -67,6 +67,10 @@ class OpenMenu {
   virtual const MenuOpenedFor& openedFor() const = 0;
   // Closes the open menu; nothing without one.
   virtual void dismissMenu() = 0;
+  // After an action that left the menu open: its quick buttons' states are read again over the next
+  // 0.6 s. Nothing to read for no menu (the action closed it).
+  virtual void afterAdjustAction(const std::shared_ptr<host::ui::Menu>& menu,
+                                 const std::optional<std::string>& title) = 0;
 };
 
 // What a row of the menu is built with: the owner's settings and feature gate, the open menu, and

@@ -40,7 +40,7 @@ class RecordingTarget final : public host::ui::ActionTarget {
   void performAction(std::string_view action, const std::shared_ptr<host::ui::Object>&) override {
     std::string note(action);
     if (controller_.menu->rows().tags->performingCustomisedAdjust()) note += " (customised)";
-    if (controller_.menu->invokingFinderTrashByAdjust) note += " (trash by Adjust)";
+    if (controller_.menu->rows().finderRow->invokingTrashByAdjust()) note += " (trash by Adjust)";
     sent.push_back(note);
   }
 
@@ -214,7 +214,7 @@ TEST(MenuAdjust, MoveToTrashRunsOnlyForTheMenuStillOpen) {
     EXPECT_TRUE(m.target->sent.empty()) << "queued, not run inside the tap";
     loop.settle();
     EXPECT_EQ(m.target->sent, std::vector<std::string>{"confirmMoveToTrash: (trash by Adjust)"});
-    EXPECT_FALSE(c.menu->invokingFinderTrashByAdjust);
+    EXPECT_FALSE(c.menu->rows().finderRow->invokingTrashByAdjust());
     // Queued, then another menu became the current one.
     m.target->sent.clear();
     EXPECT_FALSE(adjustClick(*h.desktop, m.centreOf(*m.trash)));

@@ -75,11 +75,11 @@ TEST_F(FinderRowActionsTest, EveryStepOfTheTrashRefusesAVolumeRoot) {
   };
   const Step steps[] = {
       {"Velmora: blocked Trash for mounted volume selection",
-       [&] { velmora::confirmMoveToTrash(button, controller->menu, withRoot, "2 items", 42); }},
+       [&] { velmora::confirmMoveToTrash(button, controller->menu->rows().finderRow, withRoot, "2 items", 42); }},
       {"Velmora: blocked confirmed Trash for mounted volume",
-       [&] { velmora::confirmedFinderTrash(controller->menu, withRoot, 42, false); }},
+       [&] { velmora::confirmedFinderTrash(controller->menu->rows().finderRow, withRoot, 42, false); }},
       {"Velmora: blocked delayed Trash for mounted volume",
-       [&] { velmora::sendFinderTrashShortcut(controller->menu, withRoot, 42); }},
+       [&] { velmora::sendFinderTrashShortcut(controller->menu->rows().finderRow, withRoot, 42); }},
   };
   for (const auto& step : steps) {
     host::core::Log::clear();
@@ -92,13 +92,14 @@ TEST_F(FinderRowActionsTest, EveryStepOfTheTrashRefusesAVolumeRoot) {
   // Without the tap the delayed step says nothing at all.
   controller->tap->eventTap.reset();
   host::core::Log::clear();
-  velmora::sendFinderTrashShortcut(controller->menu, withRoot, 42);
+  velmora::sendFinderTrashShortcut(controller->menu->rows().finderRow, withRoot, 42);
   EXPECT_TRUE(host::core::Log::lines().empty());
 }
 
 TEST_F(FinderRowActionsTest, TheTrashQuestionShowsBesideTheButtonAndTheMenuStaysOpen) {
   auto button = buttonInOpenMenu();
-  velmora::confirmMoveToTrash(button, controller->menu, {URL::fileURL("/Users/alex/Docs/a.txt")}, "a.txt", 42);
+  velmora::confirmMoveToTrash(button, controller->menu->rows().finderRow, {URL::fileURL("/Users/alex/Docs/a.txt")},
+                              "a.txt", 42);
   auto popover = velmora::USBVolumeActionCoordinator::shared()->trashPopover;
   ASSERT_TRUE(popover);
   EXPECT_TRUE(popover->isShown());
@@ -109,15 +110,15 @@ TEST_F(FinderRowActionsTest, RenamingAnItemNeverReplacesAnother) {
   const auto a = URL::fileURL("/Users/alex/Docs/a.txt");
   buttonInOpenMenu();
   // Onto a sibling's name: refused, the menu stays, both files stay.
-  velmora::renameItem(a, "Sub", controller->menu);
+  velmora::renameItem(a, "Sub", controller->menu->rows().finderRow);
   EXPECT_TRUE(controller->menu->isShowingMenu());
   EXPECT_TRUE(host::fs::fileExists(a));
   // Its own name with spaces around it: the menu closes and nothing changes.
-  velmora::renameItem(a, "  a.txt ", controller->menu);
+  velmora::renameItem(a, "  a.txt ", controller->menu->rows().finderRow);
   EXPECT_FALSE(controller->menu->isShowingMenu());
   EXPECT_TRUE(host::fs::fileExists(a));
   buttonInOpenMenu();
-  velmora::renameItem(a, " Notes.txt", controller->menu);
+  velmora::renameItem(a, " Notes.txt", controller->menu->rows().finderRow);
   EXPECT_FALSE(controller->menu->isShowingMenu());
   EXPECT_FALSE(host::fs::fileExists(a));
   EXPECT_EQ(*host::fs::readFile(URL::fileURL("/Users/alex/Docs/Notes.txt")), "a");
@@ -127,14 +128,16 @@ TEST_F(FinderRowActionsTest, AFolderSizeArrivingAfterTheMenuWasReplacedIsDropped
   for (const bool replaced : {false, true}) {
     SCOPED_TRACE(replaced ? "replaced" : "kept");
     auto button = buttonInOpenMenu();
-    controller->menu->finderInfoMenu.reset();
-    controller->menu->showInfoMenu({URL::fileURL("/Users/alex/Docs")}, host::ax::Element(), button);
-    auto shown = controller->menu->finderInfoMenu;
+    const auto& row = controller->menu->rows().finderRow;
+    row->startMenu({});
+    row->showInfoMenu({URL::fileURL("/Users/alex/Docs")}, host::ax::Element(), button);
+    auto shown = row->infoMenu();
     ASSERT_TRUE(shown);
     auto view = std::dynamic_pointer_cast<velmora::MenuFinderCompactInfoView>(shown->itemArray().front()->view);
     ASSERT_TRUE(view);
     EXPECT_EQ(view->fields[2], (std::pair<std::string, std::string>{"Size", "Calculating\u2026"}));
-    if (replaced) controller->menu->finderInfoMenu = host::ui::Menu::make("Info");
+    // The next menu's build drops this Info level.
+    if (replaced) row->startMenu({});
     host::core::RunLoop::main().settle();
     EXPECT_EQ(view->fields[2].second, replaced ? "Calculating\u2026" : "3 bytes");
   }
@@ -153,7 +156,7 @@ TEST_F(FinderOpenScriptTest, AScriptThatWritesMoreThanAPipeHoldsStillEndsAndIsLo
   auto controller = std::make_shared<VelmoraController>();
   host::core::Log::clear();
   desktop->takeBeeps();
-  controller->menu->openItems({URL::fileURL("/Users/alex/Folder")});
+  controller->menu->rows().finderRow->openItems({URL::fileURL("/Users/alex/Folder")});
   host::core::RunLoop::main().advance(0.05);
   const auto lines = host::core::Log::lines();
   ASSERT_EQ(lines.size(), 1u);

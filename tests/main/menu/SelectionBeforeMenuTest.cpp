@@ -238,7 +238,7 @@ TEST_P(SelectingAFinderItem, IconAndListViewsClickAtThePressPointAndWaitForTheSe
         EXPECT_EQ(turnsToMenu, turns + 1) << GetParam();
       else
         EXPECT_GT(turnsToMenu, 96) << GetParam();
-      EXPECT_EQ(c.menu->finderInfoURLs,
+      EXPECT_EQ(c.menu->rows().finderRow->infoURLs(),
                 std::vector<host::fs::URL>{host::fs::URL::fileURL("/Users/alex/Documents/Report.pdf")});
       EXPECT_EQ(leftClicks(*h.desktop), plainClickAt(at)) << GetParam();
     });
