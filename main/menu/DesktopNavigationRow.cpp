@@ -77,7 +77,7 @@ std::shared_ptr<MenuQuickActionButton> makeDesktopButton(MenuSession& controller
   button->imageDimsWhenDisabled = false;
   button->configureSymbol(look.symbol, look.name, look.fallback);
   std::weak_ptr<MenuSession> weakController = controller.weak_from_this();
-  attachQuickButtonPressHooks(button, weakController);
+  attachQuickButtonPressHooks(button, controller.rows().quickActions);
   button->setContentHuggingPriority(1000, LayoutOrientation::horizontal);
   const std::string base = look.baseSymbol, arrow = look.arrowSymbol, name = look.name;
   const bool arrowFirst = look.arrowFirst;

@@ -3,6 +3,7 @@
 #include "main/interception/MenuTap.h"
 #include "main/menu/MenuSession.h"
 #include "main/menu/PersistentMenu.h"
+#include "main/menu/QuickActionsRow.h"
 
 namespace velmora {
 
@@ -53,7 +54,7 @@ void MenuSession::resetMenuBuildState() {
 
 void MenuSession::interceptionStopped() {
   pendingMailFlagRelease = nullptr;
-  quickActionProbeToken = host::core::UUID::make();
+  rows_.quickActions->renewProbeToken();
   menuBuildGeneration_ = host::core::UUID::make();
 }
 

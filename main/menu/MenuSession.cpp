@@ -1,6 +1,7 @@
 #include "main/menu/MenuSession.h"
 
 #include "host/fs/FileWatcher.h"
+#include "main/menu/QuickActionsRow.h"
 #include "main/support/DesktopAnchorSide.h"
 
 namespace velmora {
@@ -12,7 +13,27 @@ MenuSession::~MenuSession() {
   if (finderTagWatcher) finderTagWatcher->cancel();
 }
 
-MenuRows::MenuRows(MenuRowContext&) {}
+MenuRows::MenuRows(MenuRowContext& context) : quickActions(std::make_shared<QuickActions>(context)) {}
+
+bool MenuSession::isQuickActionUnderPointer(std::string_view toolTip) const {
+  return rows_.quickActions->isQuickActionUnderPointer(toolTip);
+}
+
+void MenuSession::adjustOptionCopyUnderPointerToSavedCopies() {
+  rows_.quickActions->adjustOptionCopyUnderPointerToSavedCopies();
+}
+
+bool MenuSession::isPointInSavedCopiesPanel(host::gfx::Point point) const {
+  return rows_.quickActions->isPointInSavedCopiesPanel(point);
+}
+
+bool MenuSession::isPointerInSavedCopiesPanel(const std::function<host::gfx::Point()>& pointer) const {
+  return rows_.quickActions->isPointerInSavedCopiesPanel(pointer);
+}
+
+std::pair<std::optional<bool>, std::optional<host::gfx::Point>> MenuSession::takeQuickButtonReopening() {
+  return rows_.quickActions->takeQuickButtonReopening();
+}
 
 void MenuSession::reopenMenu(DesktopAnchorSide side, const std::optional<host::ax::Element>& window,
                              host::gfx::Point anchor) {
