@@ -199,7 +199,7 @@ bool MenuSession::showMenu(std::int32_t pid, std::optional<DesktopAnchorSide> an
       case MenuSection::desktopControls:
         if (context_.settings.showDesktopControls && anyDesktopCommandShown()) {
           if (!lastIsSeparator(*menu)) menu->addItem(MenuItem::separatorItem());
-          addDesktopNavigationRow(menu);
+          rows_.desktopRow->addDesktopNavigationRow(menu);
         }
         break;
       case MenuSection::fileFolderActions:

@@ -6,6 +6,7 @@
 
 namespace velmora {
 
+class DesktopRow;
 class QuickActions;
 
 // The rows and parts of the open menu, each an object of its own that owns its state, built from the
@@ -15,6 +16,7 @@ struct MenuRows {
   explicit MenuRows(MenuRowContext& context);
 
   std::shared_ptr<QuickActions> quickActions;
+  std::shared_ptr<DesktopRow> desktopRow;
 };
 
 }  // namespace velmora

@@ -1,6 +1,7 @@
 #include "main/menu/MenuSession.h"
 
 #include "host/fs/FileWatcher.h"
+#include "main/menu/DesktopNavigationRow.h"
 #include "main/menu/QuickActionsRow.h"
 #include "main/support/DesktopAnchorSide.h"
 
@@ -13,7 +14,9 @@ MenuSession::~MenuSession() {
   if (finderTagWatcher) finderTagWatcher->cancel();
 }
 
-MenuRows::MenuRows(MenuRowContext& context) : quickActions(std::make_shared<QuickActions>(context)) {}
+MenuRows::MenuRows(MenuRowContext& context)
+    : quickActions(std::make_shared<QuickActions>(context)),
+      desktopRow(std::make_shared<DesktopRow>(context, *quickActions)) {}
 
 bool MenuSession::isQuickActionUnderPointer(std::string_view toolTip) const {
   return rows_.quickActions->isQuickActionUnderPointer(toolTip);

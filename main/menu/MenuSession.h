@@ -198,12 +198,8 @@ class MenuSession final : public OpenMenu,
   void adjustOwnMenuItem(const std::shared_ptr<host::ui::MenuItem>& item);
   void afterAdjustAction(const std::shared_ptr<host::ui::Menu>& menu, const std::optional<std::string>& title);
 
-  // The desktop row: Previous Desktop, Move Window to Previous Desktop, the desktop number, Move
-  // Window to Next Desktop and Next Desktop, appended to the menu as one item.
-  using MissionControlShortcut = velmora::MissionControlShortcut;
-  void addDesktopNavigationRow(const std::shared_ptr<host::ui::Menu>& menu);
-  // What its buttons do is the desktop switcher's (`desktops`). How the quick button that started a
-  // switch asked for the menu's re-opening, handed over once: the quick actions row keeps it.
+  // How the quick button that started a desktop switch asked for the menu's re-opening, handed over
+  // once: the quick actions row keeps it.
   std::pair<std::optional<bool>, std::optional<host::gfx::Point>> takeQuickButtonReopening() override;
 
   // Mail and Outlook. The button that presses the application's delete command for the selected
