@@ -15,7 +15,6 @@
 #include "main/menu/ClosureMenuActionTarget.h"
 #include "main/menu/DesktopIdentifierView.h"
 #include "main/menu/MenuQuickActionButton.h"
-#include "main/menu/MenuSession.h"
 #include "main/menu/QuickActionsRow.h"
 #include "main/spaces/DesktopBridge.h"
 #include "main/spaces/DesktopSwitcher.h"
@@ -61,8 +60,8 @@ std::shared_ptr<host::ui::StackView> makeGroup(const std::shared_ptr<host::ui::V
 }
 
 // One of the four buttons, configured as the other quick buttons are, with its two-symbol image.
-std::shared_ptr<MenuQuickActionButton> makeDesktopButton(MenuSession& controller, const DesktopButtonLook& look,
-                                                         bool enabled,
+std::shared_ptr<MenuQuickActionButton> makeDesktopButton(DesktopRow& row, QuickActions& quickActions,
+                                                         const DesktopButtonLook& look, bool enabled,
                                                          const std::shared_ptr<ClosureMenuActionTarget>& target) {
   auto button = std::make_shared<MenuQuickActionButton>();
   button->setHidden(!MenuCustomisation::shared()->isQuickActionShown(look.name));
@@ -76,13 +75,13 @@ std::shared_ptr<MenuQuickActionButton> makeDesktopButton(MenuSession& controller
   button->setEnabled(enabled);
   button->imageDimsWhenDisabled = false;
   button->configureSymbol(look.symbol, look.name, look.fallback);
-  std::weak_ptr<MenuSession> weakController = controller.weak_from_this();
-  attachQuickButtonPressHooks(button, weakController);
+  attachQuickButtonPressHooks(button, quickActions.weak_from_this());
   button->setContentHuggingPriority(1000, LayoutOrientation::horizontal);
   const std::string base = look.baseSymbol, arrow = look.arrowSymbol, name = look.name;
   const bool arrowFirst = look.arrowFirst;
-  button->setCompositeImageProvider([weakController, base, arrow, arrowFirst, name](const host::gfx::Color& tint) {
-    if (!weakController.lock()) return std::shared_ptr<host::gfx::Image>();
+  std::weak_ptr<DesktopRow> weakRow = row.weak_from_this();
+  button->setCompositeImageProvider([weakRow, base, arrow, arrowFirst, name](const host::gfx::Color& tint) {
+    if (!weakRow.lock()) return std::shared_ptr<host::gfx::Image>();
     return compositeSymbolImage(base, arrow, arrowFirst, name, tint);
   });
   return button;
@@ -145,7 +144,10 @@ std::shared_ptr<host::gfx::Image> compositeSymbolImage(const std::string& baseSy
   return std::make_shared<host::gfx::Image>(std::move(image));
 }
 
-void MenuSession::addDesktopNavigationRow(const std::shared_ptr<host::ui::Menu>& menu) {
+DesktopRow::DesktopRow(MenuRowContext& context, QuickActions& quickActions)
+    : context_(context), quickActions_(quickActions) {}
+
+void DesktopRow::addDesktopNavigationRow(const std::shared_ptr<host::ui::Menu>& menu) {
   const auto moveLeftHotKey = symbolicHotKey(kMoveLeftASpaceHotKey);
   const auto moveRightHotKey = symbolicHotKey(kMoveRightASpaceHotKey);
   DesktopRowFacts facts;
@@ -156,39 +158,40 @@ void MenuSession::addDesktopNavigationRow(const std::shared_ptr<host::ui::Menu>&
   facts.desktopLeft = VLMCurrentSpaceHasAdjacentDesktop(-1);
   facts.desktopRight = VLMCurrentSpaceHasAdjacentDesktop(1);
   facts.missionControlHotKey = symbolicHotKey(kMissionControlHotKey).has_value();
-  facts.windowCanMove = openedFor_.window && canMoveWindow(*openedFor_.window);
+  const auto& window = context_.menu.openedFor().window;
+  facts.windowCanMove = window && canMoveWindow(*window);
   const auto states = desktopRowStates(facts);
 
-  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
+  std::weak_ptr<DesktopRow> weakSelf = weak_from_this();
   const std::shared_ptr<ClosureMenuActionTarget> targets[] = {
       ClosureMenuActionTarget::make([weakSelf, moveLeftHotKey] {
         auto self = weakSelf.lock();
-        if (self && moveLeftHotKey) self->context().desktops->switchToPreviousDesktop(*moveLeftHotKey);
+        if (self && moveLeftHotKey) self->context_.desktops->switchToPreviousDesktop(*moveLeftHotKey);
       }),
       ClosureMenuActionTarget::make([weakSelf] {
         auto self = weakSelf.lock();
-        if (!self || !self->openedFor().window) return;
-        self->context().desktops->scheduleWindowMove(
-            *self->openedFor().window,
+        if (!self || !self->context_.menu.openedFor().window) return;
+        self->context_.desktops->scheduleWindowMove(
+            *self->context_.menu.openedFor().window,
             [](DesktopSwitcher& switcher, const host::ax::Element& w) { switcher.moveWindowToPreviousDesktop(w); });
       }),
       ClosureMenuActionTarget::make([weakSelf] {
         auto self = weakSelf.lock();
-        if (!self || !self->openedFor().window) return;
-        self->context().desktops->scheduleWindowMove(
-            *self->openedFor().window,
+        if (!self || !self->context_.menu.openedFor().window) return;
+        self->context_.desktops->scheduleWindowMove(
+            *self->context_.menu.openedFor().window,
             [](DesktopSwitcher& switcher, const host::ax::Element& w) { switcher.moveWindowToNextDesktop(w); });
       }),
       ClosureMenuActionTarget::make([weakSelf, moveRightHotKey] {
         auto self = weakSelf.lock();
-        if (self && moveRightHotKey) self->context().desktops->switchToNextDesktop(*moveRightHotKey);
+        if (self && moveRightHotKey) self->context_.desktops->switchToNextDesktop(*moveRightHotKey);
       }),
   };
-  for (const auto& target : targets) targets_.keep(target);
+  for (const auto& target : targets) context_.menu.targets().keep(target);
 
   const bool enabled[] = {states.previousDesktop, states.moveWindowLeft, states.moveWindowRight, states.nextDesktop};
   std::shared_ptr<MenuQuickActionButton> buttons[4];
-  for (int i = 0; i < 4; ++i) buttons[i] = makeDesktopButton(*this, kLooks[i], enabled[i], targets[i]);
+  for (int i = 0; i < 4; ++i) buttons[i] = makeDesktopButton(*this, quickActions_, kLooks[i], enabled[i], targets[i]);
 
   // The switches follow the active desktop while the menu is open; the moves keep their build state.
   std::weak_ptr<MenuQuickActionButton> weakPrevious = buttons[0], weakNext = buttons[3];

@@ -7,8 +7,32 @@
 #include "host/gfx/Color.h"
 #include "host/gfx/Geometry.h"
 #include "host/gfx/Image.h"
+#include "main/menu/OpenMenu.h"
+
+namespace host::ui {
+class Menu;
+}
 
 namespace velmora {
+
+class QuickActions;
+
+// The desktop row of the open menu: Previous Desktop, Move Window to Previous Desktop, the desktop
+// number, Move Window to Next Desktop and Next Desktop, appended to the menu as one item. Its buttons
+// are pressed through the quick actions' hooks; what they do is the desktop switcher's. Keeps
+// nothing of its own between menus. Main thread only; its buttons hold it weakly.
+class DesktopRow final : public std::enable_shared_from_this<DesktopRow> {
+ public:
+  DesktopRow(MenuRowContext& context, QuickActions& quickActions);
+  DesktopRow(const DesktopRow&) = delete;
+  DesktopRow& operator=(const DesktopRow&) = delete;
+
+  void addDesktopNavigationRow(const std::shared_ptr<host::ui::Menu>& menu);
+
+ private:
+  MenuRowContext& context_;
+  QuickActions& quickActions_;
+};
 
 // The tool tips (and canonical names) of the desktop row's views, left to right.
 inline constexpr const char* kPreviousDesktop = "Previous Desktop";

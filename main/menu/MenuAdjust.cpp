@@ -20,6 +20,7 @@
 #include "main/menu/MenuQuickActionButton.h"
 #include "main/menu/MenuSession.h"
 #include "main/menu/PersistentMenu.h"
+#include "main/menu/QuickActionsRow.h"
 
 namespace velmora {
 namespace {
@@ -155,8 +156,7 @@ void MenuSession::adjustPressMenuViews(const MenuAdjustTarget& target) {
 
 void MenuSession::adjustQuickActionButton(const std::shared_ptr<MenuQuickActionButton>& button) {
   if (!button || !canSendAction(*button)) return;
-  quickButtonKeepMenuOpen = true;
-  quickButtonAnchorPoint = host::ui::mouseLocation();
+  rows_.quickActions->noteQuickButtonPress(true, host::ui::mouseLocation());
   button->setHighlighted(true);
   std::weak_ptr<MenuQuickActionButton> weakButton = button;
   auto unhighlight = host::core::Timer::make(0.08, false, [weakButton](host::core::Timer&) {
@@ -195,42 +195,42 @@ void MenuSession::adjustOwnMenuItem(const std::shared_ptr<MenuItem>& item) {
 }
 
 void MenuSession::afterAdjustAction(const std::shared_ptr<Menu>& menu, const std::optional<std::string>& title) {
-  quickActionProbeToken = host::core::UUID::make();
+  rows_.quickActions->renewProbeToken();
   // An action that closed the menu leaves nothing to read again.
   if (!menu) return;
-  const auto token = quickActionProbeToken;
+  const auto token = rows_.quickActions->probeToken();
   const auto generation = menuBuildGeneration_;
   const auto counterpart = adjustCounterpart(title.value_or(""));
   bool wasDisabled = false;
   if (counterpart)
     if (auto button = quickActionButtonWithToolTip(*counterpart, menu)) wasDisabled = !button->isEnabled();
-  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
+  std::weak_ptr<QuickActions> weakRow = rows_.quickActions;
   std::weak_ptr<Menu> weakMenu = menu;
   for (double delay : {0.05, 0.15, 0.25, 0.4, 0.6}) {
     auto timer = host::core::Timer::make(
-        delay, false, [weakSelf, weakMenu, token, generation, wasDisabled, counterpart](host::core::Timer& t) {
-          probeQuickActionStates(weakSelf, weakMenu, token, generation, wasDisabled, counterpart, t);
+        delay, false, [weakRow, weakMenu, token, generation, wasDisabled, counterpart](host::core::Timer& t) {
+          QuickActions::probeQuickActionStates(weakRow, weakMenu, token, generation, wasDisabled, counterpart, t);
         });
     host::core::RunLoop::main().addTimer(timer, host::core::Modes(host::core::RunLoopMode::Default) |
                                                     host::core::Modes(host::core::RunLoopMode::EventTracking));
   }
 }
 
-void MenuSession::probeQuickActionStates(const std::weak_ptr<MenuSession>& controller,
-                                         const std::weak_ptr<Menu>& weakMenu, const host::core::UUID& token,
-                                         const host::core::UUID& generation, bool wasDisabled,
-                                         const std::optional<std::string>& counterpart, host::core::Timer& timer) {
-  auto self = controller.lock();
+void QuickActions::probeQuickActionStates(const std::weak_ptr<QuickActions>& row, const std::weak_ptr<Menu>& weakMenu,
+                                          const host::core::UUID& token, const host::core::UUID& generation,
+                                          bool wasDisabled, const std::optional<std::string>& counterpart,
+                                          host::core::Timer& timer) {
+  auto self = row.lock();
   auto menu = weakMenu.lock();
-  if (!self || !menu || !self->isShowingMenu() || self->currentMenu() != menu ||
-      self->buildGeneration() != generation || self->quickActionProbeToken != token) {
+  if (!self || !menu || !self->context_.menu.isShowingMenu() || self->context_.menu.currentMenu() != menu ||
+      self->context_.menu.buildGeneration() != generation || self->probeToken_ != token) {
     timer.invalidate();
     return;
   }
   refreshMenuButtonStates(menu);
   if (wasDisabled && counterpart)
     if (auto button = quickActionButtonWithToolTip(*counterpart, menu); button && button->isEnabled())
-      self->quickActionProbeToken = host::core::UUID::make();
+      self->renewProbeToken();
 }
 
 }  // namespace velmora

@@ -19,6 +19,7 @@
 #include "main/menu/MenuButtons.h"
 #include "main/menu/MenuSession.h"
 #include "main/menu/PersistentMenu.h"
+#include "main/menu/QuickActionsRow.h"
 #include "main/settings/AppClassification.h"
 #include "main/support/Text.h"
 #include "main/support/Views.h"
@@ -172,12 +173,12 @@ bool MenuSession::showMenu(std::int32_t pid, std::optional<DesktopAnchorSide> an
       case MenuSection::quickActions:
         if (!context_.settings.showQuickActions) break;
         if (bundleID == "com.apple.finder") {
-          buildFinderQuickActions(barItems, menu, pid, hasSelection, finder.overEmptySpace);
+          rows_.quickActions->buildFinderQuickActions(barItems, menu, pid, hasSelection, finder.overEmptySpace);
         } else {
-          auto buttons = makeEditMenuQuickActions(barItems, pid, true);
+          auto buttons = rows_.quickActions->makeEditMenuQuickActions(barItems, pid, true);
           if (isMailApplication(bundleID)) buttons.push_back(makeMailDeleteButton(barItems));
-          buttons.push_back(makeScreenshotButton(bundleID, ScreenshotEnabling::automatic));
-          addQuickActionsRow(buttons, menu, false, false, false);
+          buttons.push_back(rows_.quickActions->makeScreenshotButton(bundleID, ScreenshotEnabling::automatic));
+          rows_.quickActions->addQuickActionsRow(buttons, menu, false, false, false);
         }
         break;
       case MenuSection::quickTagsFlags:
@@ -197,7 +198,7 @@ bool MenuSession::showMenu(std::int32_t pid, std::optional<DesktopAnchorSide> an
       case MenuSection::desktopControls:
         if (context_.settings.showDesktopControls && anyDesktopCommandShown()) {
           if (!lastIsSeparator(*menu)) menu->addItem(MenuItem::separatorItem());
-          addDesktopNavigationRow(menu);
+          rows_.desktopRow->addDesktopNavigationRow(menu);
         }
         break;
       case MenuSection::fileFolderActions:

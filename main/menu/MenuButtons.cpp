@@ -6,7 +6,7 @@
 #include "main/menu/DesktopIdentifierView.h"
 #include "main/menu/FinderContextActionButton.h"
 #include "main/menu/MenuQuickActionButton.h"
-#include "main/menu/MenuSession.h"
+#include "main/menu/QuickActionsRow.h"
 
 namespace velmora {
 namespace {
@@ -102,8 +102,8 @@ std::shared_ptr<host::ui::MenuItem> menuItemWithTitle(const std::string& title,
   return nullptr;
 }
 
-bool MenuSession::isQuickActionUnderPointer(std::string_view toolTip) const {
-  auto button = quickActionButtonUnderPointer(currentMenu_);
+bool QuickActions::isQuickActionUnderPointer(std::string_view toolTip) const {
+  auto button = quickActionButtonUnderPointer(context_.menu.currentMenu());
   return button && button->toolTip == toolTip;
 }
 
@@ -115,9 +115,9 @@ void refreshMenuButtonStates(const std::shared_ptr<host::ui::Menu>& menu) {
   }
 }
 
-void refreshQuickButtonsIfCurrentMenu(const std::weak_ptr<MenuSession>& controller,
+void refreshQuickButtonsIfCurrentMenu(const std::weak_ptr<OpenMenu>& openMenu,
                                       const std::weak_ptr<host::ui::Menu>& menu) {
-  auto c = controller.lock();
+  auto c = openMenu.lock();
   auto m = menu.lock();
   if (c && m && c->isShowingMenu() && c->currentMenu() == m) refreshMenuButtonStates(m);
 }

@@ -12,7 +12,7 @@ namespace velmora {
 
 class FinderContextActionButton;
 class MenuQuickActionButton;
-class MenuSession;
+class OpenMenu;
 
 // The quick action button of the menu's rows under the mouse, if any.
 std::shared_ptr<MenuQuickActionButton> quickActionButtonUnderPointer(const std::shared_ptr<host::ui::Menu>& menu);
@@ -31,8 +31,8 @@ std::shared_ptr<host::ui::MenuItem> menuItemWithTitle(const std::string& title,
 // Runs the state refresh of every quick action button and desktop identifier in the menu and its
 // submenus.
 void refreshMenuButtonStates(const std::shared_ptr<host::ui::Menu>& menu);
-// The same, while the menu is still the one the controller shows.
-void refreshQuickButtonsIfCurrentMenu(const std::weak_ptr<MenuSession>& controller,
+// The same, while the menu is still the one on screen.
+void refreshQuickButtonsIfCurrentMenu(const std::weak_ptr<OpenMenu>& openMenu,
                                       const std::weak_ptr<host::ui::Menu>& menu);
 
 }  // namespace velmora

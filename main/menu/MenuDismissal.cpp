@@ -2,6 +2,7 @@
 #include "main/interception/MenuTap.h"
 #include "main/menu/MenuSession.h"
 #include "main/menu/PersistentMenu.h"
+#include "main/menu/QuickActionsRow.h"
 
 namespace velmora {
 
@@ -47,7 +48,7 @@ void MenuSession::resetMenuBuildState() {
 
 void MenuSession::interceptionStopped() {
   rows_.mailFlags->setPendingRelease(nullptr);
-  quickActionProbeToken = host::core::UUID::make();
+  rows_.quickActions->renewProbeToken();
   menuBuildGeneration_ = host::core::UUID::make();
 }
 

@@ -12,6 +12,9 @@
 
 namespace velmora {
 
+class DesktopRow;
+class QuickActions;
+
 // The rows and parts of the open menu, each an object of its own that owns its state, built from the
 // session's row context. Each is held here alone, so deferred work holds it weakly and does nothing
 // once the session is gone.
@@ -23,6 +26,8 @@ struct MenuRows {
   std::shared_ptr<FinderTagsRow> tags;
   std::shared_ptr<MailFlagsRow> mailFlags;
   std::shared_ptr<FinderRow> finderRow;
+  std::shared_ptr<QuickActions> quickActions;
+  std::shared_ptr<DesktopRow> desktopRow;
 
   // Selecting the item under the pointer before the menu; made by the session, which shows the menu.
   std::shared_ptr<SelectionBeforeMenu> selection;

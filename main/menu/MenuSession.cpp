@@ -1,5 +1,7 @@
 #include "main/menu/MenuSession.h"
 
+#include "main/menu/DesktopNavigationRow.h"
+#include "main/menu/QuickActionsRow.h"
 #include "main/support/DesktopAnchorSide.h"
 
 namespace velmora {
@@ -18,7 +20,29 @@ MenuRows::MenuRows(MenuRowContext& context)
       customised(std::make_shared<CustomisedFolders>(context, *mirror)),
       tags(std::make_shared<FinderTagsRow>(context, *customised)),
       mailFlags(std::make_shared<MailFlagsRow>(context)),
-      finderRow(std::make_shared<FinderRow>(context)) {}
+      finderRow(std::make_shared<FinderRow>(context)),
+      quickActions(std::make_shared<QuickActions>(context)),
+      desktopRow(std::make_shared<DesktopRow>(context, *quickActions)) {}
+
+bool MenuSession::isQuickActionUnderPointer(std::string_view toolTip) const {
+  return rows_.quickActions->isQuickActionUnderPointer(toolTip);
+}
+
+void MenuSession::adjustOptionCopyUnderPointerToSavedCopies() {
+  rows_.quickActions->adjustOptionCopyUnderPointerToSavedCopies();
+}
+
+bool MenuSession::isPointInSavedCopiesPanel(host::gfx::Point point) const {
+  return rows_.quickActions->isPointInSavedCopiesPanel(point);
+}
+
+bool MenuSession::isPointerInSavedCopiesPanel(const std::function<host::gfx::Point()>& pointer) const {
+  return rows_.quickActions->isPointerInSavedCopiesPanel(pointer);
+}
+
+std::pair<std::optional<bool>, std::optional<host::gfx::Point>> MenuSession::takeQuickButtonReopening() {
+  return rows_.quickActions->takeQuickButtonReopening();
+}
 
 void MenuSession::reopenMenu(DesktopAnchorSide side, const std::optional<host::ax::Element>& window,
                              host::gfx::Point anchor) {

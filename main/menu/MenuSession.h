@@ -43,7 +43,6 @@ class ClosureMenuActionTarget;
 class ButtonClosureActionTarget;
 class PersistentMenuSession;
 class FinderContextActionButton;
-class SavedCopiesController;
 class MenuQuickActionButton;
 struct DesktopShortcutRequest;
 struct MenuAdjustTarget;
@@ -57,9 +56,6 @@ std::string savedCopySourceName(const std::string& bundleID);
 // The Undo or Redo button whose state an action with this title changes: "Redo" after an undo, "Undo"
 // after a redo (the title trimmed and compared without case, alone or followed by a space and more).
 std::optional<std::string> adjustCounterpart(const std::string& title);
-
-// When a screenshot button is enabled: never, always, or for Finder and over a window.
-enum class ScreenshotEnabling { off = 0, on = 1, automatic = 2 };
 
 // The open menu's session: the menu on screen, its kept action targets, the build generation, the
 // submenu pump, and the rows that fill it. It is the open menu as the tap sees it (`TapMenu`), as
@@ -130,22 +126,12 @@ class MenuSession final : public OpenMenu,
 
   // Whether the pointer is over the open menu (the panel, or the program's own menu elements).
   bool isPointerOverOwnMenu(double x, double y);
-  // Whether the open menu's quick action button under the mouse has exactly this tool tip. Beside the
-  // menu's buttons, which know their rows.
+  // The quick button under the pointer, its Option-press that copies to the Saved Copies shelf, and
+  // the shelf: the quick actions row answers.
   bool isQuickActionUnderPointer(std::string_view toolTip) const override;
-  // The Option-left or middle press on the "Copy" quick button: on the next turn of the main queue the
-  // button's action copies, the Saved Copies shelf captures what reaches the pasteboard, and the menu
-  // closes. Nothing for a disabled button or one without an action.
-  void adjustOptionCopyToSavedCopies(const std::shared_ptr<MenuQuickActionButton>& button);
-  // The same for the open menu's quick button under the pointer. Beside the menu's buttons.
   void adjustOptionCopyUnderPointerToSavedCopies() override;
-  // Whether the point lies in the visible Saved Copies shelf. Beside the shelf.
   bool isPointInSavedCopiesPanel(host::gfx::Point point) const override;
-  // The same for the pointer, whose location is asked for only while the shelf is on screen.
   bool isPointerInSavedCopiesPanel(const std::function<host::gfx::Point()>& pointer) const override;
-  // The Saved Copies controller, asked of the process once while it lives: the tap reads its panel
-  // on every event.
-  std::shared_ptr<SavedCopiesController> savedCopiesShelf() const;
 
   // Adjust presses inside the open menu. What a press at the event point lands on is found first (a tag
   // or flag view, a quick button, the Move to Trash button, an item, or just the menu); running it
@@ -158,46 +144,9 @@ class MenuSession final : public OpenMenu,
   void adjustFinderActionButton(const std::shared_ptr<FinderContextActionButton>& button);
   void adjustOwnMenuItem(const std::shared_ptr<host::ui::MenuItem>& item);
   void afterAdjustAction(const std::shared_ptr<host::ui::Menu>& menu, const std::optional<std::string>& title) override;
-  static void probeQuickActionStates(const std::weak_ptr<MenuSession>& controller,
-                                     const std::weak_ptr<host::ui::Menu>& menu, const host::core::UUID& token,
-                                     const host::core::UUID& generation, bool wasDisabled,
-                                     const std::optional<std::string>& counterpart, host::core::Timer& timer);
 
-  // Quick commands, which close the menu and have the poster send their keys. Finder's Cut files and
-  // Copy files (both Command-C; a cut is remembered for the paste) and its Paste files, which moves
-  // what was cut.
-  void scheduleFinderCutCopy(bool cut, bool hasSelection, std::int32_t pid);
-  void pasteFinderFiles(bool hasSelection);
-  // The screenshot tool's desktop or window capture; the window is the one under the menu.
-  void takeScreenshot(bool desktop);
-  // Shift-Command-N to Finder, in the captured window.
-  void createFinderFolder(bool enabled, std::optional<host::ax::Element> window);
-  // Sets the button's enabled state from the probe and restyles it; nothing once the button is gone.
-  void refreshQuickButtonState(const std::weak_ptr<MenuQuickActionButton>& button, const std::function<bool()>& probe);
-  // Run before and after every left press of a quick or desktop button.
-  void noteQuickButtonPress();
-  void dismissAfterQuickAction();
-
-  // The quick actions row. The Edit-menu buttons (Undo, Redo, Select All, and with the clipboard
-  // Cut, Copy and Paste) in that order; the screenshot button; and the row that lays buttons out in
-  // up to two lines and adds itself with a separator to the menu, or adds nothing.
-  std::vector<std::shared_ptr<host::ui::Button>> makeEditMenuQuickActions(
-      const std::vector<host::ax::Element>& menuBarItems, std::int32_t pid, bool withClipboard);
-  void buildFinderQuickActions(const std::vector<host::ax::Element>& menuBarItems,
-                               const std::shared_ptr<host::ui::Menu>& menu, std::int32_t pid, bool hasSelection,
-                               bool overEmptySpace);
-  std::shared_ptr<host::ui::Button> makeScreenshotButton(const std::optional<std::string>& bundleID,
-                                                         ScreenshotEnabling enabling);
-  void addQuickActionsRow(const std::vector<std::shared_ptr<host::ui::Button>>& buttons,
-                          const std::shared_ptr<host::ui::Menu>& menu, bool offerNewFolder, bool finder,
-                          bool keepUndoRedoInFirstLine);
-
-  // The desktop row: Previous Desktop, Move Window to Previous Desktop, the desktop number, Move
-  // Window to Next Desktop and Next Desktop, appended to the menu as one item.
-  using MissionControlShortcut = velmora::MissionControlShortcut;
-  void addDesktopNavigationRow(const std::shared_ptr<host::ui::Menu>& menu);
-  // What its buttons do is the desktop switcher's (`desktops`). How the quick button that started a
-  // switch asked for the menu's re-opening, handed over once: whether, and where (framework coordinates).
+  // How the quick button that started a desktop switch asked for the menu's re-opening, handed over
+  // once: the quick actions row keeps it.
   std::pair<std::optional<bool>, std::optional<host::gfx::Point>> takeQuickButtonReopening() override;
 
   // The button that presses Mail's or Outlook's delete command for the selected messages.
@@ -208,12 +157,6 @@ class MenuSession final : public OpenMenu,
                      std::optional<DesktopAnchorSide> anchor, bool fullScreen);
 
  public:
-  // The quick buttons' re-opening.
-  std::optional<bool> quickButtonKeepMenuOpen;
-  std::optional<host::gfx::Point> quickButtonAnchorPoint;
-  // What the quick actions keep.
-  host::core::UUID quickActionProbeToken = host::core::UUID::make();
-  mutable std::weak_ptr<SavedCopiesController> savedCopiesShelf_;
 
  private:
   MenuRowContext context_;

@@ -8,6 +8,7 @@
 #include "main/menu/MenuButtons.h"
 #include "main/menu/MenuQuickActionButton.h"
 #include "main/menu/MenuSession.h"
+#include "main/menu/QuickActionsRow.h"
 
 namespace velmora {
 
@@ -26,11 +27,11 @@ std::string savedCopySourceName(const std::string& bundleID) {
   return bundleID.empty() ? "Application" : bundleID;
 }
 
-void MenuSession::adjustOptionCopyToSavedCopies(const std::shared_ptr<MenuQuickActionButton>& button) {
+void QuickActions::adjustOptionCopyToSavedCopies(const std::shared_ptr<MenuQuickActionButton>& button) {
   if (!button || !button->isEnabled() || button->action.empty()) return;
-  const std::string source = savedCopySourceName(openedFor_.bundleID);
+  const std::string source = savedCopySourceName(context_.menu.openedFor().bundleID);
   const std::int64_t changeCount = host::system::Pasteboard::general().changeCount();
-  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
+  std::weak_ptr<QuickActions> weakSelf = weak_from_this();
   std::weak_ptr<MenuQuickActionButton> weakButton = button;
   host::core::DispatchQueue::main().async([weakSelf, weakButton, action = button->action, changeCount, source] {
     auto self = weakSelf.lock();
@@ -38,26 +39,26 @@ void MenuSession::adjustOptionCopyToSavedCopies(const std::shared_ptr<MenuQuickA
     if (!self || !pressed) return;
     host::ui::Application::shared().sendAction(action, pressed->target.lock(), pressed);
     SavedCopiesController::shared()->captureAfterCopy(kCaptureAttempts, changeCount, source);
-    self->dismissMenu();
+    self->context_.menu.dismissMenu();
   });
 }
 
-void MenuSession::adjustOptionCopyUnderPointerToSavedCopies() {
-  adjustOptionCopyToSavedCopies(quickActionButtonUnderPointer(currentMenu_));
+void QuickActions::adjustOptionCopyUnderPointerToSavedCopies() {
+  adjustOptionCopyToSavedCopies(quickActionButtonUnderPointer(context_.menu.currentMenu()));
 }
 
-std::shared_ptr<SavedCopiesController> MenuSession::savedCopiesShelf() const {
+std::shared_ptr<SavedCopiesController> QuickActions::savedCopiesShelf() const {
   if (auto shelf = savedCopiesShelf_.lock()) return shelf;
   auto shelf = SavedCopiesController::shared();
   savedCopiesShelf_ = shelf;
   return shelf;
 }
 
-bool MenuSession::isPointInSavedCopiesPanel(host::gfx::Point point) const {
+bool QuickActions::isPointInSavedCopiesPanel(host::gfx::Point point) const {
   return savedCopiesShelf()->panelContainsPoint(point);
 }
 
-bool MenuSession::isPointerInSavedCopiesPanel(const std::function<host::gfx::Point()>& pointer) const {
+bool QuickActions::isPointerInSavedCopiesPanel(const std::function<host::gfx::Point()>& pointer) const {
   const auto shelf = savedCopiesShelf();
   return shelf->panel && shelf->panel->isVisible() && shelf->panelContainsPoint(pointer());
 }

@@ -10,6 +10,7 @@
 
 #include "host/ax/Accessibility.h"
 #include "host/ui/Menu.h"
+#include "host/ui/Screen.h"
 #include "host/ui/StackView.h"
 #include "main/accessibility/AXMenuSearch.h"
 #include "main/accessibility/AXReaders.h"
@@ -26,12 +27,12 @@
 namespace velmora {
 
 void attachQuickButtonPressHooks(const std::shared_ptr<MenuQuickActionButton>& button,
-                                 std::weak_ptr<MenuSession> controller) {
-  button->beforeLeftAction = [controller] {
-    if (auto self = controller.lock()) self->noteQuickButtonPress();
+                                 std::weak_ptr<QuickActions> quickActions) {
+  button->beforeLeftAction = [quickActions] {
+    if (auto row = quickActions.lock()) row->noteQuickButtonPress(false, host::ui::mouseLocation());
   };
-  button->afterLeftAction = [controller] {
-    if (auto self = controller.lock()) self->dismissAfterQuickAction();
+  button->afterLeftAction = [quickActions] {
+    if (auto row = quickActions.lock()) row->dismissAfterQuickAction();
   };
   button->translatesAutoresizingMaskIntoConstraints = false;
   using host::ui::LayoutAttribute;
@@ -39,6 +40,7 @@ void attachQuickButtonPressHooks(const std::shared_ptr<MenuQuickActionButton>& b
   LayoutConstraint::activate({LayoutConstraint::make(button, LayoutAttribute::width, 28),
                               LayoutConstraint::make(button, LayoutAttribute::height, 28)});
 }
+
 namespace {
 
 using host::ax::Element;
@@ -82,37 +84,6 @@ std::optional<Element> findEditItem(const std::string& title, bool isUndoRedo, c
   return found;
 }
 
-// Makes one quick button, whatever its command: hidden when the user hid it, bound through a kept
-// closure target, with the press hooks and, when it has one, the probe that refreshes its state.
-std::shared_ptr<MenuQuickActionButton> makeQuickButton(MenuSession& controller, const std::string& toolTip,
-                                                       bool enabled, std::function<void()> command,
-                                                       std::function<bool()> probe = {}) {
-  auto button = std::make_shared<MenuQuickActionButton>();
-  button->setHidden(!MenuCustomisation::shared()->isQuickActionShown(toolTip));
-  button->title.clear();
-  button->toolTip = toolTip;
-  auto target = ClosureMenuActionTarget::make(std::move(command));
-  button->target = target;
-  button->action = "invoke:";
-  controller.targets().keep(target);
-  button->bezelStyle = host::ui::BezelStyle::texturedRounded;
-  button->isBordered = false;
-  button->imagePosition = host::ui::ImagePosition::imageOnly;
-  button->setEnabled(enabled);
-  button->imageDimsWhenDisabled = false;
-  const auto look = lookFor(canonicalMenuButtonName(toolTip));
-  button->configureSymbol(look.symbol, toolTip, look.fallback);
-  std::weak_ptr<MenuSession> weakController = controller.weak_from_this();
-  if (probe) {
-    std::weak_ptr<MenuQuickActionButton> weakButton = button;
-    button->refreshState = [weakController, weakButton, probe] {
-      if (auto self = weakController.lock()) self->refreshQuickButtonState(weakButton, probe);
-    };
-  }
-  attachQuickButtonPressHooks(button, weakController);
-  return button;
-}
-
 // Finder's row draws its symbols a little differently; done once per button.
 void applyFinderArtwork(MenuQuickActionButton& button) {
   if (button.finderArtwork) return;
@@ -133,6 +104,37 @@ void applyFinderArtwork(MenuQuickActionButton& button) {
 
 }  // namespace
 
+QuickActions::QuickActions(MenuRowContext& context) : context_(context) {}
+
+std::shared_ptr<MenuQuickActionButton> QuickActions::makeQuickButton(const std::string& toolTip, bool enabled,
+                                                                     std::function<void()> command,
+                                                                     std::function<bool()> probe) {
+  auto button = std::make_shared<MenuQuickActionButton>();
+  button->setHidden(!MenuCustomisation::shared()->isQuickActionShown(toolTip));
+  button->title.clear();
+  button->toolTip = toolTip;
+  auto target = ClosureMenuActionTarget::make(std::move(command));
+  button->target = target;
+  button->action = "invoke:";
+  context_.menu.targets().keep(target);
+  button->bezelStyle = host::ui::BezelStyle::texturedRounded;
+  button->isBordered = false;
+  button->imagePosition = host::ui::ImagePosition::imageOnly;
+  button->setEnabled(enabled);
+  button->imageDimsWhenDisabled = false;
+  const auto look = lookFor(canonicalMenuButtonName(toolTip));
+  button->configureSymbol(look.symbol, toolTip, look.fallback);
+  std::weak_ptr<QuickActions> weakSelf = weak_from_this();
+  if (probe) {
+    std::weak_ptr<MenuQuickActionButton> weakButton = button;
+    button->refreshState = [weakSelf, weakButton, probe] {
+      if (auto self = weakSelf.lock()) self->refreshQuickButtonState(weakButton, probe);
+    };
+  }
+  attachQuickButtonPressHooks(button, weakSelf);
+  return button;
+}
+
 std::optional<Element> resolveEditMenuItem(const EditMenuCommandContext& context) {
   if (!context.isUndoRedo) return context.item;
   auto bar = host::ax::copyAttributeValue(context.application, "AXMenuBar");
@@ -150,19 +152,19 @@ bool editMenuItemEnabled(const EditMenuCommandContext& context) {
 }
 
 void performEditMenuCommand(const EditMenuCommandContext& context) {
-  const auto controller = context.controller.lock();
+  const auto row = context.quickActions.lock();
   const auto& title = context.title;
   if (title == "Undo" || title == "Redo" || title == "Cut") {
-    if (!controller) return;
-    if (title == "Undo") controller->context().poster->postKeystroke(QuickKey::z, kCommand);
-    if (title == "Redo") controller->context().poster->postKeystroke(QuickKey::z, kShiftCommand);
-    if (title == "Cut") controller->context().poster->postKeystroke(QuickKey::x, kCommand);
+    if (!row) return;
+    if (title == "Undo") row->poster()->postKeystroke(QuickKey::z, kCommand);
+    if (title == "Redo") row->poster()->postKeystroke(QuickKey::z, kShiftCommand);
+    if (title == "Cut") row->poster()->postKeystroke(QuickKey::x, kCommand);
     return;
   }
   const auto item = resolveEditMenuItem(context);
   if (!item || axBoolAttribute(*item, "AXEnabled") == false) return;
   if (title == "Select All") {
-    if (controller) controller->context().poster->postKeystroke(QuickKey::a, kCommand);
+    if (row) row->poster()->postKeystroke(QuickKey::a, kCommand);
     return;
   }
   host::ax::performAction(*item, "AXPress");
@@ -179,21 +181,21 @@ std::optional<Element> findMailDeleteCommand(const std::vector<Element>& menuBar
 std::shared_ptr<Button> MenuSession::makeMailDeleteButton(const std::vector<Element>& menuBarItems) {
   const auto command = findMailDeleteCommand(menuBarItems);
   const bool enabled = command && axBoolAttribute(*command, "AXEnabled") != false;
-  return makeQuickButton(*this, "Delete selected message(s)", enabled, [command] {
+  return rows_.quickActions->makeQuickButton("Delete selected message(s)", enabled, [command] {
     if (command && axBoolAttribute(*command, "AXEnabled") != false) host::ax::performAction(*command, "AXPress");
   });
 }
 
-void MenuSession::refreshQuickButtonState(const std::weak_ptr<MenuQuickActionButton>& button,
-                                          const std::function<bool()>& probe) {
+void QuickActions::refreshQuickButtonState(const std::weak_ptr<MenuQuickActionButton>& button,
+                                           const std::function<bool()>& probe) {
   auto shown = button.lock();
   if (!shown || !probe) return;
   shown->setEnabled(probe());
   shown->applySymbolStyle();
 }
 
-std::vector<std::shared_ptr<Button>> MenuSession::makeEditMenuQuickActions(const std::vector<Element>& menuBarItems,
-                                                                           std::int32_t pid, bool withClipboard) {
+std::vector<std::shared_ptr<Button>> QuickActions::makeEditMenuQuickActions(const std::vector<Element>& menuBarItems,
+                                                                            std::int32_t pid, bool withClipboard) {
   const auto items = barMenuItems(menuBarItems, "Edit");
   const auto application = host::ax::applicationElement(pid);
   std::vector<std::string> titles{"Undo", "Redo", "Select All"};
@@ -201,48 +203,47 @@ std::vector<std::shared_ptr<Button>> MenuSession::makeEditMenuQuickActions(const
   std::vector<std::shared_ptr<Button>> buttons;
   for (const auto& title : titles) {
     EditMenuCommandContext context;
-    context.controller = weak_from_this();
+    context.quickActions = weak_from_this();
     context.isUndoRedo = title == "Undo" || title == "Redo";
     context.title = title;
     context.application = application;
     context.item = findEditItem(title, context.isUndoRedo, items);
     const bool enabled = context.item && axBoolAttribute(*context.item, "AXEnabled") != false;
     buttons.push_back(makeQuickButton(
-        *this, title, enabled, [context] { performEditMenuCommand(context); },
+        title, enabled, [context] { performEditMenuCommand(context); },
         [context] { return editMenuItemEnabled(context); }));
   }
   return buttons;
 }
 
-std::shared_ptr<Button> MenuSession::makeScreenshotButton(const std::optional<std::string>& bundleID,
-                                                          ScreenshotEnabling enabling) {
+std::shared_ptr<Button> QuickActions::makeScreenshotButton(const std::optional<std::string>& bundleID,
+                                                           ScreenshotEnabling enabling) {
   const bool finder = bundleID == kFinderBundleID;
-  const bool enabled = enabling == ScreenshotEnabling::on ||
-                       (enabling == ScreenshotEnabling::automatic && (finder || openedFor_.window.has_value()));
-  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
-  return makeQuickButton(*this, finder ? "Screenshot Desktop" : "Screenshot Window", enabled, [weakSelf, finder] {
+  const bool enabled = enabling == ScreenshotEnabling::on || (enabling == ScreenshotEnabling::automatic &&
+                                                              (finder || context_.menu.openedFor().window.has_value()));
+  std::weak_ptr<QuickActions> weakSelf = weak_from_this();
+  return makeQuickButton(finder ? "Screenshot Desktop" : "Screenshot Window", enabled, [weakSelf, finder] {
     if (auto self = weakSelf.lock()) self->takeScreenshot(finder);
   });
 }
 
-void MenuSession::buildFinderQuickActions(const std::vector<Element>& menuBarItems,
-                                          const std::shared_ptr<host::ui::Menu>& menu, std::int32_t pid,
-                                          bool hasSelection, bool overEmptySpace) {
+void QuickActions::buildFinderQuickActions(const std::vector<Element>& menuBarItems,
+                                           const std::shared_ptr<host::ui::Menu>& menu, std::int32_t pid,
+                                           bool hasSelection, bool overEmptySpace) {
   // Without an Edit menu to read there is no row at all.
   if (barMenuItems(menuBarItems, "Edit").empty()) return;
   const auto pasteItem = findAXMenuItemByTitlePrefix("Paste", barMenuItems(menuBarItems, "Edit"));
-  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
+  std::weak_ptr<QuickActions> weakSelf = weak_from_this();
   auto buttons = makeEditMenuQuickActions(menuBarItems, pid, false);
   for (const bool cut : {true, false})
     buttons.push_back(makeQuickButton(
-        *this, cut ? "Cut files" : "Copy files", hasSelection,
+        cut ? "Cut files" : "Copy files", hasSelection,
         [weakSelf, cut, hasSelection, pid] {
           if (auto self = weakSelf.lock()) self->scheduleFinderCutCopy(cut, hasSelection, pid);
         },
         [hasSelection] { return hasSelection; }));
   buttons.push_back(makeQuickButton(
-      *this, context_.poster->finderCutPending ? "Move files here" : "Paste files",
-      pasteFilesEnabled(pasteItem, hasSelection),
+      context_.poster->finderCutPending ? "Move files here" : "Paste files", pasteFilesEnabled(pasteItem, hasSelection),
       [weakSelf, hasSelection] {
         if (auto self = weakSelf.lock()) self->pasteFinderFiles(hasSelection);
       },
@@ -257,22 +258,22 @@ void MenuSession::buildFinderQuickActions(const std::vector<Element>& menuBarIte
     if (item && viewOptionsItemEnabled(*item)) {
       const Element found = *item;
       buttons.push_back(makeQuickButton(
-          *this, "Show View Options", true, [found] { pressViewOptionsItem(found); },
+          "Show View Options", true, [found] { pressViewOptionsItem(found); },
           [found] { return viewOptionsItemEnabled(found); }));
     }
   }
   addQuickActionsRow(buttons, menu, overEmptySpace, true, hasSelection && context_.settings.showFileFolderActions);
 }
 
-void MenuSession::addQuickActionsRow(const std::vector<std::shared_ptr<Button>>& buttons,
-                                     const std::shared_ptr<host::ui::Menu>& menu, bool offerNewFolder, bool finder,
-                                     bool keepUndoRedoInFirstLine) {
+void QuickActions::addQuickActionsRow(const std::vector<std::shared_ptr<Button>>& buttons,
+                                      const std::shared_ptr<host::ui::Menu>& menu, bool offerNewFolder, bool finder,
+                                      bool keepUndoRedoInFirstLine) {
   std::vector<std::shared_ptr<Button>> all;
   for (const auto& button : buttons)
     if (button) all.push_back(button);
   if (finder && offerNewFolder && MenuCustomisation::shared()->isQuickActionShown("New Folder")) {
-    std::weak_ptr<MenuSession> weakSelf = weak_from_this();
-    all.push_back(makeQuickButton(*this, "New Folder", true, [weakSelf, window = openedFor_.window] {
+    std::weak_ptr<QuickActions> weakSelf = weak_from_this();
+    all.push_back(makeQuickButton("New Folder", true, [weakSelf, window = context_.menu.openedFor().window] {
       if (auto self = weakSelf.lock()) self->createFinderFolder(true, window);
     }));
   }

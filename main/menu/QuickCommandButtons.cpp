@@ -3,40 +3,39 @@
 #include "host/ax/Accessibility.h"
 #include "host/system/Pasteboard.h"
 #include "host/ui/Beep.h"
-#include "host/ui/Screen.h"
 #include "host/workspace/Workspace.h"
 #include "main/accessibility/AXReaders.h"
 #include "main/actions/KeystrokePoster.h"
 #include "main/actions/QuickCommands.h"
-#include "main/menu/MenuSession.h"
+#include "main/menu/QuickActionsRow.h"
 #include "main/support/AfterDelay.h"
 #include "main/support/KnownApplications.h"
 
 namespace velmora {
 
-void MenuSession::scheduleFinderCutCopy(bool cut, bool hasSelection, std::int32_t pid) {
+void QuickActions::scheduleFinderCutCopy(bool cut, bool hasSelection, std::int32_t pid) {
   if (!hasSelection) return;
-  dismissMenu();
-  afterDelay(*this, 0.05, [pid, cut](MenuSession& self) { self.context().poster->sendFinderCutCopy(pid, cut); });
+  context_.menu.dismissMenu();
+  afterDelay(*this, 0.05, [pid, cut](QuickActions& self) { self.context_.poster->sendFinderCutCopy(pid, cut); });
 }
 
-void MenuSession::pasteFinderFiles(bool hasSelection) {
+void QuickActions::pasteFinderFiles(bool hasSelection) {
   if (hasSelection) return;
-  dismissMenu();
+  context_.menu.dismissMenu();
   const bool move =
       finderPasteMoves(context_.poster->finderCutState(), host::system::Pasteboard::general().changeCount());
-  afterDelay(*this, 0.02, [move](MenuSession& self) {
-    self.context().poster->postKeystroke(QuickKey::v, move ? kOptionCommand : kCommand);
-    self.context().poster->storeFinderCutState(finderPasteSent(self.context().poster->finderCutState(), move));
+  afterDelay(*this, 0.02, [move](QuickActions& self) {
+    self.context_.poster->postKeystroke(QuickKey::v, move ? kOptionCommand : kCommand);
+    self.context_.poster->storeFinderCutState(finderPasteSent(self.context_.poster->finderCutState(), move));
   });
 }
 
-void MenuSession::takeScreenshot(bool desktop) {
-  const auto window = openedFor_.window;
-  dismissMenu();
-  afterDelay(*this, 0.12, [desktop, window](MenuSession& self) {
+void QuickActions::takeScreenshot(bool desktop) {
+  const auto window = context_.menu.openedFor().window;
+  context_.menu.dismissMenu();
+  afterDelay(*this, 0.12, [desktop, window](QuickActions& self) {
     if (desktop) {
-      self.context().poster->postKeystroke(QuickKey::three, kShiftCommand);
+      self.context_.poster->postKeystroke(QuickKey::three, kShiftCommand);
       return;
     }
     const auto position = window ? axPosition(*window) : std::nullopt;
@@ -45,20 +44,20 @@ void MenuSession::takeScreenshot(bool desktop) {
       host::ui::beep();
       return;
     }
-    self.context().poster->postKeystroke(QuickKey::four, kShiftCommand);
+    self.context_.poster->postKeystroke(QuickKey::four, kShiftCommand);
     const host::gfx::Point centre{position->x + size->width * 0.5, position->y + size->height * 0.5};
-    afterDelay(self, 0.18, [centre](MenuSession& afterFour) {
-      afterFour.context().poster->postKeystroke(QuickKey::space, kNoModifiers);
+    afterDelay(self, 0.18, [centre](QuickActions& afterFour) {
+      afterFour.context_.poster->postKeystroke(QuickKey::space, kNoModifiers);
       afterDelay(afterFour, 0.18,
-                 [centre](MenuSession& afterSpace) { afterSpace.context().poster->postPlainLeftClick(centre); });
+                 [centre](QuickActions& afterSpace) { afterSpace.context_.poster->postPlainLeftClick(centre); });
     });
   });
 }
 
-void MenuSession::createFinderFolder(bool enabled, std::optional<host::ax::Element> window) {
+void QuickActions::createFinderFolder(bool enabled, std::optional<host::ax::Element> window) {
   if (!enabled) return;
-  dismissMenu();
-  afterDelay(*this, 0.02, [window](MenuSession& self) {
+  context_.menu.dismissMenu();
+  afterDelay(*this, 0.02, [window](QuickActions& self) {
     std::optional<host::workspace::RunningApplication> finder;
     for (const auto& running : host::workspace::runningApplications())
       if (running.bundleIdentifier == kFinderBundleID) {
@@ -72,22 +71,21 @@ void MenuSession::createFinderFolder(bool enabled, std::optional<host::ax::Eleme
       host::ax::setAttributeValue(host::ax::applicationElement(finder->processIdentifier), "AXFocusedWindow", *window);
     }
     afterDelay(self, 0.03,
-               [](MenuSession& focused) { focused.context().poster->postKeystroke(QuickKey::n, kShiftCommand); });
+               [](QuickActions& focused) { focused.context_.poster->postKeystroke(QuickKey::n, kShiftCommand); });
   });
 }
 
-void MenuSession::noteQuickButtonPress() {
-  quickButtonKeepMenuOpen = false;
-  quickButtonAnchorPoint = host::ui::mouseLocation();
+void QuickActions::noteQuickButtonPress(bool keepMenuOpen, host::gfx::Point anchor) {
+  keepMenuOpen_ = keepMenuOpen;
+  anchorPoint_ = anchor;
 }
 
-void MenuSession::dismissAfterQuickAction() { dismissMenu(); }
+void QuickActions::dismissAfterQuickAction() { context_.menu.dismissMenu(); }
 
-std::pair<std::optional<bool>, std::optional<host::gfx::Point>> MenuSession::takeQuickButtonReopening() {
-  std::pair<std::optional<bool>, std::optional<host::gfx::Point>> reopening{quickButtonKeepMenuOpen,
-                                                                            quickButtonAnchorPoint};
-  quickButtonKeepMenuOpen.reset();
-  quickButtonAnchorPoint.reset();
+std::pair<std::optional<bool>, std::optional<host::gfx::Point>> QuickActions::takeQuickButtonReopening() {
+  std::pair<std::optional<bool>, std::optional<host::gfx::Point>> reopening{keepMenuOpen_, anchorPoint_};
+  keepMenuOpen_.reset();
+  anchorPoint_.reset();
   return reopening;
 }
 

@@ -19,6 +19,7 @@
 #include "host/workspace/Workspace.h"
 #include "main/menu/MenuButtons.h"
 #include "main/menu/PersistentMenu.h"
+#include "main/menu/QuickActionsRow.h"
 #include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"
 #include "support/QuickActionsFixtures.h"
@@ -165,8 +166,8 @@ TEST_F(QuickCommandsTest, EditMenuButtonsPostKeysOrPressTheirItemsAtOnceAndClose
       press(step.button);
       EXPECT_EQ(events(), step.events);
       EXPECT_FALSE(controller->menu->isShowingMenu());
-      EXPECT_EQ(controller->menu->quickButtonKeepMenuOpen, false);
-      EXPECT_EQ(controller->menu->quickButtonAnchorPoint, host::ui::mouseLocation());
+      EXPECT_EQ(controller->menu->rows().quickActions->keepMenuOpen(), false);
+      EXPECT_EQ(controller->menu->rows().quickActions->anchorPoint(), host::ui::mouseLocation());
       EXPECT_EQ(editorText(), step.text);
       EXPECT_EQ(host::system::Pasteboard::general().string(), step.pasteboard);
       advance(1);
@@ -312,7 +313,7 @@ TEST_F(QuickCommandsTest, ScreenshotsPostTheirKeysAndTheWindowCaptureClicksTheWi
         // A window whose size cannot be read: a beep and no keys.
         harness->desktop->takeBeeps();
         controller->menu->setOpenedFor({"", host::ax::applicationElement(pid(kEditorID))});
-        controller->menu->takeScreenshot(false);
+        controller->menu->rows().quickActions->takeScreenshot(false);
         advance(1);
         EXPECT_TRUE(events().empty());
         EXPECT_EQ(harness->desktop->takeBeeps(), 1);

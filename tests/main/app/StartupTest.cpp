@@ -5,6 +5,7 @@
 #include "host/ui/Application.h"
 #include "main/interception/AccessibilityTrust.h"
 #include "main/interception/EmergencyQuit.h"
+#include "main/menu/QuickActionsRow.h"
 #include "support/ProgramHarness.h"
 
 namespace startup_test {
@@ -62,7 +63,7 @@ TEST(Startup, StoredSettingsReachTheController) {
 TEST(Startup, BeforeTheDelegateInstallsItTheFeatureGateRefuses) {
   VelmoraController controller;
   EXPECT_FALSE(controller.mayUseFeatures());
-  EXPECT_NE(controller.menu->buildGeneration(), controller.menu->quickActionProbeToken);
+  EXPECT_NE(controller.menu->buildGeneration(), controller.menu->rows().quickActions->probeToken());
 }
 
 TEST(Startup, FeatureGateFollowsBothSwitchesAndTheDelegate) {

@@ -16,6 +16,7 @@
 #include "main/menu/MenuButtons.h"
 #include "main/menu/MenuQuickActionButton.h"
 #include "main/menu/PersistentMenu.h"
+#include "main/menu/QuickActionsRow.h"
 #include "sim/ProgramWindows.h"
 #include "support/ProgramHarness.h"
 
@@ -131,7 +132,7 @@ TEST(MenuAdjust, AQuickButtonRunsInPlaceAndTheRowIsReadAgainFiveTimes) {
     EXPECT_FALSE(adjustClick(*h.desktop, m.centreOf(*m.undo)));
     EXPECT_EQ(m.target->sent, std::vector<std::string>{"pressUndo:"});
     EXPECT_TRUE(c.menu->isShowingMenu() && c.menu->currentMenu() == m.menu);
-    EXPECT_EQ(c.menu->quickButtonKeepMenuOpen, true);
+    EXPECT_EQ(c.menu->rows().quickActions->keepMenuOpen(), true);
     EXPECT_TRUE(m.undo->isHighlighted());
     loop.advance(0.04);
     EXPECT_EQ(m.refreshed["Redo"], 0);

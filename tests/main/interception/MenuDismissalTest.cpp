@@ -4,6 +4,7 @@
 #include "host/ui/Screen.h"
 #include "main/app/VelmoraController.h"
 #include "main/menu/PersistentMenu.h"
+#include "main/menu/QuickActionsRow.h"
 #include "support/DesktopFixture.h"
 
 namespace menu_dismissal_test {
@@ -30,8 +31,7 @@ class MenuDismissalTest : public testing_support::DesktopTest {
     c->menu->rows().mirror->promotePendingAXSubmenu(branchItem);
     c->menu->rows().mirror->letPumpRun();
     c->menu->rows().mirror->scheduleAXSubmenuPump();
-    c->menu->quickButtonKeepMenuOpen = true;
-    c->menu->quickButtonAnchorPoint = host::gfx::Point{300, 200};
+    c->menu->rows().quickActions->noteQuickButtonPress(true, host::gfx::Point{300, 200});
     c->menu->setOpenedFor({"com.example.Editor", std::nullopt});
   }
 
@@ -51,8 +51,8 @@ class MenuDismissalTest : public testing_support::DesktopTest {
     EXPECT_FALSE(c->menu->rows().mirror->axSubmenuPumpScheduled() || c->menu->rows().mirror->axSubmenuPumpMayRun());
     EXPECT_FALSE(c->menu->buildGeneration() == generationBefore);
     // What a desktop switch started from the menu needs to reopen it stays.
-    EXPECT_EQ(c->menu->quickButtonKeepMenuOpen, std::optional<bool>(true));
-    EXPECT_EQ(c->menu->quickButtonAnchorPoint, (std::optional<host::gfx::Point>{{300, 200}}));
+    EXPECT_EQ(c->menu->rows().quickActions->keepMenuOpen(), std::optional<bool>(true));
+    EXPECT_EQ(c->menu->rows().quickActions->anchorPoint(), (std::optional<host::gfx::Point>{{300, 200}}));
     EXPECT_EQ(c->menu->openedFor().bundleID, "com.example.Editor");
   }
 

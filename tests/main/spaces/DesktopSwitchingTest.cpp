@@ -11,6 +11,7 @@
 #include "host/ui/PopUpMenu.h"
 #include "host/ui/Screen.h"
 #include "main/app/VelmoraController.h"
+#include "main/menu/QuickActionsRow.h"
 #include "support/ProgramHarness.h"
 
 namespace desktop_switching_test {
@@ -83,11 +84,11 @@ class DesktopSwitchingTest : public ::testing::Test {
 
 TEST_F(DesktopSwitchingTest, ALeftClickSwitchesAndReopensNothing) {
   run([&](VelmoraController& c) {
-    c.menu->noteQuickButtonPress();
+    c.menu->rows().quickActions->noteQuickButtonPress(false, host::ui::mouseLocation());
     const double start = host::core::Clock::now();
     c.desktops->switchToPreviousDesktop(kShortcut);
-    EXPECT_FALSE(c.menu->quickButtonKeepMenuOpen);
-    EXPECT_FALSE(c.menu->quickButtonAnchorPoint);
+    EXPECT_FALSE(c.menu->rows().quickActions->keepMenuOpen());
+    EXPECT_FALSE(c.menu->rows().quickActions->anchorPoint());
     expectPressAt(start, 0.02);
     host::core::RunLoop::main().advance(1);
     EXPECT_EQ(keys(), std::vector<std::string>{});
@@ -97,8 +98,7 @@ TEST_F(DesktopSwitchingTest, ALeftClickSwitchesAndReopensNothing) {
 
 TEST_F(DesktopSwitchingTest, AnAdjustPressReopensOnTheButtonForTheApplicationAtThePointer) {
   run([&](VelmoraController& c) {
-    c.menu->quickButtonKeepMenuOpen = true;
-    c.menu->quickButtonAnchorPoint = host::ui::mouseLocation();
+    c.menu->rows().quickActions->noteQuickButtonPress(true, host::ui::mouseLocation());
     const double start = host::core::Clock::now();
     c.desktops->handOverDesktopSwitch(2, kShortcut, DesktopAnchorSide::moveRight, std::nullopt);
     expectPressAt(start, 0.02);
@@ -110,7 +110,7 @@ TEST_F(DesktopSwitchingTest, AnAdjustPressReopensOnTheButtonForTheApplicationAtT
     ASSERT_EQ(reopened.size(), 1u);
     // The anchor went in as an event point: the editor under the pointer, not the viewer mirrored.
     EXPECT_EQ(reopened[0].head, "Editor");
-    EXPECT_FALSE(c.menu->quickButtonKeepMenuOpen);
+    EXPECT_FALSE(c.menu->rows().quickActions->keepMenuOpen());
   });
 }
 
