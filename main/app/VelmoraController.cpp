@@ -3,6 +3,7 @@
 #include "host/defaults/Defaults.h"
 #include "host/events/EventTap.h"
 #include "main/app/AppSettings.h"
+#include "main/menu/DesktopNavigationRow.h"
 
 namespace velmora {
 
@@ -10,7 +11,7 @@ VelmoraController::VelmoraController()
     : menu(std::make_shared<MenuSession>(settings, mayUseFeatures)),
       tap(std::make_shared<PointerTap>(settings, *menu, mayUseFeatures)),
       poster(std::make_shared<KeystrokePoster>([this] { return tap->eventTap != nullptr; }, mayUseFeatures)),
-      desktops(std::make_shared<DesktopSwitcher>(*poster, *menu)) {
+      desktops(std::make_shared<DesktopSwitcher>(*poster, *menu->rows().desktopRow)) {
   menu->context().tap = tap.get();
   menu->context().poster = poster.get();
   menu->context().desktops = desktops.get();

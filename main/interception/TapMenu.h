@@ -35,9 +35,8 @@ class TapMenu {
   // The "Copy" quick button under the pointer, and its Option-press that copies to the shelf.
   virtual bool isQuickActionUnderPointer(std::string_view toolTip) const = 0;
   virtual void adjustOptionCopyUnderPointerToSavedCopies() = 0;
-  // Whether the point, in framework coordinates, lies in the visible Saved Copies shelf.
-  virtual bool isPointInSavedCopiesPanel(host::gfx::Point point) const = 0;
-  // The same for the pointer, whose location is asked for only while the shelf is on screen.
+  // Whether the pointer lies in the visible Saved Copies shelf; its location, in framework
+  // coordinates, is asked for only while the shelf is on screen.
   virtual bool isPointerInSavedCopiesPanel(const std::function<host::gfx::Point()>& pointer) const = 0;
 
   // Interception stopped: what the menu keeps for the tap is dropped and its deferred work made void.

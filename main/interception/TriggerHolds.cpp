@@ -150,7 +150,7 @@ bool PointerTap::shouldIgnorePointerEvent(double x, double y) {
   if (isPointerInsideLauncher && isPointerInsideLauncher()) return false;
   const auto pointer = host::ui::mouseLocation();
   if (menu_.isPanelOpen() && menu_.panelContainsPoint(pointer)) return false;
-  if (menu_.isPointInSavedCopiesPanel(pointer)) return false;
+  if (menu_.isPointerInSavedCopiesPanel([&pointer] { return pointer; })) return false;
   std::optional<std::int32_t> pid = windowOwnerPidAtPoint(true, x, y);
   if (!pid)
     if (auto found = axElementAtPoint(x, y)) pid = found->second;

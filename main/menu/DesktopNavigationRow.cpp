@@ -147,6 +147,17 @@ std::shared_ptr<host::gfx::Image> compositeSymbolImage(const std::string& baseSy
 DesktopRow::DesktopRow(MenuRowContext& context, QuickActions& quickActions)
     : context_(context), quickActions_(quickActions) {}
 
+void DesktopRow::dismissMenu() { context_.menu.dismissMenu(); }
+
+std::pair<std::optional<bool>, std::optional<host::gfx::Point>> DesktopRow::takeQuickButtonReopening() {
+  return quickActions_.takeQuickButtonReopening();
+}
+
+void DesktopRow::reopenMenu(DesktopAnchorSide side, const std::optional<host::ax::Element>& window,
+                            host::gfx::Point anchor) {
+  context_.menu.presentMenuAtPoint(MenuPlacement::underDesktopButton(side), window, false, anchor.x, anchor.y);
+}
+
 void DesktopRow::addDesktopNavigationRow(const std::shared_ptr<host::ui::Menu>& menu) {
   const auto moveLeftHotKey = symbolicHotKey(kMoveLeftASpaceHotKey);
   const auto moveRightHotKey = symbolicHotKey(kMoveRightASpaceHotKey);

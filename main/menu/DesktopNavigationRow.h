@@ -8,6 +8,7 @@
 #include "host/gfx/Geometry.h"
 #include "host/gfx/Image.h"
 #include "main/menu/OpenMenu.h"
+#include "main/spaces/DesktopSwitcher.h"
 
 namespace host::ui {
 class Menu;
@@ -19,15 +20,23 @@ class QuickActions;
 
 // The desktop row of the open menu: Previous Desktop, Move Window to Previous Desktop, the desktop
 // number, Move Window to Next Desktop and Next Desktop, appended to the menu as one item. Its buttons
-// are pressed through the quick actions' hooks; what they do is the desktop switcher's. Keeps
-// nothing of its own between menus. Main thread only; its buttons hold it weakly.
-class DesktopRow final : public std::enable_shared_from_this<DesktopRow> {
+// are pressed through the quick actions' hooks; what they do is the desktop switcher's, which sees
+// the open menu through the row (`DesktopSwitchMenu`). Keeps nothing of its own between menus. Main
+// thread only; its buttons hold it weakly.
+class DesktopRow final : public DesktopSwitchMenu, public std::enable_shared_from_this<DesktopRow> {
  public:
   DesktopRow(MenuRowContext& context, QuickActions& quickActions);
   DesktopRow(const DesktopRow&) = delete;
   DesktopRow& operator=(const DesktopRow&) = delete;
 
   void addDesktopNavigationRow(const std::shared_ptr<host::ui::Menu>& menu);
+
+  // Desktop switching closes the menu, takes the re-opening the quick button that started the switch
+  // asked for, and re-opens the menu under the button that switched.
+  void dismissMenu() override;
+  std::pair<std::optional<bool>, std::optional<host::gfx::Point>> takeQuickButtonReopening() override;
+  void reopenMenu(DesktopAnchorSide side, const std::optional<host::ax::Element>& window,
+                  host::gfx::Point anchor) override;
 
  private:
   MenuRowContext& context_;

@@ -21,6 +21,7 @@
 #include "main/menu/FinderRowActions.h"
 #include "main/menu/MenuBuilder.h"
 #include "main/menu/PersistentMenu.h"
+#include "main/menu/QuickActionsRow.h"
 #include "main/support/Text.h"
 
 namespace velmora {
@@ -69,7 +70,8 @@ bool hasDirectoryForm(const URL& url) {
 
 }  // namespace
 
-FinderRow::FinderRow(MenuRowContext& context) : context_(context) {}
+FinderRow::FinderRow(MenuRowContext& context, QuickActions& quickActions)
+    : context_(context), quickActions_(quickActions) {}
 
 void FinderRow::startMenu(std::vector<URL> urls) {
   infoURLs_ = std::move(urls);
@@ -257,7 +259,7 @@ void FinderRow::removeFinderContextRow() {
     menu->removeItem(menu->itemArray()[static_cast<std::size_t>(index)]);
   tidySeparators(menu);
   if (auto session = context_.menu.panel()) session->collapseToRoot();
-  context_.menu.afterAdjustAction(menu, std::string("Move to Trash"));
+  quickActions_.afterAdjustAction(menu, std::string("Move to Trash"));
 }
 
 }  // namespace velmora

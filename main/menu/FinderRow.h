@@ -15,12 +15,15 @@ class View;
 
 namespace velmora {
 
+class QuickActions;
+
 // The Finder context row of the open menu for the selected items (Open, Open With and the buttons
 // their case offers), with its Open With and Info levels, each built once per menu, and the selection
 // the menu was built for. Main thread only; deferred work holds it weakly.
 class FinderRow final : public std::enable_shared_from_this<FinderRow> {
  public:
-  explicit FinderRow(MenuRowContext& context);
+  // After a Move to Trash that left the menu open, the quick buttons are read again.
+  FinderRow(MenuRowContext& context, QuickActions& quickActions);
   FinderRow(const FinderRow&) = delete;
   FinderRow& operator=(const FinderRow&) = delete;
 
@@ -61,6 +64,7 @@ class FinderRow final : public std::enable_shared_from_this<FinderRow> {
                               const std::shared_ptr<host::ui::View>& hostView);
 
   MenuRowContext& context_;
+  QuickActions& quickActions_;
   std::shared_ptr<host::ui::Menu> openWithMenu_;
   std::shared_ptr<host::ui::Menu> infoMenu_;
   std::vector<host::fs::URL> infoURLs_;

@@ -3,8 +3,6 @@
 // step with changes made elsewhere while the menu is open.
 #include "main/menu/FinderTagsMenu.h"
 
-#include "main/menu/CustomisedFolders.h"
-
 #include "host/core/Log.h"
 #include "host/fs/FileWatcher.h"
 #include "host/ui/Beep.h"
@@ -14,6 +12,7 @@
 #include "main/finder/FinderTagColourRowView.h"
 #include "main/finder/FinderTagStore.h"
 #include "main/menu/ClosureMenuActionTarget.h"
+#include "main/menu/CustomisedFolders.h"
 #include "main/menu/PersistentMenu.h"
 #include "main/settings/SettingsModel.h"
 #include "main/support/KnownApplications.h"

@@ -16,9 +16,13 @@
 #include "main/finder/MailFlagColourView.h"
 #include "main/interception/MenuAdjustTarget.h"
 #include "main/menu/FinderContextActionButton.h"
+#include "main/menu/FinderRow.h"
+#include "main/menu/FinderTagsMenu.h"
+#include "main/menu/MailFlagsMenu.h"
+#include "main/menu/MenuAdjuster.h"
 #include "main/menu/MenuButtons.h"
+#include "main/menu/MenuMirror.h"
 #include "main/menu/MenuQuickActionButton.h"
-#include "main/menu/MenuSession.h"
 #include "main/menu/PersistentMenu.h"
 #include "main/menu/QuickActionsRow.h"
 
@@ -70,9 +74,18 @@ std::optional<std::string> adjustCounterpart(const std::string& title) {
   return std::nullopt;
 }
 
-MenuAdjustTarget MenuSession::findMenuAdjust(double x, double y) {
+MenuAdjuster::MenuAdjuster(MenuRowContext& context, MenuMirror& mirror, QuickActions& quickActions, FinderTagsRow& tags,
+                           MailFlagsRow& mailFlags, FinderRow& finderRow)
+    : context_(context),
+      mirror_(mirror),
+      quickActions_(quickActions),
+      tags_(tags),
+      mailFlags_(mailFlags),
+      finderRow_(finderRow) {}
+
+MenuAdjustTarget MenuAdjuster::findMenuAdjust(double x, double y) {
   MenuAdjustTarget found;
-  if (currentMenu_) {
+  if (const auto currentMenu_ = context_.menu.currentMenu()) {
     const auto mouse = host::ui::mouseLocation();
     if (findSelectingView(currentMenu_, mouse, found)) return found;
     if (auto button = quickActionButtonUnderPointer(currentMenu_)) {
@@ -95,8 +108,25 @@ MenuAdjustTarget MenuSession::findMenuAdjust(double x, double y) {
   return found;
 }
 
-std::shared_ptr<MenuItem> MenuSession::ownMenuItemForAdjust(double x, double y) {
+bool MenuAdjuster::isPointerOverOwnMenu(double x, double y) const {
+  if (const auto panel = context_.menu.panel(); panel && panel->containsPoint(host::ui::mouseLocation())) return true;
+  auto found = axElementAtPoint(x, y);
+  if (!found || found->second != host::workspace::currentProcessIdentifier()) return false;
+  std::optional<host::ax::Element> element = found->first;
+  for (int i = 0; i < 8 && element; ++i) {
+    const auto role = axStringAttribute(*element, "AXRole");
+    if (role == "AXMenuItem" || role == "AXMenu") return true;
+    auto parent = host::ax::copyAttributeValue(*element, "AXParent");
+    auto next = parent.ok() ? parent.value->as<host::ax::Element>() : nullptr;
+    element = next ? std::optional<host::ax::Element>(*next) : std::nullopt;
+  }
+  return false;
+}
+
+std::shared_ptr<MenuItem> MenuAdjuster::ownMenuItemForAdjust(double x, double y) const {
+  const auto currentMenu_ = context_.menu.currentMenu();
   if (!currentMenu_) return nullptr;
+  const auto panel_ = context_.menu.panel();
   auto item = panel_ && panel_->highlightedItem ? panel_->highlightedItem : deepestHighlightedItem(currentMenu_);
   if (item && !item->hasSubmenu() && !item->action.empty()) return isRunnable(*item) ? item : nullptr;
   if (item && (!item->enabled || item->isSeparatorItem())) return nullptr;
@@ -114,7 +144,7 @@ std::shared_ptr<MenuItem> MenuSession::ownMenuItemForAdjust(double x, double y) 
   return nullptr;
 }
 
-void MenuSession::runMenuAdjust(const MenuAdjustTarget& target) {
+void MenuAdjuster::runMenuAdjust(const MenuAdjustTarget& target) {
   switch (target.kind) {
     case MenuAdjust::menuViews:
       adjustPressMenuViews(target);
@@ -134,29 +164,29 @@ void MenuSession::runMenuAdjust(const MenuAdjustTarget& target) {
   }
 }
 
-void MenuSession::adjustPressMenuViews(const MenuAdjustTarget& target) {
+void MenuAdjuster::adjustPressMenuViews(const MenuAdjustTarget& target) {
   auto* selecting = dynamic_cast<FinderTagAdjustSelecting*>(target.view.get());
   if (!selecting) return;
   if (auto mailView = std::dynamic_pointer_cast<MailFlagColourView>(target.view)) {
     // Mail takes the colour when the button comes up, as a click would give it.
-    std::weak_ptr<MenuSession> weakSelf = weak_from_this();
+    std::weak_ptr<MenuAdjuster> weakSelf = weak_from_this();
     std::weak_ptr<MailFlagColourView> weakView = mailView;
-    rows_.mailFlags->setPendingRelease(
-        [weakSelf, weakView, generation = menuBuildGeneration_, point = target.viewPoint, menu = target.menu] {
-          auto self = weakSelf.lock();
-          if (!self || self->buildGeneration() != generation) return;
-          if (auto view = weakView.lock()) view->chooseAtPoint(true, point);
-          self->afterAdjustAction(menu, std::nullopt);
-        });
+    mailFlags_.setPendingRelease([weakSelf, weakView, generation = context_.menu.buildGeneration(),
+                                  point = target.viewPoint, menu = target.menu] {
+      auto self = weakSelf.lock();
+      if (!self || self->context_.menu.buildGeneration() != generation) return;
+      if (auto view = weakView.lock()) view->chooseAtPoint(true, point);
+      self->quickActions_.afterAdjustAction(menu, std::nullopt);
+    });
     return;
   }
   selecting->chooseAtPoint(true, target.viewPoint);
-  afterAdjustAction(target.menu, std::nullopt);
+  quickActions_.afterAdjustAction(target.menu, std::nullopt);
 }
 
-void MenuSession::adjustQuickActionButton(const std::shared_ptr<MenuQuickActionButton>& button) {
+void MenuAdjuster::adjustQuickActionButton(const std::shared_ptr<MenuQuickActionButton>& button) {
   if (!button || !canSendAction(*button)) return;
-  rows_.quickActions->noteQuickButtonPress(true, host::ui::mouseLocation());
+  quickActions_.noteQuickButtonPress(true, host::ui::mouseLocation());
   button->setHighlighted(true);
   std::weak_ptr<MenuQuickActionButton> weakButton = button;
   auto unhighlight = host::core::Timer::make(0.08, false, [weakButton](host::core::Timer&) {
@@ -164,47 +194,47 @@ void MenuSession::adjustQuickActionButton(const std::shared_ptr<MenuQuickActionB
   });
   host::core::RunLoop::main().addTimer(unhighlight, host::core::RunLoopMode::EventTracking);
   host::ui::Application::shared().sendAction(button->action, button->target.lock(), button);
-  afterAdjustAction(currentMenu_, button->toolTip);
+  quickActions_.afterAdjustAction(context_.menu.currentMenu(), button->toolTip);
 }
 
-void MenuSession::adjustFinderActionButton(const std::shared_ptr<FinderContextActionButton>& button) {
-  std::weak_ptr<MenuSession> weakSelf = weak_from_this();
-  std::weak_ptr<Menu> weakMenu = currentMenu_;
+void MenuAdjuster::adjustFinderActionButton(const std::shared_ptr<FinderContextActionButton>& button) {
+  std::weak_ptr<MenuAdjuster> weakSelf = weak_from_this();
+  std::weak_ptr<Menu> weakMenu = context_.menu.currentMenu();
   std::weak_ptr<FinderContextActionButton> weakButton = button;
   host::core::DispatchQueue::main().async([weakSelf, weakMenu, weakButton] {
     auto self = weakSelf.lock();
     auto menu = weakMenu.lock();
     auto b = weakButton.lock();
-    if (!self || !menu || !b || self->currentMenu() != menu || !canSendAction(*b)) return;
-    self->rows().finderRow->setInvokingTrashByAdjust(true);
+    if (!self || !menu || !b || self->context_.menu.currentMenu() != menu || !canSendAction(*b)) return;
+    self->finderRow_.setInvokingTrashByAdjust(true);
     host::ui::Application::shared().sendAction(b->action, b->target.lock(), b);
-    self->rows().finderRow->setInvokingTrashByAdjust(false);
+    self->finderRow_.setInvokingTrashByAdjust(false);
   });
 }
 
-void MenuSession::adjustOwnMenuItem(const std::shared_ptr<MenuItem>& item) {
+void MenuAdjuster::adjustOwnMenuItem(const std::shared_ptr<MenuItem>& item) {
   if (!item || !isRunnable(*item)) return;
-  rows_.tags->setPerformingCustomisedAdjust(true);
+  tags_.setPerformingCustomisedAdjust(true);
   host::ui::Application::shared().sendAction(item->action, item->target.lock(), item);
-  rows_.tags->setPerformingCustomisedAdjust(false);
+  tags_.setPerformingCustomisedAdjust(false);
   if (auto menu = item->menu()) {
-    rows_.mirror->refreshMirroredItems(menu);
-    rows_.mirror->scheduleMirroredItemRefresh(menu);
+    mirror_.refreshMirroredItems(menu);
+    mirror_.scheduleMirroredItemRefresh(menu);
   }
-  afterAdjustAction(currentMenu_, item->title);
+  quickActions_.afterAdjustAction(context_.menu.currentMenu(), item->title);
 }
 
-void MenuSession::afterAdjustAction(const std::shared_ptr<Menu>& menu, const std::optional<std::string>& title) {
-  rows_.quickActions->renewProbeToken();
+void QuickActions::afterAdjustAction(const std::shared_ptr<Menu>& menu, const std::optional<std::string>& title) {
+  renewProbeToken();
   // An action that closed the menu leaves nothing to read again.
   if (!menu) return;
-  const auto token = rows_.quickActions->probeToken();
-  const auto generation = menuBuildGeneration_;
+  const auto token = probeToken_;
+  const auto generation = context_.menu.buildGeneration();
   const auto counterpart = adjustCounterpart(title.value_or(""));
   bool wasDisabled = false;
   if (counterpart)
     if (auto button = quickActionButtonWithToolTip(*counterpart, menu)) wasDisabled = !button->isEnabled();
-  std::weak_ptr<QuickActions> weakRow = rows_.quickActions;
+  std::weak_ptr<QuickActions> weakRow = weak_from_this();
   std::weak_ptr<Menu> weakMenu = menu;
   for (double delay : {0.05, 0.15, 0.25, 0.4, 0.6}) {
     auto timer = host::core::Timer::make(

@@ -176,7 +176,7 @@ bool MenuSession::showMenu(std::int32_t pid, std::optional<DesktopAnchorSide> an
           rows_.quickActions->buildFinderQuickActions(barItems, menu, pid, hasSelection, finder.overEmptySpace);
         } else {
           auto buttons = rows_.quickActions->makeEditMenuQuickActions(barItems, pid, true);
-          if (isMailApplication(bundleID)) buttons.push_back(makeMailDeleteButton(barItems));
+          if (isMailApplication(bundleID)) buttons.push_back(rows_.quickActions->makeMailDeleteButton(barItems));
           buttons.push_back(rows_.quickActions->makeScreenshotButton(bundleID, ScreenshotEnabling::automatic));
           rows_.quickActions->addQuickActionsRow(buttons, menu, false, false, false);
         }

@@ -47,19 +47,4 @@ void MenuSession::presentMenuAtPoint(MenuPlacement placement, std::optional<host
   }
 }
 
-bool MenuSession::isPointerOverOwnMenu(double x, double y) {
-  if (panel_ && panel_->containsPoint(host::ui::mouseLocation())) return true;
-  auto found = axElementAtPoint(x, y);
-  if (!found || found->second != host::workspace::currentProcessIdentifier()) return false;
-  std::optional<host::ax::Element> element = found->first;
-  for (int i = 0; i < 8 && element; ++i) {
-    const auto role = axStringAttribute(*element, "AXRole");
-    if (role == "AXMenuItem" || role == "AXMenu") return true;
-    auto parent = host::ax::copyAttributeValue(*element, "AXParent");
-    auto next = parent.ok() ? parent.value->as<host::ax::Element>() : nullptr;
-    element = next ? std::optional<host::ax::Element>(*next) : std::nullopt;
-  }
-  return false;
-}
-
 }  // namespace velmora

@@ -13,6 +13,7 @@
 namespace velmora {
 
 class DesktopRow;
+class MenuAdjuster;
 class QuickActions;
 
 // The rows and parts of the open menu, each an object of its own that owns its state, built from the
@@ -23,11 +24,13 @@ struct MenuRows {
 
   std::shared_ptr<MenuMirror> mirror;
   std::shared_ptr<CustomisedFolders> customised;
+  std::shared_ptr<QuickActions> quickActions;
+  std::shared_ptr<DesktopRow> desktopRow;
   std::shared_ptr<FinderTagsRow> tags;
   std::shared_ptr<MailFlagsRow> mailFlags;
   std::shared_ptr<FinderRow> finderRow;
-  std::shared_ptr<QuickActions> quickActions;
-  std::shared_ptr<DesktopRow> desktopRow;
+  // Adjust presses inside the open menu, which land on the rows above.
+  std::shared_ptr<MenuAdjuster> adjust;
 
   // Selecting the item under the pointer before the menu; made by the session, which shows the menu.
   std::shared_ptr<SelectionBeforeMenu> selection;

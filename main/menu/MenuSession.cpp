@@ -1,6 +1,7 @@
 #include "main/menu/MenuSession.h"
 
 #include "main/menu/DesktopNavigationRow.h"
+#include "main/menu/MenuAdjuster.h"
 #include "main/menu/QuickActionsRow.h"
 #include "main/support/DesktopAnchorSide.h"
 
@@ -18,11 +19,16 @@ MenuSession::~MenuSession() { rows_.tags->stopWatching(); }
 MenuRows::MenuRows(MenuRowContext& context)
     : mirror(std::make_shared<MenuMirror>(context)),
       customised(std::make_shared<CustomisedFolders>(context, *mirror)),
+      quickActions(std::make_shared<QuickActions>(context)),
+      desktopRow(std::make_shared<DesktopRow>(context, *quickActions)),
       tags(std::make_shared<FinderTagsRow>(context, *customised)),
       mailFlags(std::make_shared<MailFlagsRow>(context)),
-      finderRow(std::make_shared<FinderRow>(context)),
-      quickActions(std::make_shared<QuickActions>(context)),
-      desktopRow(std::make_shared<DesktopRow>(context, *quickActions)) {}
+      finderRow(std::make_shared<FinderRow>(context, *quickActions)),
+      adjust(std::make_shared<MenuAdjuster>(context, *mirror, *quickActions, *tags, *mailFlags, *finderRow)) {}
+
+MenuAdjustTarget MenuSession::findMenuAdjust(double x, double y) { return rows_.adjust->findMenuAdjust(x, y); }
+
+void MenuSession::runMenuAdjust(const MenuAdjustTarget& target) { rows_.adjust->runMenuAdjust(target); }
 
 bool MenuSession::isQuickActionUnderPointer(std::string_view toolTip) const {
   return rows_.quickActions->isQuickActionUnderPointer(toolTip);
@@ -32,21 +38,8 @@ void MenuSession::adjustOptionCopyUnderPointerToSavedCopies() {
   rows_.quickActions->adjustOptionCopyUnderPointerToSavedCopies();
 }
 
-bool MenuSession::isPointInSavedCopiesPanel(host::gfx::Point point) const {
-  return rows_.quickActions->isPointInSavedCopiesPanel(point);
-}
-
 bool MenuSession::isPointerInSavedCopiesPanel(const std::function<host::gfx::Point()>& pointer) const {
   return rows_.quickActions->isPointerInSavedCopiesPanel(pointer);
-}
-
-std::pair<std::optional<bool>, std::optional<host::gfx::Point>> MenuSession::takeQuickButtonReopening() {
-  return rows_.quickActions->takeQuickButtonReopening();
-}
-
-void MenuSession::reopenMenu(DesktopAnchorSide side, const std::optional<host::ax::Element>& window,
-                             host::gfx::Point anchor) {
-  presentMenuAtPoint(MenuPlacement::underDesktopButton(side), window, false, anchor.x, anchor.y);
 }
 
 }  // namespace velmora

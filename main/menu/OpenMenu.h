@@ -8,6 +8,7 @@
 
 #include "host/ax/Element.h"
 #include "host/core/UUID.h"
+#include "main/support/DesktopAnchorSide.h"
 
 namespace host::ui {
 class Menu;
@@ -67,10 +68,9 @@ class OpenMenu {
   virtual const MenuOpenedFor& openedFor() const = 0;
   // Closes the open menu; nothing without one.
   virtual void dismissMenu() = 0;
-  // After an action that left the menu open: its quick buttons' states are read again over the next
-  // 0.6 s. Nothing to read for no menu (the action closed it).
-  virtual void afterAdjustAction(const std::shared_ptr<host::ui::Menu>& menu,
-                                 const std::optional<std::string>& title) = 0;
+  // The own menu for the application under an event point, placed as asked.
+  virtual void presentMenuAtPoint(MenuPlacement placement, std::optional<host::ax::Element> element, bool afterHold,
+                                  double x, double y) = 0;
 };
 
 // What a row of the menu is built with: the owner's settings and feature gate, the open menu, and

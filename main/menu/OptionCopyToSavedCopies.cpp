@@ -54,10 +54,6 @@ std::shared_ptr<SavedCopiesController> QuickActions::savedCopiesShelf() const {
   return shelf;
 }
 
-bool QuickActions::isPointInSavedCopiesPanel(host::gfx::Point point) const {
-  return savedCopiesShelf()->panelContainsPoint(point);
-}
-
 bool QuickActions::isPointerInSavedCopiesPanel(const std::function<host::gfx::Point()>& pointer) const {
   const auto shelf = savedCopiesShelf();
   return shelf->panel && shelf->panel->isVisible() && shelf->panelContainsPoint(pointer());

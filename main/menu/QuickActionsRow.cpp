@@ -178,10 +178,10 @@ std::optional<Element> findMailDeleteCommand(const std::vector<Element>& menuBar
   return found;
 }
 
-std::shared_ptr<Button> MenuSession::makeMailDeleteButton(const std::vector<Element>& menuBarItems) {
+std::shared_ptr<Button> QuickActions::makeMailDeleteButton(const std::vector<Element>& menuBarItems) {
   const auto command = findMailDeleteCommand(menuBarItems);
   const bool enabled = command && axBoolAttribute(*command, "AXEnabled") != false;
-  return rows_.quickActions->makeQuickButton("Delete selected message(s)", enabled, [command] {
+  return makeQuickButton("Delete selected message(s)", enabled, [command] {
     if (command && axBoolAttribute(*command, "AXEnabled") != false) host::ax::performAction(*command, "AXPress");
   });
 }

@@ -58,6 +58,8 @@ class QuickActions final : public std::enable_shared_from_this<QuickActions> {
   void addQuickActionsRow(const std::vector<std::shared_ptr<host::ui::Button>>& buttons,
                           const std::shared_ptr<host::ui::Menu>& menu, bool offerNewFolder, bool finder,
                           bool keepUndoRedoInFirstLine);
+  // The button that presses Mail's or Outlook's delete command for the selected messages.
+  std::shared_ptr<host::ui::Button> makeMailDeleteButton(const std::vector<host::ax::Element>& menuBarItems);
   // One quick button, whatever its command: hidden when the user hid it, bound through a closure
   // target the open menu keeps, with the press hooks and, when it has one, the probe that refreshes
   // its state.
@@ -90,6 +92,10 @@ class QuickActions final : public std::enable_shared_from_this<QuickActions> {
   // tap stops), the menu is another or the build generation moved on; a counterpart that was
   // disabled and reads enabled now renews it too.
   const host::core::UUID& probeToken() const { return probeToken_; }
+  // After an action that left the menu open: the probes at 0.05, 0.15, 0.25, 0.4 and 0.6 s, each
+  // stopping early once the Undo or Redo counterpart of the action's title reads enabled. Nothing
+  // without a menu but the renewed token.
+  void afterAdjustAction(const std::shared_ptr<host::ui::Menu>& menu, const std::optional<std::string>& title);
   void renewProbeToken() { probeToken_ = host::core::UUID::make(); }
   static void probeQuickActionStates(const std::weak_ptr<QuickActions>& row, const std::weak_ptr<host::ui::Menu>& menu,
                                      const host::core::UUID& token, const host::core::UUID& generation,
@@ -102,9 +108,8 @@ class QuickActions final : public std::enable_shared_from_this<QuickActions> {
   // the main queue the button's action copies, the Saved Copies shelf captures what reaches the
   // pasteboard, and the menu closes. Nothing for a disabled button or one without an action.
   void adjustOptionCopyUnderPointerToSavedCopies();
-  // Whether the point lies in the visible Saved Copies shelf.
-  bool isPointInSavedCopiesPanel(host::gfx::Point point) const;
-  // The same for the pointer, whose location is asked for only while the shelf is on screen.
+  // Whether the pointer lies in the visible Saved Copies shelf; its location is asked for only while
+  // the shelf is on screen.
   bool isPointerInSavedCopiesPanel(const std::function<host::gfx::Point()>& pointer) const;
 
  private:
@@ -121,6 +126,10 @@ class QuickActions final : public std::enable_shared_from_this<QuickActions> {
   host::core::UUID probeToken_ = host::core::UUID::make();
   mutable std::weak_ptr<SavedCopiesController> savedCopiesShelf_;
 };
+
+// The name a Saved Copy records for the application of the menu: the running application's name,
+// else its bundle identifier, else "Application".
+std::string savedCopySourceName(const std::string& bundleID);
 
 // A quick button's press hooks (the press is noted, the menu closes after the action), both holding
 // the row weakly, and its 28-point square.

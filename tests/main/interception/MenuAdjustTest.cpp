@@ -13,6 +13,7 @@
 #include "main/finder/MailFlagColourView.h"
 #include "main/interception/MenuAdjustTarget.h"
 #include "main/menu/FinderContextActionButton.h"
+#include "main/menu/MenuAdjuster.h"
 #include "main/menu/MenuButtons.h"
 #include "main/menu/MenuQuickActionButton.h"
 #include "main/menu/PersistentMenu.h"
@@ -164,18 +165,18 @@ TEST(MenuAdjust, TheSeriesStopsOnceTheCounterpartIsEnabledAndEndsWithTheMenu) {
       EXPECT_EQ(m.refreshed["Copy"], 2);
       // A title with no counterpart reads all five times, Redo disabled or not.
       m.redo->setEnabled(false);
-      c.menu->afterAdjustAction(m.menu, "Undone");
+      c.menu->rows().quickActions->afterAdjustAction(m.menu, "Undone");
       loop.advance(1.0);
       EXPECT_EQ(m.refreshed["Copy"], 7);
       // A dismissed menu is read no more.
-      c.menu->afterAdjustAction(m.menu, "Copy");
+      c.menu->rows().quickActions->afterAdjustAction(m.menu, "Copy");
       loop.advance(0.1);
       c.menu->dismissMenu();
       loop.advance(1.0);
       EXPECT_EQ(m.refreshed["Copy"], 8);
     }
     // With no menu left (the action closed it) nothing is scheduled.
-    c.menu->afterAdjustAction(nullptr, "Undo");
+    c.menu->rows().quickActions->afterAdjustAction(nullptr, "Undo");
     loop.advance(1.0);
   });
 }

@@ -41,7 +41,6 @@ class RecordingMenu final : public TapMenu {
   std::function<void()> takePendingMailFlagRelease() override { return nullptr; }
   bool isQuickActionUnderPointer(std::string_view) const override { return false; }
   void adjustOptionCopyUnderPointerToSavedCopies() override {}
-  bool isPointInSavedCopiesPanel(host::gfx::Point) const override { return false; }
   bool isPointerInSavedCopiesPanel(const std::function<host::gfx::Point()>&) const override { return false; }
   void interceptionStopped() override { ++stops; }
 };
