@@ -5,6 +5,7 @@
 #include "host/ui/Screen.h"
 #include "host/workspace/Workspace.h"
 #include "main/accessibility/AXReaders.h"
+#include "main/interception/MenuTap.h"
 #include "main/menu/MenuSession.h"
 #include "main/menu/PersistentMenu.h"
 #include "main/settings/AppClassification.h"

@@ -7,7 +7,6 @@
 #include "main/actions/SavedCopiesController.h"
 #include "main/menu/MenuButtons.h"
 #include "main/menu/MenuQuickActionButton.h"
-#include "main/menu/MenuSession.h"
 #include "main/menu/QuickActionsRow.h"
 
 namespace velmora {

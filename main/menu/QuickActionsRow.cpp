@@ -20,7 +20,7 @@
 #include "main/actions/QuickCommands.h"
 #include "main/menu/ClosureMenuActionTarget.h"
 #include "main/menu/MenuQuickActionButton.h"
-#include "main/menu/MenuSession.h"
+#include "main/settings/PointerMenuSettings.h"
 #include "main/support/KnownApplications.h"
 #include "main/support/Text.h"
 
