@@ -10,8 +10,8 @@
 namespace velmora {
 
 // The target of a button inside a menu row: runs a closure with the sending button. Buttons hold
-// their targets weakly, so whoever installs one keeps it (for the open menu, the controller's
-// `buttonClosureActionTargets`). Main thread.
+// their targets weakly, so whoever installs one keeps it (for the open menu, its `MenuTargets`).
+// Main thread.
 class ButtonClosureActionTarget : public host::ui::ActionTarget,
                                   public std::enable_shared_from_this<ButtonClosureActionTarget> {
  public:

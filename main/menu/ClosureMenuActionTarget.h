@@ -9,7 +9,7 @@
 namespace velmora {
 
 // The target of a menu item that runs a closure. Items hold their targets weakly, so whoever
-// installs one keeps it (for the open menu, the controller's `closureActionTargets`). Main thread.
+// installs one keeps it (for the open menu, its `MenuTargets`). Main thread.
 class ClosureMenuActionTarget : public host::ui::ActionTarget,
                                 public std::enable_shared_from_this<ClosureMenuActionTarget> {
  public:
