@@ -7,7 +7,7 @@
 namespace velmora {
 
 void MenuSession::dismissMenu() {
-  // Keeps this controller alive while the menu's dismissal callback runs.
+  // Keeps the session alive while the menu's dismissal callback runs.
   auto self = weak_from_this().lock();
   resetMenuBuildState();
   if (auto session = panel_)
