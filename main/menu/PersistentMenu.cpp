@@ -446,6 +446,17 @@ Rect PersistentMenuSession::rowScreenRect(const host::ui::View& view) const {
   return {{frame.minX() + viewFrame.minX(), frame.maxY() - viewFrame.minY() - viewFrame.height()}, viewFrame.size};
 }
 
+std::optional<Rect> PersistentMenuSession::shownRowRect(const PersistentMenuRowView& row) const {
+  if (row.levelIndex < 0 || row.levelIndex >= static_cast<int>(levels.size())) return std::nullopt;
+  const auto& level = *levels[static_cast<std::size_t>(row.levelIndex)];
+  if (std::find_if(level.rows.begin(), level.rows.end(), [&](const auto& r) { return r.get() == &row; }) ==
+      level.rows.end())
+    return std::nullopt;
+  const Rect rect = rowScreenRect(row);
+  if (level.scroller && !level.scroller->shows(rect)) return std::nullopt;
+  return rect;
+}
+
 void PersistentMenuSession::showChildMenu(const std::shared_ptr<host::ui::Menu>& menu,
                                           const std::shared_ptr<host::ui::View>& host) {
   if (isDismissed || !menu || !host) return;
