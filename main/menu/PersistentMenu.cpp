@@ -95,7 +95,8 @@ void PersistentMenuRowView::mouseDown(const host::ui::Event&) {
 }
 
 void PersistentMenuRowView::mouseUp(const host::ui::Event& event) {
-  if (!isMouseInRect(convertPointFromView(event.locationInWindow, nullptr), bounds())) return;
+  // Only the part of the row that shows counts: a scrolling level clips its rows between its arrows.
+  if (!isMouseInRect(convertPointFromView(event.locationInWindow, nullptr), visibleRect())) return;
   // Held for the whole call: the action may dismiss the menu and drop every other reference.
   auto owner = session.lock();
   if ((event.modifierFlags & host::ui::EventModifierFlags::option) && owner && owner->onOptionClick) {
