@@ -4,6 +4,8 @@
 
 #include "host/gfx/GraphicsContext.h"
 #include "host/ui/Event.h"
+#include "host/ui/Screen.h"
+#include "host/ui/Window.h"
 
 namespace host::ui {
 
@@ -54,6 +56,15 @@ bool MenuScroller::scrollBy(double points) {
   up_->setNeedsDisplay(true);
   down_->setNeedsDisplay(true);
   return moved;
+}
+
+bool MenuScroller::shows(gfx::Rect screenRect) const {
+  auto window = rows_->window();
+  if (!window) return false;
+  const auto shown = window->convertRectToScreen(rows_->convertRectToView(rows_->bounds(), nullptr));
+  // In event coordinates, as windows are hit: the edges nearest the screen's top left are inside.
+  return eventRectFromFrameworkRect(shown).contains(
+      eventPointFromFrameworkPoint({screenRect.midX(), screenRect.midY()}));
 }
 
 void MenuScrollRowsView::scrollWheel(const Event& event) {

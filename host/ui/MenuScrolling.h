@@ -85,6 +85,10 @@ class MenuScroller {
   bool scrollBy(double points);
   double offset() const { return offset_; }
   double step() const { return step_; }
+  // Whether a row whose rectangle on the screen (framework coordinates) is `screenRect` shows: its
+  // middle lies in the part of the rows between the arrows. A row scrolled out of sight has no place
+  // to point at.
+  bool shows(gfx::Rect screenRect) const;
   const std::shared_ptr<MenuScrollRowsView>& rowsView() const { return rows_; }
 
  private:

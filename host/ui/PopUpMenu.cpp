@@ -633,11 +633,7 @@ std::optional<gfx::Rect> popUpItemFrame(const std::shared_ptr<MenuItem>& item) {
           y -= h;
           continue;
         }
-        if (!scroller) return row;
-        // A row scrolled out of sight has no place to point at.
-        const auto& rows = scroller->rowsView();
-        const auto shown = (*level)->window->convertRectToScreen(rows->convertRectToView(rows->bounds(), nullptr));
-        if (frameHolds(shown, {row.midX(), row.midY()})) return row;
+        if (!scroller || scroller->shows(row)) return row;
         return std::nullopt;
       }
     }

@@ -95,7 +95,8 @@ void PersistentMenuRowView::mouseDown(const host::ui::Event&) {
 }
 
 void PersistentMenuRowView::mouseUp(const host::ui::Event& event) {
-  if (!isMouseInRect(convertPointFromView(event.locationInWindow, nullptr), bounds())) return;
+  // Only the part of the row that shows counts: a scrolling level clips its rows between its arrows.
+  if (!isMouseInRect(convertPointFromView(event.locationInWindow, nullptr), visibleRect())) return;
   // Held for the whole call: the action may dismiss the menu and drop every other reference.
   auto owner = session.lock();
   if ((event.modifierFlags & host::ui::EventModifierFlags::option) && owner && owner->onOptionClick) {
@@ -444,6 +445,17 @@ Rect PersistentMenuSession::rowScreenRect(const host::ui::View& view) const {
   const Rect frame = window->frame();
   const Rect viewFrame = view.frame();
   return {{frame.minX() + viewFrame.minX(), frame.maxY() - viewFrame.minY() - viewFrame.height()}, viewFrame.size};
+}
+
+std::optional<Rect> PersistentMenuSession::shownRowRect(const PersistentMenuRowView& row) const {
+  if (row.levelIndex < 0 || row.levelIndex >= static_cast<int>(levels.size())) return std::nullopt;
+  const auto& level = *levels[static_cast<std::size_t>(row.levelIndex)];
+  if (std::find_if(level.rows.begin(), level.rows.end(), [&](const auto& r) { return r.get() == &row; }) ==
+      level.rows.end())
+    return std::nullopt;
+  const Rect rect = rowScreenRect(row);
+  if (level.scroller && !level.scroller->shows(rect)) return std::nullopt;
+  return rect;
 }
 
 void PersistentMenuSession::showChildMenu(const std::shared_ptr<host::ui::Menu>& menu,

@@ -181,6 +181,9 @@ class PersistentMenuSession : public std::enable_shared_from_this<PersistentMenu
   void cancelPendingOpenWith();
   // The zero rectangle for a view without a window.
   host::gfx::Rect rowScreenRect(const host::ui::View& view) const;
+  // A plain row's rectangle on the screen, or none while its scrolling level shows it scrolled out of
+  // sight (or the row is in no open level).
+  std::optional<host::gfx::Rect> shownRowRect(const PersistentMenuRowView& row) const;
   void showChildMenu(const std::shared_ptr<host::ui::Menu>& menu, const std::shared_ptr<host::ui::View>& host);
   void scheduleOpenWithDismiss(const std::shared_ptr<host::ui::View>& host);
   void collapseToRoot();

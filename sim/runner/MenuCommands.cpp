@@ -389,6 +389,12 @@ std::shared_ptr<MenuItem> findPath(
   return item;
 }
 
+// A person cannot point at a row they cannot see: `choose` and `hover` fail at a row scrolled out of
+// sight, in a pop-up as in the panel menu.
+void reportScrolledOutOfSight(Runner& r, const MenuItem& item) {
+  r.error("item " + jsonString(item.title) + " is scrolled out of sight");
+}
+
 // Follows a path in the open pop-up: the pointer goes to the top-level row on the way, without an
 // event, as the pop-up's tracking sees it. A row scrolled out of sight in an open level cannot be
 // reached: the path fails before the pointer moves, until a script scrolls the row into sight.
@@ -401,7 +407,7 @@ std::shared_ptr<MenuItem> pointAlongPopUp(Runner& r, const host::ui::OpenPopUp& 
   for (const auto& step : passed) {
     const bool open = std::any_of(levels.begin(), levels.end(), [&](const auto& l) { return l.menu == step->menu(); });
     if (open && !host::ui::popUpItemFrame(step)) {
-      r.error("item " + jsonString(step->title) + " is scrolled out of sight");
+      reportScrolledOutOfSight(r, *step);
       return nullptr;
     }
   }
@@ -416,26 +422,46 @@ std::shared_ptr<velmora::PersistentMenuSession> openSession(const Runner& r) {
   return r.program()->controller->menu->panel();
 }
 
+// The plain row of a path's step in the open level at `depth` of the panel menu, if there is one.
+std::shared_ptr<velmora::PersistentMenuRowView> rowOfStep(const velmora::PersistentMenuSession& session,
+                                                          std::size_t depth, const TitleStep& step) {
+  if (depth >= session.levels.size()) return nullptr;
+  std::size_t seen = 0;
+  for (const auto& candidate : session.levels[depth]->rows)
+    if (candidate->item->title == step.title && ++seen == step.number) return candidate;
+  return nullptr;
+}
+
 // Moves the pointer to the centre of each row of a path in the panel menu in turn, so submenus
-// open on the way.
+// open on the way. A row scrolled out of sight cannot be reached: the path fails at it, before the
+// pointer moves when the levels it passes are open already, until a script scrolls the row into sight.
 bool pointAlong(Runner& r, const std::vector<TitleStep>& path) {
+  if (auto session = openSession(r)) {
+    for (std::size_t depth = 0; depth < path.size(); ++depth) {
+      auto row = rowOfStep(*session, depth, path[depth]);
+      if (!row) break;
+      if (!session->shownRowRect(*row)) {
+        reportScrolledOutOfSight(r, *row->item);
+        return false;
+      }
+      // Pointing at the row keeps the next level only while that level shows the row's submenu.
+      const auto next = depth + 1;
+      if (next >= session->levels.size() || session->levels[next]->menu != row->item->submenu()) break;
+    }
+  }
   for (std::size_t depth = 0; depth < path.size(); ++depth) {
     auto session = openSession(r);
-    std::shared_ptr<velmora::PersistentMenuRowView> row;
-    if (session && depth < session->levels.size()) {
-      std::size_t seen = 0;
-      for (const auto& candidate : session->levels[depth]->rows)
-        if (candidate->item->title == path[depth].title && ++seen == path[depth].number) {
-          row = candidate;
-          break;
-        }
-    }
+    auto row = session ? rowOfStep(*session, depth, path[depth]) : nullptr;
     if (!row) {
       r.error("no item " + jsonString(path[depth].title));
       return false;
     }
-    const auto rect = session->rowScreenRect(*row);
-    postMouseMove(r.ensureDesktop(), host::ui::eventPointFromFrameworkPoint({rect.midX(), rect.midY()}));
+    const auto rect = session->shownRowRect(*row);
+    if (!rect) {
+      reportScrolledOutOfSight(r, *row->item);
+      return false;
+    }
+    postMouseMove(r.ensureDesktop(), host::ui::eventPointFromFrameworkPoint({rect->midX(), rect->midY()}));
     host::core::RunLoop::main().settle();
   }
   return true;

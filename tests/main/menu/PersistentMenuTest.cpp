@@ -8,6 +8,7 @@
 #include "host/core/RunLoop.h"
 #include "host/ui/Application.h"
 #include "host/ui/Control.h"
+#include "host/ui/Screen.h"
 #include "main/menu/PersistentMenu.h"
 #include "support/DesktopFixture.h"
 
@@ -528,6 +529,43 @@ TEST_F(PersistentMenuTest, ReleasesThatChooseNothingLeaveTheMenuOpen) {
   moveTo(centreOf(*row(*session, 0, 4)));
   click();
   EXPECT_TRUE(session->isDismissed);
+}
+
+// A level taller than the visible frame shows only part of its rows. A row scrolled out of sight has
+// no place on the screen; a press on the part of a row that shows, released on its part under an
+// arrow, chooses nothing; scrolled into sight, the row is chosen.
+TEST_F(PersistentMenuTest, OnlyTheRowsOfAScrollingLevelThatShowAreReached) {
+  std::vector<std::shared_ptr<MenuItem>> items;
+  for (int i = 1; i <= 60; ++i) items.push_back(actionItem("Mailbox " + std::to_string(i)));
+  auto session = open(makeMenu("", items), {100, 20});
+  ASSERT_TRUE(session->levels.at(0)->scroller);
+  const auto last = row(*session, 0, 59);
+  EXPECT_TRUE(session->shownRowRect(*row(*session, 0, 0)));
+  EXPECT_FALSE(session->shownRowRect(*last));
+
+  // The row cut by the bottom arrow: pressed where it shows, released where the arrow covers it.
+  const auto shown = screenRect(*session->levels.at(0)->scroller->rowsView());
+  std::shared_ptr<velmora::PersistentMenuRowView> cut;
+  for (const auto& each : session->levels.at(0)->rows)
+    if (const auto r = screenRect(*each); r.minY() < shown.minY() && r.maxY() > shown.minY()) cut = each;
+  ASSERT_TRUE(cut);
+  const auto cutRect = screenRect(*cut);
+  moveTo(host::ui::eventPointFromFrameworkPoint({cutRect.midX(), shown.minY() + 2}));
+  sim::postMousePress(*desktop, sim::MouseButton::left, 0);
+  moveTo(host::ui::eventPointFromFrameworkPoint({cutRect.midX(), cutRect.minY() + 2}));
+  sim::postMouseRelease(*desktop, sim::MouseButton::left);
+  EXPECT_FALSE(session->isDismissed);
+  EXPECT_TRUE(target->senders.empty());
+
+  moveTo(centreOf(*row(*session, 0, 3)));
+  sim::postScrollWheel(*desktop, -100000);
+  EXPECT_FALSE(session->shownRowRect(*row(*session, 0, 0)));
+  ASSERT_TRUE(session->shownRowRect(*last));
+  EXPECT_EQ(*session->shownRowRect(*last), screenRect(*last));
+  moveTo(centreOf(*last));
+  click();
+  ASSERT_EQ(target->senders.size(), 1u);
+  EXPECT_EQ(target->senders[0], items.back());
 }
 
 TEST_F(PersistentMenuTest, OptionReleaseGoesToTheOptionClickHandlerFirst) {
