@@ -564,6 +564,8 @@ void View::handleMouseEvent(const Event& event) {
       return otherMouseUp(event);
     case EventType::otherMouseDragged:
       return otherMouseDragged(event);
+    case EventType::scrollWheel:
+      return scrollWheel(event);
   }
 }
 
